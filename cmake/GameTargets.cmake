@@ -1,0 +1,53 @@
+# Helpers shared by the tree's CMakeLists files.
+
+# Collect the sources of a folder tree (headers and C++ files), picking up new files on rebuild.
+function(game_glob_sources out dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c" "${dir}/*.h" "${dir}/*.hpp")
+  set(${out} ${srcs} PARENT_SCOPE)
+endfunction()
+
+# One test executable per leaf folder under tests/ (every *_test.cpp in it), each test a CTest entry.
+# A folder with its own CMakeLists.txt is added as a subdirectory instead (own JVM, fixtures, ...).
+function(game_add_test_tree root)
+  file(GLOB_RECURSE all_tests CONFIGURE_DEPENDS "${root}/*_test.cpp")
+  set(dirs "")
+  foreach(t ${all_tests})
+    get_filename_component(d "${t}" DIRECTORY)
+    list(APPEND dirs "${d}")
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  foreach(d ${dirs})
+    if(EXISTS "${d}/CMakeLists.txt")
+      continue()
+    endif()
+    file(RELATIVE_PATH rel "${root}" "${d}")
+    string(REPLACE "/" "_" name "test_${rel}")
+    file(GLOB srcs CONFIGURE_DEPENDS "${d}/*.cpp")
+    game_add_test_executable(${name} ${srcs})
+  endforeach()
+  file(GLOB_RECURSE custom CONFIGURE_DEPENDS "${root}/*/CMakeLists.txt")
+  foreach(c ${custom})
+    get_filename_component(d "${c}" DIRECTORY)
+    add_subdirectory("${d}")
+  endforeach()
+endfunction()
+
+function(game_add_test_executable name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE game testsupport GTest::gmock_main)
+  target_compile_definitions(${name} PRIVATE
+    GAME_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    GAME_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()
+
+# One benchmark executable per *_bench.cpp under bench/.
+function(game_add_bench_tree root)
+  file(GLOB_RECURSE benches CONFIGURE_DEPENDS "${root}/*_bench.cpp")
+  foreach(b ${benches})
+    get_filename_component(name "${b}" NAME_WE)
+    add_executable(${name} "${b}")
+    target_link_libraries(${name} PRIVATE game benchmark::benchmark_main)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bench")
+  endforeach()
+endfunction()

@@ -1,0 +1,1 @@
+// Keeps a library buildable while a folder has no sources yet.
