@@ -65,6 +65,7 @@ void NotificationCenter::removeAllObservers(const Ref* target) {
 }
 
 void NotificationCenter::post(std::string_view name, const NotificationPayload& payload) {
+    dropExpired();  // safe even when nested: outer posts walk their own snapshots
     std::vector<ObserverPtr> snapshot;
     for (const ObserverPtr& o : observers_) {
         if (o->name == name) snapshot.push_back(o);
