@@ -45,7 +45,10 @@ void TextureCache::registerPictureSize(std::string_view name, int width, int hei
 }
 
 std::optional<PictureSize> TextureCache::pictureSize(std::string_view name) {
-    std::string full = FileUtils::shared().fullPathForFilename(name);
+    return sizeFor(name, FileUtils::shared().fullPathForFilename(name));
+}
+
+std::optional<PictureSize> TextureCache::sizeFor(std::string_view name, const std::string& full) const {
     if (!full.empty()) {
         if (auto png = readPngSize(full)) return png;
     }
@@ -60,9 +63,10 @@ std::string TextureCache::keyFor(std::string_view name, const std::string& fullP
 
 Texture* TextureCache::addImage(std::string_view name) {
     if (name.empty()) return nullptr;
-    std::string key = keyFor(name, FileUtils::shared().fullPathForFilename(name));
+    std::string full = FileUtils::shared().fullPathForFilename(name);
+    std::string key = keyFor(name, full);
     if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
-    if (std::optional<PictureSize> size = pictureSize(name)) {
+    if (std::optional<PictureSize> size = sizeFor(name, full)) {
         Texture* texture = Texture::create(key, size->width, size->height);
         textures_[key] = texture;
         return texture;

@@ -51,6 +51,7 @@ public:
 
 private:
     std::string keyFor(std::string_view name, const std::string& fullPath) const;
+    std::optional<PictureSize> sizeFor(std::string_view name, const std::string& fullPath) const;
 
     Mode mode_ = Mode::Strict;
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
