@@ -51,6 +51,18 @@ private:
     std::vector<Ref*> objects_;
 };
 
+// The tail of every create(): hands a freshly made object to the autorelease pool once init()
+// succeeds, else deletes it and returns nothing.
+template <class T>
+T* initAndAutorelease(T* obj) {
+    if (!obj->init()) {
+        obj->release();
+        return nullptr;
+    }
+    obj->autorelease();
+    return obj;
+}
+
 // Strong handle: retains while held.
 template <class T>
 class RefPtr {
