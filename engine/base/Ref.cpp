@@ -1,6 +1,7 @@
 #include "engine/base/Ref.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Reset.h"
 
 namespace eng {
 
@@ -44,7 +45,12 @@ std::shared_ptr<Ref::WeakState> Ref::weakState() {
 namespace {
 std::vector<std::unique_ptr<AutoreleasePool>>& pools() {
     static std::vector<std::unique_ptr<AutoreleasePool>> stack;
-    if (stack.empty()) stack.push_back(std::make_unique<AutoreleasePool>());
+    if (stack.empty()) {
+        stack.push_back(std::make_unique<AutoreleasePool>());
+        // A reset ends the frame that is in progress.
+        static bool hooked = (registerResetHook([] { AutoreleasePool::current().drain(); }), true);
+        (void)hooked;
+    }
     return stack;
 }
 }  // namespace

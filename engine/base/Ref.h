@@ -51,6 +51,25 @@ private:
     std::vector<Ref*> objects_;
 };
 
+// The tail of every create(): hands a freshly made object to the autorelease pool once init()
+// succeeds, else deletes it and returns nothing.
+template <class T>
+T* initAndAutorelease(T* obj) {
+    if (!obj->init()) {
+        obj->release();
+        return nullptr;
+    }
+    obj->autorelease();
+    return obj;
+}
+
+// The tail of a create() without init: one autoreleased reference.
+template <class T>
+T* autoreleased(T* obj) {
+    obj->autorelease();
+    return obj;
+}
+
 // Strong handle: retains while held.
 template <class T>
 class RefPtr {

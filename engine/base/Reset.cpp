@@ -13,7 +13,8 @@ std::vector<std::function<void()>>& hooks() {
 void registerResetHook(std::function<void()> hook) { hooks().push_back(std::move(hook)); }
 
 void resetEngine() {
-    auto& h = hooks();
+    // A hook may create a singleton that registers its own hook meanwhile: run a snapshot.
+    std::vector<std::function<void()>> h = hooks();
     for (auto it = h.rbegin(); it != h.rend(); ++it) (*it)();
 }
 

@@ -1,0 +1,152 @@
+#include "engine/scene/Director.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actions/ActionManager.h"
+#include "engine/base/Log.h"
+#include "engine/base/Reset.h"
+#include "engine/render/RecordingRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/Clock.h"
+#include "engine/time/Scheduler.h"
+
+namespace eng {
+namespace {
+std::unique_ptr<Director>& slot() {
+    static std::unique_ptr<Director> d;
+    return d;
+}
+}  // namespace
+
+Director& Director::instance() {
+    static bool hooked = [] {
+        // Registered after the scheduler's and action manager's hooks, so it runs before them: the
+        // scenes go while their timers and actions can still be removed.
+        Scheduler::instance();
+        ActionManager::instance();
+        registerResetHook([] {
+            slot().reset();
+            AutoreleasePool::current().drain();
+            Clock::reset();
+        });
+        return true;
+    }();
+    (void)hooked;
+    auto& d = slot();
+    if (!d) d.reset(new Director);
+    return *d;
+}
+
+Director::Director() {
+    auto rec = std::make_unique<RecordingRenderer>();
+    recorder_ = rec.get();
+    renderer_ = std::move(rec);
+}
+
+Director::~Director() { purge(); }
+
+void Director::setFrameSize(Size pixels) {
+    if (!(pixels.width > 0 && pixels.height > 0)) {
+        log("setFrameSize: invalid size %fx%f", pixels.width, pixels.height);
+        return;
+    }
+    frameSize_ = pixels;
+}
+
+void Director::setDesignResolution(Size points) {
+    if (!(points.width > 0 && points.height > 0)) {
+        log("setDesignResolution: invalid size %fx%f", points.width, points.height);
+        return;
+    }
+    design_ = points;
+}
+
+Size Director::winSize() const { return {frameSize_.width / scale(), design_.height}; }
+
+void Director::runWithScene(Scene* scene) {
+    if (running_ || pending_) {
+        log("runWithScene: a scene is already running; use replaceScene");
+        return;
+    }
+    pending_ = scene;
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    pending_ = scene;
+}
+
+void Director::replaceSceneSlideInFromRight(Scene* scene, float seconds) {
+    lastTransitionSeconds_ = seconds;
+    replaceScene(scene);
+}
+
+void Director::setAnimationInterval(double seconds) {
+    if (seconds > 0) animationInterval_ = seconds;
+}
+
+int64_t Director::frameMicros() const { return std::llround(animationInterval_ * 1e6); }
+
+Scheduler& Director::scheduler() { return Scheduler::instance(); }
+ActionManager& Director::actionManager() { return ActionManager::instance(); }
+
+void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
+    if (!renderer) return;
+    recorder_ = dynamic_cast<RecordingRenderer*>(renderer.get());
+    renderer_ = std::move(renderer);
+}
+
+void Director::switchScene() {
+    if (!pending_) return;
+    RefPtr<Scene> next = std::move(pending_);
+    if (RefPtr<Scene> old = std::move(running_)) {
+        old->onExitTransitionStarted();
+        old->onExit();
+        old->cleanup();
+    }
+    running_ = next;
+    next->onEnter();
+    if (running_.get() == next.get()) next->onEnterTransitionFinished();
+}
+
+void Director::step(int64_t dtMicros) {
+    if (ended_) return;
+    Clock::advance(dtMicros);
+    if (animating_) {
+        ++frames_;
+        ActionManager::instance().update(dtMicros);
+        Scheduler::instance().update(dtMicros);
+        switchScene();
+        renderer_->beginFrame();
+        if (running_) {
+            RefPtr<Scene> scene = running_;
+            scene->visit(*renderer_);
+        }
+        renderer_->endFrame();
+    }
+    AutoreleasePool::current().drain();
+    if (endRequested_) purge();
+}
+
+void Director::advance(int64_t totalMicros, int64_t frameMicros) {
+    if (frameMicros <= 0) frameMicros = kFrameMicros;
+    for (int64_t done = 0; done < totalMicros && !ended_;) {
+        int64_t dt = std::min(frameMicros, totalMicros - done);
+        step(dt);
+        done += dt;
+    }
+}
+
+void Director::purge() {
+    ended_ = true;
+    pending_.reset();
+    if (RefPtr<Scene> old = std::move(running_)) {
+        old->onExitTransitionStarted();
+        old->onExit();
+        old->cleanup();
+    }
+    AutoreleasePool::current().drain();
+}
+
+}  // namespace eng

@@ -1,0 +1,229 @@
+#include "engine/time/Scheduler.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Reset.h"
+
+namespace eng {
+
+struct Scheduler::Timer {
+    TimerSel selector = nullptr;
+    int64_t interval = 0;
+    int64_t delay = 0;      // replaces the first interval when positive
+    int64_t elapsed = 0;
+    unsigned repeat = kRepeatForever;
+    unsigned fired = 0;
+    bool once = false;
+    bool removed = false;
+};
+
+struct Scheduler::Entry {
+    Ref* target = nullptr;
+    std::shared_ptr<Ref::WeakState> weak;
+    bool paused = false;
+    bool removed = false;
+    std::vector<std::shared_ptr<Timer>> timers;  // order of scheduling
+    bool hasUpdate = false;
+    TimerSel updateSelector = nullptr;
+    int updatePriority = 0;
+    uint64_t updateSeq = 0;
+
+    bool alive() const { return !removed && weak->object == target && !target->isDestroying(); }
+    Timer* find(TimerSel s) const {
+        for (const auto& t : timers)
+            if (t->selector == s && !t->removed) return t.get();
+        return nullptr;
+    }
+};
+
+namespace {
+// Keeps a callback's target alive while it runs.
+struct Hold {
+    explicit Hold(Ref* r) : ref(r) { ref->retain(); }
+    ~Hold() { ref->release(); }
+    Ref* ref;
+};
+}  // namespace
+
+Scheduler& Scheduler::instance() {
+    static Scheduler* s = [] {
+        auto* created = new Scheduler;
+        registerResetHook([created] { created->unscheduleEverything(); });
+        return created;
+    }();
+    return *s;
+}
+
+int64_t Scheduler::toMicros(float seconds) {
+    if (!(seconds > 0)) return 0;
+    return std::llround(static_cast<double>(seconds) * 1e6);
+}
+
+Scheduler::Entry* Scheduler::liveEntry(Ref* target) const {
+    auto it = entries_.find(target);
+    if (it == entries_.end() || !it->second->alive()) return nullptr;
+    return it->second.get();
+}
+
+Scheduler::Entry& Scheduler::entryFor(Ref* target, bool paused) {
+    if (Entry* e = liveEntry(target)) return *e;
+    forget(target);  // a dead object's entry at a reused address
+    auto e = std::make_shared<Entry>();
+    e->target = target;
+    e->weak = target->weakState();
+    e->paused = paused;
+    entries_[target] = e;
+    order_.push_back(e);
+    return *e;
+}
+
+void Scheduler::forget(Ref* target) {
+    auto it = entries_.find(target);
+    if (it == entries_.end()) return;
+    Entry& e = *it->second;
+    e.removed = true;
+    for (auto& t : e.timers) t->removed = true;
+    entries_.erase(it);
+    std::erase_if(order_, [](const auto& p) { return p->removed; });
+}
+
+void Scheduler::schedule(Ref* target, TimerSel selector, float interval, unsigned repeat, float delay,
+                         bool paused) {
+    if (!target || !selector || target->isDestroying()) return;
+    Entry& e = entryFor(target, paused);
+    if (Timer* t = e.find(selector)) {
+        if (!t->once) t->interval = toMicros(interval);
+        return;
+    }
+    auto t = std::make_shared<Timer>();
+    t->selector = selector;
+    t->interval = toMicros(interval);
+    t->delay = toMicros(delay);
+    t->repeat = repeat;
+    e.timers.push_back(std::move(t));
+}
+
+void Scheduler::scheduleOnce(Ref* target, TimerSel selector, float delay, bool paused) {
+    if (!target || !selector || target->isDestroying()) return;
+    Entry& e = entryFor(target, paused);
+    if (e.find(selector)) return;
+    auto t = std::make_shared<Timer>();
+    t->selector = selector;
+    t->interval = toMicros(delay);
+    t->repeat = 0;
+    t->once = true;
+    e.timers.push_back(std::move(t));
+}
+
+void Scheduler::unschedule(Ref* target, TimerSel selector) {
+    Entry* e = liveEntry(target);
+    if (!e) return;
+    for (auto& t : e->timers)
+        if (t->selector == selector) t->removed = true;
+    std::erase_if(e->timers, [](const auto& t) { return t->removed; });
+}
+
+bool Scheduler::isScheduled(Ref* target, TimerSel selector) const {
+    Entry* e = liveEntry(target);
+    return e && e->find(selector);
+}
+
+void Scheduler::scheduleUpdate(Ref* target, TimerSel selector, int priority, bool paused) {
+    if (!target || !selector || target->isDestroying()) return;
+    Entry& e = entryFor(target, paused);
+    if (e.hasUpdate && e.updatePriority == priority) {
+        e.updateSelector = selector;
+        return;
+    }
+    e.hasUpdate = true;
+    e.updateSelector = selector;
+    e.updatePriority = priority;
+    e.updateSeq = nextSeq_++;
+}
+
+void Scheduler::unscheduleUpdate(Ref* target) {
+    if (Entry* e = liveEntry(target)) e->hasUpdate = false;
+}
+
+void Scheduler::unscheduleAll(Ref* target) { forget(target); }
+
+void Scheduler::unscheduleEverything() {
+    for (auto& e : order_) {
+        e->removed = true;
+        for (auto& t : e->timers) t->removed = true;
+    }
+    entries_.clear();
+    order_.clear();
+    nextSeq_ = 0;
+}
+
+void Scheduler::pauseTarget(Ref* target) {
+    if (Entry* e = liveEntry(target)) e->paused = true;
+}
+
+void Scheduler::resumeTarget(Ref* target) {
+    if (Entry* e = liveEntry(target)) e->paused = false;
+}
+
+bool Scheduler::isTargetPaused(Ref* target) const {
+    Entry* e = liveEntry(target);
+    return e && e->paused;
+}
+
+void Scheduler::update(int64_t dtMicros) {
+    // Snapshots: callbacks may schedule, unschedule or destroy anything.
+    std::vector<std::shared_ptr<Entry>> snapshot = order_;
+    std::vector<std::shared_ptr<Entry>> updates;
+    for (const auto& e : snapshot)
+        if (e->hasUpdate) updates.push_back(e);
+    std::stable_sort(updates.begin(), updates.end(), [](const auto& x, const auto& y) {
+        if (x->updatePriority != y->updatePriority) return x->updatePriority < y->updatePriority;
+        return x->updateSeq < y->updateSeq;
+    });
+    float dt = static_cast<float>(dtMicros / 1e6);
+    for (const auto& e : updates) {
+        if (!e->alive() || !e->hasUpdate || e->paused) continue;
+        Hold hold(e->target);
+        (e->target->*(e->updateSelector))(dt);
+    }
+    for (const auto& e : snapshot) {
+        if (e->alive() && !e->paused) runTimers(*e, dtMicros);
+    }
+    std::erase_if(order_, [](const auto& e) { return !e->alive(); });
+    std::erase_if(entries_, [](const auto& kv) { return !kv.second->alive(); });
+}
+
+void Scheduler::runTimers(Entry& entry, int64_t dtMicros) {
+    std::vector<std::shared_ptr<Timer>> timers = entry.timers;
+    for (const auto& t : timers) {
+        if (t->removed) continue;
+        if (!tick(entry, *t, dtMicros)) return;  // the target went away or was paused
+    }
+}
+
+// Returns false when the target can take no more callbacks this frame.
+bool Scheduler::tick(Entry& entry, Timer& timer, int64_t dtMicros) {
+    timer.elapsed += dtMicros;
+    for (;;) {
+        bool first = timer.fired == 0;
+        int64_t due = (first && timer.delay > 0) ? timer.delay : timer.interval;
+        if (timer.elapsed < due) return true;
+        // Interval 0 fires once per frame, never in a loop.
+        timer.elapsed = due > 0 ? timer.elapsed - due : 0;
+        ++timer.fired;
+        bool last = timer.repeat != kRepeatForever && timer.fired > timer.repeat;
+        if (last) {
+            timer.removed = true;
+            std::erase_if(entry.timers, [](const auto& t) { return t->removed; });
+        }
+        {
+            Hold hold(entry.target);
+            (entry.target->*(timer.selector))(static_cast<float>(timer.interval / 1e6));
+        }
+        if (!entry.alive() || entry.paused) return false;
+        if (timer.removed || due == 0) return true;
+    }
+}
+
+}  // namespace eng

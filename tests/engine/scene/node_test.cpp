@@ -1,0 +1,151 @@
+#include "engine/scene/Node.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/render/RecordingRenderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "support/EngineTest.h"
+#include "support/LogCapture.h"
+#include "Trace.h"
+
+namespace {
+
+using eng::Node;
+using eng::Vec2;
+
+using Trace = engine_test::Traced<Node>;
+
+class NodeTest : public testing_support::EngineTest {};
+
+TEST_F(NodeTest, ChildrenKeepInsertionOrderAndDrawBySortedZ) {
+    Node* parent = Node::create();
+    Node* a = Node::create();
+    Node* b = Node::create();
+    Node* c = Node::create();
+    parent->addChild(a, 2, 1);
+    parent->addChild(b, -1, 2);
+    parent->addChild(c, 2, 3);
+    EXPECT_EQ(parent->children(), (std::vector<Node*>{a, b, c}));
+    EXPECT_EQ(parent->sortedChildren(), (std::vector<Node*>{b, a, c}));
+    parent->reorderChild(a, 2);  // fresh arrival: now after c at the same z
+    EXPECT_EQ(parent->sortedChildren(), (std::vector<Node*>{b, c, a}));
+    EXPECT_EQ(parent->children(), (std::vector<Node*>{a, b, c}));
+    EXPECT_EQ(parent->getChildByTag(3), c);
+    EXPECT_EQ(parent->getChildByTag(9), nullptr);
+}
+
+TEST_F(NodeTest, SecondParentIsRefusedAndLogged) {
+    testing_support::LogCapture log;
+    Node* p1 = Node::create();
+    Node* p2 = Node::create();
+    Node* child = Node::create();
+    p1->addChild(child);
+    p2->addChild(child);
+    EXPECT_EQ(child->parent(), p1);
+    EXPECT_EQ(p2->childrenCount(), 0u);
+    EXPECT_TRUE(log.contains("already has a parent"));
+}
+
+TEST_F(NodeTest, LifeCycleOrderOnEnterAndRemoval) {
+    std::vector<std::string> ev;
+    auto* scene = eng::Scene::create();
+    director().runWithScene(scene);
+    advance(16667);
+    auto* parent = Trace::create(&ev, "p");
+    parent->addChild(Trace::create(&ev, "c1"));
+    parent->addChild(Trace::create(&ev, "c2"));
+    scene->addChild(parent);
+    EXPECT_EQ(ev, (std::vector<std::string>{"enter c1", "enter c2", "enter p", "entered c1", "entered c2",
+                                            "entered p"}));
+    EXPECT_TRUE(parent->isRunning());
+    ev.clear();
+    parent->removeFromParent(true);
+    advance(16667);  // the pool lets go of the creation references
+    EXPECT_EQ(ev, (std::vector<std::string>{"exit p", "exit c1", "exit c2", "cleanup p", "cleanup c1",
+                                            "cleanup c2", "gone p", "gone c1", "gone c2"}));
+}
+
+TEST_F(NodeTest, RemovalDuringEnterOfSiblingIsSafe) {
+    struct Remover : Node {
+        void onEnter() override {
+            Node::onEnter();
+            parent()->removeAllChildren(true);
+        }
+    };
+    auto* scene = eng::Scene::create();
+    director().runWithScene(scene);
+    advance(16667);
+    Node* holder = Node::create();
+    auto* remover = new Remover;
+    remover->autorelease();
+    holder->addChild(remover);
+    holder->addChild(Node::create());
+    scene->addChild(holder);
+    EXPECT_EQ(holder->childrenCount(), 0u);
+}
+
+TEST_F(NodeTest, TransformsConvertBothWays) {
+    Node* parent = Node::create();
+    parent->setPosition(100, 50);
+    parent->setScale(2);
+    Node* child = Node::create();
+    child->setContentSize({40, 20});
+    child->setAnchorPoint({0.5f, 0.5f});
+    child->setPosition(10, 10);
+    child->setRotation(90);  // clockwise
+    parent->addChild(child);
+
+    Vec2 w = child->convertToWorldSpace({40, 10});  // right edge middle -> points down after rotation
+    EXPECT_NEAR(w.x, 100 + 2 * 10, 1e-3);
+    EXPECT_NEAR(w.y, 50 + 2 * (10 - 20), 1e-3);
+    Vec2 back = child->convertToNodeSpace(w);
+    EXPECT_NEAR(back.x, 40, 1e-3);
+    EXPECT_NEAR(back.y, 10, 1e-3);
+
+    eng::Rect box = child->boundingBox();
+    EXPECT_NEAR(box.minX(), 0, 1e-3);
+    EXPECT_NEAR(box.minY(), -10, 1e-3);
+    EXPECT_NEAR(box.size.width, 20, 1e-3);
+    EXPECT_NEAR(box.size.height, 40, 1e-3);
+
+    child->setIgnoreAnchorForPosition(true);
+    child->setRotation(0);
+    child->setScaleX(-1);  // mirrored
+    Vec2 m = child->convertToWorldSpace({40, 0});
+    EXPECT_NEAR(m.x, 100 + 2 * (10 - 40), 1e-3);
+}
+
+TEST_F(NodeTest, ColourAndOpacityCascadeOnlyWhenTheParentCascades) {
+    Node* parent = Node::create();
+    Node* child = Node::create();
+    parent->addChild(child);
+    parent->setOpacity(128);
+    parent->setColor({166, 166, 166});
+    child->setOpacity(255);
+    EXPECT_EQ(child->displayedOpacity(), 255);
+    parent->setCascadesOpacity(true);
+    parent->setCascadesColor(true);
+    EXPECT_EQ(child->displayedOpacity(), 128);
+    EXPECT_EQ(child->displayedColor(), (eng::Color3B{166, 166, 166}));
+}
+
+TEST_F(NodeTest, UserObjectIsRetained) {
+    Node* holder = Node::create();
+    eng::WeakHandle<Node> weak;
+    {
+        eng::AutoreleasePool::push();
+        Node* payload = Node::create();
+        weak = payload;
+        holder->setUserObject(payload);
+        eng::AutoreleasePool::pop();
+    }
+    EXPECT_TRUE(weak);
+    holder->setUserObject(nullptr);
+    EXPECT_FALSE(weak);
+}
+
+}  // namespace
