@@ -5,6 +5,8 @@
 // Tables are built from the members themselves:
 //   static const field_desc_s kEnhanceReqDesc[] = { FD(enhance_req_s, goods_id), ... };
 // FD deduces the type code from the member's type; FDT names it where a table needs another code.
+// A text pointer (code 9) carries the size of the buffer it points at: FDP(Record, member, bytes).
+// Through FD its bound is the pointer's own size.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +15,7 @@
 struct field_desc_s {
     uint32_t offset;  // byte offset of the field within the record
     uint32_t type;    // wire type code 0-9
-    uint32_t size;    // bytes the field occupies in the record
+    uint32_t size;    // bytes the field occupies in the record (code 9: of the buffer it points at)
 };
 
 namespace field_desc_detail {
@@ -54,6 +56,11 @@ constexpr uint32_t type_code() {
     field_desc_s {                                                                          \
         static_cast<uint32_t>(offsetof(Record, member)), static_cast<uint32_t>(code),       \
             static_cast<uint32_t>(sizeof(Record::member))                                   \
+    }
+
+#define FDP(Record, member, bytes)                                                           \
+    field_desc_s {                                                                          \
+        static_cast<uint32_t>(offsetof(Record, member)), 9u, static_cast<uint32_t>(bytes)  \
     }
 
 template <std::size_t N>
