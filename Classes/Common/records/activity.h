@@ -1,0 +1,165 @@
+#pragma once
+// Activity records: award and liveness states, server-opening awards, quiz, money tree, VIP.
+
+#include <cstdint>
+
+#include "Common/records/layout.h"
+
+// 0xF662: award states.
+struct active_res_s {
+    uint16_t level;  // bit i set: the level gift of level 10 * (i + 1) taken
+    uint16_t signin_days;
+    uint16_t signin_awards;
+    uint16_t login_days;
+    uint16_t login_awards;
+    uint32_t online_seconds;
+};
+RECORD_SIZE(active_res_s, 16);
+RECORD_AT(active_res_s, login_awards, 8);
+RECORD_AT(active_res_s, online_seconds, 12);
+inline constexpr field_desc_s kActiveResDesc[] = {
+    FD(active_res_s, level),      FD(active_res_s, signin_days),  FD(active_res_s, signin_awards),
+    FD(active_res_s, login_days), FD(active_res_s, login_awards), FD(active_res_s, online_seconds),
+};
+
+// 0xF667: liveness points, claimed liveness and fourteen activity counters.
+struct liveness_res_s {
+    uint16_t values[16];  // values[3] is signin_times
+};
+RECORD_SIZE(liveness_res_s, 32);
+inline constexpr field_desc_s kLivenessResDesc[] = {
+    FDA(liveness_res_s, values, 0),  FDA(liveness_res_s, values, 1),
+    FDA(liveness_res_s, values, 2),  FDA(liveness_res_s, values, 3),
+    FDA(liveness_res_s, values, 4),  FDA(liveness_res_s, values, 5),
+    FDA(liveness_res_s, values, 6),  FDA(liveness_res_s, values, 7),
+    FDA(liveness_res_s, values, 8),  FDA(liveness_res_s, values, 9),
+    FDA(liveness_res_s, values, 10), FDA(liveness_res_s, values, 11),
+    FDA(liveness_res_s, values, 12), FDA(liveness_res_s, values, 13),
+    FDA(liveness_res_s, values, 14), FDA(liveness_res_s, values, 15),
+};
+
+// One server-opening award state (0xF290, 0xF291, 0xF292).
+struct activity_award_response_res {
+    uint32_t award_id;
+    uint8_t state;  // 0 achieved, not claimed; 1 claimed; 2 not achieved
+};
+RECORD_SIZE(activity_award_response_res, 8);
+inline constexpr field_desc_s kActivityAwardResponseResDesc[] = {
+    FD(activity_award_response_res, award_id),
+    FD(activity_award_response_res, state),
+};
+
+// 0xF620: the quiz.
+struct answer_question_res_s {
+    uint32_t question_id;
+    uint32_t question_no;
+    uint32_t right_answers;
+    uint32_t state;  // 1, 2, 3
+    uint32_t unknown16;
+    uint32_t unknown20;
+    uint32_t silver;
+    uint32_t exp;
+};
+RECORD_SIZE(answer_question_res_s, 32);
+inline constexpr field_desc_s kAnswerQuestionResDesc[] = {
+    FD(answer_question_res_s, question_id),   FD(answer_question_res_s, question_no),
+    FD(answer_question_res_s, right_answers), FD(answer_question_res_s, state),
+    FD(answer_question_res_s, unknown16),     FD(answer_question_res_s, unknown20),
+    FD(answer_question_res_s, silver),        FD(answer_question_res_s, exp),
+};
+
+// 0xF640.
+struct money_tree_info_res_s {
+    uint32_t free_left;
+    uint32_t yuanbao_left;
+};
+RECORD_SIZE(money_tree_info_res_s, 8);
+inline constexpr field_desc_s kMoneyTreeInfoResDesc[] = {
+    FD(money_tree_info_res_s, free_left),
+    FD(money_tree_info_res_s, yuanbao_left),
+};
+
+// 0xF430.
+struct vip_open_res_s {
+    uint8_t result;  // 0 opened
+    uint16_t vip_level;
+    uint32_t seconds_left;
+};
+RECORD_SIZE(vip_open_res_s, 8);
+inline constexpr field_desc_s kVipOpenResDesc[] = {
+    FD(vip_open_res_s, result),
+    FD(vip_open_res_s, vip_level),
+    FD(vip_open_res_s, seconds_left),
+};
+
+// One VIP shop row (list element of 0xF434).
+struct vip_shop_res_s {
+    uint32_t goods_id;
+    uint32_t count_left;
+    uint32_t price;
+    uint32_t seconds_left;
+};
+RECORD_SIZE(vip_shop_res_s, 16);
+inline constexpr field_desc_s kVipShopResDesc[] = {
+    FD(vip_shop_res_s, goods_id), FD(vip_shop_res_s, count_left),
+    FD(vip_shop_res_s, price),    FD(vip_shop_res_s, seconds_left),
+};
+
+// 0xF663: level gift.
+struct level_reward_res_s {
+    uint8_t result;
+    uint16_t level;
+};
+RECORD_SIZE(level_reward_res_s, 4);
+inline constexpr field_desc_s kLevelRewardResDesc[] = {
+    FD(level_reward_res_s, result),
+    FD(level_reward_res_s, level),
+};
+
+// 0xF664.
+struct signin_res_s {
+    uint8_t result;
+    uint16_t unknown2;
+    uint16_t unknown4;
+};
+RECORD_SIZE(signin_res_s, 6);
+inline constexpr field_desc_s kSigninResDesc[] = {
+    FD(signin_res_s, result),
+    FD(signin_res_s, unknown2),
+    FD(signin_res_s, unknown4),
+};
+
+// 0xF665.
+struct online_reward_res_s {
+    uint8_t result;
+    uint32_t unknown4;
+};
+RECORD_SIZE(online_reward_res_s, 8);
+inline constexpr field_desc_s kOnlineRewardResDesc[] = {
+    FD(online_reward_res_s, result),
+    FD(online_reward_res_s, unknown4),
+};
+
+// 0xF666.
+struct overlap_reward_res_s {
+    uint8_t result;
+    uint16_t unknown2;
+};
+RECORD_SIZE(overlap_reward_res_s, 4);
+inline constexpr field_desc_s kOverlapRewardResDesc[] = {
+    FD(overlap_reward_res_s, result),
+    FD(overlap_reward_res_s, unknown2),
+};
+
+// 0xF668.
+struct liveness_point_res_s {
+    uint8_t result;
+    uint16_t unknown2;
+    uint16_t unknown4;
+};
+RECORD_SIZE(liveness_point_res_s, 6);
+inline constexpr field_desc_s kLivenessPointResDesc[] = {
+    FD(liveness_point_res_s, result),
+    FD(liveness_point_res_s, unknown2),
+    FD(liveness_point_res_s, unknown4),
+};

@@ -1,0 +1,145 @@
+#pragma once
+// Fight and arena records: fight request and result, auto-fight settings, the arena state,
+// opponents, challenge and the robot opponent.
+
+#include <cstdint>
+
+#include "Common/records/layout.h"
+
+// Request 0x0701.
+struct battle_damage_q {
+    uint32_t attacker_id;
+    uint32_t target_id;
+    uint32_t skill_key;  // skill level * 1000000 + skill id
+};
+RECORD_SIZE(battle_damage_q, 12);
+inline constexpr field_desc_s kBattleDamageQDesc[] = {
+    FD(battle_damage_q, attacker_id),
+    FD(battle_damage_q, target_id),
+    FD(battle_damage_q, skill_key),
+};
+
+// 0xF701.
+struct fight_res_s {
+    uint32_t attacker_id;
+    uint32_t target_id;
+    uint32_t damage;
+    uint32_t skill;
+    uint32_t hit_kind;
+    uint32_t hp_percent;  // 0: the target dies
+    uint32_t serial;
+};
+RECORD_SIZE(fight_res_s, 28);
+inline constexpr field_desc_s kFightResDesc[] = {
+    FD(fight_res_s, attacker_id), FD(fight_res_s, target_id),  FD(fight_res_s, damage),
+    FD(fight_res_s, skill),       FD(fight_res_s, hit_kind),   FD(fight_res_s, hp_percent),
+    FD(fight_res_s, serial),
+};
+
+// 0xF703: auto-fight settings; the settings windows edit it in place.
+struct auto_fight_res_s {
+    uint16_t options[13];
+    uint32_t values[3];
+    char text[64];
+};
+RECORD_SIZE(auto_fight_res_s, 104);
+RECORD_AT(auto_fight_res_s, values, 28);
+RECORD_AT(auto_fight_res_s, text, 40);
+inline constexpr field_desc_s kAutoFightResDesc[] = {
+    FDA(auto_fight_res_s, options, 0),  FDA(auto_fight_res_s, options, 1),
+    FDA(auto_fight_res_s, options, 2),  FDA(auto_fight_res_s, options, 3),
+    FDA(auto_fight_res_s, options, 4),  FDA(auto_fight_res_s, options, 5),
+    FDA(auto_fight_res_s, options, 6),  FDA(auto_fight_res_s, options, 7),
+    FDA(auto_fight_res_s, options, 8),  FDA(auto_fight_res_s, options, 9),
+    FDA(auto_fight_res_s, options, 10), FDA(auto_fight_res_s, options, 11),
+    FDA(auto_fight_res_s, options, 12), FDA(auto_fight_res_s, values, 0),
+    FDA(auto_fight_res_s, values, 1),   FDA(auto_fight_res_s, values, 2),
+    FD(auto_fight_res_s, text),
+};
+
+// 0xF651: the own arena state.
+struct heromeet_player_base_res_s {
+    uint16_t unknown0;
+    uint16_t challenges_left;
+    uint16_t unknown4;
+    uint32_t unknown8;
+    uint64_t unknown16;
+    uint64_t unknown24;
+    uint16_t unknown32;
+};
+RECORD_SIZE(heromeet_player_base_res_s, 40);
+RECORD_AT(heromeet_player_base_res_s, unknown16, 16);
+RECORD_AT(heromeet_player_base_res_s, unknown32, 32);
+inline constexpr field_desc_s kHeromeetPlayerBaseResDesc[] = {
+    FD(heromeet_player_base_res_s, unknown0),  FD(heromeet_player_base_res_s, challenges_left),
+    FD(heromeet_player_base_res_s, unknown4),  FD(heromeet_player_base_res_s, unknown8),
+    FD(heromeet_player_base_res_s, unknown16), FD(heromeet_player_base_res_s, unknown24),
+    FD(heromeet_player_base_res_s, unknown32),
+};
+
+// One arena opponent or ranking row (list element of 0xF652 and 0xF653).
+struct heromeet_player_res_s {
+    uint16_t unknown0;
+    uint16_t sex;
+    uint16_t job;
+    uint16_t level;
+    uint32_t rank;
+    uint32_t player_id;
+    uint32_t unknown16;
+    char name[32];
+};
+RECORD_SIZE(heromeet_player_res_s, 52);
+RECORD_AT(heromeet_player_res_s, rank, 8);
+RECORD_AT(heromeet_player_res_s, name, 20);
+inline constexpr field_desc_s kHeromeetPlayerResDesc[] = {
+    FD(heromeet_player_res_s, unknown0), FD(heromeet_player_res_s, sex),
+    FD(heromeet_player_res_s, job),      FD(heromeet_player_res_s, level),
+    FD(heromeet_player_res_s, rank),     FD(heromeet_player_res_s, player_id),
+    FD(heromeet_player_res_s, unknown16), FD(heromeet_player_res_s, name),
+};
+
+// 0xF654.
+struct heromeet_challenge_res_s {
+    uint8_t result;
+    uint16_t unknown2;
+    uint32_t unknown4;
+    uint32_t unknown8;
+    uint64_t unknown16;
+};
+RECORD_SIZE(heromeet_challenge_res_s, 24);
+inline constexpr field_desc_s kHeromeetChallengeResDesc[] = {
+    FD(heromeet_challenge_res_s, result),   FD(heromeet_challenge_res_s, unknown2),
+    FD(heromeet_challenge_res_s, unknown4), FD(heromeet_challenge_res_s, unknown8),
+    FD(heromeet_challenge_res_s, unknown16),
+};
+
+// The chosen arena opponent, filled by the arena window for the map's robot; never sent.
+struct heromeet_info_s {
+    uint16_t sex;
+    uint16_t job;
+    uint16_t unknown4;
+    uint32_t unknown8;
+    uint32_t unknown12;
+    char name[32];
+};
+RECORD_SIZE(heromeet_info_s, 48);
+RECORD_AT(heromeet_info_s, name, 16);
+
+// 0xF655: win-streak award answer.
+struct win_streak_res_s {
+    uint8_t result;
+    uint16_t unknown2;
+};
+RECORD_SIZE(win_streak_res_s, 4);
+inline constexpr field_desc_s kWinStreakResDesc[] = {
+    FD(win_streak_res_s, result),
+    FD(win_streak_res_s, unknown2),
+};
+
+// 0xF657: cool-down clearing answer.
+struct clear_cool_time_res_s {
+    uint8_t result;
+};
+inline constexpr field_desc_s kClearCoolTimeResDesc[] = {
+    FD(clear_cool_time_res_s, result),
+};
