@@ -32,13 +32,19 @@ function(game_add_test_tree root)
   endforeach()
 endfunction()
 
+# game_add_test_executable(name sources... [ENVIRONMENT VAR=value...])
 function(game_add_test_executable name)
-  add_executable(${name} ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "ENVIRONMENT")
+  add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE game testsupport GTest::gmock_main)
   target_compile_definitions(${name} PRIVATE
     GAME_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     GAME_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  set(props TIMEOUT 120)
+  if(arg_ENVIRONMENT)
+    list(APPEND props ENVIRONMENT "${arg_ENVIRONMENT}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
 
 # One benchmark executable per *_bench.cpp under bench/.

@@ -1,0 +1,26 @@
+#pragma once
+// Calls static methods of the app's Java side by class name ("com/tarvel/org/JniMethod"), method
+// name and JNI signature, in a few call shapes. A missing method is logged as "<name>() func not
+// exist!" and answered with the shape's default; so is a Java exception, which is logged and cleared.
+
+#include <string>
+
+class jniUtil {
+public:
+    // Defaults: -1, empty text, nothing, false.
+    static int callStaticIntFunc(const char* className, const char* methodName, const char* signature);
+    static std::string callStaticObjectFunc(const char* className, const char* methodName, const char* signature);
+    static void callStaticVoidFunc(const char* className, const char* methodName, const char* signature);
+    // True when the Java result (boolean or int) is non-zero.
+    static bool callStaticBoolFunc(const char* className, const char* methodName, const char* signature);
+
+    static void callStaticVoidFuncWithPara(const char* className, const char* methodName, const char* signature,
+                                           const std::string& text);
+    static std::string callStaticObjectFuncWithPara(const char* className, const char* methodName,
+                                                    const char* signature, const std::string& text, int value);
+    static std::string callStaticObjectFuncWithPara(const char* className, const char* methodName,
+                                                    const char* signature, const std::string& text, int first,
+                                                    int second);
+    static bool callStaticBoolFuncWithPara(const char* className, const char* methodName, const char* signature,
+                                           const std::string& text);
+};
