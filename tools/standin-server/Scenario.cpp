@@ -153,6 +153,9 @@ bool parseLine(const std::string& line, Scenario* s) {
         std::string cmd;
         e.kind = Event::Kind::Push;
         if (!(in >> cmd) || !parseAs(cmd, &e.cmd) || !parseHex(rest(in), &e.body)) return false;
+    } else if (key == "raw") {
+        e.kind = Event::Kind::Raw;
+        if (!parseHex(rest(in), &e.body) || e.body.empty()) return false;
     } else if (key == "downline") {
         std::string reason;
         e.kind = Event::Kind::DownLine;

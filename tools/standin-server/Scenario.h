@@ -17,13 +17,14 @@
 namespace standin {
 
 struct Event {
-    enum class Kind { Push, DownLine, Close };
+    enum class Kind { Push, Raw, DownLine, Close };
     static constexpr int kOnConnect = -1;
 
     Kind kind = Kind::Push;
     int after = kOnConnect;  // request command id that fires it (after its answer), or kOnConnect
     uint16_t cmd = 0;        // Push: the pushed command id
-    std::vector<uint8_t> body;  // Push: the encoded body (records as the codec writes them)
+    std::vector<uint8_t> body;  // Push: the encoded body (records as the codec writes them);
+                                // Raw: bytes sent as they stand, in one write
     uint8_t reason = 0;         // DownLine: the reason sent with 0x0000
 
     // A push of one record, encoded with its field table.
@@ -47,6 +48,7 @@ struct Scenario {
 //   login <code>                                 the login verify code (default E001)
 //   create_role <result>                         the create-role result (default 0)
 //   push <after> <cmd> [hex body]                an extra push
+//   raw <after> <hex bytes>                      bytes as they stand (split or damaged packets)
 //   downline <after> <reason>                    the off-line notice 0x0000
 //   close <after>                                closes the link
 //   ignore <cmd>                                 leaves a request unanswered

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 #include "Common/bitset.h"
 #include "Common/buf.h"
@@ -73,6 +74,7 @@ void wake(int fd) {
 struct Server::Link {
     int fd = -1;
     BufPtr in{buf_calloc(kLinkBuffer)};
+    uint8_t chunk[16384];
     ~Link() {
         if (fd >= 0) ::close(fd);
     }
@@ -147,6 +149,28 @@ void Server::dropLinks() {
     wake(wake_[1]);
 }
 
+void Server::sendNow(Event event) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queued_.push_back(std::move(event));
+    }
+    wake(wake_[1]);
+}
+
+void Server::runQueued() {
+    std::vector<Event> events;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        events.swap(queued_);
+    }
+    for (const Event& e : events) {
+        std::vector<std::unique_ptr<Link>> kept;
+        for (auto& link : links_)
+            if (carryOut(*link, e)) kept.push_back(std::move(link));
+        links_ = std::move(kept);
+    }
+}
+
 void Server::run() {
     for (;;) {
         std::vector<pollfd> fds{{wake_[0], POLLIN, 0}, {listen_, POLLIN, 0}};
@@ -159,14 +183,17 @@ void Server::run() {
             char drain[64];
             while (::read(wake_[0], drain, sizeof drain) > 0) {
             }
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (stopping_) return;
-            if (dropRequested_) {
-                dropRequested_ = false;
-                links_.clear();
-                open_ = 0;
-                continue;
+            bool drop = false;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (stopping_) return;
+                drop = std::exchange(dropRequested_, false);
             }
+            if (drop) links_.clear();
+            runQueued();
+            std::lock_guard<std::mutex> lock(mutex_);
+            open_ = links_.size();
+            continue;
         }
         // Serve the links polled this round before adding new ones, so the indexes still match.
         std::vector<std::unique_ptr<Link>> kept;
@@ -196,11 +223,10 @@ bool Server::serve(Link& link) {
     buf_s* in = link.in.get();
     uint32_t room = in->capacity - in->size;
     if (room == 0) return false;  // a client that fills the buffer with no packet is cut off
-    std::vector<uint8_t> chunk(room);
-    ssize_t got = ::recv(link.fd, chunk.data(), chunk.size(), 0);
+    ssize_t got = ::recv(link.fd, link.chunk, room < sizeof link.chunk ? room : sizeof link.chunk, 0);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) return true;
     if (got <= 0) return false;
-    buf_append(in, chunk.data(), static_cast<uint32_t>(got));
+    buf_append(in, link.chunk, static_cast<uint32_t>(got));
 
     pkt_head_s head{};
     while (dehead(in, &head) > 0) {
@@ -264,24 +290,27 @@ bool Server::answer(Link& link, const Request& r) {
 
 bool Server::fireEvents(Link& link, int after) {
     for (size_t i = 0; i < scenario_.events.size(); ++i) {
-        const Event& e = scenario_.events[i];
-        if (fired_[i] || e.after != after) continue;
+        if (fired_[i] || scenario_.events[i].after != after) continue;
         fired_[i] = true;
-        switch (e.kind) {
-            case Event::Kind::Push:
-                if (!sendBody(link, e.cmd, e.body, 0, 0)) return false;
-                break;
-            case Event::Kind::DownLine: {
-                down_line_res_s res{0, e.reason};
-                if (!send(link, 0x0000, &res, 1, sizeof res, kDownLineResDesc, field_count(kDownLineResDesc), 0, 0))
-                    return false;
-                break;
-            }
-            case Event::Kind::Close:
-                return false;
-        }
+        if (!carryOut(link, scenario_.events[i])) return false;
     }
     return true;
+}
+
+bool Server::carryOut(Link& link, const Event& e) {
+    switch (e.kind) {
+        case Event::Kind::Push:
+            return sendBody(link, e.cmd, e.body, 0, 0);
+        case Event::Kind::Raw:
+            return sendAll(link.fd, e.body.data(), e.body.size());
+        case Event::Kind::DownLine: {
+            down_line_res_s res{0, e.reason};
+            return send(link, 0x0000, &res, 1, sizeof res, kDownLineResDesc, field_count(kDownLineResDesc), 0, 0);
+        }
+        case Event::Kind::Close:
+            return false;
+    }
+    return false;
 }
 
 bool Server::send(Link& link, uint16_t cmd, const void* records, int count, uint32_t stride,

@@ -50,6 +50,8 @@ public:
     size_t openLinks() const;
     // Drops every open link (the clients see the peer close).
     void dropLinks();
+    // Carries out the event now on every open link (its trigger is not looked at); returns at once.
+    void sendNow(Event event);
 
 private:
     struct Link;
@@ -59,6 +61,9 @@ private:
     bool serve(Link& link);
     bool answer(Link& link, const Request& request);
     bool fireEvents(Link& link, int after);
+    // False when the link is to be closed.
+    bool carryOut(Link& link, const Event& e);
+    void runQueued();
     bool send(Link& link, uint16_t cmd, const void* records, int count, uint32_t stride, const field_desc_s* table,
               int n, uint32_t seq, uint32_t uid);
     bool sendBody(Link& link, uint16_t cmd, const std::vector<uint8_t>& body, uint32_t seq, uint32_t uid);
@@ -78,6 +83,7 @@ private:
     size_t accepted_ = 0;
     size_t open_ = 0;
     bool dropRequested_ = false;
+    std::vector<Event> queued_;
     bool stopping_ = false;
 };
 

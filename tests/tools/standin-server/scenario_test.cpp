@@ -20,6 +20,7 @@ TEST(StandinScenario, ReadsEveryKindOfLine) {
                                        "push connect 0xF120 00 01\n"
                                        "downline 0x0001 2\n"
                                        "close 0x0010\n"
+                                       "raw connect FF FF 00\n"
                                        "ignore 0x0007\n",
                                        &s, &error))
         << error;
@@ -34,7 +35,9 @@ TEST(StandinScenario, ReadsEveryKindOfLine) {
     EXPECT_STREQ(s.player.role_name, "林风");
     EXPECT_EQ(s.loginCode, "E002");
     EXPECT_EQ(s.createRoleResult, 1u);
-    ASSERT_EQ(s.events.size(), 3u);
+    ASSERT_EQ(s.events.size(), 4u);
+    EXPECT_EQ(s.events[3].kind, standin::Event::Kind::Raw);
+    EXPECT_EQ(s.events[3].body, (std::vector<uint8_t>{0xFF, 0xFF, 0x00}));
     EXPECT_EQ(s.events[0].kind, standin::Event::Kind::Push);
     EXPECT_EQ(s.events[0].after, standin::Event::kOnConnect);
     EXPECT_EQ(s.events[0].cmd, 0xF120);
@@ -64,6 +67,7 @@ TEST(StandinScenario, ABadLineIsNamedAndNothingIsTaken) {
         "push 0x0001 0xF120 0\n",  // odd hex digits
         "push later 0xF120\n",     // unknown trigger
         "close\n",
+        "raw connect\n",          // nothing to send
         "login E0012345\n",        // longer than the verify code holds
         "teleport 1\n",
     };

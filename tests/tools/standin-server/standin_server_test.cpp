@@ -247,6 +247,50 @@ TEST_F(StandinServerTest, ScriptedEventsFireOnceInTheirPlace) {
     EXPECT_EQ(server.accepted(), 2u);
 }
 
+TEST_F(StandinServerTest, EventsSentOnDemandReachEveryOpenLink) {
+    standin::Server server(loginRoad());
+    ASSERT_TRUE(server.start(0));
+    Client first(server.port());
+    Client second(server.port());
+    // Once answered, each link is known to the server.
+    for (Client* c : {&first, &second}) {
+        ASSERT_TRUE(c->send(0x0010, empty_s{}, kEmptyDesc));
+        pkt_head_s head{};
+        ASSERT_TRUE(c->next(&head));
+        EXPECT_GT(handlerServerList(&head, c->in()), 0);
+    }
+
+    // Garbage, then two whole packets, in one write.
+    std::unique_ptr<buf_s, BufFree> bytes(buf_calloc(256));
+    const uint8_t garbage[] = {0x01, 0xFF, 0x02};
+    buf_append(bytes.get(), garbage, sizeof garbage);
+    for (const char* code : {"A", "B"}) {
+        login_verify_res_s res{};
+        std::strcpy(res.code, code);
+        pkt_head_s head{};
+        head.cmdid = 0xF001;
+        enpacket(&head, &res, 1, sizeof res, kLoginVerifyResDesc, 1, bytes.get());
+    }
+    standin::Event raw;
+    raw.kind = standin::Event::Kind::Raw;
+    raw.body.assign(bytes->pos, bytes->pos + bytes->size);
+    server.sendNow(raw);
+    for (Client* c : {&first, &second}) {
+        for (const char* code : {"A", "B"}) {
+            pkt_head_s head{};
+            ASSERT_TRUE(c->next(&head));
+            EXPECT_GT(longinHandler(&head, c->in()), 0);
+            EXPECT_STREQ(store()->getULoginVerify()->code, code);
+        }
+    }
+
+    standin::Event close;
+    close.kind = standin::Event::Kind::Close;
+    server.sendNow(close);
+    EXPECT_TRUE(first.closedByPeer());
+    EXPECT_TRUE(second.closedByPeer());
+}
+
 TEST_F(StandinServerTest, IgnoredRequestsGoUnansweredAndDroppedLinksClose) {
     standin::Scenario s = loginRoad();
     s.ignored.insert(0x0007);
