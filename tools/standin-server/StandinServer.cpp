@@ -99,6 +99,7 @@ bool Server::start(uint16_t port) {
         return false;
     }
     port_ = ntohs(local.port);
+    stopping_ = false;
     thread_ = std::thread([this] { run(); });
     return true;
 }
