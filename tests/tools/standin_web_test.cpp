@@ -147,13 +147,16 @@ TEST_F(StandinWebTest, FilesAnswerHeadAndExactRanges) {
     }
 }
 
-TEST_F(StandinWebTest, PathsOutsideTheServedFolderAreNotFound) {
+TEST_F(StandinWebTest, ServesOnlyInsideItsFolderAndReadsPlainRequests) {
     startWith(scenario);
     for (const char* target : {"/../secret.txt", "/pkg/../../secret.txt", "/%2e%2e/secret.txt", "/link.txt", "/pkg",
                                "/pkg/missing.apk", "/pkg/game.apk%00", "/pkg/game.apk%"})
         EXPECT_EQ(get(server.port(), target).status, 404) << target;
     EXPECT_EQ(get(server.port(), "/pkg/game%2eapk?v=1", "0-0").status, 206);
     EXPECT_EQ(roundTrip(server.port(), "garbage\r\n\r\n").status, 400);
+    Reply bareLf = roundTrip(server.port(), "GET /pkg/game.apk HTTP/1.0\nrange:  bytes=10-19\n\n");
+    EXPECT_EQ(bareLf.status, 206);
+    EXPECT_TRUE(bareLf.body == content.substr(10, 10));
     EXPECT_EQ(get(server.port(), "/pkg/game.apk", {}, "POST").status, 405);
 }
 

@@ -365,35 +365,55 @@ void WebServer::serve() {
     }
 }
 
+namespace {
+
+// The end of a request head: a blank line, with or without carriage returns.
+size_t headEnd(const std::string& data) {
+    size_t crlf = data.find("\r\n\r\n");
+    size_t lf = data.find("\n\n");
+    return std::min(crlf, lf);
+}
+
+RequestRecord parseHead(const std::string& head) {
+    RequestRecord rec;
+    std::vector<std::string> lines;
+    for (size_t at = 0; at <= head.size();) {
+        size_t next = head.find('\n', at);
+        if (next == std::string::npos) next = head.size();
+        std::string line = head.substr(at, next - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        at = next + 1;
+    }
+    const std::string& requestLine = lines.front();
+    size_t sp1 = requestLine.find(' ');
+    size_t sp2 = sp1 == std::string::npos ? sp1 : requestLine.find(' ', sp1 + 1);
+    if (sp2 != std::string::npos) {
+        rec.method = requestLine.substr(0, sp1);
+        rec.target = requestLine.substr(sp1 + 1, sp2 - sp1 - 1);
+    }
+    for (size_t i = 1; i < lines.size(); ++i) {
+        size_t colon = lines[i].find(':');
+        if (colon != std::string::npos && lower(trim(lines[i].substr(0, colon))) == "range")
+            rec.range = trim(lines[i].substr(colon + 1));
+    }
+    return rec;
+}
+
+}  // namespace
+
 void WebServer::handle(int fd) {
     std::string head;
     char buf[4096];
-    while (head.find("\r\n\r\n") == std::string::npos) {
+    while (headEnd(head) == std::string::npos) {
         if (head.size() > kMaxHead || !waitReadable(fd)) return;
         ssize_t n = ::recv(fd, buf, sizeof buf, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
         head.append(buf, static_cast<size_t>(n));
     }
-    head.resize(head.find("\r\n\r\n"));
-
-    RequestRecord rec;
-    size_t lineEnd = head.find("\r\n");
-    std::string requestLine = head.substr(0, lineEnd);
-    size_t sp1 = requestLine.find(' ');
-    size_t sp2 = requestLine.find(' ', sp1 == std::string::npos ? sp1 : sp1 + 1);
-    if (sp1 != std::string::npos && sp2 != std::string::npos) {
-        rec.method = requestLine.substr(0, sp1);
-        rec.target = requestLine.substr(sp1 + 1, sp2 - sp1 - 1);
-    }
-    for (size_t at = lineEnd; at != std::string::npos && at < head.size();) {
-        size_t next = head.find("\r\n", at + 2);
-        std::string line = head.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
-        size_t colon = line.find(':');
-        if (colon != std::string::npos && lower(trim(line.substr(0, colon))) == "range")
-            rec.range = trim(line.substr(colon + 1));
-        at = next;
-    }
+    head.resize(headEnd(head));
+    RequestRecord rec = parseHead(head);
 
     Scenario s;
     {
