@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ScopedTz.h"
+
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -140,20 +142,7 @@ TEST(StringTest, HexdumpLayout) {
 
 class TimeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* tz = getenv("TZ");
-        saved_ = tz ? tz : "";
-        had_ = tz != nullptr;
-        setenv("TZ", "Asia/Shanghai", 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (had_) setenv("TZ", saved_.c_str(), 1);
-        else unsetenv("TZ");
-        tzset();
-    }
-    std::string saved_;
-    bool had_ = false;
+    testing_support::ScopedTz tz_{"Asia/Shanghai"};
 };
 
 TEST_F(TimeTest, DateAndTimeTexts) {
