@@ -16,9 +16,6 @@
 
 namespace {
 
-struct Freer {
-    void operator()(void* p) const { free(p); }
-};
 std::string take(char* p) {
     std::string s = p ? p : "<null>";
     free(p);
@@ -33,6 +30,12 @@ TEST(FiledataTest, ReadsExactlyTheFileAndLeavesLengthOnMissingFile) {
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(len, 10);
     EXPECT_EQ(std::string(data, 10), std::string("0123456\0" "89", 10));
+    free(data);
+
+    std::string empty = dir.write("empty.bin", "");
+    data = filedata(empty.c_str(), &len);
+    EXPECT_NE(data, nullptr);
+    EXPECT_EQ(len, 0);
     free(data);
 
     len = 77;
