@@ -110,6 +110,15 @@ TEST_F(XMLParserTest, TextAccessorIsSafeWithoutTableOrKey) {
     EXPECT_STREQ(XMLParser::textOf(nullptr, "a"), "");
 }
 
+TEST_F(XMLParserTest, CarriageReturnCountsAsVisibleText) {
+    XMLParser* table = XMLParser::parseWithString("<r><string name=\"a\">x</string></r>");
+    ASSERT_NE(table, nullptr);
+    table->textHandler("\r", 1);
+    EXPECT_STREQ(XMLParser::textOf(table, "a"), "\r");
+    table->textHandler(" \n\t", 3);
+    EXPECT_STREQ(XMLParser::textOf(table, "a"), "\r");
+}
+
 TEST_F(XMLParserTest, OverlongTextIsCutOnACharacterBoundary) {
     std::string value;
     while (value.size() < XMLParser::kMaxTextBytes + 10) value += "中";
