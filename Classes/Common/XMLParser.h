@@ -2,6 +2,7 @@
 // The text table: "xml/strings.xml" read once into key -> text. Entries are
 // <string name="KEY">TEXT</string> under a root of any name; texts are kept verbatim.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
