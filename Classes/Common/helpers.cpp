@@ -47,8 +47,8 @@ char* filedata(const char* path, int32_t* length) {
         close(fd);
         return nullptr;
     }
-    // One spare byte so an empty file still yields a buffer the caller can free.
-    char* buf = static_cast<char*>(calloc(static_cast<size_t>(size) + 1, 1));
+    // An empty file still yields a buffer the caller can free.
+    char* buf = static_cast<char*>(calloc(size ? static_cast<size_t>(size) : 1, 1));
     if (!buf) {
         close(fd);
         return nullptr;

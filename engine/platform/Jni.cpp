@@ -60,17 +60,20 @@ char32_t decodeUtf8(std::string_view text, size_t& i) {
     }
     int extra = 0;
     char32_t c = 0;
-    char32_t min = 0;
     if ((b0 & 0xE0) == 0xC0) {
-        extra = 1, c = b0 & 0x1F, min = 0x80;
+        extra = 1;
+        c = b0 & 0x1F;
     } else if ((b0 & 0xF0) == 0xE0) {
-        extra = 2, c = b0 & 0x0F, min = 0x800;
+        extra = 2;
+        c = b0 & 0x0F;
     } else if ((b0 & 0xF8) == 0xF0) {
-        extra = 3, c = b0 & 0x07, min = 0x10000;
+        extra = 3;
+        c = b0 & 0x07;
     } else {
         ++i;
         return kReplacement;
     }
+    constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};  // below these a form is overlong
     if (i + extra >= text.size()) {
         ++i;
         return kReplacement;
@@ -83,7 +86,7 @@ char32_t decodeUtf8(std::string_view text, size_t& i) {
         }
         c = (c << 6) | (b & 0x3F);
     }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    if (c < kLeast[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
         ++i;
         return kReplacement;
     }

@@ -76,7 +76,8 @@ public:
     // The headless recorder, or nothing when another renderer is in use.
     RecordingRenderer* recorder() const { return recorder_; }
     void setRenderer(std::unique_ptr<Renderer> renderer);
-    // Input dispatchers (touch, keypad, text input) attach here.
+    // Input dispatchers (touch, keypad, text input) attach here: owned by the director, rebuilt with it
+    // on reset, fed between frames.
 
 private:
     Director();

@@ -9,14 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ScopedTz.h"
+
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
 
-struct Freer {
-    void operator()(void* p) const { free(p); }
-};
 std::string take(char* p) {
     std::string s = p ? p : "<null>";
     free(p);
@@ -31,6 +30,12 @@ TEST(FiledataTest, ReadsExactlyTheFileAndLeavesLengthOnMissingFile) {
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(len, 10);
     EXPECT_EQ(std::string(data, 10), std::string("0123456\0" "89", 10));
+    free(data);
+
+    std::string empty = dir.write("empty.bin", "");
+    data = filedata(empty.c_str(), &len);
+    EXPECT_NE(data, nullptr);
+    EXPECT_EQ(len, 0);
     free(data);
 
     len = 77;
@@ -140,20 +145,7 @@ TEST(StringTest, HexdumpLayout) {
 
 class TimeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* tz = getenv("TZ");
-        saved_ = tz ? tz : "";
-        had_ = tz != nullptr;
-        setenv("TZ", "Asia/Shanghai", 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (had_) setenv("TZ", saved_.c_str(), 1);
-        else unsetenv("TZ");
-        tzset();
-    }
-    std::string saved_;
-    bool had_ = false;
+    testing_support::ScopedTz tz_{"Asia/Shanghai"};
 };
 
 TEST_F(TimeTest, DateAndTimeTexts) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/LogCapture.h"
+#include "support/ScopedTz.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -29,11 +30,6 @@ std::string read_file(const std::string& path) {
 class LogFile : public testing::Test {
 protected:
     void SetUp() override {
-        const char* tz = getenv("TZ");
-        saved_tz_ = tz ? tz : "";
-        had_tz_ = tz != nullptr;
-        setenv("TZ", "UTC0", 1);
-        tzset();
         previous_ = log_set_clock(fixed_clock);
         folder_ = dir_.str() + "logs/";
         std::filesystem::create_directories(folder_);
@@ -42,17 +38,14 @@ protected:
     void TearDown() override {
         log_close(&log_);
         log_set_clock(previous_);
-        if (had_tz_) setenv("TZ", saved_tz_.c_str(), 1); else unsetenv("TZ");
-        tzset();
     }
     std::string file(const char* date) const { return folder_ + "game_" + date + ".log"; }
 
+    testing_support::ScopedTz tz_{"UTC0"};
     testing_support::TempDir dir_;
     std::string folder_;
     log_s log_{};
     log_clock_fn previous_ = nullptr;
-    std::string saved_tz_;
-    bool had_tz_ = false;
 };
 
 TEST_F(LogFile, EntryCarriesStampAndPidInTodaysFile) {

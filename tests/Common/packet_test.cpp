@@ -60,6 +60,8 @@ TEST(PacketTest, WorkedPacketByteForByteAndBack) {
     Buf out;
     EXPECT_EQ(enpacket(&head, &rec, 1, sizeof rec, kSampleDesc, field_count(kSampleDesc), out.b), 27);
     EXPECT_EQ(held(out.b), kWorkedPacket);
+    EXPECT_EQ(head.cmdid, 0x1504);  // the caller's header now holds the wire form
+    EXPECT_EQ(head.len, 0x1B00);
 
     pkt_head_s in{};
     EXPECT_EQ(dehead(out.b, &in), 27);
@@ -227,6 +229,26 @@ TEST(PacketTest, TextsAreBoundedByTheirField) {
     memcpy(full.guard, "GGGG", 4);
     full.after = 0;
     EXPECT_EQ(encode(&full, desc, 2), (Bytes{0x40, 0x04, 'w', 'x', 'y', 'z'}));
+}
+
+TEST(PacketTest, PointedTextIsBoundedByItsBuffer) {
+    struct ptr_s {
+        char* text;
+    };
+    const field_desc_s desc[] = {FDP(ptr_s, text, 4)};
+    char target[8];
+    memset(target, 'G', sizeof target);
+    ptr_s rec{target};
+    Buf in;
+    in.put(frame({0x00, 0x06, 'a', 'b', 'c', 'd', 'e', 'f'}));
+    ASSERT_EQ(depacket(in.b, desc, 1, &rec), 28);
+    EXPECT_EQ(rec.text, target);
+    EXPECT_EQ(std::string(target, 8), std::string("abc\0GGGG", 8));
+    // No buffer given: the text is skipped.
+    rec.text = nullptr;
+    in.put(frame({0x00, 0x02, 'x', 'y'}));
+    ASSERT_EQ(depacket(in.b, desc, 1, &rec), 24);
+    EXPECT_EQ(rec.text, nullptr);
 }
 
 TEST(PacketTest, BitmapCutShortCountsMissingBitsAsAbsent) {

@@ -163,3 +163,102 @@ inline constexpr field_desc_s kLivenessPointResDesc[] = {
     FD(liveness_point_res_s, unknown2),
     FD(liveness_point_res_s, unknown4),
 };
+
+// 0xF433: first-recharge gift.
+struct first_pay_award_res_s {
+    uint8_t state;
+    uint32_t unknown4;
+};
+RECORD_SIZE(first_pay_award_res_s, 8);
+inline constexpr field_desc_s kFirstPayAwardResDesc[] = {
+    FD(first_pay_award_res_s, state),
+    FD(first_pay_award_res_s, unknown4),
+};
+
+// 0xF510: the award of a finished game copy (also built for an arena result).
+struct award_res_s {
+    uint32_t values[6];
+    char text[256];
+};
+RECORD_SIZE(award_res_s, 280);
+RECORD_AT(award_res_s, text, 24);
+inline constexpr field_desc_s kAwardResDesc[] = {
+    FDA(award_res_s, values, 0), FDA(award_res_s, values, 1), FDA(award_res_s, values, 2),
+    FDA(award_res_s, values, 3), FDA(award_res_s, values, 4), FDA(award_res_s, values, 5),
+    FD(award_res_s, text),
+};
+
+// 0xF641: a money-tree shake.
+struct money_tree_res_s {
+    uint32_t unknown0;
+    uint32_t unknown4;
+    uint32_t unknown8;
+    uint8_t unknown12;
+};
+RECORD_SIZE(money_tree_res_s, 16);
+inline constexpr field_desc_s kMoneyTreeResDesc[] = {
+    FD(money_tree_res_s, unknown0), FD(money_tree_res_s, unknown4),
+    FD(money_tree_res_s, unknown8), FD(money_tree_res_s, unknown12),
+};
+
+// 0xF643: dice-board state.
+struct monopoly_info {
+    uint32_t unknown0;
+    uint32_t unknown4;
+    uint32_t unknown8;
+    uint32_t unknown12;
+    uint32_t unknown16;
+    uint8_t unknown20;
+    uint8_t unknown21;
+    uint32_t unknown24;
+    uint32_t unknown28;
+};
+RECORD_SIZE(monopoly_info, 32);
+RECORD_AT(monopoly_info, unknown21, 21);
+RECORD_AT(monopoly_info, unknown24, 24);
+inline constexpr field_desc_s kMonopolyInfoDesc[] = {
+    FD(monopoly_info, unknown0),  FD(monopoly_info, unknown4),  FD(monopoly_info, unknown8),
+    FD(monopoly_info, unknown12), FD(monopoly_info, unknown16), FD(monopoly_info, unknown20),
+    FD(monopoly_info, unknown21), FD(monopoly_info, unknown24), FD(monopoly_info, unknown28),
+};
+
+// One dice-board reward (list element of 0xF644).
+struct monopoly_gift {
+    uint32_t unknown0;
+    uint32_t unknown4;
+};
+RECORD_SIZE(monopoly_gift, 8);
+inline constexpr field_desc_s kMonopolyGiftDesc[] = {
+    FD(monopoly_gift, unknown0),
+    FD(monopoly_gift, unknown4),
+};
+
+// One dice-board record line (list element of 0xF645).
+struct monopoly_record {
+    char text[128];
+};
+RECORD_SIZE(monopoly_record, 128);
+inline constexpr field_desc_s kMonopolyRecordDesc[] = {
+    FD(monopoly_record, text),
+};
+
+// 0xF671: offline experience claimed.
+struct get_offline_study_experience_res {
+    uint32_t exp;
+    uint8_t result;  // 0 success
+    uint32_t unknown8;
+};
+RECORD_SIZE(get_offline_study_experience_res, 12);
+inline constexpr field_desc_s kGetOfflineStudyExperienceResDesc[] = {
+    FD(get_offline_study_experience_res, exp),
+    FD(get_offline_study_experience_res, result),
+    FD(get_offline_study_experience_res, unknown8),
+};
+
+// 0xF672: online practice time in seconds.
+struct practice_time_res_s {
+    uint32_t seconds;
+};
+inline constexpr field_desc_s kPracticeTimeResDesc[] = {
+    FD(practice_time_res_s, seconds),
+};

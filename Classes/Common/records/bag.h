@@ -146,3 +146,39 @@ RECORD_AT(prop_temp_s, kind, 4);
 RECORD_AT(prop_temp_s, name, 8);
 RECORD_AT(prop_temp_s, icon, 40);
 RECORD_AT(prop_temp_s, describe, 72);
+
+// 0xF208: a money change pushed by the server.
+struct update_money_res_s {
+    uint32_t silver;
+    uint32_t yuanbao;
+    uint32_t type;  // 1 a recharge was credited, 2 a change to announce, other silent
+    char order_num[32];
+    uint8_t unknown44;
+};
+RECORD_SIZE(update_money_res_s, 48);
+RECORD_AT(update_money_res_s, order_num, 12);
+RECORD_AT(update_money_res_s, unknown44, 44);
+inline constexpr field_desc_s kUpdateMoneyResDesc[] = {
+    FD(update_money_res_s, silver),    FD(update_money_res_s, yuanbao),
+    FD(update_money_res_s, type),      FD(update_money_res_s, order_num),
+    FD(update_money_res_s, unknown44),
+};
+
+// 0xF259: treasure-map notice.
+struct treasure_res_s {
+    uint32_t unknown0;
+    uint8_t announce;  // 0: announce
+};
+RECORD_SIZE(treasure_res_s, 8);
+inline constexpr field_desc_s kTreasureResDesc[] = {
+    FD(treasure_res_s, unknown0),
+    FD(treasure_res_s, announce),
+};
+
+// 0xF408: gift-code answer.
+struct gift_res_s {
+    uint8_t result;
+};
+inline constexpr field_desc_s kGiftResDesc[] = {
+    FD(gift_res_s, result),
+};

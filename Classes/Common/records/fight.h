@@ -143,3 +143,64 @@ struct clear_cool_time_res_s {
 inline constexpr field_desc_s kClearCoolTimeResDesc[] = {
     FD(clear_cool_time_res_s, result),
 };
+
+// Request 0x0506: the position report.
+struct position_sync_req_s {
+    uint32_t role_id;
+    uint32_t x;
+    uint32_t y;
+};
+RECORD_SIZE(position_sync_req_s, 12);
+inline constexpr field_desc_s kPositionSyncReqDesc[] = {
+    FD(position_sync_req_s, role_id),
+    FD(position_sync_req_s, x),
+    FD(position_sync_req_s, y),
+};
+
+// 0xF705: automatic HP or MP refill.
+struct add_hp_mp_res_s {
+    uint32_t hp;
+    uint32_t mp;
+    uint32_t taken;  // amount taken from the store
+};
+RECORD_SIZE(add_hp_mp_res_s, 12);
+inline constexpr field_desc_s kAddHpMpResDesc[] = {
+    FD(add_hp_mp_res_s, hp),
+    FD(add_hp_mp_res_s, mp),
+    FD(add_hp_mp_res_s, taken),
+};
+
+// 0xF704.
+struct revive_res_s {
+    uint32_t hp;
+    uint32_t mp;
+};
+RECORD_SIZE(revive_res_s, 8);
+inline constexpr field_desc_s kReviveResDesc[] = {
+    FD(revive_res_s, hp),
+    FD(revive_res_s, mp),
+};
+
+// 0xF656: the result of an arena fight.
+struct compitive_result_res_s {
+    uint8_t result;
+    uint32_t unknown4;
+    uint32_t unknown8;
+    uint32_t unknown12;
+};
+RECORD_SIZE(compitive_result_res_s, 16);
+inline constexpr field_desc_s kCompitiveResultResDesc[] = {
+    FD(compitive_result_res_s, result),   FD(compitive_result_res_s, unknown4),
+    FD(compitive_result_res_s, unknown8), FD(compitive_result_res_s, unknown12),
+};
+
+// One robot opponent skill (list element of 0xF658).
+struct heromeet_skill_res_s {
+    uint16_t unknown0;
+    uint32_t skill_id;
+};
+RECORD_SIZE(heromeet_skill_res_s, 8);
+inline constexpr field_desc_s kHeromeetSkillResDesc[] = {
+    FD(heromeet_skill_res_s, unknown0),
+    FD(heromeet_skill_res_s, skill_id),
+};

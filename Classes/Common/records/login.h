@@ -133,3 +133,24 @@ inline constexpr field_desc_s kTimeSyncDesc[] = {
     FD(time_sync_s, t3),
     FD(time_sync_s, delay),
 };
+
+// 0xF500, 0xF507, 0xF509: map-change and game-copy answers (0 refused).
+struct replace_map_res_s {
+    uint32_t result;
+};
+inline constexpr field_desc_s kReplaceMapResDesc[] = {
+    FD(replace_map_res_s, result),
+};
+
+// 0xF508: the server moves the player to another map.
+struct force_scene_move_res {
+    uint32_t map_id;
+    uint32_t unknown4;
+    uint32_t unknown8;
+    uint32_t error_code;
+};
+RECORD_SIZE(force_scene_move_res, 16);
+inline constexpr field_desc_s kForceSceneMoveResDesc[] = {
+    FD(force_scene_move_res, map_id),   FD(force_scene_move_res, unknown4),
+    FD(force_scene_move_res, unknown8), FD(force_scene_move_res, error_code),
+};

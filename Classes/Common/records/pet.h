@@ -81,3 +81,11 @@ inline constexpr field_desc_s kWashSkillResDesc[] = {
     FD(wash_skill_res_s, result),
     FD(wash_skill_res_s, unknown1),
 };
+
+// 0xF277: pet appearance answer.
+struct replace_pet_face_res_s {
+    uint8_t result;
+};
+inline constexpr field_desc_s kReplacePetFaceResDesc[] = {
+    FD(replace_pet_face_res_s, result),
+};

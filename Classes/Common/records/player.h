@@ -291,3 +291,39 @@ inline constexpr field_desc_s kTalentResetResDesc[] = {
     FD(talent_reset_res_s, result),
     FD(talent_reset_res_s, unknown4),
 };
+
+// 0xF243: the honour now.
+struct reward_honour_res_s {
+    uint32_t honour;
+};
+inline constexpr field_desc_s kRewardHonourResDesc[] = {
+    FD(reward_honour_res_s, honour),
+};
+
+// 0xF280: another player's role.
+struct show_role_res_s {
+    uint16_t unknown0;
+    uint16_t unknown2;
+    uint16_t unknown4;
+    uint32_t values[15];
+    char text68[32];
+    char text100[32];
+    char text132[32];
+    char text164[32];
+    char text196[32];
+};
+RECORD_SIZE(show_role_res_s, 228);
+RECORD_AT(show_role_res_s, values, 8);
+RECORD_AT(show_role_res_s, text68, 68);
+RECORD_AT(show_role_res_s, text196, 196);
+#define SHOW_ROLE_VALUE(i) FDA(show_role_res_s, values, i)
+inline constexpr field_desc_s kShowRoleResDesc[] = {
+    FD(show_role_res_s, unknown0), FD(show_role_res_s, unknown2), FD(show_role_res_s, unknown4),
+    SHOW_ROLE_VALUE(0),  SHOW_ROLE_VALUE(1),  SHOW_ROLE_VALUE(2),  SHOW_ROLE_VALUE(3),
+    SHOW_ROLE_VALUE(4),  SHOW_ROLE_VALUE(5),  SHOW_ROLE_VALUE(6),  SHOW_ROLE_VALUE(7),
+    SHOW_ROLE_VALUE(8),  SHOW_ROLE_VALUE(9),  SHOW_ROLE_VALUE(10), SHOW_ROLE_VALUE(11),
+    SHOW_ROLE_VALUE(12), SHOW_ROLE_VALUE(13), SHOW_ROLE_VALUE(14),
+    FD(show_role_res_s, text68),  FD(show_role_res_s, text100), FD(show_role_res_s, text132),
+    FD(show_role_res_s, text164), FD(show_role_res_s, text196),
+};
+#undef SHOW_ROLE_VALUE

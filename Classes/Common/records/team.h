@@ -106,3 +106,14 @@ inline constexpr field_desc_s kGroupTripleReqDesc[] = {
     FD(group_triple_req_s, second),
     FD(group_triple_req_s, target_id),
 };
+
+// 0xF562.
+struct group_apply_res_s {
+    uint32_t unknown0;
+    uint32_t unknown4;
+};
+RECORD_SIZE(group_apply_res_s, 8);
+inline constexpr field_desc_s kGroupApplyResDesc[] = {
+    FD(group_apply_res_s, unknown0),
+    FD(group_apply_res_s, unknown4),
+};

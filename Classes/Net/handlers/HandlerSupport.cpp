@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "Common/darray.h"
+#include "Common/MessageHandler.h"
 #include "Common/helpers.h"
 #include "Common/packet.h"
 #include "engine/base/Log.h"
-#include "engine/events/NotificationCenter.h"
 
 namespace handlers {
 
@@ -45,14 +45,8 @@ int removePacket(buf_s* buf) {
     return static_cast<int>(len);
 }
 
-void postInt(const char* name, intptr_t value) {
-    eng::NotificationCenter::shared().post(name, eng::NotificationPayload::ofInt(value));
-}
+void postInt(const char* name, int value) { MessageHandler::sharedMessageHandler()->handle(name, value); }
 
-void postNothing(const char* name) { eng::NotificationCenter::shared().post(name); }
-
-void postRecord(const char* name, void* record) {
-    eng::NotificationCenter::shared().post(name, eng::NotificationPayload::ofPointer(record));
-}
+void postRecord(const char* name, void* record) { MessageHandler::sharedMessageHandler()->handle(name, record); }
 
 }  // namespace handlers

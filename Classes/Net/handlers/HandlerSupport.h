@@ -32,10 +32,10 @@ int decodeList(buf_s* buf, const field_desc_s (&table)[N], std::vector<T>* out) 
 // Removes the packet at the front without reading its body; its length, or -1 when incomplete.
 int removePacket(buf_s* buf);
 
-// Post synchronously on the notification centre; every observer has run on return.
-void postInt(const char* name, intptr_t value);
-void postNothing(const char* name);
-// The record lives at least while the post runs; an observer that keeps it copies it.
+// Post through the message handler, synchronously: every observer has run on return.
+void postInt(const char* name, int value);
+// The record lives at least while the post runs; an observer that keeps it copies it. Null posts
+// no record.
 void postRecord(const char* name, void* record);
 
 }  // namespace handlers

@@ -6,7 +6,6 @@
 
 #include "Common/GlobalDataMgr.h"
 #include "Common/packet.h"
-#include "Common/records/mapchange.h"
 #include "Common/utf8fit.h"
 #include "Net/handlers/HandlerSupport.h"
 #include "engine/base/Log.h"
@@ -56,8 +55,8 @@ int createRole(pkt_head_s* head, buf_s* buf) {
 
 // The map-change answers only log a refusal.
 int mapChangeAnswer(pkt_head_s* head, buf_s* buf) {
-    map_change_res_s res{};
-    int len = depacket(buf, kMapChangeResDesc, field_count(kMapChangeResDesc), &res);
+    replace_map_res_s res{};
+    int len = depacket(buf, kReplaceMapResDesc, field_count(kReplaceMapResDesc), &res);
     if (len < 0) return -1;
     if (res.result == 0) eng::log("map change refused, cmdid == %x\n", head->cmdid);
     return len;
@@ -201,7 +200,7 @@ int handlerplayer_information(pkt_head_s* head, buf_s* buf) {
     legacy_player_s res{};
     int len = depacket(buf, kLegacyPlayerDesc, field_count(kLegacyPlayerDesc), &res);
     if (len < 0) return -1;
-    handlers::postNothing("player_show");
+    postRecord("player_show", nullptr);
     return len;
 }
 

@@ -48,7 +48,7 @@ protected:
         s->m_ReservedVec.push_back(std::make_unique<unused_record_s>());
         s->getPlayerSkillBaseVec()->push_back(skill_sys_s{});
         s->getWarmPromptNoticeVec()->push_back(rolling_notice_t{});
-        s->getGroupListMemberMap()->emplace(7u, group_list_member{7});
+        s->getGroupListMemberMap()->emplace(7u, group_list_member{});
         auto task = std::make_unique<tagTASKITEMDATA>();
         task->strName = "a task name longer than any small-string buffer, so it is allocated";
         s->getTaskItemDataMap()->emplace(17001, std::move(task));

@@ -9,7 +9,6 @@
 
 #include "Common/GlobalDataMgr.h"
 #include "Common/packet.h"
-#include "Common/records/mapchange.h"
 #include "engine/base/Reset.h"
 #include "engine/events/NotificationCenter.h"
 #include "support/LogCapture.h"
@@ -236,7 +235,7 @@ TEST_F(LoginHandlersTest, VersionAnswerIsStoredAndPostsZero) {
 }
 
 TEST_F(LoginHandlersTest, PotentialAllotRemovesOnlyItsOwnPacket) {
-    feed(0xF230, std::vector{map_change_res_s{5}}, kMapChangeResDesc);
+    feed(0xF230, std::vector{replace_map_res_s{5}}, kReplaceMapResDesc);
     login_verify_res_s ok{};
     std::strcpy(ok.code, "E001");
     int second = feed(0xF001, std::vector{ok}, kLoginVerifyResDesc);
@@ -258,11 +257,11 @@ TEST_F(LoginHandlersTest, MapChangeAnswersLogARefusalAndPostNothing) {
     for (const Case& c : {Case{0xF500, handerReplace}, Case{0xF507, handerReplace}, Case{0xF509, handerEnterGameCopy}}) {
         SCOPED_TRACE(c.cmd);
         testing_support::LogCapture log;
-        feed(c.cmd, std::vector{map_change_res_s{1}}, kMapChangeResDesc);
+        feed(c.cmd, std::vector{replace_map_res_s{1}}, kReplaceMapResDesc);
         auto h = head();
         EXPECT_GT(c.handler(&h, buf_), 0);
         EXPECT_FALSE(log.contains("refused"));
-        feed(c.cmd, std::vector{map_change_res_s{0}}, kMapChangeResDesc);
+        feed(c.cmd, std::vector{replace_map_res_s{0}}, kReplaceMapResDesc);
         h = head();
         EXPECT_GT(c.handler(&h, buf_), 0);
         EXPECT_TRUE(log.contains("refused"));
@@ -300,19 +299,20 @@ TEST_F(LoginHandlersTest, OlderDecodersRemoveTheirPacketAndPostWhatTheyDid) {
     EXPECT_GT(handlerErr(buf_), 0);
     EXPECT_TRUE(log.contains("errRes->cmdid = 1f"));
 
-    feed(0xF514, std::vector{map_change_res_s{3}}, kMapChangeResDesc);
+    feed(0xF514, std::vector{replace_map_res_s{3}}, kReplaceMapResDesc);
     auto h = head();
     EXPECT_GT(headlerInitMonster(&h, buf_), 0);
-    feed(0xF502, std::vector{map_change_res_s{3}}, kMapChangeResDesc);
+    feed(0xF502, std::vector{replace_map_res_s{3}}, kReplaceMapResDesc);
     h = head();
     EXPECT_GT(handlerplayer_information(&h, buf_), 0);
-    feed(0xF503, std::vector{map_change_res_s{3}}, kMapChangeResDesc);
+    feed(0xF503, std::vector{replace_map_res_s{3}}, kReplaceMapResDesc);
     h = head();
     EXPECT_GT(handerplayer_move_infomation_(&h, buf_), 0);
     EXPECT_EQ(buf_->size, 0u);
     ASSERT_EQ(posts_.size(), 2u);
     EXPECT_EQ(posts_[0].name, "player_show");
-    EXPECT_TRUE(posts_[0].payload.isNone());
+    EXPECT_EQ(posts_[0].payload.pointer(), nullptr);
+    EXPECT_EQ(posts_[0].payload.intValue(), 0);
     EXPECT_EQ(posts_[1].name, "player_move");
     EXPECT_EQ(posts_[1].payload.intValue(), 0);
 }
