@@ -284,7 +284,7 @@ std::unique_ptr<download_args_s> HttpUtil::makeDownloadOrder(std::string_view ho
 }
 
 int HttpUtil::postHttpReq(const char* path, const char* host, uint32_t port) {
-    if (!path || !host) return 1;
+    if (!path || !host || port > 65535) return 1;
     eng::log("post domain: %s ", host);
     eng::log("post port: %d ", static_cast<int>(port));
     eng::log("post url: %s ", maskQuery(path).c_str());
@@ -350,7 +350,8 @@ int HttpUtil::downloadFile(std::unique_ptr<download_args_s> order, std::shared_p
         req.port = static_cast<uint16_t>(order->port);
         req.url = url.c_str();
         DownloadState unshared;
-        if (download(&req, folder.c_str(), state ? *state : unshared) == -1) eng::log("downlaod file failed ");
+        bool ok = order->port <= 65535 && download(&req, folder.c_str(), state ? *state : unshared) == 0;
+        if (!ok) eng::log("downlaod file failed ");
         eng::log("download complete");
     }
     // The waiting screen polls this flag; it must be set however the download ended.

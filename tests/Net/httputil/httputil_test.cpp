@@ -195,6 +195,7 @@ TEST_F(HttpUtilTest, NoAnswerGivesOneAndKeepsTheLastAnswer) {
     EXPECT_EQ(HttpUtil::postHttpReq("/token?uid=1 HTTP/1.0\r\nX: y", kLoopback, port), 1);
     EXPECT_EQ(HttpUtil::postHttpReq(control.c_str(), kLoopback, port), 1);
     EXPECT_EQ(HttpUtil::postHttpReq("/token?uid=1", "127.0.0.1 x", port), 1);
+    EXPECT_EQ(HttpUtil::postHttpReq("/token?uid=1", kLoopback, port + 65536u), 1);
     EXPECT_TRUE(web.requests().empty()) << "a refused request reached the service";
 
     standin::Scenario silent;
