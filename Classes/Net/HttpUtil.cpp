@@ -1,5 +1,7 @@
 #include "Net/HttpUtil.h"
 
+#include "Common/ResourcePath.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,10 +96,7 @@ bool writeAll(int fd, const char* bytes, size_t len) {
 std::string_view localName(std::string_view url) {
     size_t slash = url.rfind('/');
     std::string_view name = slash == std::string_view::npos ? url : url.substr(slash + 1);
-    if (name.empty() || name == "." || name == "..") return {};
-    for (unsigned char c : name) {
-        if (c < 0x20 || c == 0x7F || c == '\\') return {};
-    }
+    if (name == "." || !ResourcePath::check(name)) return {};
     return name;
 }
 
