@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
@@ -13,8 +14,9 @@
 
 namespace eng {
 namespace {
-std::unique_ptr<Director>& slot() {
-    static std::unique_ptr<Director> d;
+// Never destroyed at process exit: static destruction order would tear down the pool first.
+Director*& slot() {
+    static Director* d = nullptr;
     return d;
 }
 }  // namespace
@@ -26,15 +28,15 @@ Director& Director::instance() {
         Scheduler::instance();
         ActionManager::instance();
         registerResetHook([] {
-            slot().reset();
+            delete std::exchange(slot(), nullptr);
             AutoreleasePool::current().drain();
             Clock::reset();
         });
         return true;
     }();
     (void)hooked;
-    auto& d = slot();
-    if (!d) d.reset(new Director);
+    Director*& d = slot();
+    if (!d) d = new Director;
     return *d;
 }
 
