@@ -43,15 +43,11 @@ void InstantAction::step(int64_t dtMicros) {
 
 RepeatForever* RepeatForever::create(IntervalAction* inner) {
     if (!inner) return nullptr;
-    auto* a = new RepeatForever(inner);
-    a->autorelease();
-    return a;
+    return autoreleased(new RepeatForever(inner));
 }
 
 RepeatForever* RepeatForever::clone() const {
-    RepeatForever* a = create(inner_->clone());
-    copyBaseInto(*a);
-    return a;
+    return cloneBase(create(inner_->clone()));
 }
 
 Action* RepeatForever::reverse() const {

@@ -39,7 +39,12 @@ public:
 
 protected:
     Action() = default;
-    void copyBaseInto(Action& other) const { other.tag_ = tag_; }
+    // What every clone keeps (the tag).
+    template <class T>
+    T* cloneBase(T* copy) const {
+        copy->setTag(tag_);
+        return copy;
+    }
 
 private:
     friend class ActionManager;

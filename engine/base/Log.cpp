@@ -33,21 +33,28 @@ void emit(std::string_view line) {
 
 }  // namespace
 
+std::string formatV(const char* fmt, va_list ap) {
+    va_list copy;
+    va_copy(copy, ap);
+    int n = std::vsnprintf(nullptr, 0, fmt, copy);
+    va_end(copy);
+    if (n <= 0) return {};
+    std::string text(static_cast<size_t>(n) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), fmt, ap);
+    text.resize(static_cast<size_t>(n));
+    return text;
+}
+
 void log(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
     va_list copy;
     va_copy(copy, ap);
-    int n = std::vsnprintf(nullptr, 0, fmt, copy);
+    bool bad = std::vsnprintf(nullptr, 0, fmt, copy) < 0;
     va_end(copy);
-    if (n < 0) {
-        va_end(ap);
-        return;
-    }
-    std::vector<char> buf(static_cast<size_t>(n) + 1);
-    std::vsnprintf(buf.data(), buf.size(), fmt, ap);
+    std::string text = bad ? std::string() : formatV(fmt, ap);
     va_end(ap);
-    emit(std::string_view(buf.data(), static_cast<size_t>(n)));
+    if (!bad) emit(text);
 }
 
 void logText(std::string_view text) { emit(text); }

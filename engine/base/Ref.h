@@ -63,6 +63,13 @@ T* initAndAutorelease(T* obj) {
     return obj;
 }
 
+// The tail of a create() without init: one autoreleased reference.
+template <class T>
+T* autoreleased(T* obj) {
+    obj->autorelease();
+    return obj;
+}
+
 // Strong handle: retains while held.
 template <class T>
 class RefPtr {
