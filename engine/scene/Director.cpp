@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/Reset.h"
+#include "engine/events/KeypadDispatcher.h"
+#include "engine/events/TouchDispatcher.h"
 #include "engine/render/RecordingRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Clock.h"
@@ -13,8 +16,9 @@
 
 namespace eng {
 namespace {
-std::unique_ptr<Director>& slot() {
-    static std::unique_ptr<Director> d;
+// Never destroyed at process exit: static destruction order would tear down the pool first.
+Director*& slot() {
+    static Director* d = nullptr;
     return d;
 }
 }  // namespace
@@ -26,15 +30,15 @@ Director& Director::instance() {
         Scheduler::instance();
         ActionManager::instance();
         registerResetHook([] {
-            slot().reset();
+            delete std::exchange(slot(), nullptr);
             AutoreleasePool::current().drain();
             Clock::reset();
         });
         return true;
     }();
     (void)hooked;
-    auto& d = slot();
-    if (!d) d.reset(new Director);
+    Director*& d = slot();
+    if (!d) d = new Director;
     return *d;
 }
 
@@ -90,6 +94,8 @@ int64_t Director::frameMicros() const { return std::llround(animationInterval_ *
 
 Scheduler& Director::scheduler() { return Scheduler::instance(); }
 ActionManager& Director::actionManager() { return ActionManager::instance(); }
+TouchDispatcher& Director::touchDispatcher() { return TouchDispatcher::shared(); }
+KeypadDispatcher& Director::keypadDispatcher() { return KeypadDispatcher::shared(); }
 
 void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
     if (!renderer) return;

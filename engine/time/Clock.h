@@ -18,6 +18,8 @@ public:
     // Readings: base + elapsed.
     static int64_t nowMicros();
     static int64_t nowMillis();
+    // The millisecond reading cut to 32 bits; differences of two readings wrap correctly in uint32_t.
+    static uint32_t nowMillis32() { return static_cast<uint32_t>(static_cast<uint64_t>(nowMillis())); }
     static TimeOfDay timeOfDay();
     // Moves virtual time forward (frames do this; time may also pass without frames).
     static void advance(int64_t micros);

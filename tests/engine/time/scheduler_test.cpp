@@ -146,6 +146,17 @@ TEST_F(SchedulerTest, NodeOutsideTheSceneWaitsAndCountsFromEntering) {
     EXPECT_EQ(t->fires.size(), 2u);
 }
 
+TEST_F(SchedulerTest, EnteringAParentlessNodeDirectlyRunsItsTimers) {
+    eng::RefPtr<Ticker> keep(Ticker::create());  // a connection-like node that is never in a scene
+    keep->schedule(&Ticker::tick, 0.01f);
+    keep->onEnter();
+    advance(50000, 10000);
+    EXPECT_EQ(keep->fires.size(), 5u);
+    keep->onExit();
+    advance(50000, 10000);
+    EXPECT_EQ(keep->fires.size(), 5u);
+}
+
 TEST_F(SchedulerTest, UpdatesByPriorityRunBeforeIntervalTimers) {
     Ticker* a = running();
     Ticker* b = running();
@@ -156,11 +167,11 @@ TEST_F(SchedulerTest, UpdatesByPriorityRunBeforeIntervalTimers) {
         std::vector<std::string>* out;
         std::string name;
     };
-    auto make = [&](const char* name) {
+    auto make = [&](std::string name) {
         auto* r = new Rec;
         r->autorelease();
         r->out = &order;
-        r->name = name;
+        r->name = std::move(name);
         director().runningScene()->addChild(r);
         return r;
     };

@@ -1,0 +1,96 @@
+#include "desktop/Host.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "engine/render/RecordingRenderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "support/EngineTest.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+using desktop::Host;
+using desktop::Options;
+
+bool parse(std::vector<const char*> args, Options& o, std::string& err) {
+    args.insert(args.begin(), "game-desktop");
+    return desktop::parseOptions(static_cast<int>(args.size()), args.data(), o, err);
+}
+
+TEST(HostOptions, ParsesAndRefusesBadValues) {
+    Options o;
+    std::string err;
+    ASSERT_TRUE(parse({"--frame", "1280x720", "--resources", "/tmp/res", "--seconds", "0.5"}, o, err)) << err;
+    EXPECT_EQ(o.frame, (eng::Size{1280, 720}));
+    EXPECT_EQ(o.resources, "/tmp/res");
+    EXPECT_DOUBLE_EQ(o.seconds, 0.5);
+    Options d;
+    ASSERT_TRUE(parse({}, d, err));
+    EXPECT_DOUBLE_EQ(d.seconds, 3);
+    EXPECT_EQ(d.frame, (eng::Size{800, 480}));
+    for (auto bad : std::vector<std::vector<const char*>>{{"--frame", "1280"},
+                                                          {"--frame", "0x720"},
+                                                          {"--frame", "axb"},
+                                                          {"--seconds", "-1"},
+                                                          {"--seconds", "3s"},
+                                                          {"--seconds"},
+                                                          {"--colour", "red"}}) {
+        Options x;
+        EXPECT_FALSE(parse(bad, x, err)) << bad[0];
+        EXPECT_FALSE(err.empty());
+    }
+}
+
+class HostTest : public testing_support::EngineTest {
+protected:
+    Host make(double seconds) {
+        Options o;
+        o.frame = {1024, 600};
+        o.seconds = seconds;
+        Host h(o);
+        h.launch();
+        director().runWithScene(eng::Scene::create());
+        return h;
+    }
+};
+
+TEST_F(HostTest, RunsTheEmptySceneAndEndsCleanly) {
+    testing_support::LogCapture log;
+    Host h = make(0.05);
+    EXPECT_FLOAT_EQ(director().winSize().width, 1024 / 1.25f);
+    EXPECT_EQ(h.run(), 0);
+    EXPECT_TRUE(director().hasEnded());
+    EXPECT_EQ(director().runningScene(), nullptr);
+    EXPECT_GT(director().frameCount(), 0u);
+    EXPECT_TRUE(log.contains("frames in"));
+}
+
+TEST_F(HostTest, BackgroundStopsFramesAndForegroundRestartsThem) {
+    Host h = make(0.05);
+    h.enterBackground();
+    EXPECT_EQ(h.run(), 0);
+    EXPECT_EQ(director().frameCount(), 0u);  // no frame ran while in the background
+    eng::resetEngine();
+    Host again = make(0.05);
+    again.enterBackground();
+    again.enterForeground();
+    EXPECT_EQ(again.run(), 0);
+    EXPECT_GT(director().frameCount(), 0u);
+}
+
+TEST_F(HostTest, SignalEndsTheLoopAfterTheCurrentFrame) {
+    Host h = make(0);  // would run until stopped
+    Host::installSignalHandlers();
+    std::raise(SIGTERM);
+    EXPECT_EQ(h.run(), 0);
+    EXPECT_EQ(director().frameCount(), 1u);
+    EXPECT_EQ(director().runningScene(), nullptr);
+    std::signal(SIGTERM, SIG_DFL);
+}
+
+}  // namespace
