@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/scene/Scene.h"
-#include "support/EngineTest.h"
+#include "engine/RunningScene.h"
 
 namespace {
 
@@ -27,17 +27,13 @@ struct Window : eng::Node {
     bool closeOnClick = false;
 };
 
-class MenuTest : public testing_support::EngineTest {
+class MenuTest : public engine_test::RunningSceneTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        director().runWithScene(eng::Scene::create());
-        advance(16667);
+        RunningSceneTest::SetUp();
         window = Window::create();
         scene()->addChild(window);
     }
-    Node* scene() { return director().runningScene(); }
-    eng::TouchDispatcher& td() { return director().touchDispatcher(); }
 
     // A plain item of 100 × 40 centred at `centre`, tagged.
     MenuItem* item(Vec2 centre, int tag) {
