@@ -64,6 +64,25 @@ TEST_F(MenuTest, MenuDefaults) {
     EXPECT_EQ(m->position(), Vec2(400, 240));
 }
 
+TEST_F(MenuTest, ItemsStopAtTheFirstEmptyEntryAndASecondSetUpKeepsThePriority) {
+    MenuItem* a = item({100, 100}, 1);
+    MenuItem* b = item({300, 100}, 2);
+    Menu* m = Menu::createWithItems({a, nullptr, b});
+    EXPECT_EQ(m->childrenCount(), 1u);
+    m->setTouchPriority(-300);
+    ASSERT_TRUE(m->initWithItems({b}));
+    EXPECT_EQ(m->childrenCount(), 2u);
+    EXPECT_EQ(m->touchPriority(), -300);
+}
+
+TEST_F(MenuTest, ANonSwallowingMenuFiresAndLetsLaterHandlersSeeTheTouch) {
+    Menu* m = menuAt(-130, {item({200, 200}, 1)});
+    m->setSwallowsTouches(false);
+    menuAt(-100, {item({200, 200}, 2)});
+    td().injectTap(1, {200, 200});
+    EXPECT_EQ(window->fired, (std::vector<int>{1, 2}));
+}
+
 TEST_F(MenuTest, OnlyTheMoreUrgentOfTwoOverlappingMenusFires) {
     menuAt(-130, {item({200, 200}, 130)});
     menuAt(-131, {item({200, 200}, 131)});
