@@ -42,10 +42,10 @@ public:
 
     // --- geometry ---
     Vec2 position() const { return position_; }
-    void setPosition(Vec2 p) { position_ = p; }
-    void setPosition(float x, float y) { position_ = {x, y}; }
+    virtual void setPosition(Vec2 p) { position_ = p; }
+    void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     Vec2 anchorPoint() const { return anchor_; }
-    void setAnchorPoint(Vec2 a) { anchor_ = a; }
+    virtual void setAnchorPoint(Vec2 a) { anchor_ = a; }
     bool ignoresAnchorForPosition() const { return ignoreAnchor_; }
     void setIgnoreAnchorForPosition(bool ignore) { ignoreAnchor_ = ignore; }
     // anchor × content size, or (0, 0) when the anchor is ignored for positioning.
@@ -56,12 +56,12 @@ public:
     float scaleY() const { return scaleY_; }
     // Meaningful when both axes agree.
     float scale() const { return scaleX_; }
-    void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScaleX(float s) { scaleX_ = s; }
-    void setScaleY(float s) { scaleY_ = s; }
+    virtual void setScale(float s) { scaleX_ = scaleY_ = s; }
+    virtual void setScaleX(float s) { scaleX_ = s; }
+    virtual void setScaleY(float s) { scaleY_ = s; }
     // Degrees, positive clockwise.
     float rotation() const { return rotation_; }
-    void setRotation(float degrees) { rotation_ = degrees; }
+    virtual void setRotation(float degrees) { rotation_ = degrees; }
     bool isVisible() const { return visible_; }
     virtual void setVisible(bool v) { visible_ = v; }
     int zOrder() const { return z_; }

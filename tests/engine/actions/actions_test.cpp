@@ -143,6 +143,17 @@ TEST_F(ActionsTest, ActionStartedDuringTheUpdateStepsFromTheNextFrame) {
     EXPECT_NEAR(b->position().x, 16.667, 1e-2);
 }
 
+TEST_F(ActionsTest, NodeDestroyedWithoutCleanupTakesItsActionsAlong) {
+    Actor* a = onStage();
+    RefPtr<Action> kept(a->runAction(RepeatForever::create(MoveBy::create(0.1f, {1, 0}))));
+    a->runAction(Sequence::create({DelayTime::create(0.5f), CallFunc::create(a, &Actor::done)}));
+    advance(100000);
+    a->removeFromParent(false);  // no cleanup: the last reference goes with the removal
+    advance(1000000);
+    EXPECT_FALSE(kept->isScheduled());
+    EXPECT_EQ(kept->target(), nullptr);
+}
+
 TEST_F(ActionsTest, RunningAnInstanceTwiceIsRefused) {
     testing_support::LogCapture log;
     Actor* a = onStage();

@@ -73,6 +73,31 @@ TEST_F(DirectorTest, SceneReplacementIsDeferredAndOrdered) {
     EXPECT_EQ(ev, (std::vector<std::string>{"exit c", "cleanup c", "gone c"}));
 }
 
+TEST_F(DirectorTest, ReplacementAskedByATimerLeavesTheCallerAliveUntilTheSwitch) {
+    struct Asker : Node {
+        void ask(float) {
+            eng::Director::instance().replaceScene(Scene::create());
+            *stillRunning = isRunning();  // the scene switch has not happened under the caller
+        }
+        bool* stillRunning = nullptr;
+    };
+    bool stillRunning = false;
+    std::vector<std::string> ev;
+    TraceScene* first = TraceScene::create(&ev, "a");
+    director().runWithScene(first);
+    director().step(16667);
+    auto* asker = eng::autoreleased(new Asker);
+    asker->stillRunning = &stillRunning;
+    first->addChild(asker);
+    eng::WeakHandle<Asker> weak(asker);
+    asker->scheduleOnce(&Asker::ask, 0.01f);
+    director().step(16667);
+    EXPECT_TRUE(stillRunning);
+    EXPECT_FALSE(weak);  // gone with the old scene at the end of that frame
+    EXPECT_NE(director().runningScene(), first);
+    EXPECT_EQ(ev, (std::vector<std::string>{"enter a", "entered a", "exit a", "cleanup a", "gone a"}));
+}
+
 TEST_F(DirectorTest, StoppedLoopLetsTimePassWithoutFrames) {
     director().runWithScene(Scene::create());
     director().step(16667);
