@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/RecordingRenderer.h"
 #include "engine/scene/Director.h"
+#include "engine/sprites/Sprite.h"
 #include "engine/sprites/Texture.h"
 
 namespace eng {
@@ -26,6 +27,9 @@ bool RenderTexture::init(int width, int height) {
     if (!target_) return false;
     texture_ = Texture::create("<render texture>", width, height);
     if (!texture_) return false;
+    sprite_ = Sprite::createWithTexture(texture_.get());
+    if (!sprite_) return false;
+    sprite_->setFlipY(true);
     setContentSize(Size(static_cast<float>(width), static_cast<float>(height)));
     NotificationCenter::shared().addObserver(this, &RenderTexture::onForeground, kForeground);
     return true;

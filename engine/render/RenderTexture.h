@@ -1,6 +1,7 @@
 #pragma once
 // An off-screen picture drawn into between begin() and end(): whatever is visited into the director's
 // renderer meanwhile lands in the target, in the texture's own space (origin at its lower left).
+// It is shown through its sprite; the node itself draws nothing.
 
 #include <memory>
 #include <vector>
@@ -12,6 +13,7 @@
 namespace eng {
 
 struct DrawCommand;
+class Sprite;
 class Texture;
 
 class RenderTexture : public Node {
@@ -26,6 +28,9 @@ public:
 
     // A texture of the target's size standing for its pixels.
     Texture* texture() const { return texture_.get(); }
+    // A sprite of the whole texture, flipped in y as off-screen pictures come out upside down. Its
+    // texture's filtering is settable like any other's.
+    Sprite* getSprite() const { return sprite_.get(); }
     // What was drawn into it, when the director's renderer is the recorder; else nothing.
     const std::vector<DrawCommand>* recordedCommands() const;
 
@@ -37,6 +42,7 @@ private:
 
     std::unique_ptr<RenderTarget> target_;
     RefPtr<Texture> texture_;
+    RefPtr<Sprite> sprite_;
     Renderer* boundTo_ = nullptr;
     bool drawing_ = false;
 };

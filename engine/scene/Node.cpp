@@ -262,4 +262,10 @@ std::size_t Node::numberOfRunningActions() const {
     return ActionManager::instance().numberOfRunningActionsInTarget(const_cast<Node*>(this));
 }
 
+bool isShownWithAncestors(const Node& node) {
+    for (const Node* n = &node; n; n = n->parent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+
 }  // namespace eng

@@ -179,4 +179,7 @@ private:
     bool paused_ = true;  // timers and actions wait until the node enters
 };
 
+// True when the node and all its ancestors are visible: what a touch widget checks before claiming.
+bool isShownWithAncestors(const Node& node);
+
 }  // namespace eng

@@ -1,6 +1,8 @@
 #include "engine/sprites/NineSliceSprite.h"
 
 #include "engine/base/Log.h"
+#include "engine/sprites/SpriteFrame.h"
+#include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/Texture.h"
 #include "engine/sprites/TextureCache.h"
 
@@ -36,6 +38,15 @@ NineSliceSprite* NineSliceSprite::createWithTexture(Texture* texture, const Rect
         return nullptr;
     }
     return autoreleased(s);
+}
+
+NineSliceSprite* NineSliceSprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
+    if (!frame) return nullptr;
+    return createWithTexture(frame->texture(), frame->rect(), capInsets);
+}
+
+NineSliceSprite* NineSliceSprite::createWithSpriteFrameName(std::string_view name, const Rect& capInsets) {
+    return createWithSpriteFrame(SpriteFrameCache::shared().spriteFrameByName(name), capInsets);
 }
 
 bool NineSliceSprite::init(Texture* texture, const Rect& rect, const Rect& capInsets) {

@@ -10,6 +10,7 @@
 
 namespace eng {
 
+class SpriteFrame;
 class Texture;
 
 class NineSliceSprite : public Node {
@@ -19,6 +20,9 @@ public:
     // the rectangle's size with its anchor in the middle. Nothing when the picture cannot be had.
     static NineSliceSprite* create(std::string_view file, const Rect& rect = Rect(), const Rect& capInsets = Rect());
     static NineSliceSprite* createWithTexture(Texture* texture, const Rect& rect, const Rect& capInsets = Rect());
+    // The frame's rectangle of its sheet; nothing for a missing frame.
+    static NineSliceSprite* createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets = Rect());
+    static NineSliceSprite* createWithSpriteFrameName(std::string_view name, const Rect& capInsets = Rect());
 
     // The size it is stretched to (the content size).
     Size preferredSize() const { return contentSize(); }

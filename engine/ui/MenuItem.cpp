@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/sprites/Sprite.h"
 
 namespace eng {
 
@@ -104,6 +105,25 @@ void MenuItemSprite::unselected() {
 void MenuItemSprite::setEnabled(bool on) {
     MenuItem::setEnabled(on);
     updateImages();
+}
+
+// --- MenuItemImage ---
+
+MenuItemImage* MenuItemImage::create(std::string_view normal, std::string_view selected, std::string_view disabled,
+                                     Ref* target, ObjectSel selector) {
+    Sprite* images[3] = {};
+    std::string_view files[3] = {normal, selected, disabled};
+    for (int i = 0; i < 3; ++i) {
+        if (files[i].empty()) continue;
+        images[i] = Sprite::create(files[i]);
+        if (!images[i]) return nullptr;
+    }
+    auto* item = new MenuItemImage;
+    if (!item->initWithImages(images[0], images[1], images[2], target, selector)) {
+        item->release();
+        return nullptr;
+    }
+    return autoreleased(item);
 }
 
 // --- MenuItemLabel ---

@@ -2,9 +2,9 @@
 // Menu items: the part of a menu a touch selects and activates.
 //
 // Kinds: a plain item of a given content size; a sprite item (normal, selected and disabled nodes); a
-// label item; a toggle that steps through sub-items. Items built from picture files and from font
-// texts come with the sprites and labels (MenuItemImage, MenuItemFont).
+// label item; a toggle that steps through sub-items; and the image item built from picture files.
 
+#include <string_view>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -82,6 +82,20 @@ private:
     Node* normal_ = nullptr;  // children
     Node* selectedImage_ = nullptr;
     Node* disabled_ = nullptr;
+};
+
+// A sprite item from picture files; an empty name means no image. Nothing when a named picture is missing.
+class MenuItemImage : public MenuItemSprite {
+public:
+    static MenuItemImage* create(std::string_view normal, std::string_view selected, std::string_view disabled = {},
+                                 Ref* target = nullptr, ObjectSel selector = nullptr);
+    template <class T>
+    static MenuItemImage* create(std::string_view normal, std::string_view selected, T* target, void (T::*f)(Ref*)) {
+        return create(normal, selected, {}, target, sel(f));
+    }
+
+protected:
+    MenuItemImage() = default;
 };
 
 // A label (any node that is a LabelProtocol) as an item; its hit area follows the label's size.

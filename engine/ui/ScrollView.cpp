@@ -67,12 +67,6 @@ Rect ScrollView::viewRect() const {
     return nodeToWorldTransform().applyToRect(Rect(0, 0, viewSize_.width, viewSize_.height));
 }
 
-bool ScrollView::isShownWithAncestors() const {
-    for (const Node* n = this; n; n = n->parent())
-        if (!n->isVisible()) return false;
-    return true;
-}
-
 Vec2 ScrollView::alongAxes(Vec2 delta) const {
     switch (direction_) {
     case Direction::Horizontal: return {delta.x, 0};
@@ -102,7 +96,7 @@ void ScrollView::notifyDelegate() {
 }
 
 bool ScrollView::touchBegan(Touch* touch) {
-    if (!isShownWithAncestors() || touches_.size() >= 2) return false;
+    if (!isShownWithAncestors(*this) || touches_.size() >= 2) return false;
     if (!viewRect().containsPoint(touch->location())) return false;
     if (std::find(touches_.begin(), touches_.end(), touch) != touches_.end()) return false;
     touch->retain();

@@ -76,7 +76,6 @@ protected:
     bool initWithViewSize(Size viewSize, Node* container);
 
 private:
-    bool isShownWithAncestors() const;
     bool forget(Touch* touch);
     Vec2 alongAxes(Vec2 delta) const;
     Vec2 clamped(Vec2 offset) const;

@@ -9,6 +9,7 @@
 #include "engine/render/RecordingRenderer.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/Scene.h"
+#include "engine/sprites/Sprite.h"
 #include "engine/sprites/Texture.h"
 #include "support/EngineTest.h"
 
@@ -128,6 +129,7 @@ TEST_F(RenderTest, RenderTextureRecordsItsOwnDrawsInItsOwnSpace) {
     scene->addChild(parentBox);
     eng::RenderTexture* rt = eng::RenderTexture::create(102.7f, 22.2f);
     ASSERT_NE(rt, nullptr);
+    eng::RefPtr<eng::RenderTexture> keep(rt);  // kept past the frames below, as a label keeps its own
     EXPECT_EQ(rt->contentSize(), Size(102, 22));
     EXPECT_EQ(rt->texture()->pixelWidth(), 102);
 
@@ -159,10 +161,20 @@ TEST_F(RenderTest, RenderTextureRecordsItsOwnDrawsInItsOwnSpace) {
     EXPECT_EQ(cmds[4].worldRect, Rect(1, 1, 100, 20));
     for (const auto& c : cmds) EXPECT_FALSE(c.clip.has_value());
 
-    // The frame never sees the texture's draws.
+    // The frame never sees the texture's draws; the baked picture shows through the sprite.
+    eng::Sprite* baked = rt->getSprite();
+    ASSERT_NE(baked, nullptr);
+    EXPECT_TRUE(baked->isFlipY());
+    EXPECT_EQ(baked->contentSize(), Size(102, 22));
+    baked->texture()->setFilter(eng::Texture::Filter::Nearest);
+    baked->setTag(10);
+    scene->addChild(baked);
     const auto& f = frame();
-    ASSERT_EQ(f.size(), 1u);
+    ASSERT_EQ(f.size(), 2u);
     EXPECT_EQ(f[0].tag, 9);
+    EXPECT_EQ(f[1].texture, rt->texture());
+    EXPECT_TRUE(f[1].flipY);
+    EXPECT_EQ(rt->texture()->filter(), eng::Texture::Filter::Nearest);
 }
 
 TEST_F(RenderTest, RenderTextureCreationCanFail) {

@@ -6,6 +6,7 @@
 
 #include "engine/render/RecordingRenderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
 #include "support/EngineTest.h"
 #include "support/LogCapture.h"
@@ -51,6 +52,21 @@ TEST_F(NineSliceSpriteTest, CreationFormsAndInsets) {
         EXPECT_EQ(s->capInsets(), c.expectedInsets) << c.file;
         EXPECT_EQ(s->anchorPoint(), eng::Vec2(0.5f, 0.5f));
     }
+}
+
+TEST_F(NineSliceSpriteTest, FromAFrameOfASheet) {
+    eng::SpriteFrameCache::shared().addTestSheet("ui/dialog.plist", "ui/dialog.png",
+                                                 {{"first.png", Size(10, 10)}, {"dlg_bg.png", Size(60, 40)}});
+    EXPECT_EQ(NineSliceSprite::createWithSpriteFrameName("none.png", Rect(4, 4, 52, 32)), nullptr);
+    const float i = 4;  // a fixed border of 4 on every side of the frame
+    NineSliceSprite* s = NineSliceSprite::createWithSpriteFrameName("dlg_bg.png", Rect(i, i, 60 - 2 * i, 40 - 2 * i));
+    ASSERT_NE(s, nullptr);
+    eng::SpriteFrame* frame = eng::SpriteFrameCache::shared().spriteFrameByName("dlg_bg.png");
+    EXPECT_EQ(s->sourceRect(), frame->rect());
+    EXPECT_EQ(s->texture(), frame->texture());
+    EXPECT_EQ(s->capInsets(), Rect(4, 4, 52, 32));
+    s->setPreferredSize(Size(300, 200));  // the dialog's size
+    EXPECT_EQ(s->contentSize(), Size(300, 200));
 }
 
 TEST_F(NineSliceSpriteTest, MissingPictureAndBadInsets) {
