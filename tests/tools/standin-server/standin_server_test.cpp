@@ -1,0 +1,354 @@
+#include "StandinServer.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "Common/GlobalDataMgr.h"
+#include "Common/packet.h"
+#include "Common/sock.h"
+#include "Net/handlers/LoginHandlers.h"
+#include "engine/base/Reset.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kWaitMs = 3000;  // bounds every wait; the answers come within milliseconds
+
+// The login request as the client frames it.
+struct login_wire_s {
+    uint32_t user_id;
+    char token[64];
+    uint8_t relogin;
+    uint32_t server_id;
+    char channel[32];
+};
+const field_desc_s kLoginWireDesc[] = {FD(login_wire_s, user_id), FD(login_wire_s, token), FD(login_wire_s, relogin),
+                                       FD(login_wire_s, server_id), FD(login_wire_s, channel)};
+struct role_wire_s {
+    uint16_t job;
+    uint32_t server_id;
+    uint16_t sex;
+    char name[34];
+    uint32_t user_id;
+};
+const field_desc_s kRoleWireDesc[] = {FD(role_wire_s, job), FD(role_wire_s, server_id), FD(role_wire_s, sex),
+                                      FD(role_wire_s, name), FD(role_wire_s, user_id)};
+struct empty_s {
+    uint32_t unused;
+};
+const field_desc_s kEmptyDesc[] = {FD(empty_s, unused)};
+
+struct BufFree {
+    void operator()(buf_s* b) const { buf_free(b); }
+};
+
+// A blocking client over loopback whose every wait is bounded.
+class Client {
+public:
+    explicit Client(uint16_t port) : fd_(sk_connect("127.0.0.1", port, kWaitMs)), in_(buf_calloc(1 << 17)) {}
+    ~Client() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool connected() const { return fd_ >= 0; }
+
+    template <class T, size_t N>
+    bool send(uint16_t cmd, const T& record, const field_desc_s (&table)[N], uint32_t seq = 0, uint32_t uid = 0) {
+        std::unique_ptr<buf_s, BufFree> out(buf_calloc(1 << 16));
+        pkt_head_s head{};
+        head.cmdid = cmd;
+        head.seq = seq;
+        head.uid = uid;
+        if (enpacket(&head, &record, 1, sizeof record, table, static_cast<int>(N), out.get()) < 0) return false;
+        return ::send(fd_, out->pos, out->size, MSG_NOSIGNAL) == static_cast<ssize_t>(out->size);
+    }
+    // Waits for a whole packet at the front of the buffer; false on time-out or the peer closing.
+    bool next(pkt_head_s* head) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+        while (dehead(in_.get(), head) < 0) {
+            int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            deadline - std::chrono::steady_clock::now())
+                                            .count());
+            pollfd p{fd_, POLLIN, 0};
+            if (left <= 0 || ::poll(&p, 1, left) <= 0) return false;
+            uint8_t chunk[4096];
+            ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
+            if (got <= 0) return false;
+            buf_append(in_.get(), chunk, static_cast<uint32_t>(got));
+        }
+        return true;
+    }
+    // True when the server closed the link (bounded).
+    bool closedByPeer() {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, kWaitMs) <= 0) return false;
+        uint8_t byte;
+        return ::recv(fd_, &byte, 1, 0) == 0;
+    }
+    buf_s* in() { return in_.get(); }
+
+private:
+    int fd_;
+    std::unique_ptr<buf_s, BufFree> in_;
+};
+
+standin::Scenario loginRoad() {
+    standin::Scenario s;
+    serverres_s a{};
+    a.state = 2;
+    a.server_id = 7;
+    a.has_role = 1;
+    std::strcpy(a.name, "一区");
+    serverres_s b = a;
+    b.server_id = 8;
+    std::strcpy(b.name, "二区");
+    s.servers = {a, b};
+    s.player.role_id = 1001;
+    s.player.level = 12;
+    s.player.hp = 800;
+    std::strcpy(s.player.role_name, "林风");
+    s.clock = [n = 0]() mutable { return n++ % 2 ? 1'010'000u : 1'000'000u; };
+    return s;
+}
+
+class StandinServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::resetEngine();
+        GlobalDataMgr::purgeGlobalDataMgr();
+    }
+    void TearDown() override {
+        GlobalDataMgr::purgeGlobalDataMgr();
+        eng::resetEngine();
+    }
+    GlobalDataMgr* store() { return GlobalDataMgr::sharedGlobalDataMgr(); }
+};
+
+TEST_F(StandinServerTest, AnswersTheLoginRoadThatTheHandlersDecode) {
+    standin::Server server(loginRoad());
+    ASSERT_TRUE(server.start(0));
+    ASSERT_NE(server.port(), 0);
+    Client client(server.port());
+    ASSERT_TRUE(client.connected());
+    pkt_head_s head{};
+
+    login_wire_s login{12345, "0", 0, 0, "ch01"};
+    ASSERT_TRUE(client.send(0x0001, login, kLoginWireDesc, 5, 12345));
+    ASSERT_TRUE(client.next(&head));
+    EXPECT_EQ(head.cmdid, 0xF001);
+    EXPECT_EQ(head.seq, 5u);
+    EXPECT_EQ(head.uid, 12345u);
+    EXPECT_GT(longinHandler(&head, client.in()), 0);
+    EXPECT_STREQ(store()->getULoginVerify()->code, "E001");
+
+    ASSERT_TRUE(client.send(0x0010, empty_s{}, kEmptyDesc));
+    ASSERT_TRUE(client.next(&head));
+    EXPECT_EQ(head.cmdid, 0xF010);
+    EXPECT_GT(handlerServerList(&head, client.in()), 0);
+    ASSERT_EQ(store()->getServerListVec()->size(), 2u);
+    EXPECT_EQ((*store()->getServerListVec())[1]->server_id, 8u);
+    EXPECT_STREQ((*store()->getServerListVec())[1]->name, "二区");
+
+    ASSERT_TRUE(client.send(0x0014, role_wire_s{1, 7, 2, "新人", 12345}, kRoleWireDesc));
+    ASSERT_TRUE(client.next(&head));
+    EXPECT_EQ(head.cmdid, 0xF014);
+    EXPECT_GT(handlerChooseRole(&head, client.in()), 0);
+    EXPECT_EQ(store()->m_CreateRoleRes.result, 0u);
+    EXPECT_STREQ(store()->m_CreateRoleRes.role_name, "新人");
+
+    time_sync_s sync{123456, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(client.send(0x0007, sync, kTimeSyncDesc));
+    ASSERT_TRUE(client.next(&head));
+    EXPECT_EQ(head.cmdid, 0xF007);
+    time_sync_s answer{};
+    EXPECT_GT(depacket(client.in(), kTimeSyncDesc, field_count(kTimeSyncDesc), &answer), 0);
+    EXPECT_EQ(answer.t1, 123456u);
+    EXPECT_EQ(answer.t2, 1'000'000u);
+    EXPECT_EQ(answer.t3, 1'010'000u);
+
+    for (uint16_t enter : {uint16_t{0x0011}, uint16_t{0x0012}}) {
+        ASSERT_TRUE(client.send(enter, empty_s{}, kEmptyDesc));
+        ASSERT_TRUE(client.next(&head));
+        EXPECT_EQ(head.cmdid, 0xF200);
+        player_subset player{};
+        EXPECT_GT(depacket(client.in(), kPlayerSubsetDesc, field_count(kPlayerSubsetDesc), &player), 0);
+        EXPECT_EQ(player.role_id, 1001u);
+        EXPECT_EQ(player.level, 12u);
+        EXPECT_STREQ(player.role_name, "林风");
+    }
+
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 6u);
+    EXPECT_EQ(requests[0].cmd, 0x0001);
+    EXPECT_EQ(requests[0].uid, 12345u);
+    EXPECT_EQ(requests[5].cmd, 0x0012);
+}
+
+TEST_F(StandinServerTest, ScriptedEventsFireOnceInTheirPlace) {
+    standin::Scenario s = loginRoad();
+    login_verify_res_s pushed{};
+    std::strcpy(pushed.code, "P");
+    s.events.push_back(standin::Event::push(standin::Event::kOnConnect, 0xF001, &pushed, kLoginVerifyResDesc, 1));
+    standin::Event down;
+    down.kind = standin::Event::Kind::DownLine;
+    down.after = 0x0001;
+    down.reason = 1;
+    s.events.push_back(down);
+    standin::Event close;
+    close.kind = standin::Event::Kind::Close;
+    close.after = 0x0010;
+    s.events.push_back(close);
+    standin::Server server(std::move(s));
+    ASSERT_TRUE(server.start(0));
+
+    {
+        Client client(server.port());
+        pkt_head_s head{};
+        ASSERT_TRUE(client.next(&head));  // the push on connect
+        EXPECT_GT(longinHandler(&head, client.in()), 0);
+        EXPECT_STREQ(store()->getULoginVerify()->code, "P");
+
+        ASSERT_TRUE(client.send(0x0001, login_wire_s{1, "", 0, 0, ""}, kLoginWireDesc));
+        ASSERT_TRUE(client.next(&head));
+        EXPECT_EQ(head.cmdid, 0xF001);
+        EXPECT_GT(longinHandler(&head, client.in()), 0);
+        ASSERT_TRUE(client.next(&head));
+        EXPECT_EQ(head.cmdid, 0x0000);
+        EXPECT_GT(downLineHandler(&head, client.in()), 0);
+        EXPECT_EQ(store()->m_DownLineRes.reson, 1u);
+
+        ASSERT_TRUE(client.send(0x0010, empty_s{}, kEmptyDesc));
+        ASSERT_TRUE(client.next(&head));
+        EXPECT_EQ(head.cmdid, 0xF010);  // answered, then closed
+        EXPECT_GT(handlerServerList(&head, client.in()), 0);
+        EXPECT_TRUE(client.closedByPeer());
+    }
+
+    // A new link: nothing fires again.
+    Client again(server.port());
+    ASSERT_TRUE(again.send(0x0010, empty_s{}, kEmptyDesc));
+    pkt_head_s head{};
+    ASSERT_TRUE(again.next(&head));
+    EXPECT_EQ(head.cmdid, 0xF010);
+    EXPECT_GT(handlerServerList(&head, again.in()), 0);
+    ASSERT_TRUE(again.send(0x0001, login_wire_s{1, "", 0, 0, ""}, kLoginWireDesc));
+    ASSERT_TRUE(again.next(&head));
+    EXPECT_EQ(head.cmdid, 0xF001);
+    EXPECT_EQ(server.accepted(), 2u);
+}
+
+TEST_F(StandinServerTest, EventsSentOnDemandReachEveryOpenLink) {
+    standin::Server server(loginRoad());
+    ASSERT_TRUE(server.start(0));
+    Client first(server.port());
+    Client second(server.port());
+    // Once answered, each link is known to the server.
+    for (Client* c : {&first, &second}) {
+        ASSERT_TRUE(c->send(0x0010, empty_s{}, kEmptyDesc));
+        pkt_head_s head{};
+        ASSERT_TRUE(c->next(&head));
+        EXPECT_GT(handlerServerList(&head, c->in()), 0);
+    }
+
+    // Garbage, then two whole packets, in one write.
+    std::unique_ptr<buf_s, BufFree> bytes(buf_calloc(256));
+    const uint8_t garbage[] = {0x01, 0xFF, 0x02};
+    buf_append(bytes.get(), garbage, sizeof garbage);
+    for (const char* code : {"A", "B"}) {
+        login_verify_res_s res{};
+        std::strcpy(res.code, code);
+        pkt_head_s head{};
+        head.cmdid = 0xF001;
+        enpacket(&head, &res, 1, sizeof res, kLoginVerifyResDesc, 1, bytes.get());
+    }
+    standin::Event raw;
+    raw.kind = standin::Event::Kind::Raw;
+    raw.body.assign(bytes->pos, bytes->pos + bytes->size);
+    server.sendNow(raw);
+    for (Client* c : {&first, &second}) {
+        for (const char* code : {"A", "B"}) {
+            pkt_head_s head{};
+            ASSERT_TRUE(c->next(&head));
+            EXPECT_GT(longinHandler(&head, c->in()), 0);
+            EXPECT_STREQ(store()->getULoginVerify()->code, code);
+        }
+    }
+
+    standin::Event close;
+    close.kind = standin::Event::Kind::Close;
+    server.sendNow(close);
+    EXPECT_TRUE(first.closedByPeer());
+    EXPECT_TRUE(second.closedByPeer());
+}
+
+TEST_F(StandinServerTest, IgnoredRequestsGoUnansweredAndDroppedLinksClose) {
+    standin::Scenario s = loginRoad();
+    s.ignored.insert(0x0007);
+    standin::Server server(std::move(s));
+    ASSERT_TRUE(server.start(0));
+    Client client(server.port());
+    ASSERT_TRUE(client.send(0x0007, time_sync_s{1, 0, 0, 0, 0, 0}, kTimeSyncDesc));
+    ASSERT_TRUE(client.send(0x0001, login_wire_s{1, "", 0, 0, ""}, kLoginWireDesc));
+    pkt_head_s head{};
+    ASSERT_TRUE(client.next(&head));
+    EXPECT_EQ(head.cmdid, 0xF001);  // the clock sync got no answer before it
+    ASSERT_TRUE(server.waitForRequests(2, kWaitMs));
+    EXPECT_EQ(server.openLinks(), 1u);
+
+    server.dropLinks();
+    EXPECT_TRUE(client.closedByPeer());
+    server.stop();
+    EXPECT_EQ(server.openLinks(), 0u);
+    server.stop();  // twice is harmless
+}
+
+TEST_F(StandinServerTest, TheProgramPrintsItsPortFirstAndServesIt) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    std::string path = STANDIN_SERVER_PATH, scenario = STANDIN_SAMPLE_SCENARIO;
+    char* argv[] = {path.data(), const_cast<char*>("--port"), const_cast<char*>("0"),
+                    const_cast<char*>("--scenario"), scenario.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+
+    std::string first;
+    pollfd p{pipeFds[0], POLLIN, 0};
+    char c = 0;
+    while (first.size() < 16 && ::poll(&p, 1, kWaitMs) > 0 && ::read(pipeFds[0], &c, 1) == 1 && c != '\n')
+        first += c;
+    int port = std::atoi(first.c_str());
+    EXPECT_GT(port, 0) << first;
+    if (port > 0) {
+        Client client(static_cast<uint16_t>(port));
+        ASSERT_TRUE(client.connected());
+        ASSERT_TRUE(client.send(0x0010, empty_s{}, kEmptyDesc));
+        pkt_head_s head{};
+        ASSERT_TRUE(client.next(&head));
+        EXPECT_EQ(head.cmdid, 0xF010);
+        EXPECT_GT(handlerServerList(&head, client.in()), 0);
+        EXPECT_EQ(store()->getServerListVec()->size(), 2u);
+    }
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::close(pipeFds[0]);
+}
+
+}  // namespace

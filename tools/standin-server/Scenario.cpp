@@ -1,0 +1,209 @@
+#include "Scenario.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sstream>
+
+#include "Common/buf.h"
+#include "Common/helpers.h"
+#include "Common/packet.h"
+#include "Common/utf8fit.h"
+
+namespace standin {
+
+namespace {
+
+struct BufFree {
+    void operator()(buf_s* b) const { buf_free(b); }
+};
+
+bool parseNumber(const std::string& word, uint64_t* out) {
+    if (word.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long v = std::strtoull(word.c_str(), &end, 0);
+    if (errno || *end != '\0' || word[0] == '-') return false;
+    *out = v;
+    return true;
+}
+
+template <class T>
+bool parseAs(const std::string& word, T* out) {
+    uint64_t v = 0;
+    if (!parseNumber(word, &v) || v > static_cast<uint64_t>(static_cast<T>(~T{}))) return false;
+    *out = static_cast<T>(v);
+    return true;
+}
+
+bool parseAfter(const std::string& word, int* out) {
+    if (word == "connect") {
+        *out = Event::kOnConnect;
+        return true;
+    }
+    uint16_t cmd = 0;
+    if (!parseAs(word, &cmd)) return false;
+    *out = cmd;
+    return true;
+}
+
+void copyText(char* dst, size_t cap, const std::string& text) { utf8_copy(dst, cap, text.data(), text.size()); }
+
+// The rest of the line after the words already read, without blanks around it.
+std::string rest(std::istringstream& in) {
+    std::string text;
+    std::getline(in, text);
+    size_t start = text.find_first_not_of(" \t");
+    if (start == std::string::npos) return {};
+    return text.substr(start, text.find_last_not_of(" \t") + 1 - start);
+}
+
+bool parseHex(const std::string& text, std::vector<uint8_t>* out) {
+    std::string digits;
+    for (char c : text)
+        if (c != ' ' && c != '\t') digits += c;
+    if (digits.size() % 2) return false;
+    for (size_t i = 0; i < digits.size(); i += 2) {
+        uint8_t byte = 0;
+        if (!parseAs("0x" + digits.substr(i, 2), &byte)) return false;
+        out->push_back(byte);
+    }
+    return true;
+}
+
+// The player fields a scenario names; the rest stay zero.
+struct PlayerField {
+    const char* name;
+    field_desc_s fd;
+};
+const PlayerField kPlayerFields[] = {
+    {"pk_mode", FD(player_subset, pk_mode)},   {"sex", FD(player_subset, sex)},
+    {"job", FD(player_subset, job)},           {"vip_level", FD(player_subset, vip_level)},
+    {"level", FD(player_subset, level)},       {"x", FD(player_subset, x)},
+    {"y", FD(player_subset, y)},               {"combat_power", FD(player_subset, combat_power)},
+    {"mp_max", FD(player_subset, mp_max)},     {"mp", FD(player_subset, mp)},
+    {"hp_max", FD(player_subset, hp_max)},     {"hp", FD(player_subset, hp)},
+    {"gang_id", FD(player_subset, gang_id)},   {"role_id", FD(player_subset, role_id)},
+    {"map_id", FD(player_subset, map_id)},     {"bag_yuanbao", FD(player_subset, bag_yuanbao)},
+    {"bag_silver", FD(player_subset, bag_silver)}, {"exp", FD(player_subset, exp)},
+    {"exp_next", FD(player_subset, exp_next)}, {"gang_name", FD(player_subset, gang_name)},
+    {"role_name", FD(player_subset, role_name)}, {"icon", FD(player_subset, icon)},
+};
+
+bool setPlayerField(player_subset* player, const std::string& name, const std::string& value) {
+    for (const PlayerField& f : kPlayerFields) {
+        if (name != f.name) continue;
+        auto* at = reinterpret_cast<uint8_t*>(player) + f.fd.offset;
+        if (f.fd.type == 8) {
+            copyText(reinterpret_cast<char*>(at), f.fd.size, value);
+            return true;
+        }
+        uint64_t v = 0;
+        if (!parseNumber(value, &v) || (f.fd.size < 8 && v >> (8 * f.fd.size))) return false;
+        std::memcpy(at, &v, f.fd.size);  // little-endian host, as the records are
+        return true;
+    }
+    return false;
+}
+
+bool parseLine(const std::string& line, Scenario* s) {
+    std::istringstream in(line);
+    std::string key;
+    if (!(in >> key)) return true;
+    if (key == "server") {
+        serverres_s server{};
+        std::string id, state, hasRole;
+        if (!(in >> id >> state >> hasRole) || !parseAs(id, &server.server_id) || !parseAs(state, &server.state) ||
+            !parseAs(hasRole, &server.has_role))
+            return false;
+        server.shown = 1;
+        copyText(server.name, sizeof server.name, rest(in));
+        s->servers.push_back(server);
+        return true;
+    }
+    if (key == "player") {
+        std::string name;
+        return (in >> name) && setPlayerField(&s->player, name, rest(in));
+    }
+    if (key == "login") return (in >> s->loginCode) && s->loginCode.size() < sizeof(login_verify_res_s::code);
+    if (key == "create_role") {
+        std::string v;
+        return (in >> v) && parseAs(v, &s->createRoleResult);
+    }
+    if (key == "ignore") {
+        std::string v;
+        uint16_t cmd = 0;
+        if (!(in >> v) || !parseAs(v, &cmd)) return false;
+        s->ignored.insert(cmd);
+        return true;
+    }
+    if (key == "stamps") {
+        std::string a, b;
+        uint64_t t2 = 0, t3 = 0;
+        if (!(in >> a >> b) || !parseNumber(a, &t2) || !parseNumber(b, &t3)) return false;
+        auto next = std::make_shared<int>(0);
+        s->clock = [t2, t3, next] { return (*next)++ % 2 ? t3 : t2; };
+        return true;
+    }
+    Event e;
+    std::string after;
+    if (!(in >> after) || !parseAfter(after, &e.after)) return false;
+    if (key == "push") {
+        std::string cmd;
+        e.kind = Event::Kind::Push;
+        if (!(in >> cmd) || !parseAs(cmd, &e.cmd) || !parseHex(rest(in), &e.body)) return false;
+    } else if (key == "raw") {
+        e.kind = Event::Kind::Raw;
+        if (!parseHex(rest(in), &e.body) || e.body.empty()) return false;
+    } else if (key == "downline") {
+        std::string reason;
+        e.kind = Event::Kind::DownLine;
+        if (!(in >> reason) || !parseAs(reason, &e.reason)) return false;
+    } else if (key == "close") {
+        e.kind = Event::Kind::Close;
+    } else {
+        return false;
+    }
+    s->events.push_back(std::move(e));
+    return true;
+}
+
+}  // namespace
+
+Event Event::push(int after, uint16_t cmd, const void* record, const field_desc_s* table, int n) {
+    Event e;
+    e.after = after;
+    e.cmd = cmd;
+    std::unique_ptr<buf_s, BufFree> body(buf_calloc(kPacketBodyMax));
+    if (body && enbody(record, table, n, body.get(), 0) >= 0) e.body.assign(body->pos, body->pos + body->size);
+    return e;
+}
+
+bool parseScenario(std::string_view text, Scenario* out, std::string* error) {
+    Scenario s;
+    std::istringstream in{std::string(text)};
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!parseLine(line, &s)) {
+            if (error) *error = "scenario line " + std::to_string(number) + " does not parse: " + line;
+            return false;
+        }
+    }
+    *out = std::move(s);
+    return true;
+}
+
+bool loadScenario(const char* path, Scenario* out, std::string* error) {
+    int32_t length = 0;
+    std::unique_ptr<char, decltype(&std::free)> text(filedata(path, &length), &std::free);
+    if (!text) {
+        if (error) *error = std::string("cannot read scenario ") + (path ? path : "(none)");
+        return false;
+    }
+    return parseScenario(std::string_view(text.get(), static_cast<size_t>(length)), out, error);
+}
+
+}  // namespace standin

@@ -1,0 +1,349 @@
+#include "StandinServer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <utility>
+
+#include "Common/bitset.h"
+#include "Common/buf.h"
+#include "Common/helpers.h"
+#include "Common/packet.h"
+#include "Common/sock.h"
+#include "Common/utf8fit.h"
+#include "engine/base/Log.h"
+
+namespace standin {
+
+namespace {
+
+constexpr uint32_t kLinkBuffer = 1u << 17;  // two packets of the largest size
+constexpr int kSendTimeoutMs = 2000;
+
+// The body of requests 0x0011 and 0x0014, as the client sends it.
+struct role_base_wire_s {
+    uint16_t job;
+    uint32_t server_id;
+    uint16_t sex;
+    char name[34];
+    uint32_t user_id;
+};
+static_assert(offsetof(role_base_wire_s, name) == 10 && offsetof(role_base_wire_s, user_id) == 44);
+constexpr field_desc_s kRoleBaseWireDesc[] = {
+    FD(role_base_wire_s, job),  FD(role_base_wire_s, server_id), FD(role_base_wire_s, sex),
+    FD(role_base_wire_s, name), FD(role_base_wire_s, user_id),
+};
+
+struct BufFree {
+    void operator()(buf_s* b) const { buf_free(b); }
+};
+using BufPtr = std::unique_ptr<buf_s, BufFree>;
+
+void setSendTimeout(int fd) {
+    timeval tv{kSendTimeoutMs / 1000, (kSendTimeoutMs % 1000) * 1000};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+}
+
+bool sendAll(int fd, const uint8_t* bytes, size_t n) {
+    while (n > 0) {
+        ssize_t k = ::send(fd, bytes, n, MSG_NOSIGNAL);
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) return false;
+        bytes += k;
+        n -= static_cast<size_t>(k);
+    }
+    return true;
+}
+
+void wake(int fd) {
+    char c = 1;
+    while (::write(fd, &c, 1) < 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace
+
+struct Server::Link {
+    int fd = -1;
+    BufPtr in{buf_calloc(kLinkBuffer)};
+    uint8_t chunk[16384];
+    ~Link() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+Server::Server(Scenario scenario) : scenario_(std::move(scenario)), fired_(scenario_.events.size(), false) {}
+
+Server::~Server() { stop(); }
+
+bool Server::start(uint16_t port) {
+    if (thread_.joinable()) return false;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    listen_ = sk_listen(reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    if (listen_ < 0) return false;
+    sk_addr_s local{};
+    if (sk_localaddr(listen_, &local) < 0 || ::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) < 0) {
+        ::close(listen_);
+        listen_ = -1;
+        return false;
+    }
+    port_ = ntohs(local.port);
+    stopping_ = false;
+    thread_ = std::thread([this] { run(); });
+    return true;
+}
+
+void Server::stop() {
+    if (!thread_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake(wake_[1]);
+    thread_.join();
+    links_.clear();
+    ::close(listen_);
+    ::close(wake_[0]);
+    ::close(wake_[1]);
+    listen_ = wake_[0] = wake_[1] = -1;
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = 0;
+}
+
+std::vector<Request> Server::requests() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests_;
+}
+
+bool Server::waitForRequests(size_t count, int timeout_ms) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return arrived_.wait_for(lock, std::chrono::milliseconds(timeout_ms),
+                             [&] { return requests_.size() >= count; });
+}
+
+size_t Server::accepted() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return accepted_;
+}
+
+size_t Server::openLinks() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return open_;
+}
+
+void Server::dropLinks() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        dropRequested_ = true;
+    }
+    wake(wake_[1]);
+}
+
+void Server::sendNow(Event event) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queued_.push_back(std::move(event));
+    }
+    wake(wake_[1]);
+}
+
+void Server::runQueued() {
+    std::vector<Event> events;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        events.swap(queued_);
+    }
+    for (const Event& e : events) {
+        std::vector<std::unique_ptr<Link>> kept;
+        for (auto& link : links_)
+            if (carryOut(*link, e)) kept.push_back(std::move(link));
+        links_ = std::move(kept);
+    }
+}
+
+void Server::run() {
+    for (;;) {
+        std::vector<pollfd> fds{{wake_[0], POLLIN, 0}, {listen_, POLLIN, 0}};
+        for (const auto& link : links_) fds.push_back({link->fd, POLLIN, 0});
+        if (::poll(fds.data(), fds.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (fds[0].revents) {
+            char drain[64];
+            while (::read(wake_[0], drain, sizeof drain) > 0) {
+            }
+            bool drop = false;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (stopping_) return;
+                drop = std::exchange(dropRequested_, false);
+            }
+            if (drop) links_.clear();
+            runQueued();
+            std::lock_guard<std::mutex> lock(mutex_);
+            open_ = links_.size();
+            continue;
+        }
+        // Serve the links polled this round before adding new ones, so the indexes still match.
+        std::vector<std::unique_ptr<Link>> kept;
+        for (size_t i = 0; i < links_.size(); ++i) {
+            if (fds[i + 2].revents == 0 || serve(*links_[i])) kept.push_back(std::move(links_[i]));
+        }
+        links_ = std::move(kept);
+        if (fds[1].revents & POLLIN) acceptOne();
+        std::lock_guard<std::mutex> lock(mutex_);
+        open_ = links_.size();
+    }
+}
+
+void Server::acceptOne() {
+    auto link = std::make_unique<Link>();
+    link->fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (link->fd < 0 || !link->in) return;
+    setSendTimeout(link->fd);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++accepted_;
+    }
+    if (fireEvents(*link, Event::kOnConnect)) links_.push_back(std::move(link));
+}
+
+bool Server::serve(Link& link) {
+    buf_s* in = link.in.get();
+    uint32_t room = in->capacity - in->size;
+    if (room == 0) return false;  // a client that fills the buffer with no packet is cut off
+    ssize_t got = ::recv(link.fd, link.chunk, room < sizeof link.chunk ? room : sizeof link.chunk, 0);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+    if (got <= 0) return false;
+    buf_append(in, link.chunk, static_cast<uint32_t>(got));
+
+    pkt_head_s head{};
+    while (dehead(in, &head) > 0) {
+        Request request{head.cmdid, head.seq, head.uid, std::vector<uint8_t>(in->pos, in->pos + head.len)};
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            requests_.push_back(request);
+        }
+        arrived_.notify_all();
+        if (!answer(link, request) || !fireEvents(link, request.cmd)) return false;
+    }
+    return true;
+}
+
+bool Server::answer(Link& link, const Request& r) {
+    buf_s* in = link.in.get();
+    if (scenario_.ignored.count(r.cmd)) {
+        buf_del(in, static_cast<uint32_t>(r.packet.size()));
+        return true;
+    }
+    switch (r.cmd) {
+        case 0x0001: {
+            buf_del(in, static_cast<uint32_t>(r.packet.size()));
+            login_verify_res_s res{};
+            utf8_copy(res.code, sizeof res.code, scenario_.loginCode.data(), scenario_.loginCode.size());
+            return send(link, 0xF001, &res, 1, sizeof res, kLoginVerifyResDesc, field_count(kLoginVerifyResDesc),
+                        r.seq, r.uid);
+        }
+        case 0x0007: {
+            time_sync_s sync{};
+            uint64_t t2 = now();
+            depacket(in, kTimeSyncDesc, field_count(kTimeSyncDesc), &sync);
+            time_sync_s res{sync.t1, t2, now(), 0, 0, 0};
+            return send(link, 0xF007, &res, 1, sizeof res, kTimeSyncDesc, field_count(kTimeSyncDesc), r.seq, r.uid);
+        }
+        case 0x0010: {
+            buf_del(in, static_cast<uint32_t>(r.packet.size()));
+            const auto& list = scenario_.servers;
+            return send(link, 0xF010, list.data(), static_cast<int>(list.size()), sizeof(serverres_s),
+                        kServerResDesc, field_count(kServerResDesc), r.seq, r.uid);
+        }
+        case 0x0014: {
+            role_base_wire_s req{};
+            depacket(in, kRoleBaseWireDesc, field_count(kRoleBaseWireDesc), &req);
+            create_role_res_s res{};
+            res.result = scenario_.createRoleResult;
+            utf8_copy(res.role_name, sizeof res.role_name, req.name, strnlen(req.name, sizeof req.name));
+            return send(link, 0xF014, &res, 1, sizeof res, kCreateRoleResDesc, field_count(kCreateRoleResDesc),
+                        r.seq, r.uid);
+        }
+        case 0x0011:
+        case 0x0012:
+            buf_del(in, static_cast<uint32_t>(r.packet.size()));
+            return send(link, 0xF200, &scenario_.player, 1, sizeof(player_subset), kPlayerSubsetDesc,
+                        field_count(kPlayerSubsetDesc), r.seq, r.uid);
+        default:
+            buf_del(in, static_cast<uint32_t>(r.packet.size()));
+            return true;
+    }
+}
+
+bool Server::fireEvents(Link& link, int after) {
+    for (size_t i = 0; i < scenario_.events.size(); ++i) {
+        if (fired_[i] || scenario_.events[i].after != after) continue;
+        fired_[i] = true;
+        if (!carryOut(link, scenario_.events[i])) return false;
+    }
+    return true;
+}
+
+bool Server::carryOut(Link& link, const Event& e) {
+    switch (e.kind) {
+        case Event::Kind::Push:
+            return sendBody(link, e.cmd, e.body, 0, 0);
+        case Event::Kind::Raw:
+            return sendAll(link.fd, e.body.data(), e.body.size());
+        case Event::Kind::DownLine: {
+            down_line_res_s res{0, e.reason};
+            return send(link, 0x0000, &res, 1, sizeof res, kDownLineResDesc, field_count(kDownLineResDesc), 0, 0);
+        }
+        case Event::Kind::Close:
+            return false;
+    }
+    return false;
+}
+
+bool Server::send(Link& link, uint16_t cmd, const void* records, int count, uint32_t stride,
+                  const field_desc_s* table, int n, uint32_t seq, uint32_t uid) {
+    BufPtr out(buf_calloc(kLinkBuffer));
+    pkt_head_s head{};
+    head.cmdid = cmd;
+    head.seq = seq;
+    head.uid = uid;
+    if (!out || enpacket(&head, records, count, stride, table, n, out.get()) < 0) return false;
+    return sendAll(link.fd, out->pos, out->size);
+}
+
+bool Server::sendBody(Link& link, uint16_t cmd, const std::vector<uint8_t>& body, uint32_t seq, uint32_t uid) {
+    if (body.size() > kPacketBodyMax) return false;
+    // The codec frames an empty packet; the body goes behind it and the length and check follow it.
+    BufPtr out(buf_calloc(kLinkBuffer));
+    pkt_head_s head{};
+    head.cmdid = cmd;
+    head.seq = seq;
+    head.uid = uid;
+    if (!out || enpacket(&head, nullptr, 0, 0, nullptr, 0, out.get()) < 0) return false;
+    if (!body.empty() && buf_append(out.get(), body.data(), static_cast<uint32_t>(body.size())) < 0) return false;
+    uint32_t len = kPacketHeadSize + static_cast<uint32_t>(body.size());
+    uint16_t check = body.empty() ? 0 : crc16(body.data(), static_cast<uint32_t>(body.size()));
+    out->pos[2] = static_cast<uint8_t>(len >> 8);
+    out->pos[3] = static_cast<uint8_t>(len);
+    out->pos[6] = static_cast<uint8_t>(check);
+    out->pos[7] = static_cast<uint8_t>(check >> 8);
+    return sendAll(link.fd, out->pos, out->size);
+}
+
+uint64_t Server::now() { return scenario_.clock ? scenario_.clock() : static_cast<uint64_t>(tm64()); }
+
+}  // namespace standin

@@ -1,0 +1,90 @@
+#pragma once
+// A stand-in for the game server on 127.0.0.1, for tests and development: it speaks the packet
+// format with the project's codec and answers the login road from its scenario.
+//
+//   0x0001 -> 0xF001 with the scenario's verify code ("E001")
+//   0x0007 -> 0xF007 echoing t1, with its own t2 and t3 in microseconds
+//   0x0010 -> 0xF010 with the scenario's servers
+//   0x0014 -> 0xF014 with the scenario's result and the requested name
+//   0x0011, 0x0012 -> 0xF200 with the scenario's player record
+// Answers carry the request's sequence number and user id. It serves any number of clients, one
+// thread for all, until stopped.
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "Scenario.h"
+
+namespace standin {
+
+struct Request {
+    uint16_t cmd;
+    uint32_t seq;
+    uint32_t uid;
+    std::vector<uint8_t> packet;  // as received, header included
+};
+
+class Server {
+public:
+    explicit Server(Scenario scenario);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Listens on 127.0.0.1 at port (0: any free one) and starts serving; false when it cannot.
+    bool start(uint16_t port = 0);
+    // Closes every link and the listening socket and joins the thread. Safe to call twice.
+    void stop();
+    uint16_t port() const { return port_; }
+
+    // Every request received so far, in order.
+    std::vector<Request> requests() const;
+    // Waits until count requests have arrived or timeout_ms has passed; true when they have.
+    bool waitForRequests(size_t count, int timeout_ms) const;
+    // Clients accepted so far, and links open now.
+    size_t accepted() const;
+    size_t openLinks() const;
+    // Drops every open link (the clients see the peer close).
+    void dropLinks();
+    // Carries out the event now on every open link (its trigger is not looked at); returns at once.
+    void sendNow(Event event);
+
+private:
+    struct Link;
+    void run();
+    void acceptOne();
+    // False when the link is to be closed.
+    bool serve(Link& link);
+    bool answer(Link& link, const Request& request);
+    bool fireEvents(Link& link, int after);
+    // False when the link is to be closed.
+    bool carryOut(Link& link, const Event& e);
+    void runQueued();
+    bool send(Link& link, uint16_t cmd, const void* records, int count, uint32_t stride, const field_desc_s* table,
+              int n, uint32_t seq, uint32_t uid);
+    bool sendBody(Link& link, uint16_t cmd, const std::vector<uint8_t>& body, uint32_t seq, uint32_t uid);
+    uint64_t now();
+
+    Scenario scenario_;
+    std::vector<bool> fired_;
+    int listen_ = -1;
+    int wake_[2] = {-1, -1};
+    uint16_t port_ = 0;
+    std::thread thread_;
+    std::vector<std::unique_ptr<Link>> links_;  // touched by the serving thread only while it runs
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable arrived_;
+    std::vector<Request> requests_;
+    size_t accepted_ = 0;
+    size_t open_ = 0;
+    bool dropRequested_ = false;
+    std::vector<Event> queued_;
+    bool stopping_ = false;
+};
+
+}  // namespace standin
