@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "Net/handlers/LoginHandlers.h"
+
 namespace {
 
 using Kind = CommandRoute::Kind;
@@ -16,20 +18,22 @@ constexpr CommandRoute unreadRoute(uint16_t id, const char* marker) {
 constexpr CommandRoute timeSyncRoute(uint16_t id) { return {id, Kind::TimeSync, "getTimeSync", nullptr, nullptr}; }
 constexpr CommandRoute errRoute(uint16_t id) { return {id, Kind::Error, "handlerErr", nullptr, nullptr}; }
 
+// Handlers of later subsystems are linked in here as they are built; until then their ids are
+// dropped by length like unknown ones.
 constexpr std::array kRoutes = {
-    route(0x0000, "downLineHandler", nullptr),
+    route(0x0000, "downLineHandler", &downLineHandler),
     errRoute(0x9999),
-    route(0xF001, "longinHandler", nullptr),
+    route(0xF001, "longinHandler", &longinHandler),
     unreadRoute(0xF002, "0xF002------------------skill \n"),
     unreadRoute(0xF003, "0xF003 the equip link table \n"),
     unreadRoute(0xF004, "0xF004 the title link table \n"),
     unreadRoute(0xF006, "0xF006---------------------test login \n"),
     timeSyncRoute(0xF007),
     unreadRoute(0xF008, nullptr),
-    route(0xF010, "handlerServerList", nullptr),
-    route(0xF012, "handlerChooseRole", nullptr),
-    route(0xF014, "handlerChooseRole", nullptr),
-    route(0xF015, "handlerVersionUpdatePacket", nullptr),
+    route(0xF010, "handlerServerList", &handlerServerList),
+    route(0xF012, "handlerChooseRole", &handlerChooseRole),
+    route(0xF014, "handlerChooseRole", &handlerChooseRole),
+    route(0xF015, "handlerVersionUpdatePacket", &bufferOnly<handlerVersionUpdatePacket>),
     unreadRoute(0xF102, nullptr),
     route(0xF110, "handlerChatMessage", nullptr),
     route(0xF120, "handlerNoticeSysRes", nullptr),
@@ -50,7 +54,7 @@ constexpr std::array kRoutes = {
     route(0xF222, "handlerSkillUpgradePacket", nullptr),
     route(0xF223, "handlerShortcutSkillResPacket", nullptr),
     route(0xF224, "handerGameCopyRes", nullptr),
-    route(0xF230, "handlerPotentialAllot", nullptr),
+    route(0xF230, "handlerPotentialAllot", &bufferOnly<handlerPotentialAllot>),
     route(0xF231, "handlerPlayerLevelUp", nullptr),
     route(0xF232, "updatePlayerAttribute", nullptr),
     route(0xF240, "handlerRewardExpRes", nullptr),
@@ -124,15 +128,15 @@ constexpr std::array kRoutes = {
     route(0xF430, "vipOpenRes", nullptr),
     route(0xF433, "handerFirstPayAward", nullptr),
     route(0xF434, "vipShopDataRes", nullptr),
-    route(0xF500, "handerReplace", nullptr),
+    route(0xF500, "handerReplace", &handerReplace),
     route(0xF501, "handerplayer_remove", nullptr),
     route(0xF502, "newhandlerplayer_information", nullptr),
     route(0xF503, "newhanderplayer_move_infomation_", nullptr),
     unreadRoute(0xF504, "0xF504 the equip link table \n"),
     route(0xF505, "handerplayer_move_path", nullptr),
-    route(0xF507, "handerReplace", nullptr),
-    route(0xF508, "handerSeversReplaceMap", nullptr),
-    route(0xF509, "handerEnterGameCopy", nullptr),
+    route(0xF507, "handerReplace", &handerReplace),
+    route(0xF508, "handerSeversReplaceMap", &bufferOnly<handerSeversReplaceMap>),
+    route(0xF509, "handerEnterGameCopy", &handerEnterGameCopy),
     route(0xF510, "handerAwardRes", nullptr),
     route(0xF513, "handerShenShouActivate", nullptr),
     route(0xF514, "newheadlerInitMonster", nullptr),

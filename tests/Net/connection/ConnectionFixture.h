@@ -89,6 +89,20 @@ private:
     uint16_t port_ = 0;
 };
 
+// The login request as the login screen fills it.
+struct login_req_s {
+    uint32_t user_id;
+    char token[64];
+    uint8_t relogin;
+    uint32_t server_id;
+    char channel_id[32];
+};
+static_assert(sizeof(login_req_s) == 108);
+constexpr field_desc_s kLoginReqDesc[] = {
+    FD(login_req_s, user_id), FD(login_req_s, token),      FD(login_req_s, relogin),
+    FD(login_req_s, server_id), FD(login_req_s, channel_id),
+};
+
 // Cuts a byte stream into packets by their header length.
 inline std::vector<Bytes> splitPackets(const Bytes& stream) {
     std::vector<Bytes> out;
@@ -130,15 +144,25 @@ inline Bytes operator+(Bytes a, const Bytes& b) {
 // Keeps the integer payloads of one notification's posts, in order.
 class PostLog : public eng::Ref {
 public:
-    static eng::RefPtr<PostLog> observe(const std::string& name) {
+    // With order, every post also appends the name there (one list shared by several logs).
+    static eng::RefPtr<PostLog> observe(const std::string& name, std::vector<std::string>* order = nullptr) {
         auto log = eng::RefPtr<PostLog>::adopt(new PostLog());
+        log->name_ = name;
+        log->order_ = order;
         eng::NotificationCenter::shared().addObserver(log.get(), &PostLog::onPost, name);
         return log;
     }
     ~PostLog() override { eng::NotificationCenter::shared().removeAllObservers(this); }
-    void onPost(const eng::NotificationPayload& p) { values.push_back(p.intValue()); }
+    void onPost(const eng::NotificationPayload& p) {
+        values.push_back(p.intValue());
+        if (order_) order_->push_back(name_);
+    }
     size_t count() const { return values.size(); }
     std::vector<intptr_t> values;
+
+private:
+    std::string name_;
+    std::vector<std::string>* order_ = nullptr;
 };
 
 class ConnectionTest : public testing_support::EngineTest {

@@ -8,20 +8,6 @@
 namespace conn_test {
 namespace {
 
-// The login request as the login screen fills it.
-struct login_req_s {
-    uint32_t user_id;
-    char token[64];
-    uint8_t relogin;
-    uint32_t server_id;
-    char channel_id[32];
-};
-static_assert(sizeof(login_req_s) == 108);
-constexpr field_desc_s kLoginReqDesc[] = {
-    FD(login_req_s, user_id), FD(login_req_s, token),      FD(login_req_s, relogin),
-    FD(login_req_s, server_id), FD(login_req_s, channel_id),
-};
-
 struct one_u32_s {
     uint32_t value;
 };

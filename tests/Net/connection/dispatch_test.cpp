@@ -42,6 +42,16 @@ TEST_F(DispatchTest, TwoPacketsInOneReadAreHandledInOrderInOnePoll) {
     pollWhenReadable();
     EXPECT_EQ(ticks_->values, (std::vector<intptr_t>{10, 20}));
     EXPECT_EQ(conn()->receiveBuffer()->size, 0u);
+
+    std::vector<std::string> order;
+    auto logins = PostLog::observe("NotifyLogin", &order);
+    auto ticks = PostLog::observe("gmm_cs_update_tick_packet", &order);
+    login_verify_res_s ok{};
+    std::strcpy(ok.code, "E001");
+    peer_.send(tickAnswer(1) + frame(0xF001, ok, kLoginVerifyResDesc));
+    pollWhenReadable();
+    EXPECT_EQ(order, (std::vector<std::string>{"gmm_cs_update_tick_packet", "NotifyLogin"}));
+    EXPECT_STREQ(store()->getULoginVerify()->code, "E001");
 }
 
 TEST_F(DispatchTest, SplitPacketWaitsForItsTailAndComplainsOnce) {
@@ -61,7 +71,7 @@ TEST_F(DispatchTest, SplitPacketWaitsForItsTailAndComplainsOnce) {
 TEST_F(DispatchTest, GarbageBadChecksumUnreadAndUnknownIdsAreSkipped) {
     Bytes bad = tickAnswer(1);
     bad.back() ^= 0x5A;  // body no longer matches its CRC
-    Bytes stream = Bytes{0x01, 0x02, 0x03} + bad + blob(0xF002) + blob(0xF504) + blob(0x1234) +
+    Bytes stream = Bytes{0x01, 0x02, 0x03} + bad + blob(0xF002) + blob(0xF230) + blob(0xF504) + blob(0x1234) +
                    blob(0xF553) + blob(0xF110) + blob(0x9999) + tickAnswer(3);
     testing_support::LogCapture log;
     peer_.send(stream);
