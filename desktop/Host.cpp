@@ -68,16 +68,34 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
 void Host::launch() {
     g_stop = 0;
     eng::Director& d = eng::Director::instance();
-    d.setFrameSize(options_.frame);
-    d.setDesignResolution({800, 480});
-    d.setAnimationInterval(1.0 / 60);
+    if (hooks_.init) {
+        hooks_.init(static_cast<int>(options_.frame.width), static_cast<int>(options_.frame.height));
+    } else {
+        d.setFrameSize(options_.frame);
+        d.setDesignResolution({800, 480});
+        d.setAnimationInterval(1.0 / 60);
+    }
     if (!options_.resources.empty() && !std::filesystem::is_directory(options_.resources))
         eng::log("game-desktop: resources folder %s not found", options_.resources.c_str());
 }
 
-void Host::enterBackground() { eng::Director::instance().stopAnimation(); }
+void Host::enterBackground() {
+    if (hooks_.background)
+        hooks_.background();
+    else
+        eng::Director::instance().stopAnimation();
+}
 
-void Host::enterForeground() { eng::Director::instance().startAnimation(); }
+void Host::enterForeground() {
+    if (hooks_.foreground)
+        hooks_.foreground();
+    else
+        eng::Director::instance().startAnimation();
+}
+
+void Host::recreateGlContext() {
+    if (hooks_.init) hooks_.init(static_cast<int>(options_.frame.width), static_cast<int>(options_.frame.height));
+}
 
 void Host::requestStop() { g_stop = 1; }
 

@@ -18,9 +18,17 @@ struct Options {
 // Parses --frame WxH, --resources DIR and --seconds N. On a bad argument returns false with a message.
 bool parseOptions(int argc, const char* const* argv, Options& out, std::string& error);
 
+// The game's native entry points the host forwards the app's life cycle to. Without them the host
+// only drives the engine (its own tests run that way).
+struct AppHooks {
+    void (*init)(int width, int height) = nullptr;  // the first call starts the app; later ones: GL recreated
+    void (*background)() = nullptr;
+    void (*foreground)() = nullptr;
+};
+
 class Host {
 public:
-    explicit Host(Options options) : options_(std::move(options)) {}
+    explicit Host(Options options, AppHooks hooks = {}) : options_(std::move(options)), hooks_(hooks) {}
 
     // The app starts with its surface size: sizes, design resolution and frame interval.
     void launch();
@@ -31,6 +39,8 @@ public:
     // Life-cycle events of the app.
     void enterBackground();
     void enterForeground();
+    // The GL context was lost and made again while the app lived.
+    void recreateGlContext();
 
     // Safe from a signal handler: ends the loop after the current frame.
     static void requestStop();
@@ -41,6 +51,7 @@ public:
 
 private:
     Options options_;
+    AppHooks hooks_;
 };
 
 }  // namespace desktop

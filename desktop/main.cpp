@@ -1,10 +1,9 @@
 // Desktop host standing in for the Android app.
 #include <string>
 
+#include "NativeEntry.h"
 #include "desktop/Host.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/Scene.h"
 
 int main(int argc, char** argv) {
     desktop::Options options;
@@ -14,12 +13,13 @@ int main(int argc, char** argv) {
         eng::log("usage: game-desktop [--frame WxH] [--resources DIR] [--seconds N]");
         return 2;
     }
-    desktop::Host host(options);
+    native_entry::onLoad(nullptr);
+    desktop::Host host(options, {&native_entry::init, &native_entry::enterBackground, &native_entry::enterForeground});
     desktop::Host::installSignalHandlers();
-    host.launch();
+    host.launch();  // the game's start-up runs its first scene
 
-    // The game's start-up hooks in here; until then the host runs an empty scene.
-    eng::Director::instance().runWithScene(eng::Scene::create());
-
-    return host.run();
+    int code = host.run();
+    native_entry::shutdown();
+    native_entry::onUnload(nullptr);
+    return code;
 }
