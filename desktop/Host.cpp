@@ -3,11 +3,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
+#include "engine/time/Clock.h"
 
 namespace desktop {
 namespace {
@@ -71,6 +73,10 @@ void Host::launch() {
     d.setFrameSize(options_.frame);
     d.setDesignResolution({800, 480});
     d.setAnimationInterval(1.0 / 60);
+    // The game's local times follow the machine's zone here; tests pin their own.
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local)) eng::Clock::setUtcOffsetSeconds(static_cast<int32_t>(local.tm_gmtoff));
     if (!options_.resources.empty() && !std::filesystem::is_directory(options_.resources))
         eng::log("game-desktop: resources folder %s not found", options_.resources.c_str());
 }
