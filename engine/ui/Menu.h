@@ -38,6 +38,9 @@ public:
 
 protected:
     Menu();
+    // For menus that track touches their own way (a tab bar).
+    void setState(State s) { state_ = s; }
+    void setSelectedItem(MenuItem* item) { selected_ = item; }
 
 private:
     void track(Vec2 world);
