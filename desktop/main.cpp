@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!desktop::parseOptions(argc, argv, options, error)) {
         eng::log("game-desktop: %s", error.c_str());
-        eng::log("usage: game-desktop [--frame WxH] [--resources DIR] [--seconds N]");
+        eng::log("usage: game-desktop [--frame WxH] [--resources DIR] [--data DIR] [--seconds N]");
         return 2;
     }
     native_entry::onLoad(nullptr);

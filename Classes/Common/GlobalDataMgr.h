@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Common/DownloadState.h"
+#include "Common/XMLParser.h"
 #include "Common/records/activity.h"
 #include "Common/records/bag.h"
 #include "Common/records/equip.h"
@@ -31,7 +32,6 @@
 #include "Common/records/unused.h"
 
 struct csv_s;
-class XMLParser;
 
 template <class T>
 using OwnedList = std::vector<std::unique_ptr<T>>;
@@ -209,8 +209,10 @@ public:
     csv_s* getMigQianKunRewardTable() { return m_tables[kMigQianKunRewardTable]; }
     csv_s* getEveryDayWorkTable() { return m_tables[kEveryDayWorkTable]; }
     csv_s* getGemBaseTable() { return nullptr; }  // never loaded
-    XMLParser* getStrXML() { return m_pStrXML; }
+    XMLParser* getStrXML() { return m_pStrXML.get(); }
     std::vector<std::string>* getKeywordString() { return &m_KeywordString; }
+    // Fills the keyword list from the keyword table (ids 1, 2, ... up to the first gap or "NULL").
+    int initKeyword();
     float getScreenScaleFactor() const { return m_fScreenScaleFactor; }
     void setScreenScaleFactor(float factor) { m_fScreenScaleFactor = factor; }
 
@@ -403,6 +405,8 @@ private:
     // then the text table). Runs after the records are released.
     void unload();
     void releaseRecords();
+    void loadTable(TableId id);
+    void computeScreenScaleFactor();
     csv_s*& tableSlot(TableId id) {
         return id == kActivityAwardResponseTable ? m_pActivityAwardResponseTable : m_tables[id];
     }
@@ -410,7 +414,9 @@ private:
     static std::unique_ptr<GlobalDataMgr> sInstance;
 
     csv_s* m_tables[kTableCount] = {};
-    XMLParser* m_pStrXML = nullptr;
+    // Each table's whole file; its cells point into it, so it lives as long as the table.
+    char* m_tableTexts[kTableCount] = {};
+    eng::RefPtr<XMLParser> m_pStrXML;
     std::vector<std::string> m_KeywordString;
     float m_fScreenScaleFactor = 0;
 

@@ -1,5 +1,7 @@
 #include "Common/packet.h"
 
+#include "Common/utf8fit.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -112,7 +114,9 @@ void store_absent(uint8_t* record, const field_desc_s& fd) {
 // Copies at most room - 1 bytes and the NUL; the rest of the text is skipped by the caller.
 void store_text(char* dst, uint32_t room, const uint8_t* src, uint64_t len) {
     if (!dst || room == 0) return;
-    uint64_t keep = len < room - 1 ? len : room - 1;
+    // A text longer than its field is cut on a character boundary.
+    size_t keep = len < room ? static_cast<size_t>(len)
+                             : utf8_fit(reinterpret_cast<const char*>(src), static_cast<size_t>(len), room - 1);
     memcpy(dst, src, keep);
     dst[keep] = '\0';
 }

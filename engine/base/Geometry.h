@@ -46,6 +46,15 @@ struct Color3B {
     constexpr bool operator==(const Color3B&) const = default;
 };
 
+struct Color4B {
+    uint8_t r = 255;
+    uint8_t g = 255;
+    uint8_t b = 255;
+    uint8_t a = 255;
+    constexpr Color3B rgb() const { return {r, g, b}; }
+    constexpr bool operator==(const Color4B&) const = default;
+};
+
 // x' = a·x + c·y + tx, y' = b·x + d·y + ty.
 struct AffineTransform {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;

@@ -7,6 +7,9 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/Reset.h"
+#include "engine/events/KeypadDispatcher.h"
+#include "engine/events/TextInput.h"
+#include "engine/events/TouchDispatcher.h"
 #include "engine/render/RecordingRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Clock.h"
@@ -92,6 +95,9 @@ int64_t Director::frameMicros() const { return std::llround(animationInterval_ *
 
 Scheduler& Director::scheduler() { return Scheduler::instance(); }
 ActionManager& Director::actionManager() { return ActionManager::instance(); }
+TouchDispatcher& Director::touchDispatcher() { return TouchDispatcher::shared(); }
+KeypadDispatcher& Director::keypadDispatcher() { return KeypadDispatcher::shared(); }
+TextInputDispatcher& Director::textInputDispatcher() { return TextInputDispatcher::shared(); }
 
 void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
     if (!renderer) return;

@@ -14,10 +14,13 @@
 namespace eng {
 
 class ActionManager;
+class KeypadDispatcher;
 class RecordingRenderer;
 class Renderer;
 class Scene;
 class Scheduler;
+class TextInputDispatcher;
+class TouchDispatcher;
 
 class Director {
 public:
@@ -76,8 +79,10 @@ public:
     // The headless recorder, or nothing when another renderer is in use.
     RecordingRenderer* recorder() const { return recorder_; }
     void setRenderer(std::unique_ptr<Renderer> renderer);
-    // Input dispatchers (touch, keypad, text input) attach here: owned by the director, rebuilt with it
-    // on reset, fed between frames.
+    // Input dispatchers.
+    TouchDispatcher& touchDispatcher();
+    KeypadDispatcher& keypadDispatcher();
+    TextInputDispatcher& textInputDispatcher();
 
 private:
     Director();

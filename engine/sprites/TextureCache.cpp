@@ -97,4 +97,21 @@ void TextureCache::removeUnusedTextures() {
 
 void TextureCache::removeAllTextures() { textures_.clear(); }
 
+void TextureCache::reloadAllTextures() {
+    ++reloads_;
+    for (auto& [key, texture] : textures_)
+        if (std::optional<PictureSize> size = sizeFor(key, key)) texture->setPixelSize(size->width, size->height);
+}
+
+void TextureCache::dumpCachedTextureInfo() const {
+    long long bytes = 0;
+    for (const auto& [key, texture] : textures_) {
+        // The cache's own reference is not counted.
+        log("\"%s\" rc=%u %dx%d", key.c_str(), texture->retainCount() - 1, texture->pixelWidth(),
+            texture->pixelHeight());
+        bytes += 4LL * texture->pixelWidth() * texture->pixelHeight();
+    }
+    log("TextureCache: %zu textures, %lld KB", textures_.size(), bytes / 1024);
+}
+
 }  // namespace eng

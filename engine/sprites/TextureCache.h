@@ -48,6 +48,11 @@ public:
     void removeUnusedTextures();
     void removeAllTextures();
     size_t textureCount() const { return textures_.size(); }
+    // After the GL context is recreated: headless each texture's size is read again. Counted.
+    void reloadAllTextures();
+    unsigned reloadCount() const { return reloads_; }
+    // One log line per texture (key, reference count, size) and a total.
+    void dumpCachedTextureInfo() const;
 
 private:
     std::string keyFor(std::string_view name, const std::string& fullPath) const;
@@ -57,6 +62,7 @@ private:
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
     std::unordered_map<std::string, PictureSize> registry_;
     std::set<std::string, std::less<>> loggedMissing_;
+    unsigned reloads_ = 0;
 };
 
 }  // namespace eng

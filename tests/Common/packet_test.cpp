@@ -208,6 +208,7 @@ TEST(PacketTest, TextsAreBoundedByTheirField) {
     } cases[] = {
         {"fits", {0x00, 0x03, 'a', 'b', 'c', 0x07}, "abc", 7},
         {"cut to size - 1", {0x00, 0x06, 'a', 'b', 'c', 'd', 'e', 'f', 0x07}, "abc", 7},
+        {"cut on a character boundary", {0x00, 0x04, 'a', 0xE4, 0xB8, 0xAD, 0x07}, "a", 7},
         {"length past the body", {0x00, 0x09, 'a', 'b', 0x07}, "", 0},
         {"body ends in the length", {0x00, 0x81}, "", 0},
         {"body ends in the bitmap", {}, "", 0},

@@ -42,6 +42,7 @@ protected:
         desktop::Options o;
         o.frame = {960, 540};
         o.seconds = 0.05;
+        o.data = dir_.str();
         return desktop::Host(o, {&native_entry::init, &native_entry::enterBackground, &native_entry::enterForeground});
     }
     static eng::AudioRecorder& audio() { return *eng::AudioRecorder::current(); }

@@ -56,7 +56,7 @@ protected:
         s->m_ActivityAwardResponseMap.emplace(1, std::make_unique<activity_award_response_res>());
         s->setCurTaskID(17001);
         s->setCurTaskType(1);
-        s->setScreenScaleFactor(0.7f);
+        s->setScreenScaleFactor(2.0f);
         *s->getOnlinePracticeTime() = 60;
         *s->getProgressType() = 3;
         s->m_nUnReadEmailCount = 2;
@@ -94,7 +94,8 @@ protected:
         EXPECT_TRUE(s->m_ActivityAwardResponseMap.empty());
         EXPECT_EQ(s->getCurTaskID(), 0);
         EXPECT_EQ(s->getCurTaskType(), 0);
-        EXPECT_EQ(s->getScreenScaleFactor(), 0.0f);
+        // Set by the load from the frame (800 x 480 here), not carried over from the old store.
+        EXPECT_FLOAT_EQ(s->getScreenScaleFactor(), 0.7f);
         EXPECT_EQ(*s->getOnlinePracticeTime(), 0u);
         EXPECT_EQ(*s->getProgressType(), 0);
         EXPECT_EQ(s->m_nUnReadEmailCount, 0);

@@ -21,14 +21,6 @@ class JniMethodTest : public JvmTest {};
 
 std::string channelText(const char* method) { return jniUtil::callStaticObjectFunc(kChannel, method, kText); }
 
-void setAccount(const std::string& key, const std::string& value) {
-    eng::JniStaticMethod m(kChannel, "setAccountValue", "(Ljava/lang/String;Ljava/lang/String;)V");
-    ASSERT_TRUE(m);
-    m.env()->CallStaticVoidMethod(m.cls(), m.id(), eng::utf8ToJstring(m.env(), key),
-                                  eng::utf8ToJstring(m.env(), value));
-    ASSERT_FALSE(eng::clearPendingException(m.env(), "setAccountValue"));
-}
-
 TEST_F(JniMethodTest, TextMethodsAnswerTheConfiguredAccount) {
     struct Case {
         const char* method;
