@@ -59,6 +59,14 @@ TEST_F(LifecycleTest, LaunchStartsTheGameWithTheFixedDesignSize) {
     EXPECT_DOUBLE_EQ(director().animationInterval(), 1.0 / 60);
     EXPECT_FALSE(director().isDisplayingStats());
     EXPECT_EQ(eng::FileUtils::shared().searchPaths(), (std::vector<std::string>{dir_.str() + "Resources/"}));
+    // A data file the update left in the writable folder wins over the packaged one.
+    testing_support::TempDir package;
+    package.write("csv/MapInfo.csv", "packaged");
+    std::string updated = dir_.write("Resources/csv/MapInfo.csv", "updated");
+    package.write("csv/only_packaged.csv", "packaged");
+    eng::FileUtils::shared().setPackageRoot(package.str());
+    EXPECT_EQ(eng::FileUtils::shared().fullPathForFilename("csv/MapInfo.csv"), updated);
+    EXPECT_EQ(eng::FileUtils::shared().fullPathForFilename("csv/only_packaged.csv"), package.str() + "csv/only_packaged.csv");
     // Until the login screens exist the first scene is an empty one.
     director().step(16667);
     ASSERT_NE(director().runningScene(), nullptr);

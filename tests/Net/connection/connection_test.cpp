@@ -148,6 +148,18 @@ TEST_F(ConnectionTest, WriteToADeadLinkIsLoggedAndDropped) {
     EXPECT_EQ(conn()->pendingSendBytes(), 0u);
 }
 
+TEST_F(ConnectionTest, WritingToAClosedPeerRaisesNoSignal) {
+    link();
+    peer_.closeClient();
+    ASSERT_TRUE(waitReadable(conn()->getSockfd(), 2000));  // the peer's close has arrived, unread
+    testing_support::LogCapture log;
+    one_u32_s rec{1};
+    int result = 0;
+    for (int i = 0; i < 50 && result >= 0; ++i) result = conn()->sendToServer(0x0010, 1, &rec, kOneU32Desc, 1);
+    EXPECT_EQ(result, -1);  // EPIPE or a reset, and the process is still here
+    EXPECT_TRUE(log.contains("read_handler, errno:"));
+}
+
 TEST(ConnectionAddress, HostAndOptionalPort) {
     struct Case {
         const char* setting;
