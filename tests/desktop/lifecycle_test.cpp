@@ -136,7 +136,8 @@ TEST(GameManagerPurge, DeletesTheSingletonsConnectionFirst) {
     std::vector<std::string> names;
     for (const auto& step : GameManager::purgeOrder()) names.push_back(step.name);
     EXPECT_EQ(names, (std::vector<std::string>{"ConnectionHandler", "GlobalDataMgr", "MessageHandler", "KxFontManager",
-                                               "ResourcesManager", "SoundPlayer", "TextureManager"}));
+                                               "ResourcesManager", "BagGlobalDataLogic", "SoundPlayer",
+                                               "TextureManager"}));
 }
 
 }  // namespace
