@@ -151,7 +151,8 @@ int Host::run() {
     auto last = start;
     auto next = start;
     while (!d.hasEnded()) {
-        if (g_stop || (options_.seconds > 0 && Clock::now() - start >= span)) d.end();
+        bool appEnds = hooks_.exitRequested && hooks_.exitRequested();
+        if (g_stop || appEnds || (options_.seconds > 0 && Clock::now() - start >= span)) d.end();
         next += frame;
         auto now = Clock::now();
         if (next > now) {

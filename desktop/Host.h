@@ -25,6 +25,7 @@ struct AppHooks {
     void (*init)(int width, int height) = nullptr;  // the first call starts the app; later ones: GL recreated
     void (*background)() = nullptr;
     void (*foreground)() = nullptr;
+    bool (*exitRequested)() = nullptr;  // polled every frame: the app's side asked to end
 };
 
 class Host {

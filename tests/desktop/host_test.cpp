@@ -130,3 +130,22 @@ TEST_F(HostTest, SignalEndsTheLoopAfterTheCurrentFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+bool g_exitAsked = false;
+
+TEST_F(HostTest, AppSideExitEndsTheLoop) {
+    Options o;
+    o.seconds = 0;  // would run until stopped
+    o.data = data_.str();
+    g_exitAsked = true;
+    Host h(o, {nullptr, nullptr, nullptr, [] { return g_exitAsked; }});
+    h.launch();
+    director().runWithScene(eng::Scene::create());
+    EXPECT_EQ(h.run(), 0);
+    EXPECT_EQ(director().frameCount(), 1u);
+    g_exitAsked = false;
+}
+
+}  // namespace
