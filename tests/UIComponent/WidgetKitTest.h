@@ -37,6 +37,13 @@ struct Probe : eng::Layer {
     std::vector<std::string> events;
 };
 
+// A node's top-left corner in its parent's coordinates, whatever its anchor.
+inline eng::Vec2 topLeft(const eng::Node* n) {
+    eng::Size s = n->contentSize();
+    eng::Vec2 a = n->anchorPoint();
+    return {n->position().x - s.width * a.x, n->position().y + s.height * (1 - a.y)};
+}
+
 class WidgetKitTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {

@@ -9,6 +9,7 @@ namespace {
 using eng::Node;
 using eng::Size;
 using eng::Vec2;
+using widget_test::topLeft;
 
 class GridViewTest : public widget_test::WidgetKitTest {
 protected:
@@ -17,12 +18,6 @@ protected:
         n->setContentSize(s);
         n->setAnchorPoint(anchor);
         return n;
-    }
-    // The cell's top-left corner in the grid's coordinates.
-    static Vec2 topLeft(const Node* n) {
-        Size s = n->contentSize();
-        Vec2 a = n->anchorPoint();
-        return {n->position().x - s.width * a.x, n->position().y + s.height * (1 - a.y)};
     }
     GridView* grid(int columns, Size cellSize, GridCellMargin m, int cells) {
         GridView* g = GridView::create();
