@@ -4,7 +4,6 @@
 
 #include "UIComponent/TableView.h"
 #include "WidgetKitTest.h"
-#include "engine/sprites/TextureCache.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -14,30 +13,8 @@ using eng::Sprite;
 using eng::Vec2;
 using widget_test::topLeft;
 
-class TableCellTest : public widget_test::WidgetKitTest {
+class TableCellTest : public widget_test::CellTest {
 protected:
-    void SetUp() override {
-        WidgetKitTest::SetUp();
-        auto& cache = eng::TextureCache::shared();
-        cache.registerPictureSize("ui/cell_bg.png", 76, 70);
-        cache.registerPictureSize("icon/sword.png", 50, 50);
-        cache.registerPictureSize("icon/sword_on.png", 52, 52);
-    }
-    TableCellView* filledCell(int tag, Size size = {76, 70}) {
-        TableCellView* c = TableCellView::create("ui/cell_bg.png", "icon/sword.png", "icon/sword_on.png", size,
-                                                 AlignCenter);
-        c->setTag(tag);
-        c->setHandler(window, &widget_test::Window::onItem);
-        c->setDoubleClickHandler(window, &widget_test::Window::onDouble);
-        return c;
-    }
-    TableCellView* emptyCell(int tag, int sortedIndex = -1) {
-        TableCellView* c = TableCellView::create("ui/cell_bg.png", nullptr, nullptr, {76, 70}, AlignCenter);
-        c->setTag(tag);
-        c->sortedIndex = sortedIndex;
-        c->setHandler(window, &widget_test::Window::onItem);
-        return c;
-    }
     // A touchable table of 4 columns and capacity 16 at the window's origin.
     TableView* touchTable() {
         TableView* t = TableView::create({310, 299}, -140, true, true);
