@@ -44,29 +44,28 @@ void GridView::setMargin(const GridCellMargin& margin) {
     layout();
 }
 
+bool GridView::adopt(eng::Node* node, std::size_t index) {
+    // A node of another parent cannot be shown here; one that stayed a child after removeAllGridCell
+    // goes back into the list.
+    if (!node || (node->parent() && node->parent() != this) || cells_->containsObject(node)) return false;
+    cells_->insertObject(node, index);
+    if (!node->parent()) addChild(node, 0);
+    return true;
+}
+
 void GridView::addGridCell(eng::Node* node) {
-    if (!node) return;
-    cells_->addObject(node);
-    addChild(node, 0);
-    layout();
+    if (adopt(node, cells_->count())) layout();
 }
 
 void GridView::addGridCell(eng::Array* nodes) {
     if (!nodes) return;
-    for (const auto& obj : *nodes) {
-        auto* node = dynamic_cast<eng::Node*>(obj.get());
-        if (!node) continue;
-        cells_->addObject(node);
-        addChild(node, 0);
-    }
+    for (const auto& obj : *nodes) adopt(dynamic_cast<eng::Node*>(obj.get()), cells_->count());
     layout();
 }
 
 void GridView::insertGridCell(eng::Node* node, int index) {
-    if (!node || index < 0 || index > getGridCellAmout()) return;
-    cells_->insertObject(node, static_cast<std::size_t>(index));
-    addChild(node, 0);
-    layout();
+    if (index < 0 || index > getGridCellAmout()) return;
+    if (adopt(node, static_cast<std::size_t>(index))) layout();
 }
 
 void GridView::removeGridCell(eng::Node* node) {

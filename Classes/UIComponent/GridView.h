@@ -59,6 +59,7 @@ protected:
 
 private:
     bool validIndex(int index) const;
+    bool adopt(eng::Node* node, std::size_t index);
     // Applies the one-column rule to the top margin.
     void applySingleColumnTop();
 

@@ -105,6 +105,16 @@ TEST_F(GridViewTest, RemovingAllCellsLeavesTheNodesWhereTheyAre) {
     EXPECT_EQ(g->getGridCellAmout(), 0);
     EXPECT_EQ(last->parent(), g);
     EXPECT_EQ(last->position(), p);
+
+    // Rebuilding from the same nodes puts them back in the list; a node shown elsewhere is refused.
+    g->addGridCell(last);
+    EXPECT_EQ(g->getGridCellAmout(), 1);
+    EXPECT_EQ(topLeft(last), Vec2(0, 50));
+    g->addGridCell(last);
+    Node* elsewhere = cell({100, 50});
+    window->addChild(elsewhere);
+    g->addGridCell(elsewhere);
+    EXPECT_EQ(g->getGridCellAmout(), 1);
 }
 
 TEST_F(GridViewTest, ArraysAreLaidOutOnceAndCreationArraysAreNotChildren) {
