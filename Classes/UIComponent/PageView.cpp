@@ -118,7 +118,7 @@ bool PageView::hasAvailableCell() const {
     return true;
 }
 
-double PageView::pageWidth() const { return double(contentSize().width) / double(kShownScale); }
+double PageView::pageWidth() const { return double(contentSize().width) / 0.86; }
 
 void PageView::switchPageWithNum(int page) {
     if (!validPage(page) || !strip_) return;

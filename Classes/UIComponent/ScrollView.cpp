@@ -38,7 +38,7 @@ void ScrollView::setGridView(eng::Node* node) {
     const eng::Size c = node->contentSize();
     const eng::Vec2 a = node->anchorPoint();
     const eng::Size v = contentSize();
-    float y = horizontal_ ? static_cast<float>(double(kShownScale) * v.height - (1.0 - a.y) * c.height)
+    float y = horizontal_ ? static_cast<float>(0.86 * v.height - (1.0 - a.y) * c.height)
                           : v.height - (1 - a.y) * c.height;
     node->setPosition(a.x * c.width, y);
     addChild(node, kContentZ);
