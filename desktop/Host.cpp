@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "desktop/JavaVm.h"
 #include "engine/base/Log.h"
+#include "engine/platform/Jni.h"
 #include "engine/scene/Director.h"
 
 namespace desktop {
@@ -73,6 +75,9 @@ void Host::launch() {
     d.setAnimationInterval(1.0 / 60);
     if (!options_.resources.empty() && !std::filesystem::is_directory(options_.resources))
         eng::log("game-desktop: resources folder %s not found", options_.resources.c_str());
+    clearJavaExitRequest();
+    if (options_.javaBridge && !eng::javaVm() && !startJavaVm(standInClassPath()))
+        eng::log("game-desktop: the Java side did not start");
 }
 
 void Host::enterBackground() { eng::Director::instance().stopAnimation(); }
@@ -98,7 +103,7 @@ int Host::run() {
     auto last = start;
     auto next = start;
     while (!d.hasEnded()) {
-        if (g_stop || (options_.seconds > 0 && Clock::now() - start >= span)) d.end();
+        if (g_stop || javaExitRequested() || (options_.seconds > 0 && Clock::now() - start >= span)) d.end();
         next += frame;
         auto now = Clock::now();
         if (next > now) {

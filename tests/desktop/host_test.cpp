@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "LaunchedHost.h"
 #include "engine/render/RecordingRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -52,10 +53,8 @@ protected:
         Options o;
         o.frame = {1024, 600};
         o.seconds = seconds;
-        Host h(o);
-        h.launch();
-        director().runWithScene(eng::Scene::create());
-        return h;
+        o.javaBridge = false;
+        return host_test::launchedHost(o);
     }
 };
 
