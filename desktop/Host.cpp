@@ -8,6 +8,7 @@
 
 #include "desktop/JavaVm.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/Jni.h"
 #include "engine/scene/Director.h"
 
@@ -76,8 +77,13 @@ void Host::launch() {
     if (!options_.resources.empty() && !std::filesystem::is_directory(options_.resources))
         eng::log("game-desktop: resources folder %s not found", options_.resources.c_str());
     clearJavaExitRequest();
-    if (options_.javaBridge && !eng::javaVm() && !startJavaVm(standInClassPath()))
+    if (!options_.javaBridge || eng::javaVm()) return;
+    if (!startJavaVm(standInClassPath())) {
         eng::log("game-desktop: the Java side did not start");
+        return;
+    }
+    // Downloaded resource archives and their side files land in the writable folder.
+    allowJavaDeleteIn(eng::FileUtils::shared().writablePath());
 }
 
 void Host::enterBackground() { eng::Director::instance().stopAnimation(); }

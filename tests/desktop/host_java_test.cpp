@@ -3,12 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "JavaVm.h"
 #include "LaunchedHost.h"
 #include "Net/jniUtil.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/Jni.h"
 #include "support/EngineTest.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -35,6 +41,18 @@ TEST_F(HostJavaTest, LaunchStartsTheJavaSideOnTheHostsAccount) {
     EXPECT_EQ(jniUtil::callStaticObjectFunc(kJniMethod, "getSpId", "()Ljava/lang/String;"), "1");
     EXPECT_EQ(jniUtil::callStaticIntFunc(kJniMethod, "getVersionCode", "()I"), 1);
     EXPECT_EQ(h.run(), 0);
+
+    // An archive downloaded into the writable folder may be deleted; a file elsewhere may not.
+    testing_support::TempDir outside;
+    std::string archive = eng::FileUtils::shared().writablePath() + "res.zip";
+    std::filesystem::create_directories(eng::FileUtils::shared().writablePath());
+    std::ofstream(archive) << "zip";
+    ASSERT_TRUE(std::filesystem::exists(archive));
+    std::string other = outside.write("keep.txt", "x");
+    jniUtil::callStaticVoidFuncWithPara(kJniMethod, "deleteFile", "(Ljava/lang/String;)V", archive);
+    jniUtil::callStaticVoidFuncWithPara(kJniMethod, "deleteFile", "(Ljava/lang/String;)V", other);
+    EXPECT_FALSE(std::filesystem::exists(archive));
+    EXPECT_TRUE(std::filesystem::exists(other));
 
     // A second launch in the same process keeps the JVM it finds.
     JavaVM* vm = eng::javaVm();
