@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <thread>
 
+#include "desktop/JavaVm.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Jni.h"
 #include "engine/scene/Director.h"
 #include "engine/sprites/TextureCache.h"
 #include "engine/time/Clock.h"
@@ -104,6 +106,15 @@ void Host::launch() {
     else
         eng::log("game-desktop: data folder %s cannot be made; using %s", data.c_str(), files.writablePath().c_str());
 
+    clearJavaExitRequest();
+    if (options_.javaBridge && !eng::javaVm()) {
+        if (startJavaVm(standInClassPath()))
+            allowJavaDeleteIn(files.writablePath());  // downloaded archives and their side files land there
+        else
+            eng::log("game-desktop: the Java side did not start");
+    }
+    if (hooks_.load) hooks_.load(eng::javaVm());
+
     // The folders are set before the game's start-up runs: it reads the data files at once.
     if (hooks_.init) {
         hooks_.init(static_cast<int>(options_.frame.width), static_cast<int>(options_.frame.height));
@@ -151,8 +162,7 @@ int Host::run() {
     auto last = start;
     auto next = start;
     while (!d.hasEnded()) {
-        bool appEnds = hooks_.exitRequested && hooks_.exitRequested();
-        if (g_stop || appEnds || (options_.seconds > 0 && Clock::now() - start >= span)) d.end();
+        if (g_stop || javaExitRequested() || (options_.seconds > 0 && Clock::now() - start >= span)) d.end();
         next += frame;
         auto now = Clock::now();
         if (next > now) {

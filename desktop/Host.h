@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include <jni.h>
+
 #include "engine/base/Geometry.h"
 
 namespace desktop {
@@ -14,6 +16,7 @@ struct Options {
     std::string resources;      // the package's assets folder
     std::string data;           // the writable folder; empty: the user's data folder for the host
     double seconds = 3;         // how long the loop runs; 0 runs until a signal or the game ends it
+    bool javaBridge = true;     // start the JVM with the app's Java stand-in (the phone's Java side)
 };
 
 // Parses --frame WxH, --resources DIR, --data DIR and --seconds N. On a bad argument returns false with a message.
@@ -25,7 +28,7 @@ struct AppHooks {
     void (*init)(int width, int height) = nullptr;  // the first call starts the app; later ones: GL recreated
     void (*background)() = nullptr;
     void (*foreground)() = nullptr;
-    bool (*exitRequested)() = nullptr;  // polled every frame: the app's side asked to end
+    int (*load)(JavaVM* vm) = nullptr;  // the library is loaded: it is handed the Java side's VM (or none)
 };
 
 class Host {
@@ -33,7 +36,8 @@ public:
     explicit Host(Options options, AppHooks hooks = {}) : options_(std::move(options)), hooks_(hooks) {}
 
     // The app starts with its surface size: sizes, design resolution and frame interval; its assets
-    // and writable folders; clock readings from the time of day; stand-in pictures for missing ones.
+    // and writable folders; clock readings from the time of day; stand-in pictures for missing ones;
+    // and, as on the phone, its Java side running (one JVM per process: one that exists is kept).
     void launch();
     // Runs frames in real time until the span is over, a stop is requested or the game ends the loop.
     // Returns the process exit code.

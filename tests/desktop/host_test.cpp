@@ -62,6 +62,7 @@ protected:
         o.frame = {1024, 600};
         o.seconds = seconds;
         o.data = data_.str();
+        o.javaBridge = false;  // this program runs no JVM
         Host h(o);
         h.launch();
         director().runWithScene(eng::Scene::create());
@@ -77,6 +78,7 @@ TEST_F(HostTest, LaunchSetsTheFoldersTheClockAndStandInPictures) {
     Options o;
     o.resources = assets.path().string();
     o.data = (data_.path() / "nested" / "data").string();
+    o.javaBridge = false;
     auto before = std::chrono::system_clock::now();
     Host h(o);
     h.launch();
@@ -131,21 +133,3 @@ TEST_F(HostTest, SignalEndsTheLoopAfterTheCurrentFrame) {
 
 }  // namespace
 
-namespace {
-
-bool g_exitAsked = false;
-
-TEST_F(HostTest, AppSideExitEndsTheLoop) {
-    Options o;
-    o.seconds = 0;  // would run until stopped
-    o.data = data_.str();
-    g_exitAsked = true;
-    Host h(o, {nullptr, nullptr, nullptr, [] { return g_exitAsked; }});
-    h.launch();
-    director().runWithScene(eng::Scene::create());
-    EXPECT_EQ(h.run(), 0);
-    EXPECT_EQ(director().frameCount(), 1u);
-    g_exitAsked = false;
-}
-
-}  // namespace

@@ -43,6 +43,7 @@ protected:
         o.frame = {960, 540};
         o.seconds = 0.05;
         o.data = dir_.str();
+        o.javaBridge = false;
         return desktop::Host(o, {&native_entry::init, &native_entry::enterBackground, &native_entry::enterForeground});
     }
     static eng::AudioRecorder& audio() { return *eng::AudioRecorder::current(); }
