@@ -291,7 +291,9 @@ void CTaskListUI::insertItemAtIndex(unsigned idx) {
     m_rows.insert(
         idx, container(), [this](unsigned i) { return fetch(i); },
         [this](CTaskListItemUI* item, unsigned i) { placeItem(item, i); });
+    // Rows counted from the top move when the content grows.
     updateContentSize();
+    m_rows.placeAll([this](CTaskListItemUI* item, unsigned i) { placeItem(item, i); });
 }
 
 void CTaskListUI::updateItemAtIndex(unsigned idx) {

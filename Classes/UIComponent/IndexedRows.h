@@ -76,6 +76,12 @@ public:
         indices_.insert(recorded.begin(), recorded.end());
     }
 
+    // Places every shown row again at its own index (after the content changed height).
+    template <class Place>
+    void placeAll(Place place) {
+        for (std::size_t i = 0; i < count(); ++i) place(at(i), at(i)->getIdx());
+    }
+
     // Per-index operations: fetch(idx) gives the row for an index, place(row, idx) puts it there.
     // Update replaces the row shown at the index.
     template <class Fetch, class Place>

@@ -139,7 +139,9 @@ void qzTableView::insertCellAtIndex(unsigned idx) {
     m_cells.insert(
         idx, container(), [this](unsigned i) { return fetch(i); },
         [this](qzTableViewCell* cell, unsigned i) { placeCell(cell, i); });
+    // Rows counted from the top move when the content grows.
     updateContentSize();
+    m_cells.placeAll([this](qzTableViewCell* cell, unsigned i) { placeCell(cell, i); });
 }
 
 void qzTableView::removeCellAtIndex(unsigned idx) {

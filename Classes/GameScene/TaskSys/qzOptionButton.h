@@ -49,7 +49,7 @@ private:
     eng::MenuItem* m_pCurrent = nullptr;  // a child while set
 };
 
-enum BtnState {
+enum BtnState : int {
     BtnNormal = 0,
     BtnPressed = 1,
     BtnThird = 2,
