@@ -3,11 +3,15 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <thread>
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
+#include "engine/sprites/TextureCache.h"
+#include "engine/time/Clock.h"
 
 namespace desktop {
 namespace {
@@ -35,6 +39,13 @@ bool parseFrame(const std::string& text, eng::Size& out) {
     return true;
 }
 
+// $XDG_DATA_HOME/game-desktop, else ~/.local/share/game-desktop; empty when neither is known.
+std::string defaultDataFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/game-desktop";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/game-desktop";
+    return {};
+}
+
 }  // namespace
 
 bool parseOptions(int argc, const char* const* argv, Options& out, std::string& error) {
@@ -52,6 +63,8 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
             }
         } else if (arg == "--resources") {
             out.resources = value;
+        } else if (arg == "--data") {
+            out.data = value;
         } else if (arg == "--seconds") {
             if (!parseNumber(value, out.seconds)) {
                 error = "--seconds wants a number of seconds";
@@ -68,16 +81,56 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
 void Host::launch() {
     g_stop = 0;
     eng::Director& d = eng::Director::instance();
-    d.setFrameSize(options_.frame);
-    d.setDesignResolution({800, 480});
-    d.setAnimationInterval(1.0 / 60);
-    if (!options_.resources.empty() && !std::filesystem::is_directory(options_.resources))
-        eng::log("game-desktop: resources folder %s not found", options_.resources.c_str());
+    // The game's local times follow the machine's zone here; tests pin their own.
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local)) eng::Clock::setUtcOffsetSeconds(static_cast<int32_t>(local.tm_gmtoff));
+    eng::Clock::setBaseMicros(std::chrono::duration_cast<std::chrono::microseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count() -
+                              eng::Clock::elapsedMicros());
+    eng::TextureCache::shared().setMode(eng::TextureCache::Mode::Placeholder);
+
+    eng::FileUtils& files = eng::FileUtils::shared();
+    if (!options_.resources.empty()) {
+        if (!std::filesystem::is_directory(options_.resources))
+            eng::log("game-desktop: resources folder %s not found", options_.resources.c_str());
+        files.setPackageRoot(options_.resources);
+    }
+    std::string data = options_.data.empty() ? defaultDataFolder() : options_.data;
+    std::error_code ec;
+    if (!data.empty() && (std::filesystem::create_directories(data, ec), std::filesystem::is_directory(data, ec)))
+        files.setWritablePath(data);
+    else
+        eng::log("game-desktop: data folder %s cannot be made; using %s", data.c_str(), files.writablePath().c_str());
+
+    // The folders are set before the game's start-up runs: it reads the data files at once.
+    if (hooks_.init) {
+        hooks_.init(static_cast<int>(options_.frame.width), static_cast<int>(options_.frame.height));
+    } else {
+        d.setFrameSize(options_.frame);
+        d.setDesignResolution({800, 480});
+        d.setAnimationInterval(1.0 / 60);
+    }
 }
 
-void Host::enterBackground() { eng::Director::instance().stopAnimation(); }
+void Host::enterBackground() {
+    if (hooks_.background)
+        hooks_.background();
+    else
+        eng::Director::instance().stopAnimation();
+}
 
-void Host::enterForeground() { eng::Director::instance().startAnimation(); }
+void Host::enterForeground() {
+    if (hooks_.foreground)
+        hooks_.foreground();
+    else
+        eng::Director::instance().startAnimation();
+}
+
+void Host::recreateGlContext() {
+    if (hooks_.init) hooks_.init(static_cast<int>(options_.frame.width), static_cast<int>(options_.frame.height));
+}
 
 void Host::requestStop() { g_stop = 1; }
 
@@ -98,7 +151,8 @@ int Host::run() {
     auto last = start;
     auto next = start;
     while (!d.hasEnded()) {
-        if (g_stop || (options_.seconds > 0 && Clock::now() - start >= span)) d.end();
+        bool appEnds = hooks_.exitRequested && hooks_.exitRequested();
+        if (g_stop || appEnds || (options_.seconds > 0 && Clock::now() - start >= span)) d.end();
         next += frame;
         auto now = Clock::now();
         if (next > now) {

@@ -12,17 +12,28 @@ namespace desktop {
 struct Options {
     eng::Size frame{800, 480};  // device pixels
     std::string resources;      // the package's assets folder
+    std::string data;           // the writable folder; empty: the user's data folder for the host
     double seconds = 3;         // how long the loop runs; 0 runs until a signal or the game ends it
 };
 
-// Parses --frame WxH, --resources DIR and --seconds N. On a bad argument returns false with a message.
+// Parses --frame WxH, --resources DIR, --data DIR and --seconds N. On a bad argument returns false with a message.
 bool parseOptions(int argc, const char* const* argv, Options& out, std::string& error);
+
+// The game's native entry points the host forwards the app's life cycle to. Without them the host
+// only drives the engine (its own tests run that way).
+struct AppHooks {
+    void (*init)(int width, int height) = nullptr;  // the first call starts the app; later ones: GL recreated
+    void (*background)() = nullptr;
+    void (*foreground)() = nullptr;
+    bool (*exitRequested)() = nullptr;  // polled every frame: the app's side asked to end
+};
 
 class Host {
 public:
-    explicit Host(Options options) : options_(std::move(options)) {}
+    explicit Host(Options options, AppHooks hooks = {}) : options_(std::move(options)), hooks_(hooks) {}
 
-    // The app starts with its surface size: sizes, design resolution and frame interval.
+    // The app starts with its surface size: sizes, design resolution and frame interval; its assets
+    // and writable folders; clock readings from the time of day; stand-in pictures for missing ones.
     void launch();
     // Runs frames in real time until the span is over, a stop is requested or the game ends the loop.
     // Returns the process exit code.
@@ -31,6 +42,8 @@ public:
     // Life-cycle events of the app.
     void enterBackground();
     void enterForeground();
+    // The GL context was lost and made again while the app lived.
+    void recreateGlContext();
 
     // Safe from a signal handler: ends the loop after the current frame.
     static void requestStop();
@@ -41,6 +54,7 @@ public:
 
 private:
     Options options_;
+    AppHooks hooks_;
 };
 
 }  // namespace desktop

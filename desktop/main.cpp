@@ -1,25 +1,31 @@
 // Desktop host standing in for the Android app.
 #include <string>
 
+#include "NativeEntry.h"
 #include "desktop/Host.h"
+#include "desktop/JavaVm.h"
+#include "engine/platform/Jni.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/Scene.h"
 
 int main(int argc, char** argv) {
     desktop::Options options;
     std::string error;
     if (!desktop::parseOptions(argc, argv, options, error)) {
         eng::log("game-desktop: %s", error.c_str());
-        eng::log("usage: game-desktop [--frame WxH] [--resources DIR] [--seconds N]");
+        eng::log("usage: game-desktop [--frame WxH] [--resources DIR] [--data DIR] [--seconds N]");
         return 2;
     }
-    desktop::Host host(options);
+    // The app's Java side: the desktop stand-in of its class, in a JVM of our own.
+    if (!desktop::startJavaVm(desktop::standInClassPath()))
+        eng::log("game-desktop: no Java side; the bridge answers with its defaults");
+    native_entry::onLoad(eng::javaVm());
+    desktop::Host host(options, {&native_entry::init, &native_entry::enterBackground, &native_entry::enterForeground,
+                                 &desktop::javaExitRequested});
     desktop::Host::installSignalHandlers();
-    host.launch();
+    host.launch();  // the game's start-up runs its first scene
 
-    // The game's start-up hooks in here; until then the host runs an empty scene.
-    eng::Director::instance().runWithScene(eng::Scene::create());
-
-    return host.run();
+    int code = host.run();
+    native_entry::shutdown();
+    native_entry::onUnload(nullptr);
+    return code;
 }

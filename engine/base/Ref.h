@@ -63,6 +63,17 @@ T* initAndAutorelease(T* obj) {
     return obj;
 }
 
+// The same with an initialiser of its own: initAndAutorelease(new T, &T::initWithSize, size).
+template <class T, class C, class... Params, class... Args>
+T* initAndAutorelease(T* obj, bool (C::*init)(Params...), Args&&... args) {
+    if (!(obj->*init)(std::forward<Args>(args)...)) {
+        obj->release();
+        return nullptr;
+    }
+    obj->autorelease();
+    return obj;
+}
+
 // The tail of a create() without init: one autoreleased reference.
 template <class T>
 T* autoreleased(T* obj) {

@@ -130,15 +130,21 @@ void TouchDispatcher::injectMove(const std::vector<TouchPoint>& points) {
 void TouchDispatcher::injectEnd(const std::vector<TouchPoint>& points) {
     TouchList list = collect(points, Phase::Ended);
     std::vector<RefPtr<Touch>> keep(list.begin(), list.end());
-    for (Touch* t : list) touches_.erase(t->id());
     dispatch(Phase::Ended, list);
+    for (Touch* t : list) forget(t);
 }
 
 void TouchDispatcher::injectCancel(int id) {
     RefPtr<Touch> t(activeTouch(id));
     if (!t) return;
-    touches_.erase(id);
     dispatch(Phase::Cancelled, {t.get()});
+    forget(t.get());
+}
+
+void TouchDispatcher::forget(Touch* touch) {
+    // A handler may have begun a new touch of the same id meanwhile.
+    auto it = touches_.find(touch->id());
+    if (it != touches_.end() && it->second.get() == touch) touches_.erase(it);
 }
 
 void TouchDispatcher::cancelTouch(Touch* touch) {

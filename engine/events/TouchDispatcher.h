@@ -102,7 +102,7 @@ public:
         injectBegin(id, p);
         injectEnd(id, p);
     }
-    // The touches currently down.
+    // The touches currently down (an ending touch until its delivery is over).
     std::size_t activeTouchCount() const { return touches_.size(); }
     Touch* activeTouch(int id) const;
 
@@ -131,6 +131,7 @@ private:
     void dispatchStandard(Phase phase, const TouchList& touches, const std::vector<HandlerPtr>& snapshot);
     void endDispatch();
     TouchList collect(const std::vector<TouchPoint>& points, Phase phase);
+    void forget(Touch* touch);
 
     std::vector<HandlerPtr> handlers_;  // dispatch order
     std::vector<HandlerPtr> pending_;   // added during a dispatch

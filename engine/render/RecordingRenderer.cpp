@@ -94,12 +94,22 @@ void takeTexturing(DrawCommand& c, const Quad& quad, const Rect& textureRect) {
 }
 }  // namespace
 
-void RecordingRenderer::drawTexturedQuad(const Node* node, const TexturedQuad& quad) {
+DrawCommand RecordingRenderer::placeQuad(const Node* node, const TexturedQuad& quad) const {
     DrawCommand c = place(node, quad.rect);
     c.kind = DrawCommand::Kind::TexturedQuad;
     takeTexturing(c, quad, quad.textureRect);
     c.flipX = quad.flipX;
     c.flipY = quad.flipY;
+    return c;
+}
+
+void RecordingRenderer::drawTexturedQuad(const Node* node, const TexturedQuad& quad) { record(placeQuad(node, quad)); }
+
+void RecordingRenderer::drawProgress(const Node* node, const ProgressQuad& progress) {
+    DrawCommand c = placeQuad(node, progress.quad);
+    c.kind = DrawCommand::Kind::Progress;
+    c.percentage = progress.percentage;
+    c.sweepDegrees = progress.radial ? progress.sweepDegrees : 0;
     record(std::move(c));
 }
 

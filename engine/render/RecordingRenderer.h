@@ -11,7 +11,7 @@
 namespace eng {
 
 struct DrawCommand {
-    enum class Kind { TexturedQuad, SolidRect, NineSlice, Polygon, Segment, Dot, Line, Particles };
+    enum class Kind { TexturedQuad, SolidRect, NineSlice, Polygon, Segment, Dot, Line, Particles, Progress };
     Kind kind = Kind::SolidRect;
     const Node* node = nullptr;  // identity only; the node may be gone after the frame
     int tag = -1;                // the node's tag when drawn
@@ -36,6 +36,9 @@ struct DrawCommand {
     float radius = 0;     // segment half width, dot radius
     float lineWidth = 0;  // line: the line width and point size in force
     float pointSize = 0;
+    // Progress: the percentage shown and, for a radial timer, the swept angle.
+    float percentage = 0;
+    float sweepDegrees = 0;
 };
 
 // What a render texture made by the recorder holds: the commands drawn into it, in order.
@@ -57,6 +60,7 @@ public:
     void drawSegment(const Node* node, Vec2 from, Vec2 to, float radius, Color4F color) override;
     void drawDot(const Node* node, Vec2 centre, float radius, Color4F color) override;
     void drawParticles(const Node* node, const Texture* texture, BlendFunc blend) override;
+    void drawProgress(const Node* node, const ProgressQuad& progress) override;
     void drawLine(const Node* node, Vec2 from, Vec2 to) override;
 
     std::unique_ptr<RenderTarget> createTarget(int width, int height) override;
@@ -73,6 +77,7 @@ public:
 
 private:
     DrawCommand place(const Node* node, const Rect& rect) const;
+    DrawCommand placeQuad(const Node* node, const TexturedQuad& quad) const;
     DrawCommand placePoints(const Node* node, std::vector<Vec2> points) const;
     // Into the bound target, or the frame.
     void record(DrawCommand c);

@@ -13,12 +13,8 @@ constexpr const char* kForeground = "event_come_to_foreground";
 }
 
 RenderTexture* RenderTexture::create(float width, float height) {
-    auto* rt = new RenderTexture;
-    if (!rt->init(static_cast<int>(width), static_cast<int>(height))) {
-        rt->release();
-        return nullptr;
-    }
-    return autoreleased(rt);
+    return initAndAutorelease(new RenderTexture, &RenderTexture::init, static_cast<int>(width),
+                              static_cast<int>(height));
 }
 
 bool RenderTexture::init(int width, int height) {

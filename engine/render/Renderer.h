@@ -59,6 +59,15 @@ struct NineSliceQuad {
     BlendFunc blend;
 };
 
+// A progress timer's picture. For a bar, `quad` is the visible part; for a radial timer, the whole picture
+// with the swept angle (degrees clockwise from twelve o'clock, negative when it runs the other way).
+struct ProgressQuad {
+    TexturedQuad quad;
+    float percentage = 0;
+    bool radial = false;
+    float sweepDegrees = 0;
+};
+
 // An off-screen surface of whole points, made by a renderer (see Renderer::createTarget).
 class RenderTarget {
 public:
@@ -90,6 +99,8 @@ public:
                              Color4F borderColor) {}
     virtual void drawSegment(const Node* node, Vec2 from, Vec2 to, float radius, Color4F color) {}
     virtual void drawDot(const Node* node, Vec2 centre, float radius, Color4F color) {}
+    // Renderers without progress support draw the quad as it is.
+    virtual void drawProgress(const Node* node, const ProgressQuad& progress) { drawTexturedQuad(node, progress.quad); }
     // One particle system, drawn with its texture.
     virtual void drawParticles(const Node* node, const Texture* texture, BlendFunc blend) {}
 

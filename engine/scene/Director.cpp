@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Reset.h"
 #include "engine/events/KeypadDispatcher.h"
+#include "engine/events/TextInput.h"
 #include "engine/events/TouchDispatcher.h"
 #include "engine/render/RecordingRenderer.h"
 #include "engine/scene/Scene.h"
@@ -96,6 +97,7 @@ Scheduler& Director::scheduler() { return Scheduler::instance(); }
 ActionManager& Director::actionManager() { return ActionManager::instance(); }
 TouchDispatcher& Director::touchDispatcher() { return TouchDispatcher::shared(); }
 KeypadDispatcher& Director::keypadDispatcher() { return KeypadDispatcher::shared(); }
+TextInputDispatcher& Director::textInputDispatcher() { return TextInputDispatcher::shared(); }
 
 void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
     if (!renderer) return;

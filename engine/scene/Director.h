@@ -19,6 +19,7 @@ class RecordingRenderer;
 class Renderer;
 class Scene;
 class Scheduler;
+class TextInputDispatcher;
 class TouchDispatcher;
 
 class Director {
@@ -78,9 +79,10 @@ public:
     // The headless recorder, or nothing when another renderer is in use.
     RecordingRenderer* recorder() const { return recorder_; }
     void setRenderer(std::unique_ptr<Renderer> renderer);
-    // Input dispatchers; the text-input dispatcher comes with the text field.
+    // Input dispatchers.
     TouchDispatcher& touchDispatcher();
     KeypadDispatcher& keypadDispatcher();
+    TextInputDispatcher& textInputDispatcher();
 
 private:
     Director();

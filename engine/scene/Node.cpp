@@ -262,6 +262,11 @@ std::size_t Node::numberOfRunningActions() const {
     return ActionManager::instance().numberOfRunningActionsInTarget(const_cast<Node*>(this));
 }
 
+bool containsWorldPoint(const Node& node, Vec2 world) {
+    Size s = node.contentSize();
+    return Rect(0, 0, s.width, s.height).containsPoint(node.convertToNodeSpace(world));
+}
+
 bool isShownWithAncestors(const Node& node) {
     for (const Node* n = &node; n; n = n->parent())
         if (!n->isVisible()) return false;

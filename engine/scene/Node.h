@@ -181,5 +181,7 @@ private:
 
 // True when the node and all its ancestors are visible: what a touch widget checks before claiming.
 bool isShownWithAncestors(const Node& node);
+// True when a world point (a touch) lies in the node's content rectangle, taken in the node's own space.
+bool containsWorldPoint(const Node& node, Vec2 world);
 
 }  // namespace eng

@@ -32,12 +32,7 @@ NineSliceSprite* NineSliceSprite::create(std::string_view file, const Rect& rect
 
 NineSliceSprite* NineSliceSprite::createWithTexture(Texture* texture, const Rect& rect, const Rect& capInsets) {
     if (!texture) return nullptr;
-    auto* s = new NineSliceSprite;
-    if (!s->init(texture, rect, capInsets)) {
-        s->release();
-        return nullptr;
-    }
-    return autoreleased(s);
+    return initAndAutorelease(new NineSliceSprite, &NineSliceSprite::init, texture, rect, capInsets);
 }
 
 NineSliceSprite* NineSliceSprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {

@@ -14,6 +14,8 @@ public:
 
     // Autoreleased; null for a non-positive size.
     static Texture* create(std::string key, int pixelWidth, int pixelHeight, bool placeholder = false);
+    // A texture rendered from a text; an empty text may give a 0 × 0 one. Never cached.
+    static Texture* createForText(std::string text, int pixelWidth, int pixelHeight);
 
     // The full path of its file, or the name it was registered under when there is no file.
     const std::string& key() const { return key_; }
@@ -27,7 +29,6 @@ public:
     void setFilter(Filter f) { filter_ = f; }
     // The text a texture was rendered from, empty for pictures.
     const std::string& text() const { return text_; }
-    void setText(std::string text) { text_ = std::move(text); }
     // A reload after a context loss may find the picture changed; non-positive sizes are ignored.
     void setPixelSize(int w, int h) {
         if (w <= 0 || h <= 0) return;

@@ -5,12 +5,7 @@
 namespace eng {
 
 ControlButton* ControlButton::create(Node* title, NineSliceSprite* background) {
-    auto* b = new ControlButton;
-    if (!b->initWithTitleAndBackground(title, background)) {
-        b->release();
-        return nullptr;
-    }
-    return autoreleased(b);
+    return initAndAutorelease(new ControlButton, &ControlButton::initWithTitleAndBackground, title, background);
 }
 
 bool ControlButton::initWithTitleAndBackground(Node* title, NineSliceSprite* background) {
@@ -101,23 +96,19 @@ void ControlButton::addTargetWithActionForControlEvents(Ref* target, ControlHand
     handler_ = handler;
 }
 
-bool ControlButton::isInside(const Touch* touch) const {
-    Vec2 p = convertTouchToNodeSpace(touch->location());
-    return Rect(0, 0, contentSize().width, contentSize().height).containsPoint(p);
-}
-
 bool ControlButton::touchBegan(Touch* touch) {
-    if (!enabled_ || !isShownWithAncestors(*this) || !isInside(touch)) return false;
+    if (!enabled_ || !isShownWithAncestors(*this)) return false;
+    if (!containsWorldPoint(*this, touch->location())) return false;
     setHighlighted(true);
     return true;
 }
 
 void ControlButton::touchMoved(Touch* touch) {
-    if (enabled_) setHighlighted(isInside(touch));
+    if (enabled_) setHighlighted(containsWorldPoint(*this, touch->location()));
 }
 
 void ControlButton::touchEnded(Touch* touch) {
-    bool inside = isInside(touch);
+    bool inside = containsWorldPoint(*this, touch->location());
     setHighlighted(false);
     if (enabled_ && inside) fire(ControlEvent::TouchUpInside);
 }

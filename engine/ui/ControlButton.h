@@ -59,7 +59,6 @@ protected:
 
 private:
     static std::size_t index(ControlState s) { return static_cast<std::size_t>(s); }
-    bool isInside(const Touch* touch) const;
     void setHighlighted(bool on);
     // Sizes the backgrounds and centres them and the title; shows the current state's look.
     void layout();

@@ -4,27 +4,37 @@
 
 namespace eng {
 
+Menu::Menu() {
+    // Not part of the set-up, so a second initWithItems keeps a priority set in between.
+    setTouchPriority(kDefaultPriority);
+    setSwallowsTouches(true);
+}
+
 Menu* Menu::create() { return createWithItems({}); }
 
 Menu* Menu::createWithItems(const std::vector<MenuItem*>& items) {
-    Menu* menu = initAndAutorelease(new Menu);
-    if (!menu) return nullptr;
-    int z = 0;
-    for (MenuItem* item : items)
-        if (item) menu->addChild(item, z++);
-    return menu;
+    auto* menu = new Menu;
+    if (!menu->initWithItems(items)) {
+        menu->release();
+        return nullptr;
+    }
+    return autoreleased(menu);
 }
 
-bool Menu::init() {
+bool Menu::initWithItems(const std::vector<MenuItem*>& items) {
     if (!Layer::init()) return false;
     Size win = Director::instance().winSize();
     setPosition(win.width / 2, win.height / 2);
-    setTouchPriority(kDefaultPriority);
-    setSwallowsTouches(true);
     setTouchMode(TouchMode::OneByOne);
     setTouchEnabled(true);
     setCascadesColor(true);
     setCascadesOpacity(true);
+    enabled_ = true;
+    int z = 0;
+    for (MenuItem* item : items) {
+        if (!item) break;
+        addChild(item, z++);
+    }
     return true;
 }
 

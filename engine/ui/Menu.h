@@ -16,9 +16,11 @@ public:
     enum class State { Waiting, Tracking };
 
     static Menu* create();
-    // Item i is added with z = i.
+    // Item i is added with z = i; the list ends at its first empty entry.
     static Menu* createWithItems(const std::vector<MenuItem*>& items);
-    bool init() override;
+    bool init() override { return initWithItems({}); }
+    // May be called again on a menu already made: the set-up is applied again and the items are added.
+    bool initWithItems(const std::vector<MenuItem*>& items);
 
     void setEnabled(bool on) { enabled_ = on; }
     bool isEnabled() const { return enabled_; }
@@ -35,7 +37,10 @@ public:
     void removeChild(Node* child, bool cleanup = true) override;
 
 protected:
-    Menu() = default;
+    Menu();
+    // For menus that track touches their own way (a tab bar).
+    void setState(State s) { state_ = s; }
+    void setSelectedItem(MenuItem* item) { selected_ = item; }
 
 private:
     void track(Vec2 world);

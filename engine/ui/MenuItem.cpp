@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/sprites/Sprite.h"
+#include "engine/text/TextLabel.h"
 
 namespace eng {
 
@@ -156,6 +157,27 @@ void MenuItemLabel::setString(std::string_view text) {
 Size MenuItemLabel::hitSize() const {
     Size s = label_->contentSize();
     return {s.width * label_->scaleX(), s.height * label_->scaleY()};
+}
+
+// --- MenuItemFont ---
+
+MenuItemFont* MenuItemFont::create(std::string_view text, Ref* target, ObjectSel selector) {
+    auto* item = new MenuItemFont;
+    if (!item->initWithLabel(TextLabel::create(text, kDefaultFontName, kDefaultFontSize), target, selector)) {
+        item->release();
+        return nullptr;
+    }
+    return autoreleased(item);
+}
+
+void MenuItemFont::setFontSize(float size) {
+    static_cast<TextLabel*>(label())->setFontSize(size);
+    setContentSize(hitSize());
+}
+
+void MenuItemFont::setFontName(std::string_view font) {
+    static_cast<TextLabel*>(label())->setFontName(font);
+    setContentSize(hitSize());
 }
 
 // --- MenuItemToggle ---

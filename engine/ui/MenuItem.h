@@ -2,7 +2,8 @@
 // Menu items: the part of a menu a touch selects and activates.
 //
 // Kinds: a plain item of a given content size; a sprite item (normal, selected and disabled nodes); a
-// label item; a toggle that steps through sub-items; and the image item built from picture files.
+// label item and the font item with a text label of its own; a toggle that steps through sub-items; and
+// the image item built from picture files.
 
 #include <string_view>
 #include <vector>
@@ -115,6 +116,24 @@ protected:
 
 private:
     Node* label_ = nullptr;  // child
+};
+
+// A label item over a text label of its own; its colour (cascading to the text) is the item's.
+class MenuItemFont : public MenuItemLabel {
+public:
+    static constexpr float kDefaultFontSize = 32;
+    static constexpr std::string_view kDefaultFontName = "Helvetica";
+
+    static MenuItemFont* create(std::string_view text, Ref* target = nullptr, ObjectSel selector = nullptr);
+    template <class T>
+    static MenuItemFont* create(std::string_view text, T* target, void (T::*f)(Ref*)) {
+        return create(text, target, sel(f));
+    }
+    void setFontSize(float size);
+    void setFontName(std::string_view font);
+
+protected:
+    MenuItemFont() = default;
 };
 
 // Shows one sub-item at a time; activation steps to the next index, then calls back.

@@ -9,12 +9,7 @@
 namespace eng {
 
 ScrollView* ScrollView::create(Size viewSize, Node* container) {
-    auto* v = new ScrollView;
-    if (!v->initWithViewSize(viewSize, container)) {
-        v->release();
-        return nullptr;
-    }
-    return autoreleased(v);
+    return initAndAutorelease(new ScrollView, &ScrollView::initWithViewSize, viewSize, container);
 }
 
 bool ScrollView::initWithViewSize(Size viewSize, Node* container) {
@@ -51,18 +46,6 @@ Vec2 ScrollView::minContainerOffset() const {
     return {viewSize_.width - c.width * container_->scaleX(), viewSize_.height - c.height * container_->scaleY()};
 }
 
-void ScrollView::setDelegate(ScrollViewDelegate* d) {
-    delegate_ = d;
-    auto* owner = dynamic_cast<Ref*>(d);
-    delegateIsRef_ = owner != nullptr;
-    delegateOwner_ = WeakHandle<Ref>(owner);
-}
-
-ScrollViewDelegate* ScrollView::delegate() const {
-    if (delegateIsRef_ && delegateOwner_.expired()) return nullptr;
-    return delegate_;
-}
-
 Rect ScrollView::viewRect() const {
     return nodeToWorldTransform().applyToRect(Rect(0, 0, viewSize_.width, viewSize_.height));
 }
@@ -91,7 +74,7 @@ void ScrollView::notifyDelegate() {
     RefPtr<ScrollView> keep(this);
     ScrollViewDelegate* d = delegate();
     if (!d) return;
-    RefPtr<Ref> owner(delegateOwner_.get());
+    RefPtr<Ref> hold = delegate_.hold();
     d->scrollViewDidScroll(this);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/base/WeakDelegate.h"
 #include "engine/scene/Layer.h"
 
 namespace eng {
@@ -52,8 +53,8 @@ public:
     void setBounceable(bool on) { bounceable_ = on; }
 
     // The delegate is not retained; a reference-counted delegate that is gone is not called.
-    void setDelegate(ScrollViewDelegate* d);
-    ScrollViewDelegate* delegate() const;
+    void setDelegate(ScrollViewDelegate* d) { delegate_.set(d); }
+    ScrollViewDelegate* delegate() const { return delegate_.get(); }
 
     const std::vector<Touch*>& touches() const { return touches_; }
     bool isDragging() const { return dragging_; }
@@ -92,9 +93,7 @@ private:
     Node* container_ = nullptr;  // a child
     Direction direction_ = Direction::Both;
     bool bounceable_ = true;
-    ScrollViewDelegate* delegate_ = nullptr;
-    WeakHandle<Ref> delegateOwner_;
-    bool delegateIsRef_ = false;
+    WeakDelegate<ScrollViewDelegate> delegate_;
     std::vector<Touch*> touches_;  // retained while tracked
     bool dragging_ = false;
     bool touchMoved_ = false;

@@ -149,7 +149,9 @@ TEST(Sock, NonblockingConnectCompletesLater) {
     int s = -1;
     int rc = sk_nonblock_connect("127.0.0.1", server.port, &s);
     ASSERT_GE(s, 0);
-    if (rc != 0) EXPECT_EQ(errno, EINPROGRESS);
+    if (rc != 0) {
+        EXPECT_EQ(errno, EINPROGRESS);
+    }
     EXPECT_TRUE(fcntl(s, F_GETFL) & O_NONBLOCK);
     struct pollfd p = {s, POLLOUT, 0};
     ASSERT_EQ(poll(&p, 1, 5000), 1);

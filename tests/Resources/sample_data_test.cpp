@@ -360,7 +360,9 @@ const Run kRuns[] = {
 TEST_F(SampleData, NumberedTablesRunWithoutGaps) {
     for (const auto& run : kRuns) {
         const Table& t = table(run.file);
-        if (run.count) EXPECT_EQ(t.dataRows(), run.count) << run.file;
+        if (run.count) {
+            EXPECT_EQ(t.dataRows(), run.count) << run.file;
+        }
         for (size_t r = 0; r < t.dataRows(); ++r)
             EXPECT_EQ(number(t.row(r)[0]), run.first + run.step * static_cast<long>(r)) << run.file << " row " << r;
     }
@@ -456,7 +458,9 @@ TEST_F(SampleData, GameCopiesHaveWalkPathsAndMapsOfTypeThree) {
     for (size_t r = 0; r < gc.dataRows(); ++r) {
         const auto& row = gc.row(r);
         std::string type = gc.cell(row, "instance_type");
-        if (type == "12" || type == "61") EXPECT_TRUE(std::regex_match(gc.cell(row, "instance_path"), path)) << row[0];
+        if (type == "12" || type == "61") {
+            EXPECT_TRUE(std::regex_match(gc.cell(row, "instance_path"), path)) << row[0];
+        }
         const auto* map = table("MapInfo.csv").findRow(row[0]);
         ASSERT_TRUE(map);
         EXPECT_EQ(table("MapInfo.csv").cell(*map, "map_type"), "3") << row[0];

@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/platform/FileUtils.h"
 #include "engine/render/RecordingRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/sprites/TextureCache.h"
+#include "engine/time/Clock.h"
 #include "support/EngineTest.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -25,9 +31,12 @@ bool parse(std::vector<const char*> args, Options& o, std::string& err) {
 TEST(HostOptions, ParsesAndRefusesBadValues) {
     Options o;
     std::string err;
-    ASSERT_TRUE(parse({"--frame", "1280x720", "--resources", "/tmp/res", "--seconds", "0.5"}, o, err)) << err;
+    ASSERT_TRUE(parse({"--frame", "1280x720", "--resources", "/tmp/res", "--data", "/tmp/d", "--seconds", "0.5"}, o,
+                      err))
+        << err;
     EXPECT_EQ(o.frame, (eng::Size{1280, 720}));
     EXPECT_EQ(o.resources, "/tmp/res");
+    EXPECT_EQ(o.data, "/tmp/d");
     EXPECT_DOUBLE_EQ(o.seconds, 0.5);
     Options d;
     ASSERT_TRUE(parse({}, d, err));
@@ -52,12 +61,39 @@ protected:
         Options o;
         o.frame = {1024, 600};
         o.seconds = seconds;
+        o.data = data_.str();
         Host h(o);
         h.launch();
         director().runWithScene(eng::Scene::create());
         return h;
     }
+
+    testing_support::TempDir data_;
 };
+
+TEST_F(HostTest, LaunchSetsTheFoldersTheClockAndStandInPictures) {
+    testing_support::TempDir assets;
+    assets.write("music/a.mp3", "x");
+    Options o;
+    o.resources = assets.path().string();
+    o.data = (data_.path() / "nested" / "data").string();
+    auto before = std::chrono::system_clock::now();
+    Host h(o);
+    h.launch();
+    auto after = std::chrono::system_clock::now();
+    eng::FileUtils& files = eng::FileUtils::shared();
+    EXPECT_EQ(files.packageRoot(), assets.str());
+    EXPECT_EQ(files.fullPathForFilename("music/a.mp3"), assets.str() + "music/a.mp3");
+    EXPECT_EQ(files.writablePath(), o.data + "/");
+    EXPECT_TRUE(std::filesystem::is_directory(o.data));
+    // Readings are the time of day, not the headless default.
+    auto micros = [](auto t) {
+        return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
+    };
+    EXPECT_GE(eng::Clock::nowMicros(), micros(before));
+    EXPECT_LE(eng::Clock::nowMicros(), micros(after));
+    EXPECT_EQ(eng::TextureCache::shared().mode(), eng::TextureCache::Mode::Placeholder);
+}
 
 TEST_F(HostTest, RunsTheEmptySceneAndEndsCleanly) {
     testing_support::LogCapture log;
@@ -91,6 +127,25 @@ TEST_F(HostTest, SignalEndsTheLoopAfterTheCurrentFrame) {
     EXPECT_EQ(director().frameCount(), 1u);
     EXPECT_EQ(director().runningScene(), nullptr);
     std::signal(SIGTERM, SIG_DFL);
+}
+
+}  // namespace
+
+namespace {
+
+bool g_exitAsked = false;
+
+TEST_F(HostTest, AppSideExitEndsTheLoop) {
+    Options o;
+    o.seconds = 0;  // would run until stopped
+    o.data = data_.str();
+    g_exitAsked = true;
+    Host h(o, {nullptr, nullptr, nullptr, [] { return g_exitAsked; }});
+    h.launch();
+    director().runWithScene(eng::Scene::create());
+    EXPECT_EQ(h.run(), 0);
+    EXPECT_EQ(director().frameCount(), 1u);
+    g_exitAsked = false;
 }
 
 }  // namespace

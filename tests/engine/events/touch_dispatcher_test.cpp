@@ -179,7 +179,9 @@ TEST_F(TouchDispatchTest, NestedCancelFromTouchEndStopsTheOuterDelivery) {
     director().runningScene()->addChild(menu);
 
     auto view = Probe::make(&log, "view");
+    bool activeDuringEnd = false;
     view->onEnded = [&](Touch* t) {
+        activeDuringEnd = td().activeTouch(t->id()) == t;
         td().cancelTouch(t);
         td().setSwallowsTouches(view.get(), true);
         td().claimTouch(view.get(), t);
@@ -194,6 +196,7 @@ TEST_F(TouchDispatchTest, NestedCancelFromTouchEndStopsTheOuterDelivery) {
     EXPECT_EQ(fired, 0);
     EXPECT_EQ(menu->state(), eng::Menu::State::Waiting);  // it got the cancel
     EXPECT_EQ(log, (Log{"view:began", "view:ended", "view:cancelled"}));
+    EXPECT_TRUE(activeDuringEnd);
     EXPECT_EQ(td().activeTouchCount(), 0u);
 
     // Without the nested cancel the same tap fires the item.

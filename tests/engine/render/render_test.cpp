@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/events/NotificationCenter.h"
 #include "engine/render/ClippingNode.h"
 #include "engine/render/DrawNode.h"
 #include "engine/render/RecordingRenderer.h"
@@ -132,6 +133,8 @@ TEST_F(RenderTest, RenderTextureRecordsItsOwnDrawsInItsOwnSpace) {
     eng::RefPtr<eng::RenderTexture> keep(rt);  // kept past the frames below, as a label keeps its own
     EXPECT_EQ(rt->contentSize(), Size(102, 22));
     EXPECT_EQ(rt->texture()->pixelWidth(), 102);
+    // It listens for a rebuilt graphics context (nothing to restore without pixels).
+    EXPECT_TRUE(eng::NotificationCenter::shared().hasObserver(rt, "event_come_to_foreground"));
 
     // The outline pass: four additive copies at ±1 diagonally, then the plain one.
     Box* copy = Box::create(Rect(0, 0, 100, 20), 5);

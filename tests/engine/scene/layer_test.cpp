@@ -7,7 +7,7 @@
 
 #include "engine/render/RecordingRenderer.h"
 #include "engine/scene/Scene.h"
-#include "support/EngineTest.h"
+#include "engine/RunningScene.h"
 
 namespace {
 
@@ -45,15 +45,8 @@ struct CustomPad : Pad {
     }
 };
 
-class LayerTest : public testing_support::EngineTest {
+class LayerTest : public engine_test::RunningSceneTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        director().runWithScene(eng::Scene::create());
-        advance(16667);
-    }
-    eng::Node* scene() { return director().runningScene(); }
-    eng::TouchDispatcher& td() { return director().touchDispatcher(); }
     std::vector<std::string> log;
 };
 

@@ -12,8 +12,7 @@
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
-#include "support/EngineTest.h"
-#include "support/TempDir.h"
+#include "engine/RunningScene.h"
 
 namespace {
 
@@ -33,14 +32,8 @@ std::vector<std::string> names(const char* fmt, int first, int last) {
     return out;
 }
 
-class FrameTest : public testing_support::EngineTest {
+class FrameTest : public engine_test::RunningSceneTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        eng::FileUtils::shared().setPackageRoot(package.str());
-        director().runWithScene(eng::Scene::create());
-        advance(16667);
-    }
     static SpriteFrameCache& frames() { return SpriteFrameCache::shared(); }
     // A sheet of frames named by `fmt` for each index, all 10 × 10.
     static void sheet(const char* sheetName, const std::vector<std::string>& frameNames) {
@@ -54,7 +47,6 @@ protected:
             if (s->isFrameDisplayed(frames().spriteFrameByName(frameNames[i]))) return static_cast<int>(i);
         return -1;
     }
-    testing_support::TempDir package;
 };
 
 const char kSheet[] = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -140,7 +132,7 @@ TEST_F(FrameTest, FrameAnimationStopsAtTheFirstMissingFrameOrSkipsMissingOnes) {
     Animation* none = Animation::createWithFrameNames(names("x_%02d", 1, 3), 0.1f, Animation::Missing::StopAtFirst);
     EXPECT_TRUE(none->frames().empty());
     eng::Sprite* s = eng::Sprite::create();
-    director().runningScene()->addChild(s);
+    scene()->addChild(s);
     eng::Action* a = s->runAction(Animate::create(none));
     advance(16667);
     EXPECT_TRUE(a == nullptr || s->numberOfRunningActions() == 0);
@@ -150,7 +142,7 @@ TEST_F(FrameTest, AnimateShowsFrameIFromITimesTheDelayAndRestoresTheOriginal) {
     std::vector<std::string> list = names("Loading_wait_%02d", 1, 4);
     sheet("wait", list);
     eng::Sprite* s = eng::Sprite::createWithSpriteFrameName(list[3]);
-    director().runningScene()->addChild(s);
+    scene()->addChild(s);
     Animation* anim = Animation::createWithFrameNames(list, 0.1f, Animation::Missing::StopAtFirst);
     anim->setRestoreOriginalFrame(true);
     EXPECT_FLOAT_EQ(anim->duration(), 0.4f);
@@ -174,7 +166,7 @@ TEST_F(FrameTest, AnimationIsReplayableLoopsAndRunsForever) {
     eng::AnimationCache::shared().addAnimation(anim.get(), "walk");
     EXPECT_EQ(eng::AnimationCache::shared().animationByName("walk"), anim.get());
     eng::Sprite* s = eng::Sprite::create();
-    director().runningScene()->addChild(s);
+    scene()->addChild(s);
     s->runAction(Animate::create(anim.get()));
     std::vector<int> seen;
     for (int i = 0; i < 4; ++i) {
@@ -186,7 +178,7 @@ TEST_F(FrameTest, AnimationIsReplayableLoopsAndRunsForever) {
     EXPECT_EQ(s->numberOfRunningActions(), 0u);
 
     eng::Sprite* loop = eng::Sprite::create();
-    director().runningScene()->addChild(loop);
+    scene()->addChild(loop);
     loop->runAction(eng::RepeatForever::create(Animate::create(anim.get())));
     advance(1000000);
     EXPECT_EQ(loop->numberOfRunningActions(), 1u);

@@ -7,7 +7,7 @@
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
 #include "engine/ui/MenuItem.h"
-#include "support/EngineTest.h"
+#include "engine/RunningScene.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -17,20 +17,13 @@ using eng::Size;
 using eng::Sprite;
 using eng::TextureCache;
 
-class SpriteTest : public testing_support::EngineTest {
+class SpriteTest : public engine_test::RunningSceneTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        director().runWithScene(eng::Scene::create());
-        advance(16667);
+        RunningSceneTest::SetUp();
         cache().registerPictureSize("ui/bar.png", 690, 21);
     }
     static TextureCache& cache() { return TextureCache::shared(); }
-    eng::Node* scene() { return director().runningScene(); }
-    const std::vector<eng::DrawCommand>& drawn() {
-        advance(16667);
-        return director().recorder()->lastFrame();
-    }
 };
 
 TEST_F(SpriteTest, MissingPictureIsNothingWhenStrictAndAPlaceholderOtherwise) {

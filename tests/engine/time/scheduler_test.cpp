@@ -21,12 +21,17 @@ struct Ticker : Node {
         t->autorelease();
         return t;
     }
-    void tick(float) {
+    void tick(float seconds) {
+        lastArg = seconds;
         fires.push_back(Clock::elapsedMicros());
         if (onTick) onTick(this);
     }
     void other(float) { order.push_back("other"); }
-    void update(float dt) override { order.push_back("update"); }
+    void update(float dt) override {
+        lastArg = dt;
+        order.push_back("update");
+    }
+    float lastArg = -1;
     std::vector<int64_t> fires;
     std::vector<std::string> order;
     void (*onTick)(Ticker*) = nullptr;
@@ -64,10 +69,15 @@ TEST_F(SchedulerTest, CatchUpFiresOncePerFullInterval) {
     t->schedule(&Ticker::tick, 0.015f);
     advance(600000, 16667);
     EXPECT_EQ(t->fires.size(), 40u);
+    EXPECT_FLOAT_EQ(t->lastArg, 0.015f);  // a timer is told its interval
     // Several fires in one long frame.
     t->fires.clear();
     advance(45000, 45000);
     EXPECT_EQ(t->fires.size(), 3u);
+    Ticker* u = running();
+    u->scheduleUpdate();
+    advance(25000, 25000);
+    EXPECT_FLOAT_EQ(u->lastArg, 0.025f);  // an update is told the frame's dt
 }
 
 TEST_F(SchedulerTest, IntervalZeroFiresOncePerFrameAndRepeatCountsExtraFires) {

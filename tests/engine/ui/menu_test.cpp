@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/scene/Scene.h"
-#include "support/EngineTest.h"
+#include "engine/RunningScene.h"
 
 namespace {
 
@@ -27,17 +27,13 @@ struct Window : eng::Node {
     bool closeOnClick = false;
 };
 
-class MenuTest : public testing_support::EngineTest {
+class MenuTest : public engine_test::RunningSceneTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        director().runWithScene(eng::Scene::create());
-        advance(16667);
+        RunningSceneTest::SetUp();
         window = Window::create();
         scene()->addChild(window);
     }
-    Node* scene() { return director().runningScene(); }
-    eng::TouchDispatcher& td() { return director().touchDispatcher(); }
 
     // A plain item of 100 × 40 centred at `centre`, tagged.
     MenuItem* item(Vec2 centre, int tag) {
@@ -66,6 +62,25 @@ TEST_F(MenuTest, MenuDefaults) {
     EXPECT_TRUE(m->cascadesOpacity());
     EXPECT_TRUE(m->ignoresAnchorForPosition());
     EXPECT_EQ(m->position(), Vec2(400, 240));
+}
+
+TEST_F(MenuTest, ItemsStopAtTheFirstEmptyEntryAndASecondSetUpKeepsThePriority) {
+    MenuItem* a = item({100, 100}, 1);
+    MenuItem* b = item({300, 100}, 2);
+    Menu* m = Menu::createWithItems({a, nullptr, b});
+    EXPECT_EQ(m->childrenCount(), 1u);
+    m->setTouchPriority(-300);
+    ASSERT_TRUE(m->initWithItems({b}));
+    EXPECT_EQ(m->childrenCount(), 2u);
+    EXPECT_EQ(m->touchPriority(), -300);
+}
+
+TEST_F(MenuTest, ANonSwallowingMenuFiresAndLetsLaterHandlersSeeTheTouch) {
+    Menu* m = menuAt(-130, {item({200, 200}, 1)});
+    m->setSwallowsTouches(false);
+    menuAt(-100, {item({200, 200}, 2)});
+    td().injectTap(1, {200, 200});
+    EXPECT_EQ(window->fired, (std::vector<int>{1, 2}));
 }
 
 TEST_F(MenuTest, OnlyTheMoreUrgentOfTwoOverlappingMenusFires) {

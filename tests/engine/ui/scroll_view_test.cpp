@@ -21,13 +21,9 @@ using eng::Vec2;
 // own end handler before the view's runs.
 struct List : ScrollView, eng::ScrollViewDelegate {
     static List* create(Size view) {
-        auto* l = new List;
-        if (!l->initWithViewSize(view, nullptr)) {
-            l->release();
-            return nullptr;
-        }
-        l->setDelegate(l);
-        return eng::autoreleased(l);
+        List* l = eng::initAndAutorelease(new List, &List::initWithViewSize, view, nullptr);
+        if (l) l->setDelegate(l);
+        return l;
     }
     void scrollViewDidScroll(ScrollView* v) override { offsets.push_back(v->contentOffset()); }
     void scrollViewDidZoom(ScrollView*) override {}

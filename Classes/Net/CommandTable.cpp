@@ -1,0 +1,218 @@
+#include "Net/CommandTable.h"
+
+#include <algorithm>
+#include <array>
+
+#include "Net/handlers/LoginHandlers.h"
+
+namespace {
+
+using Kind = CommandRoute::Kind;
+
+constexpr CommandRoute route(uint16_t id, const char* name, PacketHandler fn) {
+    return {id, Kind::Handler, name, fn, nullptr};
+}
+constexpr CommandRoute unreadRoute(uint16_t id, const char* marker) {
+    return {id, Kind::RemoveUnread, nullptr, nullptr, marker};
+}
+constexpr CommandRoute timeSyncRoute(uint16_t id) { return {id, Kind::TimeSync, "getTimeSync", nullptr, nullptr}; }
+constexpr CommandRoute errRoute(uint16_t id) { return {id, Kind::Error, "handlerErr", nullptr, nullptr}; }
+
+// Handlers of later subsystems are linked in here as they are built; until then their ids are
+// dropped by length like unknown ones.
+constexpr std::array kRoutes = {
+    route(0x0000, "downLineHandler", &downLineHandler),
+    errRoute(0x9999),
+    route(0xF001, "longinHandler", &longinHandler),
+    unreadRoute(0xF002, "0xF002------------------skill \n"),
+    unreadRoute(0xF003, "0xF003 the equip link table \n"),
+    unreadRoute(0xF004, "0xF004 the title link table \n"),
+    unreadRoute(0xF006, "0xF006---------------------test login \n"),
+    timeSyncRoute(0xF007),
+    unreadRoute(0xF008, nullptr),
+    route(0xF010, "handlerServerList", &handlerServerList),
+    route(0xF012, "handlerChooseRole", &handlerChooseRole),
+    route(0xF014, "handlerChooseRole", &handlerChooseRole),
+    route(0xF015, "handlerVersionUpdatePacket", &bufferOnly<handlerVersionUpdatePacket>),
+    unreadRoute(0xF102, nullptr),
+    route(0xF110, "handlerChatMessage", nullptr),
+    route(0xF120, "handlerNoticeSysRes", nullptr),
+    route(0xF121, "handlerRollingNoticeRes", nullptr),
+    route(0xF122, "handlerWarmPromptNoticeRes", nullptr),
+    route(0xF200, "handlerPlayer", nullptr),
+    route(0xF201, "handlerEquipInfo", nullptr),
+    route(0xF202, "handlerArmsEquip", nullptr),
+    route(0xF204, "handlerBagInfo", nullptr),
+    route(0xF205, "headlerBagGoods", nullptr),
+    route(0xF206, "handlerOpenCell", nullptr),
+    route(0xF207, "headlerOperateGoods", nullptr),
+    route(0xF208, "handlerUseOrGetMoney", nullptr),
+    route(0xF209, "headlerOperateMoney", nullptr),
+    route(0xF211, "handlerMoneyshopInfo", nullptr),
+    route(0xF220, "handlerSkillListResPacket", nullptr),
+    route(0xF221, "handlerSkillLearnResPacket", nullptr),
+    route(0xF222, "handlerSkillUpgradePacket", nullptr),
+    route(0xF223, "handlerShortcutSkillResPacket", nullptr),
+    route(0xF224, "handerGameCopyRes", nullptr),
+    route(0xF230, "handlerPotentialAllot", &bufferOnly<handlerPotentialAllot>),
+    route(0xF231, "handlerPlayerLevelUp", nullptr),
+    route(0xF232, "updatePlayerAttribute", nullptr),
+    route(0xF240, "handlerRewardExpRes", nullptr),
+    route(0xF241, "handlerOtherRewardRes", nullptr),
+    route(0xF242, "handlerRewardCultivationRes", nullptr),
+    route(0xF243, "handlerRewardHonourRes", nullptr),
+    route(0xF250, "handlerVesselRes", nullptr),
+    route(0xF259, "handlerTreasurRes", nullptr),
+    route(0xF261, "initPlayerTalentPoint", nullptr),
+    route(0xF262, "initTalentBase", nullptr),
+    route(0xF263, "handlerTalentLearnRes", nullptr),
+    route(0xF264, "handlerTalentResetRes", nullptr),
+    route(0xF270, "handlerPetAttributeRes", nullptr),
+    route(0xF271, "handlerPetPerceptionRes", nullptr),
+    route(0xF272, "handlerPetSkillRes", nullptr),
+    route(0xF273, "handlerPetFaceRes", nullptr),
+    route(0xF274, "handlerFeedPetResultRes", nullptr),
+    route(0xF275, "handlerRaisePetResultRes", nullptr),
+    route(0xF276, "handlerWashSkillRes", nullptr),
+    route(0xF277, "handlerReplacePetFaceRes", nullptr),
+    route(0xF280, "handlerOtherPlayerInfo", nullptr),
+    route(0xF282, "handlerOtherPlayerEquipInfo", nullptr),
+    route(0xF286, "handlerOtherPetAttributeRes", nullptr),
+    route(0xF287, "handlerOtherPetPerceptionRes", nullptr),
+    route(0xF290, "handlerActivityAwardResponseList", nullptr),
+    route(0xF291, "handlerActivityAwardResponse", nullptr),
+    route(0xF292, "handlerActivityAwardResponseList", nullptr),
+    route(0xF300, "friendOperateHandlerRes", nullptr),
+    route(0xF301, "friendOperateHandlerRes", nullptr),
+    route(0xF302, "friendHandler", nullptr),
+    route(0xF303, "friendBlackHandler", nullptr),
+    route(0xF304, "friendOperateHandlerRes", nullptr),
+    route(0xF305, "friendSearchHandler", nullptr),
+    route(0xF306, "friendOperateHandlerRes", nullptr),
+    route(0xF308, "friendOperateHandlerRes", nullptr),
+    route(0xF310, "handlerCreateGangRes", nullptr),
+    route(0xF311, "handlerGetGangInfoRes", nullptr),
+    route(0xF312, "handlerJoinGangRes", nullptr),
+    route(0xF313, "handlerGetGangApplyListRes", nullptr),
+    route(0xF314, "handlerAgreeJoinGangRes", nullptr),
+    route(0xF315, "handlerDissolveGangRes", nullptr),
+    route(0xF316, "handlerSetMemberPositionRes", nullptr),
+    route(0xF317, "handlerQuitGangRes", nullptr),
+    route(0xF318, "handlerGetGangMemberListRes", nullptr),
+    route(0xF319, "handlerShowGangListRes", nullptr),
+    route(0xF320, "handlerPublishGangNoticeRes", nullptr),
+    route(0xF321, "handlerKickPlayerOutGangRes", nullptr),
+    route(0xF322, "handlerDonateToGangRes", nullptr),
+    route(0xF323, "handlerInvitePlayerToGangRes", nullptr),
+    route(0xF324, "handlerLeagueSkillRes", nullptr),
+    route(0xF326, "handerShenShouLevel", nullptr),
+    route(0xF327, "handlerCancelApplyRes", nullptr),
+    route(0xF401, "handlerBuyGoodsRes", nullptr),
+    route(0xF402, "handlerUseProp", nullptr),
+    route(0xF403, "handlerSalePropRes", nullptr),
+    route(0xF407, "handlerExchangePropRes", nullptr),
+    route(0xF408, "handlerGiftRes", nullptr),
+    route(0xF411, "handlerCompound", nullptr),
+    route(0xF412, "handlerMount", nullptr),
+    route(0xF413, "handlerRemove", nullptr),
+    route(0xF414, "handlerPunch", nullptr),
+    route(0xF415, "handlerEnhance", nullptr),
+    route(0xF416, "handlerUpgrade", nullptr),
+    route(0xF417, "handlerUpgrade", nullptr),
+    route(0xF418, "handlerRefine", nullptr),
+    route(0xF419, "handlerForge", nullptr),
+    route(0xF421, "handlerMailList", nullptr),
+    route(0xF422, "handlerMailList", nullptr),
+    route(0xF423, "handlerMailList", nullptr),
+    route(0xF424, "handlerMailList", nullptr),
+    route(0xF430, "vipOpenRes", nullptr),
+    route(0xF433, "handerFirstPayAward", nullptr),
+    route(0xF434, "vipShopDataRes", nullptr),
+    route(0xF500, "handerReplace", &handerReplace),
+    route(0xF501, "handerplayer_remove", nullptr),
+    route(0xF502, "newhandlerplayer_information", nullptr),
+    route(0xF503, "newhanderplayer_move_infomation_", nullptr),
+    unreadRoute(0xF504, "0xF504 the equip link table \n"),
+    route(0xF505, "handerplayer_move_path", nullptr),
+    route(0xF507, "handerReplace", &handerReplace),
+    route(0xF508, "handerSeversReplaceMap", &bufferOnly<handerSeversReplaceMap>),
+    route(0xF509, "handerEnterGameCopy", &handerEnterGameCopy),
+    route(0xF510, "handerAwardRes", nullptr),
+    route(0xF513, "handerShenShouActivate", nullptr),
+    route(0xF514, "newheadlerInitMonster", nullptr),
+    route(0xF515, "handerShenShouInfo", nullptr),
+    route(0xF516, "handerShenShouRank", nullptr),
+    route(0xF550, "handlerAroundGroupRes", nullptr),
+    route(0xF551, "handlerGroupInvitedRes", nullptr),
+    route(0xF552, "handlerGroupAcceptRes", nullptr),
+    route(0xF554, "handlerGroupDismissRes", nullptr),
+    route(0xF555, "handlerGroupChangeRes", nullptr),
+    route(0xF556, "handlerGroupKickRes", nullptr),
+    route(0xF557, "handlerGroupExitRes", nullptr),
+    route(0xF558, "handlerGroupCreateRes", nullptr),
+    route(0xF559, "handlerGroupListMemberRes", nullptr),
+    route(0xF560, "handlerGroupInvitingRes", nullptr),
+    route(0xF562, "handlerGroupApplyRes", nullptr),
+    route(0xF601, "handlerTaskList", nullptr),
+    route(0xF602, "handlerFinishTask", nullptr),
+    route(0xF608, "handlerFinishTask", nullptr),
+    route(0xF611, "handlerTaskList", nullptr),
+    route(0xF612, "handlerTaskList", nullptr),
+    route(0xF620, "handlerAnswerQuestionActivityResponse", nullptr),
+    route(0xF621, "handlerTaskList", nullptr),
+    route(0xF640, "handlerPlayerMoneyTreeInfo", nullptr),
+    route(0xF641, "handlerPlayerMoneyTreeRes", nullptr),
+    route(0xF643, "handlerMigQianKunInfoRes", nullptr),
+    route(0xF644, "handlerMigQianKunRewardRes", nullptr),
+    route(0xF645, "handlerMigQianKunRecordRes", nullptr),
+    route(0xF651, "handlerHeromeetPlayerBaseRes", nullptr),
+    route(0xF652, "handlerHeromeetPlayerRes", nullptr),
+    route(0xF653, "handlerTBHeromeetPlayerRes", nullptr),
+    route(0xF654, "handlerHeromeetChallengeRes", nullptr),
+    route(0xF655, "handlerWinStreakRes", nullptr),
+    route(0xF656, "handlerCompitiveResult", nullptr),
+    route(0xF657, "handlerClearCoolTimeRes", nullptr),
+    route(0xF658, "handlerRobotSkill", nullptr),
+    route(0xF662, "handlerActiveRes", nullptr),
+    route(0xF663, "handlerLevelRewardRes", nullptr),
+    route(0xF664, "handlerSigninRes", nullptr),
+    route(0xF665, "handlerActiveOnlineRewardRes", nullptr),
+    route(0xF666, "handlerOverlapRewardRes", nullptr),
+    route(0xF667, "handlerActiveLivenessRes", nullptr),
+    route(0xF668, "handlerActiveLivenessPointRes", nullptr),
+    route(0xF670, "handlerOfflinePracticeRes", nullptr),
+    route(0xF671, "handlerOfflinePracticeExpRes", nullptr),
+    route(0xF672, "handlerPracticeTimeRes", nullptr),
+    route(0xF701, "handlerFightRes", nullptr),
+    route(0xF703, "handlerAutoFightStructRes", nullptr),
+    route(0xF704, "handlerReviveRes", nullptr),
+    route(0xF705, "handlerAddHPOrMPRes", nullptr),
+    route(0xF706, "handlerPkTypeRes", nullptr),
+};
+
+constexpr bool sortedAndUnique() {
+    for (size_t i = 1; i < kRoutes.size(); ++i)
+        if (kRoutes[i - 1].cmdid >= kRoutes[i].cmdid) return false;
+    return true;
+}
+static_assert(sortedAndUnique(), "the table is searched by id");
+
+}  // namespace
+
+namespace command_table {
+
+const CommandRoute* find(uint16_t cmdid) {
+    auto it = std::lower_bound(kRoutes.begin(), kRoutes.end(), cmdid,
+                               [](const CommandRoute& r, uint16_t id) { return r.cmdid < id; });
+    return it != kRoutes.end() && it->cmdid == cmdid ? &*it : nullptr;
+}
+
+std::span<const CommandRoute> routes() { return kRoutes; }
+
+size_t unlinkedCount() {
+    return static_cast<size_t>(std::count_if(kRoutes.begin(), kRoutes.end(), [](const CommandRoute& r) {
+        return r.kind == Kind::Handler && !r.fn;
+    }));
+}
+
+}  // namespace command_table

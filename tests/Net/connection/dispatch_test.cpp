@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "ConnectionFixture.h"
+#include "Net/CTimeSync.h"
+#include "Net/CommandTable.h"
+#include "support/LogCapture.h"
+
+namespace conn_test {
+namespace {
+
+// A clock-sync answer whose offset tells it apart: t1 = now - 2 * tag ms, no server time.
+Bytes tickAnswer(uint64_t tag) {
+    time_sync_s ts{};
+    ts.t1 = CTimeSync::getSystemTime() - 2 * tag;
+    return frame(0xF007, ts, kTimeSyncDesc);
+}
+
+struct blob_s {
+    char text[200];
+};
+constexpr field_desc_s kBlobDesc[] = {FD(blob_s, text)};
+Bytes blob(uint16_t cmd, size_t len = 20) {
+    blob_s b{};
+    std::memset(b.text, 'q', std::min(len, sizeof b.text - 1));
+    return frame(cmd, b, kBlobDesc);
+}
+
+class DispatchTest : public ConnectionTest {
+protected:
+    void SetUp() override {
+        ConnectionTest::SetUp();
+        link();
+        ticks_ = PostLog::observe("gmm_cs_update_tick_packet");
+    }
+    eng::RefPtr<PostLog> ticks_;
+};
+
+TEST_F(DispatchTest, TwoPacketsInOneReadAreHandledInOrderInOnePoll) {
+    peer_.send(tickAnswer(10) + tickAnswer(20));
+    pollWhenReadable();
+    EXPECT_EQ(ticks_->values, (std::vector<intptr_t>{10, 20}));
+    EXPECT_EQ(conn()->receiveBuffer()->size, 0u);
+
+    std::vector<std::string> order;
+    auto logins = PostLog::observe("NotifyLogin", &order);
+    auto ticks = PostLog::observe("gmm_cs_update_tick_packet", &order);
+    login_verify_res_s ok{};
+    std::strcpy(ok.code, "E001");
+    peer_.send(tickAnswer(1) + frame(0xF001, ok, kLoginVerifyResDesc));
+    pollWhenReadable();
+    EXPECT_EQ(order, (std::vector<std::string>{"gmm_cs_update_tick_packet", "NotifyLogin"}));
+    EXPECT_STREQ(store()->getULoginVerify()->code, "E001");
+}
+
+TEST_F(DispatchTest, HeaderOnlyPacketReachesItsHandler) {
+    auto logins = PostLog::observe("NotifyLogin");
+    peer_.send(frame(0xF001, nullptr, 0, 0, kLoginVerifyResDesc, 1) + tickAnswer(2));
+    pollWhenReadable();
+    EXPECT_EQ(logins->count(), 1u);
+    EXPECT_EQ(ticks_->values, (std::vector<intptr_t>{2}));
+}
+
+TEST_F(DispatchTest, SplitPacketWaitsForItsTailAndComplainsOnce) {
+    testing_support::LogCapture log;
+    Bytes p = tickAnswer(7);
+    peer_.send(Bytes(p.begin(), p.begin() + 12));
+    pollWhenReadable();
+    EXPECT_EQ(ticks_->count(), 0u);
+    EXPECT_EQ(log.count("package data err.\n"), 1u);
+
+    peer_.send(Bytes(p.begin() + 12, p.end()));
+    pollWhenReadable();
+    EXPECT_EQ(ticks_->values, (std::vector<intptr_t>{7}));
+    EXPECT_EQ(log.count("package data err.\n"), 1u);
+}
+
+TEST_F(DispatchTest, GarbageBadChecksumUnreadAndUnknownIdsAreSkipped) {
+    Bytes bad = tickAnswer(1);
+    bad.back() ^= 0x5A;  // body no longer matches its CRC
+    Bytes stream = Bytes{0x01, 0x02, 0x03} + bad + blob(0xF002) + blob(0xF230) + blob(0xF504) + blob(0x1234) +
+                   blob(0xF553) + blob(0xF110) + blob(0x9999) + tickAnswer(3);
+    testing_support::LogCapture log;
+    peer_.send(stream);
+    pollWhenReadable();
+
+    EXPECT_EQ(ticks_->values, (std::vector<intptr_t>{3}));
+    EXPECT_EQ(conn()->receiveBuffer()->size, 0u);
+    EXPECT_TRUE(log.contains("0xF002------------------skill \n"));
+    EXPECT_TRUE(log.contains("0xF504 the equip link table \n"));
+    EXPECT_TRUE(log.contains("default head->cmdid == F553"));
+    EXPECT_TRUE(log.contains("default head->cmdid == 1234"));
+    // 0x1234, 0xF553, 0xF110 (no handler linked yet) and 0x9999.
+    EXPECT_EQ(log.count("this cmdid is not exist"), 4u);
+}
+
+TEST_F(DispatchTest, NothingWaitingStillDispatchesWhatIsBufferedAndPostsNothing) {
+    Bytes p = tickAnswer(4);
+    buf_append(conn()->receiveBuffer(), p.data(), static_cast<uint32_t>(p.size()));
+    auto lost = PostLog::observe("NO_NETWORK");
+    conn()->updateData(0);  // EAGAIN
+    EXPECT_EQ(ticks_->values, (std::vector<intptr_t>{4}));
+    EXPECT_EQ(lost->count(), 0u);
+}
+
+TEST_F(DispatchTest, AFullReceiveBufferLosesNoByte) {
+    // A packet of almost the buffer's size, most of it already held, then its tail and another.
+    struct huge_s {
+        char text[65400];
+    };
+    auto rec = std::make_unique<huge_s>();
+    std::memset(rec->text, 'h', sizeof rec->text - 1);
+    constexpr field_desc_s kHugeDesc[] = {FD(huge_s, text)};
+    Bytes big = frame(0x1234, rec.get(), 1, sizeof(huge_s), kHugeDesc, 1);
+    ASSERT_GT(big.size(), 65000u);
+    const size_t held = big.size() - 50;
+    buf_append(conn()->receiveBuffer(), big.data(), static_cast<uint32_t>(held));
+    ASSERT_LT(ConnectionHandler::kBufferSize - held, 400u);
+
+    // More than the free room arrives at once.
+    Bytes rest(big.begin() + held, big.end());
+    std::vector<intptr_t> tags;
+    for (intptr_t t = 1; t <= 15; ++t) {
+        rest = rest + tickAnswer(t);
+        tags.push_back(t);
+    }
+    peer_.send(rest);
+    for (int i = 0; i < 20 && ticks_->count() < tags.size(); ++i) pollWhenReadable();
+    EXPECT_EQ(ticks_->values, tags);
+    EXPECT_EQ(conn()->receiveBuffer()->size, 0u);
+}
+
+TEST(CommandTable, EveryIdIsRoutedToItsNamedHandler) {
+    auto routes = command_table::routes();
+    EXPECT_EQ(routes.size(), 167u);
+    struct Case {
+        uint16_t id;
+        const char* handler;
+    } cases[] = {
+        {0x0000, "downLineHandler"}, {0xF001, "longinHandler"},        {0xF012, "handlerChooseRole"},
+        {0xF014, "handlerChooseRole"}, {0xF416, "handlerUpgrade"},      {0xF417, "handlerUpgrade"},
+        {0xF421, "handlerMailList"},   {0xF424, "handlerMailList"},     {0xF500, "handerReplace"},
+        {0xF507, "handerReplace"},     {0xF230, "handlerPotentialAllot"}, {0xF706, "handlerPkTypeRes"},
+        {0x9999, "handlerErr"},        {0xF007, "getTimeSync"},
+    };
+    for (const Case& c : cases) {
+        const CommandRoute* r = command_table::find(c.id);
+        ASSERT_NE(r, nullptr) << std::hex << c.id;
+        EXPECT_STREQ(r->handler, c.handler) << std::hex << c.id;
+    }
+    for (uint16_t unread : {0xF002, 0xF003, 0xF004, 0xF006, 0xF008, 0xF102, 0xF504})
+        EXPECT_EQ(command_table::find(unread)->kind, CommandRoute::Kind::RemoveUnread) << std::hex << unread;
+    for (uint16_t none : {0xF553, 0x0001, 0xF005, 0xFFFF}) EXPECT_EQ(command_table::find(none), nullptr);
+}
+
+}  // namespace
+}  // namespace conn_test
