@@ -7,40 +7,18 @@
 
 #include <vector>
 
-#include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
+#include "WidgetKitTest.h"
 #include "engine/sprites/TextureCache.h"
-#include "support/EngineTest.h"
 
 namespace {
 
 using eng::Vec2;
 
-struct TabWindow : eng::Node {
-    static TabWindow* create() { return eng::autoreleased(new TabWindow); }
-    void onTab(eng::Ref* sender) { fired.push_back(static_cast<eng::Node*>(sender)->tag()); }
-    std::vector<int> fired;
-};
 
-struct Probe : eng::Layer {
-    static Probe* create(int priority) {
-        auto* p = eng::initAndAutorelease(new Probe);
-        p->setTouchPriority(priority);
-        p->setTouchEnabled(true);
-        return p;
-    }
-    bool touchBegan(eng::Touch*) override { return ++began, true; }
-    int began = 0;
-};
-
-class OptionButtonTest : public testing_support::EngineTest {
+class OptionButtonTest : public widget_test::WidgetKitTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        director().runWithScene(eng::Scene::create());
-        advance(16667);
-        window = TabWindow::create();
-        scene()->addChild(window);
+        WidgetKitTest::SetUp();
         for (int i = 0; i < 3; ++i) tabs.push_back(tab(i));
         bar = qzOptionButton::create(tabs[0], tabs[1], tabs[2], nullptr);
         bar->setTouchEnabled(false);
@@ -50,9 +28,6 @@ protected:
         bar->selectItem(tabs[0]);  // the windows mark their first tab
         window->addChild(bar);
     }
-    eng::Node* scene() { return director().runningScene(); }
-    eng::TouchDispatcher& td() { return director().touchDispatcher(); }
-
     // Tab i: 100 × 40 with its lower left corner at (100 i + 100, 200).
     eng::MenuItemSprite* tab(int i) {
         auto image = [] {
@@ -60,7 +35,7 @@ protected:
             n->setContentSize({100, 40});
             return n;
         };
-        eng::MenuItemSprite* item = eng::MenuItemSprite::create(image(), image(), nullptr, window, &TabWindow::onTab);
+        eng::MenuItemSprite* item = eng::MenuItemSprite::create(image(), image(), nullptr, window, &widget_test::Window::onItem);
         item->setPosition(100.0f * static_cast<float>(i) + 100, 200);
         item->setTag(i);
         return item;
@@ -79,7 +54,6 @@ protected:
         return out;
     }
 
-    TabWindow* window = nullptr;
     qzOptionButton* bar = nullptr;
     std::vector<eng::MenuItemSprite*> tabs;
 };
@@ -104,7 +78,7 @@ TEST_F(OptionButtonTest, SlidingFromOneTabOntoAnotherSelectsTheSecond) {
     td().injectEnd(1, on(tabs[2]));
     EXPECT_EQ(selectedTabs(), (std::vector<int>{2}));
     EXPECT_EQ(window->fired, (std::vector<int>{2}));
-    EXPECT_EQ(bar->currentItem(), tabs[2]);
+    EXPECT_EQ(bar->selectedItem(), tabs[2]);
 }
 
 TEST_F(OptionButtonTest, SlidingOffEveryTabSelectsNoneAndRunsNothing) {
@@ -125,14 +99,14 @@ TEST_F(OptionButtonTest, ACancelLeavesEveryTabAtFullSizeAndRunsNothing) {
     EXPECT_EQ(scales(), (std::vector<float>{1, 1, 1}));
     EXPECT_TRUE(selectedTabs().empty());
     EXPECT_TRUE(window->fired.empty());
-    EXPECT_FALSE(bar->isTracking());
+    EXPECT_EQ(bar->state(), eng::Menu::State::Waiting);
 }
 
 TEST_F(OptionButtonTest, TouchesOffTheTabsAndEmptyBarsAreNotClaimed) {
-    Probe* behind = Probe::create(-100);
+    widget_test::Probe* behind = widget_test::Probe::create(-100);
     scene()->addChild(behind);
     td().injectTap(1, Vec2(50, 50));
-    EXPECT_EQ(behind->began, 1);
+    EXPECT_EQ(behind->events.size(), 2u);
 
     qzOptionButton* empty = qzOptionButton::create(nullptr);
     ASSERT_NE(empty, nullptr);
@@ -140,13 +114,13 @@ TEST_F(OptionButtonTest, TouchesOffTheTabsAndEmptyBarsAreNotClaimed) {
     empty->setPosition(0, 0);
     scene()->addChild(empty);
     td().injectTap(2, Vec2(50, 50));
-    EXPECT_EQ(behind->began, 2);
+    EXPECT_EQ(behind->events.size(), 4u);
 
     // Items after an empty entry are left out; a foreign item cannot be marked.
     qzOptionButton* two = qzOptionButton::create(tab(5), tab(6), nullptr, tab(7));
     EXPECT_EQ(two->childrenCount(), 2u);
     two->selectItem(tabs[1]);
-    EXPECT_EQ(two->currentItem(), nullptr);
+    EXPECT_EQ(two->selectedItem(), nullptr);
 }
 
 TEST_F(OptionButtonTest, ABarRemovedDuringATouchTakesTheNextOneWhenBack) {
@@ -165,9 +139,11 @@ TEST_F(OptionButtonTest, TheOptionButtonShowsPressedAndThirdImagesOverTheNormalO
     cache.registerPictureSize("ui/tab_n.png", 80, 30);
     cache.registerPictureSize("ui/tab_p.png", 80, 30);
     cache.registerPictureSize("ui/tab_t.png", 80, 30);
-    COptionButton* b = COptionButton::create("", "ui/tab_n.png", "ui/tab_p.png", "ui/tab_t.png");
+    COptionButton* b = COptionButton::create(nullptr, "ui/tab_n.png", "ui/tab_p.png", "ui/tab_t.png");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->contentSize(), eng::Size(80, 30));
+    EXPECT_EQ(b->label(), nullptr);
+    b->setText("x", "font/font.ttf", 20);  // no label: nothing
     struct Step {
         BtnState state;
         bool pressed, third;
@@ -182,7 +158,20 @@ TEST_F(OptionButtonTest, TheOptionButtonShowsPressedAndThirdImagesOverTheNormalO
     EXPECT_TRUE(b->pressedImage()->isVisible());
     b->touchUp(nullptr);
     EXPECT_FALSE(b->pressedImage()->isVisible());
-    EXPECT_EQ(COptionButton::create("", "ui/missing.png", "ui/tab_p.png", "ui/tab_t.png"), nullptr);
+    EXPECT_EQ(COptionButton::create(nullptr, "ui/missing.png", "ui/tab_p.png", "ui/tab_t.png"), nullptr);
+
+    COptionButton* named = COptionButton::create("好友", "ui/tab_n.png", "ui/tab_p.png", "ui/tab_t.png");
+    ASSERT_NE(named, nullptr);
+    ASSERT_NE(named->label(), nullptr);
+    EXPECT_EQ(named->label()->getString(), "好友");
+    EXPECT_EQ(named->label()->fontName(), "font/font.ttf");
+    EXPECT_EQ(named->label()->fontSize(), 18);
+    EXPECT_EQ(named->label()->color(), (eng::Color3B{0, 0, 0}));
+    EXPECT_EQ(named->label()->zOrder(), 1);
+    named->setText("黑名单", "font/other.ttf", 20);
+    EXPECT_EQ(named->label()->getString(), "黑名单");
+    EXPECT_EQ(named->label()->fontName(), "font/other.ttf");
+    EXPECT_EQ(named->label()->fontSize(), 20);
 }
 
 }  // namespace

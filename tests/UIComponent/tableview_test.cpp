@@ -10,9 +10,7 @@
 
 #include "GameScene/SchoolPartySys/qzTableViewCell.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
-#include "support/EngineTest.h"
+#include "WidgetKitTest.h"
 
 namespace {
 
@@ -60,44 +58,30 @@ struct TableWindow : eng::Node, qzTableViewDataSource, qzTableViewDelegate {
     int created = 0, highlights = 0, unhighlights = 0;
 };
 
-struct Probe : eng::Layer {
-    static Probe* create(int priority) {
-        auto* p = eng::initAndAutorelease(new Probe);
-        p->setTouchPriority(priority);
-        p->setTouchEnabled(true);
-        return p;
-    }
-    bool touchBegan(eng::Touch*) override { return ++began, true; }
-    int began = 0;
-};
 
-class TableViewTest : public testing_support::EngineTest {
+class QzTableViewTest : public widget_test::WidgetKitTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        director().runWithScene(eng::Scene::create());
-        advance(16667);
-        window = TableWindow::create();
-        scene()->addChild(window);
+        WidgetKitTest::SetUp();
+        owner = TableWindow::create();
+        scene()->addChild(owner);
     }
     // Built as the windows build theirs: two columns, top-down, then reloaded.
     qzTableView* makeTable(unsigned cells, Size view, unsigned extraColumns = 1) {
-        window->cells = cells;
-        qzTableView* t = qzTableView::create(window, view);
+        owner->cells = cells;
+        qzTableView* t = qzTableView::create(owner, view);
         t->setTouchEnabled(false);
         t->setTouchPriority(-132);
         t->setTouchEnabled(true);
         t->setDirection(eng::ScrollView::Direction::Vertical);
         t->setVerticalFillOrder(qzTableViewFillTopDown);
-        t->m_pTableDelegate = window;
+        t->m_pTableDelegate = owner;
         t->m_nColumn = extraColumns;
         t->setPosition(kTableX, kTableY);
-        window->addChild(t);
+        owner->addChild(t);
         t->reloadData();
         return t;
     }
-    eng::Node* scene() { return director().runningScene(); }
-    eng::TouchDispatcher& td() { return director().touchDispatcher(); }
     // The middle of a cell on screen.
     static Vec2 centre(const qzTableViewCell* cell) { return cell->convertToWorldSpace({kCellW / 2, kCellH / 2}); }
     static std::vector<unsigned> shown(qzTableView* t, unsigned n) {
@@ -107,10 +91,10 @@ protected:
         return out;
     }
 
-    TableWindow* window = nullptr;
+    TableWindow* owner = nullptr;
 };
 
-TEST_F(TableViewTest, TwoColumnsFillRowByRowFromTheTopOrTheBottom) {
+TEST_F(QzTableViewTest, TwoColumnsFillRowByRowFromTheTopOrTheBottom) {
     qzTableView* t = makeTable(5, Size(200, 150));
     EXPECT_EQ(t->container()->contentSize(), Size(200, 150));
     struct Case {
@@ -135,48 +119,48 @@ TEST_F(TableViewTest, TwoColumnsFillRowByRowFromTheTopOrTheBottom) {
     EXPECT_EQ(t->cellAtIndex(1)->position(), Vec2(100, 0));
 }
 
-TEST_F(TableViewTest, ATapHitsTheCellUnderItAndRightOfTheLastCellHitsTheLast) {
+TEST_F(QzTableViewTest, ATapHitsTheCellUnderItAndRightOfTheLastCellHitsTheLast) {
     qzTableView* t = makeTable(5, Size(200, 150));
     td().injectBegin(1, centre(t->cellAtIndex(1)));
-    EXPECT_EQ(window->highlights, 1);
+    EXPECT_EQ(owner->highlights, 1);
     EXPECT_TRUE(t->cellAtIndex(1)->m_pHotNode->isVisible());
     EXPECT_FALSE(t->cellAtIndex(1)->m_pNormalNode->isVisible());
     td().injectEnd(1, centre(t->cellAtIndex(1)));
     EXPECT_FALSE(t->cellAtIndex(1)->m_pHotNode->isVisible());
-    EXPECT_EQ(window->unhighlights, 1);
+    EXPECT_EQ(owner->unhighlights, 1);
 
     td().injectTap(2, centre(t->cellAtIndex(4)) + Vec2(kCellW, 0));  // the empty place beside cell 4
     td().injectTap(3, centre(t->cellAtIndex(2)));
-    EXPECT_EQ(window->touched, (std::vector<unsigned>{1, 4, 2}));
+    EXPECT_EQ(owner->touched, (std::vector<unsigned>{1, 4, 2}));
 }
 
-TEST_F(TableViewTest, ScrollingOneRowMovesTheTopRowOutAndAsksForTheNewRow) {
-    window->reuse = false;
+TEST_F(QzTableViewTest, ScrollingOneRowMovesTheTopRowOutAndAsksForTheNewRow) {
+    owner->reuse = false;
     // Ten rows of two, two in sight; the window's bottom edge touches the third row, and its right
     // edge reaches one cell into the row after.
     qzTableView* t = makeTable(20, Size(200, 100));
     EXPECT_EQ(t->contentOffset(), t->minContainerOffset());
     EXPECT_EQ(shown(t, 20), (std::vector<unsigned>{0, 1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(window->asked, (std::vector<unsigned>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(owner->asked, (std::vector<unsigned>{0, 1, 2, 3, 4, 5, 6}));
     qzTableViewCell* top0 = t->cellAtIndex(0);
     qzTableViewCell* top1 = t->cellAtIndex(1);
 
-    window->asked.clear();
+    owner->asked.clear();
     t->setContentOffset(t->contentOffset() + Vec2(0, kCellH));
     EXPECT_EQ(shown(t, 20), (std::vector<unsigned>{2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_EQ(window->asked, (std::vector<unsigned>{7, 8}));
+    EXPECT_EQ(owner->asked, (std::vector<unsigned>{7, 8}));
     ASSERT_EQ(t->freeQueue().count(), 2u);
     EXPECT_EQ(t->freeQueue().objectAtIndex(0), top0);
     EXPECT_EQ(top0->getIdx(), qzTableViewCell::kNoIndex);
     EXPECT_EQ(top0->parent(), nullptr);
 
     // The next row is served from the queue: the same cells come back for the new indexes.
-    window->reuse = true;
-    window->asked.clear();
-    int created = window->created;
+    owner->reuse = true;
+    owner->asked.clear();
+    int created = owner->created;
     t->setContentOffset(t->contentOffset() + Vec2(0, kCellH));
-    EXPECT_EQ(window->asked, (std::vector<unsigned>{9, 10}));
-    EXPECT_EQ(window->created, created);
+    EXPECT_EQ(owner->asked, (std::vector<unsigned>{9, 10}));
+    EXPECT_EQ(owner->created, created);
     EXPECT_EQ(t->cellAtIndex(9), top0);
     EXPECT_EQ(t->cellAtIndex(10), top1);
     EXPECT_EQ(top0->position(), Vec2(kCellW, 500 - 4 * kCellH - kCellH));  // row 4, column 1
@@ -184,85 +168,85 @@ TEST_F(TableViewTest, ScrollingOneRowMovesTheTopRowOutAndAsksForTheNewRow) {
     EXPECT_EQ(t->usedCellCount(), 7u);
 
     // Back up again: the rows that come back into sight are asked for again.
-    window->asked.clear();
+    owner->asked.clear();
     t->setContentOffset(t->minContainerOffset());
     EXPECT_EQ(shown(t, 20), (std::vector<unsigned>{0, 1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(window->asked, (std::vector<unsigned>{0, 1, 2, 3}));
+    EXPECT_EQ(owner->asked, (std::vector<unsigned>{0, 1, 2, 3}));
 }
 
-TEST_F(TableViewTest, ReloadReturnsToTheTopWithAnEmptyQueueAndAsksForEveryCellAnew) {
-    window->reuse = false;
+TEST_F(QzTableViewTest, ReloadReturnsToTheTopWithAnEmptyQueueAndAsksForEveryCellAnew) {
+    owner->reuse = false;
     qzTableView* t = makeTable(20, Size(200, 100));
     t->setContentOffset(t->contentOffset() + Vec2(0, 3 * kCellH));
     ASSERT_GT(t->freeQueue().count(), 0u);
-    window->reuse = true;
-    window->asked.clear();
-    int created = window->created;
+    owner->reuse = true;
+    owner->asked.clear();
+    int created = owner->created;
     t->reloadData();
     EXPECT_EQ(t->contentOffset(), t->minContainerOffset());
     EXPECT_EQ(t->freeQueue().count(), 0u);
-    EXPECT_EQ(window->asked, (std::vector<unsigned>{0, 1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(window->created, created + 7);  // nothing was kept for reuse
+    EXPECT_EQ(owner->asked, (std::vector<unsigned>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(owner->created, created + 7);  // nothing was kept for reuse
     EXPECT_EQ(t->container()->childrenCount(), 7u);
 }
 
-TEST_F(TableViewTest, ADragUnhighlightsAtOnceAndReportsNoTap) {
+TEST_F(QzTableViewTest, ADragUnhighlightsAtOnceAndReportsNoTap) {
     qzTableView* t = makeTable(20, Size(200, 100));
     Vec2 p = centre(t->cellAtIndex(2));
     td().injectBegin(1, p);
-    EXPECT_EQ(window->highlights, 1);
+    EXPECT_EQ(owner->highlights, 1);
     td().injectMove(1, p + Vec2(0, 4));
-    EXPECT_EQ(window->unhighlights, 0);
+    EXPECT_EQ(owner->unhighlights, 0);
     td().injectMove(1, p + Vec2(0, 20));
-    EXPECT_EQ(window->unhighlights, 1);
+    EXPECT_EQ(owner->unhighlights, 1);
     EXPECT_EQ(t->touchedCell(), nullptr);
     td().injectEnd(1, p + Vec2(0, 20));
-    EXPECT_TRUE(window->touched.empty());
-    EXPECT_EQ(window->unhighlights, 1);
+    EXPECT_TRUE(owner->touched.empty());
+    EXPECT_EQ(owner->unhighlights, 1);
 }
 
-TEST_F(TableViewTest, AReleaseOutsideTheTableUnhighlightsAndReportsNoTap) {
+TEST_F(QzTableViewTest, AReleaseOutsideTheTableUnhighlightsAndReportsNoTap) {
     qzTableView* t = makeTable(20, Size(200, 100));
     td().injectBegin(1, centre(t->cellAtIndex(0)));
     td().injectEnd(1, Vec2(kTableX + 250, kTableY + 50));  // no move: not a drag
-    EXPECT_EQ(window->unhighlights, 1);
-    EXPECT_TRUE(window->touched.empty());
+    EXPECT_EQ(owner->unhighlights, 1);
+    EXPECT_TRUE(owner->touched.empty());
     // A cancel unhighlights too.
     td().injectBegin(2, centre(t->cellAtIndex(0)));
     td().injectCancel(2);
-    EXPECT_EQ(window->unhighlights, 2);
-    EXPECT_TRUE(window->touched.empty());
+    EXPECT_EQ(owner->unhighlights, 2);
+    EXPECT_TRUE(owner->touched.empty());
 }
 
-TEST_F(TableViewTest, WithoutCellsTheContentSitsAtTheTopAndTouchesPassThrough) {
-    Probe* behind = Probe::create(-100);
+TEST_F(QzTableViewTest, WithoutCellsTheContentSitsAtTheTopAndTouchesPassThrough) {
+    widget_test::Probe* behind = widget_test::Probe::create(-100);
     scene()->addChild(behind);
     qzTableView* t = makeTable(0, Size(200, 100));
     EXPECT_EQ(t->container()->contentSize().height, 0);
     EXPECT_EQ(t->contentOffset(), Vec2(0, 100));
     EXPECT_EQ(t->usedCellCount(), 0u);
-    EXPECT_TRUE(window->asked.empty());
+    EXPECT_TRUE(owner->asked.empty());
     td().injectTap(1, Vec2(kTableX + 50, kTableY + 50));
-    EXPECT_EQ(behind->began, 1);
+    EXPECT_EQ(behind->events, (std::vector<std::string>{"began", "ended"}));
     t->updateCellAtIndex(0);
-    EXPECT_TRUE(window->asked.empty());
+    EXPECT_TRUE(owner->asked.empty());
 }
 
-TEST_F(TableViewTest, FillOrderChangesReloadOnlyWhenTheOrderChanges) {
+TEST_F(QzTableViewTest, FillOrderChangesReloadOnlyWhenTheOrderChanges) {
     qzTableView* t = makeTable(4, Size(200, 100));
-    window->asked.clear();
+    owner->asked.clear();
     t->setVerticalFillOrder(qzTableViewFillTopDown);
-    EXPECT_TRUE(window->asked.empty());
+    EXPECT_TRUE(owner->asked.empty());
     t->setVerticalFillOrder(qzTableViewFillBottomUp);
-    EXPECT_FALSE(window->asked.empty());
+    EXPECT_FALSE(owner->asked.empty());
     EXPECT_EQ(t->getVerticalFillOrder(), qzTableViewFillBottomUp);
 }
 
-TEST_F(TableViewTest, InsertAndRemoveShiftTheCellsAfterTheIndex) {
+TEST_F(QzTableViewTest, InsertAndRemoveShiftTheCellsAfterTheIndex) {
     qzTableView* t = makeTable(4, Size(200, 100));
     qzTableViewCell* old2 = t->cellAtIndex(2);
     qzTableViewCell* old3 = t->cellAtIndex(3);
-    window->cells = 5;
+    owner->cells = 5;
     t->insertCellAtIndex(2);
     EXPECT_EQ(t->cellAtIndex(3), old2);
     EXPECT_EQ(t->cellAtIndex(4), old3);
@@ -273,41 +257,41 @@ TEST_F(TableViewTest, InsertAndRemoveShiftTheCellsAfterTheIndex) {
     EXPECT_NE(inserted, old2);
 
     t->removeCellAtIndex(2);
-    window->cells = 4;
+    owner->cells = 4;
     EXPECT_EQ(t->cellAtIndex(2), old2);
     EXPECT_EQ(t->cellAtIndex(3), old3);
     EXPECT_EQ(t->cellAtIndex(4), nullptr);
     // The guards: no index, and beyond the last cell.
-    window->asked.clear();
+    owner->asked.clear();
     t->updateCellAtIndex(qzTableViewCell::kNoIndex);
     t->updateCellAtIndex(4);
     t->insertCellAtIndex(7);
-    EXPECT_TRUE(window->asked.empty());
+    EXPECT_TRUE(owner->asked.empty());
 }
 
-TEST_F(TableViewTest, DegenerateColumnsAndCellSizesDivideByNothing) {
-    window->cellSize = Size(0, 0);
+TEST_F(QzTableViewTest, DegenerateColumnsAndCellSizesDivideByNothing) {
+    owner->cellSize = Size(0, 0);
     qzTableView* t = makeTable(3, Size(200, 100));
     td().injectTap(1, Vec2(kTableX + 10, kTableY + 10));
-    window->cellSize = Size(kCellW, kCellH);
+    owner->cellSize = Size(kCellW, kCellH);
     t->m_nColumn = UINT_MAX;  // wraps to no column at all: one is used
     t->reloadData();
     EXPECT_EQ(t->container()->contentSize(), Size(kCellW, 3 * kCellH));
     EXPECT_EQ(t->cellAtIndex(2)->position(), Vec2(0, 0));
 }
 
-TEST_F(TableViewTest, ATableHiddenDuringATouchStillTakesTheNextTap) {
+TEST_F(QzTableViewTest, ATableHiddenDuringATouchStillTakesTheNextTap) {
     qzTableView* t = makeTable(4, Size(200, 100));
     td().injectBegin(1, centre(t->cellAtIndex(0)));
     t->setVisible(false);
     td().injectEnd(1, centre(t->cellAtIndex(0)));
-    EXPECT_TRUE(window->touched.empty());
+    EXPECT_TRUE(owner->touched.empty());
     t->setVisible(true);
     td().injectTap(2, centre(t->cellAtIndex(3)));
-    EXPECT_EQ(window->touched, (std::vector<unsigned>{3}));
+    EXPECT_EQ(owner->touched, (std::vector<unsigned>{3}));
 }
 
-TEST_F(TableViewTest, ACellKeepsItsContentInACentredNodeAndLooksThereByTag) {
+TEST_F(QzTableViewTest, ACellKeepsItsContentInACentredNodeAndLooksThereByTag) {
     qzTableViewCell* cell = qzTableViewCell::create();
     cell->setContentSize(Size(80, 40));
     eng::Node* content = cell->getContentNode();

@@ -10,10 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
-#include "engine/text/LabelProtocol.h"
-#include "support/EngineTest.h"
+#include "WidgetKitTest.h"
+#include "engine/text/TextLabel.h"
 
 namespace {
 
@@ -39,24 +37,6 @@ struct ListWindow : eng::Node, CTaskListUIDataSource, CTaskListDelegate {
     std::vector<CTaskListItemUI*> touched;
 };
 
-struct TextLabel : eng::Node, eng::LabelProtocol {
-    static TextLabel* create() { return eng::autoreleased(new TextLabel); }
-    void setString(std::string_view t) override { text = std::string(t); }
-    const std::string& getString() const override { return text; }
-    std::string text;
-};
-
-// Claims whatever reaches it.
-struct Probe : eng::Layer {
-    static Probe* create(int priority) {
-        auto* p = eng::initAndAutorelease(new Probe);
-        p->setTouchPriority(priority);
-        p->setTouchEnabled(true);
-        return p;
-    }
-    bool touchBegan(eng::Touch*) override { return ++began, true; }
-    int began = 0;
-};
 
 // A row view with its three state nodes and, for grouped lists, the tagged parts.
 CTaskListItemUI* makeView(bool grouped = false) {
@@ -67,7 +47,7 @@ CTaskListItemUI* makeView(bool grouped = false) {
         v->addChild(*slot);
     }
     if (grouped) {
-        TextLabel* label = TextLabel::create();
+        eng::TextLabel* label = eng::TextLabel::create("", "font/font.ttf", 18);
         label->setColor({255, 200, 0});
         v->addChild(label, 0, CTaskListUI::kTagLabel);
         for (int tag : {CTaskListUI::kTagArrowClosed, CTaskListUI::kTagArrowOpen, CTaskListUI::kTagHeaderPart,
@@ -96,35 +76,30 @@ int shownState(const CTaskListItemUI* v) {
 }
 
 std::string labelOf(const CTaskListItemUI* v) {
-    return dynamic_cast<TextLabel*>(v->getChildByTag(CTaskListUI::kTagLabel))->text;
+    return dynamic_cast<eng::TextLabel*>(v->getChildByTag(CTaskListUI::kTagLabel))->getString();
 }
 
 bool tagShown(const CTaskListItemUI* v, int tag) { return v->getChildByTag(tag)->isVisible(); }
 
-class TaskListTest : public testing_support::EngineTest {
+class TaskListTest : public widget_test::WidgetKitTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        director().runWithScene(eng::Scene::create());
-        advance(16667);
-        window = ListWindow::create();
-        scene()->addChild(window);
-        list = CTaskListUI::create(window, Size(kViewW, kViewH));
+        WidgetKitTest::SetUp();
+        owner = ListWindow::create();
+        scene()->addChild(owner);
+        list = CTaskListUI::create(owner, Size(kViewW, kViewH));
         list->setTouchEnabled(false);
         list->setTouchPriority(-132);
         list->setTouchEnabled(true);
-        list->m_pListDelegate = window;
+        list->m_pListDelegate = owner;
         list->setPosition(kListX, kListY);
-        window->addChild(list);
+        owner->addChild(list);
     }
-    eng::Node* scene() { return director().runningScene(); }
-    eng::TouchDispatcher& td() { return director().touchDispatcher(); }
-
     // A flat list of n rows through a reload, as the windows build theirs.
     std::vector<CTaskListItemUI*> flatRows(int n) {
         std::vector<CTaskListItemUI*> views;
         for (int i = 0; i < n; ++i) views.push_back(makeView());
-        window->rebuild = [views](CTaskListUI* l) {
+        owner->rebuild = [views](CTaskListUI* l) {
             unsigned short id = 1;
             for (CTaskListItemUI* v : views) l->addTaskTipNode(makeNode(v, id++));
         };
@@ -135,7 +110,7 @@ protected:
     // The middle of the row that now shows at the given screen slot from the top of the view.
     static Vec2 slot(int i) { return {kListX + 50, kListY + kViewH - kRowH * static_cast<float>(i) - kRowH / 2}; }
 
-    ListWindow* window = nullptr;
+    ListWindow* owner = nullptr;
     CTaskListUI* list = nullptr;
 };
 
@@ -158,7 +133,7 @@ TEST_F(TaskListTest, GroupInsertMakesTheFirstOfATitleItsHeaderAndFilesTheRestUnd
     CTaskListItemUI* child = makeView(true);
     CTaskListItemUI* other = makeView(true);
     Node* headerNode = nullptr;
-    window->rebuild = [&](CTaskListUI* l) {
+    owner->rebuild = [&](CTaskListUI* l) {
         auto h = makeNode(header, 1, "主线", "header text");
         headerNode = h.get();
         EXPECT_TRUE(l->addTaskNode(std::move(h)));
@@ -206,7 +181,7 @@ TEST_F(TaskListTest, OpeningAGroupKeepsTheRowsAboveInPlaceAndClosingUndoesIt) {
     std::vector<Node*> groups;
     for (int i = 0; i < 5; ++i) heads.push_back(makeView(true));
     for (int i = 0; i < 2; ++i) kids.push_back(makeView(true));
-    window->rebuild = [&](CTaskListUI* l) {
+    owner->rebuild = [&](CTaskListUI* l) {
         const char* titles[] = {"A", "B", "C", "D", "E"};
         for (int i = 0; i < 5; ++i) {
             auto n = makeNode(heads[i], static_cast<unsigned short>(i + 1), titles[i]);
@@ -245,13 +220,13 @@ TEST_F(TaskListTest, ATapShowsPressedThenSelectedAndReportsOnce) {
 
     td().injectBegin(1, slot(1));
     EXPECT_EQ(shownState(rows[1]), 2);
-    EXPECT_TRUE(window->touched.empty());
+    EXPECT_TRUE(owner->touched.empty());
     td().injectEnd(1, slot(1));
     EXPECT_EQ(shownState(rows[1]), 1);
     EXPECT_EQ(shownState(rows[0]), 0);
     EXPECT_EQ(list->getSelectedItem(), rows[1]);
-    ASSERT_EQ(window->touched.size(), 1u);
-    EXPECT_EQ(window->touched[0], rows[1]);
+    ASSERT_EQ(owner->touched.size(), 1u);
+    EXPECT_EQ(owner->touched[0], rows[1]);
     EXPECT_EQ(rows[1]->getNode()->m_uId, 2);  // the window finds the node from the view
 }
 
@@ -268,30 +243,30 @@ TEST_F(TaskListTest, ADragSelectsTheRowUnderTheFingerButReportsNothing) {
     EXPECT_EQ(shownState(rows[3]), 2);  // still shown pressed
     // Released 50 points lower than the last move: one row further down.
     td().injectEnd(1, slot(3) - Vec2(0, 20));
-    EXPECT_TRUE(window->touched.empty());
+    EXPECT_TRUE(owner->touched.empty());
     EXPECT_EQ(list->getSelectedItem(), rows[4]);
     EXPECT_EQ(shownState(rows[4]), 1);
     EXPECT_EQ(shownState(rows[3]), 0);
 }
 
 TEST_F(TaskListTest, AnEmptyListClaimsTouchesInsideButPressesNothing) {
-    Probe* behind = Probe::create(-100);
+    widget_test::Probe* behind = widget_test::Probe::create(-100);
     scene()->addChild(behind);
     list->reloadData();
     EXPECT_EQ(list->container()->contentSize(), Size(kViewW, kViewH));
     td().injectTap(1, slot(1));
-    EXPECT_EQ(behind->began, 0);  // claimed and swallowed
+    EXPECT_TRUE(behind->events.empty());  // claimed and swallowed
     EXPECT_EQ(list->getSelectedItem(), nullptr);
-    EXPECT_TRUE(window->touched.empty());
+    EXPECT_TRUE(owner->touched.empty());
     td().injectTap(2, Vec2(kListX - 20, kListY + 50));  // outside the view
-    EXPECT_EQ(behind->began, 1);
+    EXPECT_EQ(behind->events, (std::vector<std::string>{"began", "ended"}));
 
     // Below the last row, in the part only the view height makes up: nothing changes.
     auto rows = flatRows(2);
     td().injectTap(3, slot(3));
     EXPECT_EQ(list->getSelectedItem(), nullptr);
     EXPECT_EQ(list->hotItem(), nullptr);
-    EXPECT_TRUE(window->touched.empty());
+    EXPECT_TRUE(owner->touched.empty());
     // selectedItem beyond the rows changes nothing either.
     list->selectedItem(2);
     EXPECT_EQ(list->getSelectedItem(), nullptr);
@@ -307,7 +282,7 @@ TEST_F(TaskListTest, ACancelClearsPressedAndSelected) {
     EXPECT_EQ(shownState(rows[0]), 0);
     EXPECT_EQ(shownState(rows[2]), 0);
     EXPECT_EQ(list->getSelectedItem(), nullptr);
-    EXPECT_TRUE(window->touched.empty());
+    EXPECT_TRUE(owner->touched.empty());
 }
 
 TEST_F(TaskListTest, AListHiddenDuringATouchStillTakesTheNextTap) {
@@ -315,16 +290,16 @@ TEST_F(TaskListTest, AListHiddenDuringATouchStillTakesTheNextTap) {
     td().injectBegin(1, slot(0));
     list->setVisible(false);
     td().injectEnd(1, slot(0));
-    EXPECT_TRUE(window->touched.empty());
+    EXPECT_TRUE(owner->touched.empty());
     list->setVisible(true);
     td().injectTap(2, slot(2));
-    ASSERT_EQ(window->touched.size(), 1u);
-    EXPECT_EQ(window->touched[0], rows[2]);
+    ASSERT_EQ(owner->touched.size(), 1u);
+    EXPECT_EQ(owner->touched[0], rows[2]);
 }
 
 TEST_F(TaskListTest, ReloadQueuesTheShownViewsInRowOrderBehindThoseAlreadyQueued) {
     auto first = flatRows(3);
-    window->rebuild = nullptr;
+    owner->rebuild = nullptr;
     list->reloadData();
     ASSERT_EQ(list->reuseQueue().count(), 3u);
     EXPECT_EQ(list->container()->childrenCount(), 0u);
@@ -340,7 +315,7 @@ TEST_F(TaskListTest, ReloadQueuesTheShownViewsInRowOrderBehindThoseAlreadyQueued
     EXPECT_EQ(list->dequeueItem(), first[1]);
     EXPECT_EQ(list->reuseQueue().count(), 3u);
     // A rebuild from the queue, as the windows do it, shows the same views again.
-    window->rebuild = [](CTaskListUI* l) {
+    owner->rebuild = [](CTaskListUI* l) {
         while (CTaskListItemUI* v = l->dequeueItem()) l->addTaskTipNode(makeNode(v, 1));
     };
     list->reloadData();
@@ -353,7 +328,7 @@ TEST_F(TaskListTest, RemovingAGroupTakesTheViewsOfItsHiddenChildrenToo) {
     CTaskListItemUI* header = makeView(true);
     CTaskListItemUI* kid = makeView(true);
     CTaskListItemUI* flat = makeView(true);
-    window->rebuild = [&](CTaskListUI* l) {
+    owner->rebuild = [&](CTaskListUI* l) {
         l->addTaskNode(makeNode(header, 1, "A"));
         l->addTaskNode(makeNode(kid, 2, "A", "a1"));  // collapsed: hidden, yet in the container
         l->addTaskNode(makeNode(flat, 3, "B"));
@@ -362,12 +337,12 @@ TEST_F(TaskListTest, RemovingAGroupTakesTheViewsOfItsHiddenChildrenToo) {
     ASSERT_EQ(list->container()->childrenCount(), 3u);
 
     // A reload takes out the shown views; the rebuild's removal must take the hidden one.
-    window->rebuild = nullptr;
+    owner->rebuild = nullptr;
     list->reloadData();
     EXPECT_EQ(list->container()->childrenCount(), 0u);
     EXPECT_EQ(kid->getNode(), nullptr);  // its node is gone, and so is the link
 
-    window->rebuild = [&](CTaskListUI* l) {
+    owner->rebuild = [&](CTaskListUI* l) {
         l->addTaskNode(makeNode(header, 1, "A"));
         l->addTaskNode(makeNode(kid, 2, "A", "a1"));
         l->addTaskNode(makeNode(flat, 3, "B"));
@@ -390,7 +365,7 @@ TEST_F(TaskListTest, RemovingTheOnlyChildOfAGroupRemovesItsHeader) {
     CTaskListItemUI* header = makeView(true);
     CTaskListItemUI* kid = makeView(true);
     CTaskListItemUI* other = makeView(true);
-    window->rebuild = [&](CTaskListUI* l) {
+    owner->rebuild = [&](CTaskListUI* l) {
         l->addTaskNode(makeNode(header, 5, "A"));
         l->addTaskNode(makeNode(kid, 5, "A", "a1"));  // the task log gives header and row one id
         l->addTaskNode(makeNode(other, 6, "B"));

@@ -5,101 +5,81 @@
 // --- qzOptionButton ---
 
 qzOptionButton* qzOptionButton::createWithItems(eng::MenuItem* first, const std::vector<eng::MenuItem*>& rest) {
-    std::vector<eng::MenuItem*> items;
-    if (first) {
-        items.push_back(first);
-        for (eng::MenuItem* item : rest) {
-            if (!item) break;
-            items.push_back(item);
-        }
-    }
+    std::vector<eng::MenuItem*> items{first};  // the menu's set-up stops at the first empty entry
+    items.insert(items.end(), rest.begin(), rest.end());
     return createWithArray(items);
 }
 
 qzOptionButton* qzOptionButton::createWithArray(const std::vector<eng::MenuItem*>& items) {
     auto* bar = new qzOptionButton;
-    if (!bar->initWithArray(items)) {
+    if (!bar->initWithItems(items)) {
         bar->release();
         return nullptr;
     }
     return eng::autoreleased(bar);
 }
 
-bool qzOptionButton::initWithArray(const std::vector<eng::MenuItem*>& items) {
-    if (!eng::Menu::init()) return false;
-    int z = 0;
-    for (eng::MenuItem* item : items) {
-        if (!item) break;
-        addChild(item, z++);
-    }
-    return true;
-}
-
 void qzOptionButton::selectItem(eng::MenuItem* item) {
     if (!item || item->parent() != this) return;
-    m_pCurrent = item;
+    setSelectedItem(item);
     item->selected();
 }
 
 bool qzOptionButton::touchBegan(eng::Touch* touch) {
-    if (m_bTracking || !isEnabled() || !eng::isShownWithAncestors(*this)) return false;
+    if (tracking() || !isEnabled() || !eng::isShownWithAncestors(*this)) return false;
     eng::MenuItem* item = itemAt(touch->location());
     if (!item) return false;
-    m_bTracking = true;
-    if (m_pCurrent) m_pCurrent->unselected();
-    m_pCurrent = item;
+    setState(State::Tracking);
+    if (eng::MenuItem* current = selectedItem()) current->unselected();
+    setSelectedItem(item);
     item->unselected();
     item->setScale(kPressedScale);
     return true;
 }
 
 void qzOptionButton::touchMoved(eng::Touch* touch) {
-    eng::logAssert(m_bTracking, "qzOptionButton touchMoved: the menu is in an invalid state");
+    eng::logAssert(tracking(), "qzOptionButton touchMoved: the menu is in an invalid state");
     eng::MenuItem* item = itemAt(touch->location());
-    if (item == m_pCurrent) return;
-    if (m_pCurrent) {
-        m_pCurrent->unselected();
-        m_pCurrent->setScale(1.0f);
+    eng::MenuItem* current = selectedItem();
+    if (item == current) return;
+    if (current) {
+        current->unselected();
+        current->setScale(1.0f);
     }
-    m_pCurrent = item;
+    setSelectedItem(item);
     if (item) item->setScale(kPressedScale);
 }
 
 void qzOptionButton::touchEnded(eng::Touch*) {
-    eng::logAssert(m_bTracking, "qzOptionButton touchEnded: the menu is in an invalid state");
-    m_bTracking = false;
-    if (!m_pCurrent) return;
+    eng::logAssert(tracking(), "qzOptionButton touchEnded: the menu is in an invalid state");
+    setState(State::Waiting);
+    eng::RefPtr<eng::MenuItem> item(selectedItem());
+    if (!item) return;
     eng::RefPtr<qzOptionButton> keep(this);
-    eng::RefPtr<eng::MenuItem> item(m_pCurrent);
     item->selected();
     item->setScale(1.0f);
     item->activate();
 }
 
-void qzOptionButton::stopTracking() {
-    m_bTracking = false;
-    if (m_pCurrent) m_pCurrent->setScale(1.0f);
+void qzOptionButton::restoreSize() {
+    if (eng::MenuItem* current = selectedItem()) current->setScale(1.0f);
 }
 
 void qzOptionButton::touchCancelled(eng::Touch*) {
-    eng::logAssert(m_bTracking, "qzOptionButton touchCancelled: the menu is in an invalid state");
-    stopTracking();
+    eng::logAssert(tracking(), "qzOptionButton touchCancelled: the menu is in an invalid state");
+    restoreSize();
+    setState(State::Waiting);
 }
 
 void qzOptionButton::onExit() {
-    // The dispatcher drops the registration with the touch; no end will come for it.
-    if (m_bTracking) stopTracking();
+    // The dispatcher drops the touch with the registration; no end will come for it.
+    if (tracking()) restoreSize();
     eng::Menu::onExit();
-}
-
-void qzOptionButton::removeChild(eng::Node* child, bool cleanup) {
-    if (child && child == m_pCurrent) m_pCurrent = nullptr;
-    eng::Menu::removeChild(child, cleanup);
 }
 
 // --- COptionButton ---
 
-COptionButton* COptionButton::create(std::string_view text, std::string_view normalImage,
+COptionButton* COptionButton::create(const char* text, std::string_view normalImage,
                                      std::string_view pressedImage, std::string_view thirdImage) {
     auto* button = new COptionButton;
     if (!button->initWithString(text, normalImage, pressedImage, thirdImage)) {
@@ -109,7 +89,7 @@ COptionButton* COptionButton::create(std::string_view text, std::string_view nor
     return eng::autoreleased(button);
 }
 
-bool COptionButton::initWithString(std::string_view, std::string_view normalImage, std::string_view pressedImage,
+bool COptionButton::initWithString(const char* text, std::string_view normalImage, std::string_view pressedImage,
                                    std::string_view thirdImage) {
     m_pNormal = eng::Sprite::create(normalImage);
     m_pPressed = eng::Sprite::create(pressedImage);
@@ -119,8 +99,21 @@ bool COptionButton::initWithString(std::string_view, std::string_view normalImag
     addChild(m_pPressed);
     addChild(m_pThird);
     setContentSize(m_pNormal->contentSize());
+    if (text) {
+        m_pLabel = eng::TextLabel::create(text, kFont, kFontSize);
+        if (!m_pLabel) return false;
+        m_pLabel->setColor({0, 0, 0});
+        addChild(m_pLabel, 1);
+    }
     updateVisible(BtnNormal);
     return true;
+}
+
+void COptionButton::setText(std::string_view text, std::string_view font, float size) {
+    if (!m_pLabel) return;
+    m_pLabel->setString(text);
+    m_pLabel->setFontName(font);
+    m_pLabel->setFontSize(size);
 }
 
 void COptionButton::updateVisible(BtnState state) {

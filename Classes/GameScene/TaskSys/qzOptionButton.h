@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/sprites/Sprite.h"
+#include "engine/text/TextLabel.h"
 #include "engine/ui/Menu.h"
 
 class qzOptionButton : public eng::Menu {
@@ -24,11 +25,9 @@ public:
     static qzOptionButton* createWithArray(const std::vector<eng::MenuItem*>& items);
     ~qzOptionButton() override = default;
 
-    // Marks a tab from code (the first one, after creation): it becomes the current item, shown selected.
-    // Nothing for an item that is not one of the bar's.
+    // Marks a tab from code (the first one, after creation): it becomes the current item (the menu's
+    // selected item), shown selected. Nothing for an item that is not one of the bar's.
     void selectItem(eng::MenuItem* item);
-    eng::MenuItem* currentItem() const { return m_pCurrent; }
-    bool isTracking() const { return m_bTracking; }
 
     bool touchBegan(eng::Touch* touch) override;
     void touchMoved(eng::Touch* touch) override;
@@ -36,17 +35,13 @@ public:
     void touchCancelled(eng::Touch* touch) override;
     void onEnter() override { eng::Menu::onEnter(); }
     void onExit() override;
-    void removeChild(eng::Node* child, bool cleanup = true) override;
 
 protected:
     qzOptionButton() = default;
 
 private:
-    bool initWithArray(const std::vector<eng::MenuItem*>& items);
-    void stopTracking();
-
-    bool m_bTracking = false;
-    eng::MenuItem* m_pCurrent = nullptr;  // a child while set
+    bool tracking() const { return state() == State::Tracking; }
+    void restoreSize();
 };
 
 enum BtnState : int {
@@ -55,15 +50,20 @@ enum BtnState : int {
     BtnThird = 2,
 };
 
-// A small button node of three images; the owner forwards touches to it.
+// A small button node of three images and an optional label; the owner forwards touches to it.
 class COptionButton : public eng::Node {
 public:
-    // Nothing when a picture is missing.
-    static COptionButton* create(std::string_view text, std::string_view normalImage, std::string_view pressedImage,
+    static constexpr const char* kFont = "font/font.ttf";
+    static constexpr float kFontSize = 18;
+
+    // A label only with a text (null: none). Nothing when a picture is missing.
+    static COptionButton* create(const char* text, std::string_view normalImage, std::string_view pressedImage,
                                  std::string_view thirdImage);
     ~COptionButton() override = default;
-    bool initWithString(std::string_view text, std::string_view normalImage, std::string_view pressedImage,
+    bool initWithString(const char* text, std::string_view normalImage, std::string_view pressedImage,
                         std::string_view thirdImage);
+    // Text, then font, then size; nothing without a label.
+    void setText(std::string_view text, std::string_view font, float size);
 
     // The normal image stays visible under the others.
     void updateVisible(BtnState state);
@@ -74,6 +74,7 @@ public:
     eng::Sprite* normalImage() const { return m_pNormal; }
     eng::Sprite* pressedImage() const { return m_pPressed; }
     eng::Sprite* thirdImage() const { return m_pThird; }
+    eng::TextLabel* label() const { return m_pLabel; }
 
 protected:
     COptionButton() = default;
@@ -82,4 +83,5 @@ private:
     eng::Sprite* m_pNormal = nullptr;  // children
     eng::Sprite* m_pPressed = nullptr;
     eng::Sprite* m_pThird = nullptr;
+    eng::TextLabel* m_pLabel = nullptr;
 };
