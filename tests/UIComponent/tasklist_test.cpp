@@ -408,3 +408,38 @@ TEST_F(TaskListTest, ANodeWithoutAViewIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TaskListTest, EachItemStateShowsOneNodeAndUnsetNodesAreSkipped) {
+    CTaskListItemUI* v = makeView();
+    eng::RefPtr<CTaskListItemUI> keep(v);
+    struct Case {
+        int state;
+        int shown;
+    } cases[] = {{eItemNormal, 0}, {eItemSelected, 1}, {eItemHot, 2}, {eItemNone, -1}, {9, 0}};
+    for (const Case& c : cases) {
+        v->updateItemState(static_cast<eItemState>(c.state));
+        EXPECT_EQ(shownState(v), c.shown) << c.state;
+    }
+    eng::Node* hot = v->m_pHotSprite;
+    v->m_pHotSprite = nullptr;
+    v->updateItemState(eItemHot);  // nothing to show, and the unset node is left alone
+    EXPECT_FALSE(v->m_pNormalSprite->isVisible());
+    EXPECT_FALSE(v->m_pSelectedSprite->isVisible());
+    EXPECT_FALSE(hot->isVisible());
+    EXPECT_TRUE(v->getEnable());
+}
+
+TEST_F(TaskListTest, RowsOfTheTreeAreNotPerIndexItems) {
+    auto rows = flatRows(3);
+    EXPECT_EQ(list->ItemAtIndex(0), nullptr);
+    // The per-index operations ask the data source, which has no item here: nothing changes.
+    list->updateItemAtIndex(1);
+    list->insertItemAtIndex(CTaskListItemUI::kNoIndex);
+    list->removeItemAtIndex(5);
+    EXPECT_EQ(list->getListItemCount(), 3u);
+    EXPECT_EQ(rows[1]->getIdx(), 1u);
+}
+
+}  // namespace
