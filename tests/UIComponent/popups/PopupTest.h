@@ -12,6 +12,12 @@
 
 namespace popup_test {
 
+inline constexpr eng::Color3B kBlack{0, 0, 0};
+inline constexpr eng::Color3B kWhite{255, 255, 255};
+inline constexpr eng::Color3B kRed{255, 0, 0};
+inline constexpr eng::Color3B kGreen{0, 255, 0};
+inline constexpr eng::Color3B kYellow{255, 255, 0};
+
 struct Picture {
     const char* name;
     int width;

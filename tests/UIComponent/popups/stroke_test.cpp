@@ -10,15 +10,13 @@
 
 namespace {
 
+using namespace popup_test;
 using eng::BlendFunc;
 using eng::Color3B;
 using eng::DrawCommand;
 using eng::Size;
 using eng::Vec2;
 
-constexpr Color3B kBlack{0, 0, 0};
-constexpr Color3B kWhite{255, 255, 255};
-constexpr Color3B kRed{255, 0, 0};
 
 Vec2 centre(const DrawCommand& c) {
     return {c.worldRect.origin.x + c.worldRect.size.width / 2, c.worldRect.origin.y + c.worldRect.size.height / 2};
