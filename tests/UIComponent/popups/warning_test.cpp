@@ -95,6 +95,21 @@ TEST_F(WarningTest, MenuButtonKeepsOrTakesTheGivenSize) {
               nullptr);
 }
 
+TEST_F(WarningTest, RegisteredOnceAtOnceAndGoneOnExit) {
+    eng::TouchDispatcher& d = eng::TouchDispatcher::shared();
+    std::size_t before = d.handlerCount();
+    eng::RefPtr<DialogWarning> w(DialogWarning::instance(kPicture, -1));
+    EXPECT_TRUE(d.isRegistered(w.get()));  // before it enters the scene
+    window->addChild(w.get());
+    EXPECT_EQ(d.handlerCount(), before + 1);
+    w->removeFromParent(true);
+    EXPECT_FALSE(d.isRegistered(w.get()));
+    DialogWarning* never = DialogWarning::instance(kPicture, -1);
+    EXPECT_TRUE(d.isRegistered(never));
+    advance(16667);  // never shown: the pool's release destroys it
+    EXPECT_EQ(d.handlerCount(), before);
+}
+
 TEST_F(WarningTest, CreationFailsWithTheColourLayer) {
     eng::ColorLayer::failNextCreation();
     EXPECT_EQ(DialogWarning::instance(kPicture, -1), nullptr);
