@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <thread>
 
+#include "Net/ConnectionHandler.h"
 #include "engine/base/Log.h"
+#include "engine/events/KeypadDispatcher.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Settings.h"
 #include "engine/scene/Director.h"
 #include "engine/sprites/TextureCache.h"
 #include "engine/time/Clock.h"
@@ -65,6 +68,8 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
             out.resources = value;
         } else if (arg == "--data") {
             out.data = value;
+        } else if (arg == "--game-server") {
+            out.gameServer = value;
         } else if (arg == "--seconds") {
             if (!parseNumber(value, out.seconds)) {
                 error = "--seconds wants a number of seconds";
@@ -104,6 +109,10 @@ void Host::launch() {
     else
         eng::log("game-desktop: data folder %s cannot be made; using %s", data.c_str(), files.writablePath().c_str());
 
+    // The setting lives in the writable folder, so it is stored once that folder is known.
+    if (!options_.gameServer.empty())
+        eng::Settings::shared().setString(ConnectionHandler::kServerSetting, options_.gameServer);
+
     // The folders are set before the game's start-up runs: it reads the data files at once.
     if (hooks_.init) {
         hooks_.init(static_cast<int>(options_.frame.width), static_cast<int>(options_.frame.height));
@@ -131,6 +140,8 @@ void Host::enterForeground() {
 void Host::recreateGlContext() {
     if (hooks_.init) hooks_.init(static_cast<int>(options_.frame.width), static_cast<int>(options_.frame.height));
 }
+
+void Host::pressBack() { eng::Director::instance().keypadDispatcher().dispatchBack(); }
 
 void Host::requestStop() { g_stop = 1; }
 

@@ -14,9 +14,10 @@ struct Options {
     std::string resources;      // the package's assets folder
     std::string data;           // the writable folder; empty: the user's data folder for the host
     double seconds = 3;         // how long the loop runs; 0 runs until a signal or the game ends it
+    std::string gameServer;     // "host:port" stored as the game server's address; empty keeps the stored one
 };
 
-// Parses --frame WxH, --resources DIR, --data DIR and --seconds N. On a bad argument returns false with a message.
+// Parses --frame WxH, --resources DIR, --data DIR, --seconds N and --game-server HOST:PORT. On a bad argument returns false with a message.
 bool parseOptions(int argc, const char* const* argv, Options& out, std::string& error);
 
 // The game's native entry points the host forwards the app's life cycle to. Without them the host
@@ -44,6 +45,8 @@ public:
     void enterForeground();
     // The GL context was lost and made again while the app lived.
     void recreateGlContext();
+    // The phone's back key, delivered between frames.
+    void pressBack();
 
     // Safe from a signal handler: ends the loop after the current frame.
     static void requestStop();

@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
     std::string error;
     if (!desktop::parseOptions(argc, argv, options, error)) {
         eng::log("game-desktop: %s", error.c_str());
-        eng::log("usage: game-desktop [--frame WxH] [--resources DIR] [--data DIR] [--seconds N]");
+        eng::log("usage: game-desktop [--frame WxH] [--resources DIR] [--data DIR] [--seconds N]"
+                 " [--game-server HOST:PORT]");
         return 2;
     }
     // The app's Java side: the desktop stand-in of its class, in a JVM of our own.

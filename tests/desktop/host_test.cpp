@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "Net/ConnectionHandler.h"
+#include "engine/events/KeypadDispatcher.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Settings.h"
 #include "engine/render/RecordingRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -31,9 +34,11 @@ bool parse(std::vector<const char*> args, Options& o, std::string& err) {
 TEST(HostOptions, ParsesAndRefusesBadValues) {
     Options o;
     std::string err;
-    ASSERT_TRUE(parse({"--frame", "1280x720", "--resources", "/tmp/res", "--data", "/tmp/d", "--seconds", "0.5"}, o,
-                      err))
+    ASSERT_TRUE(parse({"--frame", "1280x720", "--resources", "/tmp/res", "--data", "/tmp/d", "--seconds", "0.5",
+                       "--game-server", "127.0.0.1:7001"},
+                      o, err))
         << err;
+    EXPECT_EQ(o.gameServer, "127.0.0.1:7001");
     EXPECT_EQ(o.frame, (eng::Size{1280, 720}));
     EXPECT_EQ(o.resources, "/tmp/res");
     EXPECT_EQ(o.data, "/tmp/d");
@@ -42,6 +47,7 @@ TEST(HostOptions, ParsesAndRefusesBadValues) {
     ASSERT_TRUE(parse({}, d, err));
     EXPECT_DOUBLE_EQ(d.seconds, 3);
     EXPECT_EQ(d.frame, (eng::Size{800, 480}));
+    EXPECT_TRUE(d.gameServer.empty());
     for (auto bad : std::vector<std::vector<const char*>>{{"--frame", "1280"},
                                                           {"--frame", "0x720"},
                                                           {"--frame", "axb"},
@@ -93,6 +99,36 @@ TEST_F(HostTest, LaunchSetsTheFoldersTheClockAndStandInPictures) {
     EXPECT_GE(eng::Clock::nowMicros(), micros(before));
     EXPECT_LE(eng::Clock::nowMicros(), micros(after));
     EXPECT_EQ(eng::TextureCache::shared().mode(), eng::TextureCache::Mode::Placeholder);
+}
+
+TEST_F(HostTest, GameServerAddressIsStoredInTheDataFolderOnlyWhenGiven) {
+    const std::string key = ConnectionHandler::kServerSetting;
+    Options o;
+    o.data = data_.str();
+    o.gameServer = "127.0.0.1:40123";
+    Host(o).launch();
+    EXPECT_EQ(eng::Settings::shared().getString(key), "127.0.0.1:40123");
+    EXPECT_EQ(eng::Settings::shared().filePath().rfind(data_.str(), 0), 0u);
+    EXPECT_EQ(ConnectionHandler::parseAddress(eng::Settings::shared().getString(key)).port, 40123);
+
+    o.gameServer.clear();
+    Host(o).launch();
+    EXPECT_EQ(eng::Settings::shared().getString(key), "127.0.0.1:40123");  // kept from the earlier run
+}
+
+class BackKeyProbe : public eng::Ref, public eng::KeypadDelegate {
+public:
+    void keyBackClicked() override { ++backs; }
+    int backs = 0;
+};
+
+TEST_F(HostTest, BackKeyReachesTheKeypadDelegates) {
+    Host h = make(0.05);
+    auto probe = eng::RefPtr<BackKeyProbe>::adopt(new BackKeyProbe());
+    director().keypadDispatcher().addDelegate(probe.get());
+    h.pressBack();
+    EXPECT_EQ(probe->backs, 1);
+    director().keypadDispatcher().removeDelegate(probe.get());
 }
 
 TEST_F(HostTest, RunsTheEmptySceneAndEndsCleanly) {

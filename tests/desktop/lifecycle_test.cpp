@@ -125,11 +125,12 @@ TEST_F(LifecycleTest, EndingTheAppEndsAudioAndPurgesTheSingletons) {
     desktop::Host host = makeHost();
     host.launch();
     ConnectionHandler::sharedConnectionHandler();
-    GlobalDataMgr::sharedGlobalDataMgr();
+    GlobalDataMgr::sharedGlobalDataMgr()->m_nPacketSeq = 9;
     native_entry::shutdown();
     EXPECT_EQ(native_entry::app(), nullptr);
     EXPECT_FALSE(ConnectionHandler::exists());
     EXPECT_EQ(audio().calls().back().op, "end");
+    EXPECT_EQ(GlobalDataMgr::sharedGlobalDataMgr()->m_nPacketSeq, 0u);  // a fresh store: the old one was deleted
 }
 
 TEST(GameManagerPurge, DeletesTheSingletonsConnectionFirst) {
