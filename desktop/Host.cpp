@@ -10,6 +10,7 @@
 #include "Net/ConnectionHandler.h"
 #include "engine/base/Log.h"
 #include "engine/events/KeypadDispatcher.h"
+#include "engine/events/TouchDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Settings.h"
 #include "engine/scene/Director.h"
@@ -70,6 +71,8 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
             out.data = value;
         } else if (arg == "--game-server") {
             out.gameServer = value;
+        } else if (arg == "--script") {
+            if (!loadScript(value, out.script, error)) return false;
         } else if (arg == "--seconds") {
             if (!parseNumber(value, out.seconds)) {
                 error = "--seconds wants a number of seconds";
@@ -143,6 +146,25 @@ void Host::recreateGlContext() {
 
 void Host::pressBack() { eng::Director::instance().keypadDispatcher().dispatchBack(); }
 
+void Host::pressMenu() { eng::Director::instance().keypadDispatcher().dispatchMenu(); }
+
+void Host::play(const ScriptEvent& e) {
+    using Kind = ScriptEvent::Kind;
+    eng::TouchDispatcher& touches = eng::Director::instance().touchDispatcher();
+    eng::Vec2 at = eng::TouchDispatcher::designPointFromPixels(e.pixels);
+    switch (e.kind) {
+        case Kind::Background: enterBackground(); break;
+        case Kind::Foreground: enterForeground(); break;
+        case Kind::GlRecreate: recreateGlContext(); break;
+        case Kind::Back: pressBack(); break;
+        case Kind::Menu: pressMenu(); break;
+        case Kind::Exit: scriptEnds_ = true; break;
+        case Kind::TouchDown: touches.injectBegin(e.finger, at); break;
+        case Kind::TouchMove: touches.injectMove(e.finger, at); break;
+        case Kind::TouchUp: touches.injectEnd(e.finger, at); break;
+    }
+}
+
 void Host::requestStop() { g_stop = 1; }
 
 void Host::installSignalHandlers() {
@@ -161,9 +183,14 @@ int Host::run() {
     const auto span = std::chrono::duration<double>(options_.seconds);
     auto last = start;
     auto next = start;
+    nextEvent_ = 0;
+    scriptEnds_ = false;
     while (!d.hasEnded()) {
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        while (nextEvent_ < options_.script.size() && options_.script[nextEvent_].at <= elapsed)
+            play(options_.script[nextEvent_++]);
         bool appEnds = hooks_.exitRequested && hooks_.exitRequested();
-        if (g_stop || appEnds || (options_.seconds > 0 && Clock::now() - start >= span)) d.end();
+        if (g_stop || appEnds || scriptEnds_ || (options_.seconds > 0 && Clock::now() - start >= span)) d.end();
         next += frame;
         auto now = Clock::now();
         if (next > now) {

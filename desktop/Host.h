@@ -3,8 +3,11 @@
 // app's life-cycle events, and hands everything else to the game's start-up.
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <vector>
 
+#include "desktop/Script.h"
 #include "engine/base/Geometry.h"
 
 namespace desktop {
@@ -15,9 +18,11 @@ struct Options {
     std::string data;           // the writable folder; empty: the user's data folder for the host
     double seconds = 3;         // how long the loop runs; 0 runs until a signal or the game ends it
     std::string gameServer;     // "host:port" stored as the game server's address; empty keeps the stored one
+    std::vector<ScriptEvent> script;  // input played in real time while the loop runs
 };
 
-// Parses --frame WxH, --resources DIR, --data DIR, --seconds N and --game-server HOST:PORT. On a bad argument returns false with a message.
+// Parses --frame WxH, --resources DIR, --data DIR, --seconds N, --game-server HOST:PORT and
+// --script FILE (read at once). On a bad argument returns false with a message.
 bool parseOptions(int argc, const char* const* argv, Options& out, std::string& error);
 
 // The game's native entry points the host forwards the app's life cycle to. Without them the host
@@ -45,8 +50,11 @@ public:
     void enterForeground();
     // The GL context was lost and made again while the app lived.
     void recreateGlContext();
-    // The phone's back key, delivered between frames.
+    // The phone's back and menu keys, delivered between frames.
     void pressBack();
+    void pressMenu();
+    // Carries out one scripted event now.
+    void play(const ScriptEvent& event);
 
     // Safe from a signal handler: ends the loop after the current frame.
     static void requestStop();
@@ -58,6 +66,8 @@ public:
 private:
     Options options_;
     AppHooks hooks_;
+    std::size_t nextEvent_ = 0;
+    bool scriptEnds_ = false;
 };
 
 }  // namespace desktop

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     if (!desktop::parseOptions(argc, argv, options, error)) {
         eng::log("game-desktop: %s", error.c_str());
         eng::log("usage: game-desktop [--frame WxH] [--resources DIR] [--data DIR] [--seconds N]"
-                 " [--game-server HOST:PORT]");
+                 " [--game-server HOST:PORT] [--script FILE]");
         return 2;
     }
     // The app's Java side: the desktop stand-in of its class, in a JVM of our own.

@@ -10,6 +10,7 @@
 
 #include "Net/ConnectionHandler.h"
 #include "engine/events/KeypadDispatcher.h"
+#include "engine/events/TouchDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/RecordingRenderer.h"
@@ -54,6 +55,7 @@ TEST(HostOptions, ParsesAndRefusesBadValues) {
                                                           {"--seconds", "-1"},
                                                           {"--seconds", "3s"},
                                                           {"--seconds"},
+                                                          {"--script", "/nonexistent/input.txt"},
                                                           {"--colour", "red"}}) {
         Options x;
         EXPECT_FALSE(parse(bad, x, err)) << bad[0];
@@ -116,10 +118,18 @@ TEST_F(HostTest, GameServerAddressIsStoredInTheDataFolderOnlyWhenGiven) {
     EXPECT_EQ(eng::Settings::shared().getString(key), "127.0.0.1:40123");  // kept from the earlier run
 }
 
-class BackKeyProbe : public eng::Ref, public eng::KeypadDelegate {
+class BackKeyProbe : public eng::Ref, public eng::KeypadDelegate, public eng::TouchDelegate {
 public:
     void keyBackClicked() override { ++backs; }
+    void keyMenuClicked() override { ++menus; }
+    bool touchBegan(eng::Touch* t) override {
+        began.push_back(t->location());
+        return true;
+    }
+    void touchEnded(eng::Touch* t) override { ended.push_back(t->location()); }
     int backs = 0;
+    int menus = 0;
+    std::vector<eng::Vec2> began, ended;
 };
 
 TEST_F(HostTest, BackKeyReachesTheKeypadDelegates) {
@@ -182,6 +192,47 @@ TEST_F(HostTest, AppSideExitEndsTheLoop) {
     EXPECT_EQ(h.run(), 0);
     EXPECT_EQ(director().frameCount(), 1u);
     g_exitAsked = false;
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+TEST_F(HostTest, ScriptedEventsArePlayedAndExitEndsTheLoop) {
+    Options o;
+    o.seconds = 0;  // only the script ends it
+    o.frame = {1000, 600};
+    o.data = data_.str();
+    std::string err;
+    ASSERT_TRUE(desktop::parseScript("0 background\n0 foreground\n0 gl\n0 back\n0 menu\n"
+                                     "0 down 3 100 50\n0 up 3 100 50\n0 exit\n",
+                                     o.script, err))
+        << err;
+    g_calls.clear();
+    Host h(o, {[](int w, int) { g_calls.push_back("init " + std::to_string(w)); },
+               [] { g_calls.push_back("background"); }, [] { g_calls.push_back("foreground"); }});
+    h.launch();
+    director().setFrameSize(o.frame);  // what the app's start-up would do
+    director().setDesignResolution({800, 480});
+    director().runWithScene(eng::Scene::create());
+    auto probe = eng::RefPtr<BackKeyProbe>::adopt(new BackKeyProbe());
+    director().keypadDispatcher().addDelegate(probe.get());
+    director().touchDispatcher().addTargetedDelegate(probe.get(), 0, true);
+
+    EXPECT_EQ(h.run(), 0);
+    EXPECT_EQ(director().frameCount(), 1u);
+    // The GL-recreated path is a second native initialisation.
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"init 1000", "background", "foreground", "init 1000"}));
+    EXPECT_EQ(probe->backs, 1);
+    EXPECT_EQ(probe->menus, 1);
+    // Device pixels from the top left become design points from the bottom left (scale 600 / 480).
+    const eng::Vec2 point{80, 440};
+    EXPECT_EQ(probe->began, (std::vector<eng::Vec2>{point}));
+    EXPECT_EQ(probe->ended, (std::vector<eng::Vec2>{point}));
+    director().keypadDispatcher().removeDelegate(probe.get());
+    director().touchDispatcher().removeDelegate(probe.get());
 }
 
 }  // namespace
