@@ -97,7 +97,13 @@ TEST_F(ConnectionTest, PeerCloseIsAnnouncedOncePerLoss) {
 TEST_F(ConnectionTest, RelinkReplacesTheSocketAndEmptiesBothBuffers) {
     link();
     buf_append(conn()->receiveBuffer(), "\xFF\xFF\x00", 3);
+    const int oldPeer = ::dup(peer_.client());
     link();
+    // The replaced connection was closed: its peer reads the end of the stream.
+    ASSERT_TRUE(waitReadable(oldPeer, 2000));
+    char byte = 0;
+    EXPECT_EQ(::recv(oldPeer, &byte, 1, 0), 0);
+    ::close(oldPeer);
     EXPECT_EQ(conn()->receiveBuffer()->size, 0u);
     EXPECT_EQ(conn()->pendingSendBytes(), 0u);
     EXPECT_EQ(store()->getTimeSync()->t1, 0u);
