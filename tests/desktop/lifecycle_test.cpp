@@ -74,6 +74,20 @@ TEST_F(LifecycleTest, LaunchStartsTheGameWithTheFixedDesignSize) {
     EXPECT_FALSE(ConnectionHandler::exists());  // the login road creates it
 }
 
+TEST_F(LifecycleTest, LoadingTheStoreAtStartStartsTheLoopedLoginMusic) {
+    testing_support::TempDir package;
+    std::string music = package.write("music/background/denglu.mp3", "x");
+    desktop::Options o;
+    o.resources = package.str();
+    o.data = dir_.str();
+    o.seconds = 0.05;
+    desktop::Host host(o, {&native_entry::init, &native_entry::enterBackground, &native_entry::enterForeground});
+    host.launch();
+    EXPECT_EQ(audio().music().path, music);
+    EXPECT_TRUE(audio().music().loop);
+    EXPECT_EQ(audio().music().state, State::Playing);
+}
+
 TEST_F(LifecycleTest, BackgroundStopsLoopMusicAndHeartbeatAndForegroundResumesThem) {
     desktop::Host host = makeHost();
     host.launch();
