@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ConnectionFixture.h"
+#include "Net/CTimeSync.h"
 #include "support/LogCapture.h"
 
 namespace conn_test {
@@ -109,6 +110,19 @@ TEST_F(ConnectionTest, RelinkReplacesTheSocketAndEmptiesBothBuffers) {
     EXPECT_EQ(store()->getTimeSync()->t1, 0u);
     // Only one poll and one heartbeat however often it links.
     EXPECT_TRUE(conn()->isScheduled(&ConnectionHandler::updateData));
+}
+
+TEST_F(ConnectionTest, DeletingTheConnectionStopsItsTimersAndDeletesTheClockSync) {
+    link();
+    CTimeSync::getCTimeSync();
+    ConnectionHandler::purgeConnectionHandler();
+    EXPECT_FALSE(ConnectionHandler::exists());
+    EXPECT_FALSE(CTimeSync::exists());
+    // Its descriptor does not outlive it either.
+    ASSERT_TRUE(waitReadable(peer_.client(), 2000));
+    char byte = 0;
+    EXPECT_EQ(::recv(peer_.client(), &byte, 1, 0), 0);
+    director().advance(4000000, 10000);  // no poll or heartbeat reaches the deleted object
 }
 
 TEST_F(ConnectionTest, PartialWriteKeepsTheTailAndFlushesItOnTheNextPoll) {
