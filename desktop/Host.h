@@ -3,10 +3,13 @@
 // app's life-cycle events, and hands everything else to the game's start-up.
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include <jni.h>
 
+#include "desktop/Script.h"
 #include "engine/base/Geometry.h"
 
 namespace desktop {
@@ -17,9 +20,12 @@ struct Options {
     std::string data;           // the writable folder; empty: the user's data folder for the host
     double seconds = 3;         // how long the loop runs; 0 runs until a signal or the game ends it
     bool javaBridge = true;     // start the JVM with the app's Java stand-in (the phone's Java side)
+    std::string gameServer;     // "host:port" stored as the game server's address; empty keeps the stored one
+    std::vector<ScriptEvent> script;  // input played in real time while the loop runs
 };
 
-// Parses --frame WxH, --resources DIR, --data DIR and --seconds N. On a bad argument returns false with a message.
+// Parses --frame WxH, --resources DIR, --data DIR, --seconds N, --game-server HOST:PORT and
+// --script FILE (read at once). On a bad argument returns false with a message.
 bool parseOptions(int argc, const char* const* argv, Options& out, std::string& error);
 
 // The game's native entry points the host forwards the app's life cycle to. Without them the host
@@ -48,6 +54,11 @@ public:
     void enterForeground();
     // The GL context was lost and made again while the app lived.
     void recreateGlContext();
+    // The phone's back and menu keys, delivered between frames.
+    void pressBack();
+    void pressMenu();
+    // Carries out one scripted event now.
+    void play(const ScriptEvent& event);
 
     // Safe from a signal handler: ends the loop after the current frame.
     static void requestStop();
@@ -59,6 +70,8 @@ public:
 private:
     Options options_;
     AppHooks hooks_;
+    std::size_t nextEvent_ = 0;
+    bool scriptEnds_ = false;
 };
 
 }  // namespace desktop

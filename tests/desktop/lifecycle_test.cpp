@@ -75,6 +75,21 @@ TEST_F(LifecycleTest, LaunchStartsTheGameWithTheFixedDesignSize) {
     EXPECT_FALSE(ConnectionHandler::exists());  // the login road creates it
 }
 
+TEST_F(LifecycleTest, LoadingTheStoreAtStartStartsTheLoopedLoginMusic) {
+    testing_support::TempDir package;
+    std::string music = package.write("music/background/denglu.mp3", "x");
+    desktop::Options o;
+    o.resources = package.str();
+    o.data = dir_.str();
+    o.seconds = 0.05;
+    o.javaBridge = false;
+    desktop::Host host(o, {&native_entry::init, &native_entry::enterBackground, &native_entry::enterForeground});
+    host.launch();
+    EXPECT_EQ(audio().music().path, music);
+    EXPECT_TRUE(audio().music().loop);
+    EXPECT_EQ(audio().music().state, State::Playing);
+}
+
 TEST_F(LifecycleTest, BackgroundStopsLoopMusicAndHeartbeatAndForegroundResumesThem) {
     desktop::Host host = makeHost();
     host.launch();
@@ -126,11 +141,12 @@ TEST_F(LifecycleTest, EndingTheAppEndsAudioAndPurgesTheSingletons) {
     desktop::Host host = makeHost();
     host.launch();
     ConnectionHandler::sharedConnectionHandler();
-    GlobalDataMgr::sharedGlobalDataMgr();
+    GlobalDataMgr::sharedGlobalDataMgr()->m_nPacketSeq = 9;
     native_entry::shutdown();
     EXPECT_EQ(native_entry::app(), nullptr);
     EXPECT_FALSE(ConnectionHandler::exists());
     EXPECT_EQ(audio().calls().back().op, "end");
+    EXPECT_EQ(GlobalDataMgr::sharedGlobalDataMgr()->m_nPacketSeq, 0u);  // a fresh store: the old one was deleted
 }
 
 TEST(GameManagerPurge, DeletesTheSingletonsConnectionFirst) {

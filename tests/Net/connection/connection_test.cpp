@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ConnectionFixture.h"
+#include "Net/CTimeSync.h"
 #include "support/LogCapture.h"
 
 namespace conn_test {
@@ -97,12 +98,31 @@ TEST_F(ConnectionTest, PeerCloseIsAnnouncedOncePerLoss) {
 TEST_F(ConnectionTest, RelinkReplacesTheSocketAndEmptiesBothBuffers) {
     link();
     buf_append(conn()->receiveBuffer(), "\xFF\xFF\x00", 3);
+    const int oldPeer = ::dup(peer_.client());
     link();
+    // The replaced connection was closed: its peer reads the end of the stream.
+    ASSERT_TRUE(waitReadable(oldPeer, 2000));
+    char byte = 0;
+    EXPECT_EQ(::recv(oldPeer, &byte, 1, 0), 0);
+    ::close(oldPeer);
     EXPECT_EQ(conn()->receiveBuffer()->size, 0u);
     EXPECT_EQ(conn()->pendingSendBytes(), 0u);
     EXPECT_EQ(store()->getTimeSync()->t1, 0u);
     // Only one poll and one heartbeat however often it links.
     EXPECT_TRUE(conn()->isScheduled(&ConnectionHandler::updateData));
+}
+
+TEST_F(ConnectionTest, DeletingTheConnectionStopsItsTimersAndDeletesTheClockSync) {
+    link();
+    CTimeSync::getCTimeSync();
+    ConnectionHandler::purgeConnectionHandler();
+    EXPECT_FALSE(ConnectionHandler::exists());
+    EXPECT_FALSE(CTimeSync::exists());
+    // Its descriptor does not outlive it either.
+    ASSERT_TRUE(waitReadable(peer_.client(), 2000));
+    char byte = 0;
+    EXPECT_EQ(::recv(peer_.client(), &byte, 1, 0), 0);
+    director().advance(4000000, 10000);  // no poll or heartbeat reaches the deleted object
 }
 
 TEST_F(ConnectionTest, PartialWriteKeepsTheTailAndFlushesItOnTheNextPoll) {
