@@ -9,6 +9,7 @@
 
 #include "desktop/JavaVm.h"
 #include "Net/ConnectionHandler.h"
+#include "Net/HttpUtil.h"
 #include "engine/base/Log.h"
 #include "engine/events/KeypadDispatcher.h"
 #include "engine/events/TouchDispatcher.h"
@@ -73,6 +74,8 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
             out.data = value;
         } else if (arg == "--game-server") {
             out.gameServer = value;
+        } else if (arg == "--web-service") {
+            out.webService = value;
         } else if (arg == "--script") {
             if (!loadScript(value, out.script, error)) return false;
         } else if (arg == "--seconds") {
@@ -117,6 +120,7 @@ void Host::launch() {
     // The setting lives in the writable folder, so it is stored once that folder is known.
     if (!options_.gameServer.empty())
         eng::Settings::shared().setString(ConnectionHandler::kServerSetting, options_.gameServer);
+    if (!options_.webService.empty()) eng::Settings::shared().setString(HttpUtil::kHostSetting, options_.webService);
 
     clearJavaExitRequest();
     if (options_.javaBridge && !eng::javaVm()) {

@@ -21,10 +21,12 @@ struct Options {
     double seconds = 3;         // how long the loop runs; 0 runs until a signal or the game ends it
     bool javaBridge = true;     // start the JVM with the app's Java stand-in (the phone's Java side)
     std::string gameServer;     // "host:port" stored as the game server's address; empty keeps the stored one
+    std::string webService;     // "host:port" stored as the web service's address; empty keeps the stored one
     std::vector<ScriptEvent> script;  // input played in real time while the loop runs
 };
 
-// Parses --frame WxH, --resources DIR, --data DIR, --seconds N, --game-server HOST:PORT and
+// Parses --frame WxH, --resources DIR, --data DIR, --seconds N, --game-server HOST:PORT,
+// --web-service HOST:PORT and
 // --script FILE (read at once). On a bad argument returns false with a message.
 bool parseOptions(int argc, const char* const* argv, Options& out, std::string& error);
 

@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
     std::string error;
     if (!desktop::parseOptions(argc, argv, options, error)) {
         eng::log("game-desktop: %s", error.c_str());
-        eng::log("usage: game-desktop [--frame WxH] [--resources DIR] [--data DIR] [--seconds N]"
+        eng::log("usage: game-desktop [--frame WxH] [--resources DIR] [--data DIR] [--seconds N] [--game-server HOST:PORT] "
+                 "[--web-service HOST:PORT] [--script FILE]"
                  " [--game-server HOST:PORT] [--script FILE]");
         return 2;
     }

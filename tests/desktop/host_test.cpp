@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Net/ConnectionHandler.h"
+#include "Net/HttpUtil.h"
 #include "engine/events/KeypadDispatcher.h"
 #include "engine/events/TouchDispatcher.h"
 #include "engine/platform/FileUtils.h"
@@ -111,8 +112,10 @@ TEST_F(HostTest, GameServerAddressIsStoredInTheDataFolderOnlyWhenGiven) {
     o.data = data_.str();
     o.javaBridge = false;
     o.gameServer = "127.0.0.1:40123";
+    o.webService = "127.0.0.1:40124";
     Host(o).launch();
     EXPECT_EQ(eng::Settings::shared().getString(key), "127.0.0.1:40123");
+    EXPECT_EQ(eng::Settings::shared().getString(HttpUtil::kHostSetting), "127.0.0.1:40124");
     EXPECT_EQ(eng::Settings::shared().filePath().rfind(data_.str(), 0), 0u);
     EXPECT_EQ(ConnectionHandler::parseAddress(eng::Settings::shared().getString(key)).port, 40123);
 
