@@ -11,13 +11,12 @@ bool within(float v, float low, float high) { return v >= low && v <= high; }
 
 ButtonList* ButtonList::instance(eng::Size size, float margin, int orientation, int priority) {
     auto* bar = new ButtonList();
-    if (!bar->initWithColor(eng::Color4B{0, 255, 255, 1}, size.width, size.height)) {
+    if (!bar->initWithColor(eng::Color4B{0, 255, 255, 1}, size.width, size.height) ||
+        !bar->init(size, orientation, margin, priority)) {
         bar->release();
         return nullptr;
     }
-    eng::autoreleased(bar);
-    bar->init(size, orientation, margin, priority);
-    return bar;
+    return eng::autoreleased(bar);
 }
 
 ButtonList::~ButtonList() = default;

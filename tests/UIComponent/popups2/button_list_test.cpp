@@ -71,6 +71,11 @@ TEST_F(ButtonListTest, HorizontalLayout) {
     EXPECT_TRUE(td().isRegistered(view()));
 }
 
+TEST_F(ButtonListTest, NoBarWhenItsLayerCannotBeMade) {
+    eng::ColorLayer::failNextCreation();
+    EXPECT_EQ(ButtonList::instance({400, 60}, 50, 0, kPriority), nullptr);
+}
+
 TEST_F(ButtonListTest, OverflowBeginsWithTheFirstButtonPastTheViewportsEnd) {
     makeBar(5);  // 5 × 60 = 300 fits exactly
     EXPECT_FALSE(view()->isOverflowing());
