@@ -5,12 +5,15 @@
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/String.h"
 #include "engine/render/Renderer.h"
+#include "engine/text/TextCut.h"
 #include "engine/text/TextLabel.h"
 
 namespace {
 constexpr std::size_t kQueueCapacity = 10;
 constexpr float kLabelFontSize = 20;
 constexpr float kStartBeyondRight = 10;
+// Posted texts may come from the server: one strip line never needs more.
+constexpr std::size_t kMaxMessageBytes = 1024;
 }  // namespace
 
 AutoScrollMessageView* AutoScrollMessageView::instance(eng::Size size) {
@@ -62,7 +65,7 @@ void AutoScrollMessageView::messageObserverCallback(const eng::NotificationPaylo
 
 void AutoScrollMessageView::addMessage(const char* text) {
     if (!queue_) return;
-    eng::TextLabel* label = eng::TextLabel::create(text, "Arial", kLabelFontSize);
+    eng::TextLabel* label = eng::TextLabel::create(eng::utf8PrefixBytes(text, kMaxMessageBytes), "Arial", kLabelFontSize);
     if (!label) return;
     label->setAnchorPoint({0, 0});
     eng::Size size = contentSize();

@@ -1,7 +1,7 @@
 #pragma once
 // A strip that scrolls short messages one after another from beyond its right edge to beyond its left
 // edge, clipped to itself. Messages arrive as "InTimeMessage"; the text is the post's object (a text
-// object) or pointer (a NUL-terminated text).
+// object) or pointer (a NUL-terminated text), cut to at most 1024 bytes on a character boundary.
 //
 // The queue, the 1 s schedule and the observer exist only while the strip is in the scene: they are
 // made on entering and released on leaving, so a strip shown again starts afresh.

@@ -1,5 +1,5 @@
 #pragma once
-// A tinted panel assembled piece by piece: a stretched background, image buttons in menus of their own
+// A tinted panel its caller assembles: a stretched background, image buttons in menus of their own
 // one step more urgent than the panel, and any other nodes. Its own touch handler registers at the
 // panel's priority, swallowing, once a caller switches touch handling on.
 

@@ -105,6 +105,13 @@ TEST_F(MessageViewTest, AWideLabelMovesUntilItsRightEndPassesTheLeftEdge) {
     EXPECT_EQ(strip->childrenCount(), 0u);
 }
 
+TEST_F(MessageViewTest, APostedTextIsCutOnACharacterBoundaryAt1024Bytes) {
+    std::string text(1023, 'a');
+    text += "名字";
+    postText(text.c_str());
+    EXPECT_EQ(static_cast<eng::TextLabel*>(labelAt(0))->getString(), std::string(1023, 'a'));
+}
+
 TEST_F(MessageViewTest, LabelsAreDrawnClippedToTheStrip) {
     postText("clipped");
     runTo(2.0);

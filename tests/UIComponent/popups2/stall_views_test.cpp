@@ -175,7 +175,7 @@ TEST_F(StallViewsTest, CompositeViewStretchesItsBackgroundAndPutsButtonsOneStepA
     EXPECT_EQ(window->fired, std::vector<int>{9});
 }
 
-TEST_F(StallViewsTest, CompositeViewSkipsPiecesWhosePicturesAreMissing) {
+TEST_F(StallViewsTest, CompositeViewSkipsButtonsAndBackgroundsWithoutPictures) {
     CompositeView* view = CompositeView::instance({200, 120}, -50, {0, 0, 0, 0});
     view->setBackground("nowhere.png");
     view->setImageButton("nowhere.png", "nowhere.png", {0, 0}, 1, window, &widget_test::Window::onItem);
