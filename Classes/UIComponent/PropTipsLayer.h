@@ -6,6 +6,7 @@
 // Modes: 0 none; 1 "use" and "compound" (pet skills); 2 "mount" and 3 "remove" (gems). Any other mode
 // adds no buttons and closes on a touch outside, as 1 to 3 do.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/scene/Layer.h"
