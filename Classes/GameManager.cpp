@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "Common/BagGlobalDataLogic.h"
 #include "Common/GlobalDataMgr.h"
 #include "Common/KxFontManager.h"
 #include "Common/MessageHandler.h"
@@ -15,13 +16,13 @@
 
 namespace {
 
-constexpr std::array<GameManager::PurgeStep, 7> kPurgeOrder = {{
+constexpr std::array<GameManager::PurgeStep, 8> kPurgeOrder = {{
     {"ConnectionHandler", &ConnectionHandler::purgeConnectionHandler},
     {"GlobalDataMgr", &GlobalDataMgr::purgeGlobalDataMgr},
     {"MessageHandler", &MessageHandler::purgeMessageHandler},
     {"KxFontManager", &KxFontManager::purgeKxFontManager},
     {"ResourcesManager", &ResourcesManager::purgeSharedResourcesManager},
-    // BagGlobalDataLogic comes here once the bag synchronisation exists.
+    {"BagGlobalDataLogic", &BagGlobalDataLogic::purgeBagGlobalDataLogic},
     {"SoundPlayer", &SoundPlayer::purgeSoundPlayer},
     {"TextureManager", &TextureManager::purgeTextureManager},
 }};

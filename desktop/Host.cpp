@@ -7,8 +7,14 @@
 #include <filesystem>
 #include <thread>
 
+#include "desktop/JavaVm.h"
+#include "Net/ConnectionHandler.h"
 #include "engine/base/Log.h"
+#include "engine/events/KeypadDispatcher.h"
+#include "engine/events/TouchDispatcher.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Jni.h"
+#include "engine/platform/Settings.h"
 #include "engine/scene/Director.h"
 #include "engine/sprites/TextureCache.h"
 #include "engine/time/Clock.h"
@@ -65,6 +71,10 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
             out.resources = value;
         } else if (arg == "--data") {
             out.data = value;
+        } else if (arg == "--game-server") {
+            out.gameServer = value;
+        } else if (arg == "--script") {
+            if (!loadScript(value, out.script, error)) return false;
         } else if (arg == "--seconds") {
             if (!parseNumber(value, out.seconds)) {
                 error = "--seconds wants a number of seconds";
@@ -104,6 +114,19 @@ void Host::launch() {
     else
         eng::log("game-desktop: data folder %s cannot be made; using %s", data.c_str(), files.writablePath().c_str());
 
+    // The setting lives in the writable folder, so it is stored once that folder is known.
+    if (!options_.gameServer.empty())
+        eng::Settings::shared().setString(ConnectionHandler::kServerSetting, options_.gameServer);
+
+    clearJavaExitRequest();
+    if (options_.javaBridge && !eng::javaVm()) {
+        if (startJavaVm(standInClassPath()))
+            allowJavaDeleteIn(files.writablePath());  // downloaded archives and their side files land there
+        else
+            eng::log("game-desktop: the Java side did not start");
+    }
+    if (hooks_.load) hooks_.load(eng::javaVm());
+
     // The folders are set before the game's start-up runs: it reads the data files at once.
     if (hooks_.init) {
         hooks_.init(static_cast<int>(options_.frame.width), static_cast<int>(options_.frame.height));
@@ -132,6 +155,27 @@ void Host::recreateGlContext() {
     if (hooks_.init) hooks_.init(static_cast<int>(options_.frame.width), static_cast<int>(options_.frame.height));
 }
 
+void Host::pressBack() { eng::Director::instance().keypadDispatcher().dispatchBack(); }
+
+void Host::pressMenu() { eng::Director::instance().keypadDispatcher().dispatchMenu(); }
+
+void Host::play(const ScriptEvent& e) {
+    using Kind = ScriptEvent::Kind;
+    eng::TouchDispatcher& touches = eng::Director::instance().touchDispatcher();
+    eng::Vec2 at = eng::TouchDispatcher::designPointFromPixels(e.pixels);
+    switch (e.kind) {
+        case Kind::Background: enterBackground(); break;
+        case Kind::Foreground: enterForeground(); break;
+        case Kind::GlRecreate: recreateGlContext(); break;
+        case Kind::Back: pressBack(); break;
+        case Kind::Menu: pressMenu(); break;
+        case Kind::Exit: scriptEnds_ = true; break;
+        case Kind::TouchDown: touches.injectBegin(e.finger, at); break;
+        case Kind::TouchMove: touches.injectMove(e.finger, at); break;
+        case Kind::TouchUp: touches.injectEnd(e.finger, at); break;
+    }
+}
+
 void Host::requestStop() { g_stop = 1; }
 
 void Host::installSignalHandlers() {
@@ -150,8 +194,14 @@ int Host::run() {
     const auto span = std::chrono::duration<double>(options_.seconds);
     auto last = start;
     auto next = start;
+    nextEvent_ = 0;
+    scriptEnds_ = false;
     while (!d.hasEnded()) {
-        if (g_stop || (options_.seconds > 0 && Clock::now() - start >= span)) d.end();
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        while (nextEvent_ < options_.script.size() && options_.script[nextEvent_].at <= elapsed)
+            play(options_.script[nextEvent_++]);
+        if (g_stop || javaExitRequested() || scriptEnds_ || (options_.seconds > 0 && Clock::now() - start >= span))
+            d.end();
         next += frame;
         auto now = Clock::now();
         if (next > now) {

@@ -3,8 +3,13 @@
 // app's life-cycle events, and hands everything else to the game's start-up.
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <vector>
 
+#include <jni.h>
+
+#include "desktop/Script.h"
 #include "engine/base/Geometry.h"
 
 namespace desktop {
@@ -14,9 +19,13 @@ struct Options {
     std::string resources;      // the package's assets folder
     std::string data;           // the writable folder; empty: the user's data folder for the host
     double seconds = 3;         // how long the loop runs; 0 runs until a signal or the game ends it
+    bool javaBridge = true;     // start the JVM with the app's Java stand-in (the phone's Java side)
+    std::string gameServer;     // "host:port" stored as the game server's address; empty keeps the stored one
+    std::vector<ScriptEvent> script;  // input played in real time while the loop runs
 };
 
-// Parses --frame WxH, --resources DIR, --data DIR and --seconds N. On a bad argument returns false with a message.
+// Parses --frame WxH, --resources DIR, --data DIR, --seconds N, --game-server HOST:PORT and
+// --script FILE (read at once). On a bad argument returns false with a message.
 bool parseOptions(int argc, const char* const* argv, Options& out, std::string& error);
 
 // The game's native entry points the host forwards the app's life cycle to. Without them the host
@@ -25,6 +34,7 @@ struct AppHooks {
     void (*init)(int width, int height) = nullptr;  // the first call starts the app; later ones: GL recreated
     void (*background)() = nullptr;
     void (*foreground)() = nullptr;
+    int (*load)(JavaVM* vm) = nullptr;  // the library is loaded: it is handed the Java side's VM (or none)
 };
 
 class Host {
@@ -32,7 +42,8 @@ public:
     explicit Host(Options options, AppHooks hooks = {}) : options_(std::move(options)), hooks_(hooks) {}
 
     // The app starts with its surface size: sizes, design resolution and frame interval; its assets
-    // and writable folders; clock readings from the time of day; stand-in pictures for missing ones.
+    // and writable folders; clock readings from the time of day; stand-in pictures for missing ones;
+    // and, as on the phone, its Java side running (one JVM per process: one that exists is kept).
     void launch();
     // Runs frames in real time until the span is over, a stop is requested or the game ends the loop.
     // Returns the process exit code.
@@ -43,6 +54,11 @@ public:
     void enterForeground();
     // The GL context was lost and made again while the app lived.
     void recreateGlContext();
+    // The phone's back and menu keys, delivered between frames.
+    void pressBack();
+    void pressMenu();
+    // Carries out one scripted event now.
+    void play(const ScriptEvent& event);
 
     // Safe from a signal handler: ends the loop after the current frame.
     static void requestStop();
@@ -54,6 +70,8 @@ public:
 private:
     Options options_;
     AppHooks hooks_;
+    std::size_t nextEvent_ = 0;
+    bool scriptEnds_ = false;
 };
 
 }  // namespace desktop

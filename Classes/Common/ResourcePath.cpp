@@ -1,6 +1,7 @@
 #include "Common/ResourcePath.h"
 
 #include <cstdio>
+#include <mutex>
 #include <set>
 
 #include "Common/CharsetConverter.h"
@@ -42,19 +43,37 @@ std::string printable(std::string_view name) {
     return out;
 }
 
-std::set<std::string, std::less<>>& loggedNames() {
-    static std::set<std::string, std::less<>> names;
-    static const bool hooked = (eng::registerResetHook([] { names.clear(); }), true);
-    (void)hooked;
-    return names;
+// The download worker checks the names it saves under while the game thread checks its own.
+struct LoggedNames {
+    std::mutex mutex;
+    std::set<std::string, std::less<>> names;
+};
+
+LoggedNames& loggedNames() {
+    static LoggedNames logged;
+    return logged;
+}
+
+// Registered at start-up, before any worker thread can be the first to refuse a name.
+[[maybe_unused]] const bool kResetHooked = (eng::registerResetHook([] {
+                               LoggedNames& logged = loggedNames();
+                               std::lock_guard<std::mutex> lock(logged.mutex);
+                               logged.names.clear();
+                           }),
+                           true);
+
+// True the first time a name is refused.
+bool remember(std::string_view name) {
+    LoggedNames& logged = loggedNames();
+    std::lock_guard<std::mutex> lock(logged.mutex);
+    if (logged.names.find(name) != logged.names.end()) return false;
+    // A flood of distinct names must not grow memory without bound; later ones log every time.
+    if (logged.names.size() < kMaxRemembered) logged.names.emplace(name);
+    return true;
 }
 
 void logRefused(std::string_view name) {
-    auto& logged = loggedNames();
-    if (logged.find(name) != logged.end()) return;
-    // A flood of distinct names must not grow memory without bound; later ones log every time.
-    if (logged.size() < kMaxRemembered) logged.emplace(name);
-    eng::log("refused resource name: %s", printable(name).c_str());
+    if (remember(name)) eng::log("refused resource name: %s", printable(name).c_str());
 }
 
 }  // namespace

@@ -10,7 +10,14 @@ namespace eng {
 KeypadDispatcher& KeypadDispatcher::shared() { return sharedInstance<KeypadDispatcher>(); }
 
 void KeypadDispatcher::addDelegate(KeypadDelegate* delegate) {
-    if (!delegate || isRegistered(delegate)) return;
+    if (!delegate) return;
+    // As for touches: an entry left by a destroyed delegate never stands for a new one.
+    std::erase_if(delegates_, [](const std::shared_ptr<Entry>& e) {
+        if (!e->owner.expired()) return false;
+        e->removed = true;
+        return true;
+    });
+    if (isRegistered(delegate)) return;
     auto* owner = dynamic_cast<Ref*>(delegate);
     if (!owner || owner->isDestroying()) {
         log("keypad dispatcher: a delegate must be a live reference-counted object");
@@ -29,7 +36,9 @@ void KeypadDispatcher::removeDelegate(KeypadDelegate* delegate) {
 
 bool KeypadDispatcher::isRegistered(const KeypadDelegate* delegate) const {
     return std::any_of(delegates_.begin(), delegates_.end(),
-                       [delegate](const std::shared_ptr<Entry>& e) { return e->delegate == delegate; });
+                       [delegate](const std::shared_ptr<Entry>& e) {
+                           return e->delegate == delegate && !e->owner.expired();
+                       });
 }
 
 void KeypadDispatcher::dispatchBack() { dispatch(&KeypadDelegate::keyBackClicked); }

@@ -21,7 +21,16 @@ void TouchDispatcher::addStandardDelegate(TouchDelegate* delegate, int priority)
 }
 
 void TouchDispatcher::add(TouchDelegate* delegate, int priority, bool targeted, bool swallows) {
-    if (!delegate || find(delegate)) return;
+    if (!delegate) return;
+    // A delegate destroyed while registered leaves its entry behind; a new object at its address must
+    // not be taken for it.
+    for (auto* list : {&handlers_, &pending_})
+        std::erase_if(*list, [](const HandlerPtr& h) {
+            if (!h->owner.expired()) return false;
+            h->removed = true;
+            return true;
+        });
+    if (find(delegate)) return;
     auto* owner = dynamic_cast<Ref*>(delegate);
     if (!owner || owner->isDestroying()) {
         log("touch dispatcher: a delegate must be a live reference-counted object");
@@ -49,7 +58,7 @@ void TouchDispatcher::insert(const HandlerPtr& h) {
 TouchDispatcher::Handler* TouchDispatcher::find(const TouchDelegate* delegate) const {
     for (const auto* list : {&handlers_, &pending_})
         for (const HandlerPtr& h : *list)
-            if (h->delegate == delegate && !h->removed) return h.get();
+            if (h->delegate == delegate && !h->removed && !h->owner.expired()) return h.get();
     return nullptr;
 }
 

@@ -75,7 +75,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(std::string_view plist, Texture* 
 }
 
 bool SpriteFrameCache::load(std::string_view plist, std::string_view textureFile, Texture* texture) {
-    if (isSheetLoaded(plist)) return true;
+    if (hasAllFramesOf(plist)) return true;
     std::optional<PlistValue> root = PropertyList::readFile(plist);
     const PlistValue* frames = root ? root->find("frames") : nullptr;
     if (!frames || !frames->isDictionary()) {
@@ -98,7 +98,9 @@ bool SpriteFrameCache::load(std::string_view plist, std::string_view textureFile
             return false;
         }
     }
+    // A sheet read again after some of its frames were dropped lists its frames afresh.
     std::vector<std::string>& names = sheets_[std::string(plist)];
+    names.clear();
     for (std::size_t i = 0; i < frames->keys().size(); ++i) {
         const std::string& name = frames->keys()[i];
         SpriteFrame* frame = parseFrame(sheetTexture.get(), frames->items()[i]);
@@ -141,6 +143,12 @@ void SpriteFrameCache::removeSpriteFrames() {
 }
 
 bool SpriteFrameCache::isSheetLoaded(std::string_view plist) const { return sheets_.contains(std::string(plist)); }
+
+bool SpriteFrameCache::hasAllFramesOf(std::string_view plist) const {
+    auto it = sheets_.find(std::string(plist));
+    return it != sheets_.end() && std::all_of(it->second.begin(), it->second.end(),
+                                              [this](const std::string& name) { return frames_.contains(name); });
+}
 
 void SpriteFrameCache::addTestSheet(std::string_view sheet, std::string_view texture,
                                     const std::vector<std::pair<std::string, Size>>& frames) {

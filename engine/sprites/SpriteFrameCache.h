@@ -24,7 +24,8 @@ public:
     static SpriteFrameCache& shared();
 
     // False (logged) when the sheet or its picture cannot be read. A sheet already loaded is not
-    // read again.
+    // read again while all its frames are still there; one whose frames were dropped (unused or by
+    // name) is read again.
     bool addSpriteFramesWithFile(std::string_view plist);
     bool addSpriteFramesWithFile(std::string_view plist, std::string_view textureFile);
     bool addSpriteFramesWithFile(std::string_view plist, Texture* texture);
@@ -47,6 +48,7 @@ public:
                       const std::vector<std::pair<std::string, Size>>& frames);
 
 private:
+    bool hasAllFramesOf(std::string_view plist) const;
     bool load(std::string_view plist, std::string_view textureFile, Texture* texture);
 
     std::unordered_map<std::string, RefPtr<SpriteFrame>> frames_;

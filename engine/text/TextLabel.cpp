@@ -116,14 +116,14 @@ void TextLabel::draw(Renderer& renderer) {
 struct BitmapFontLabel::Font {
     float lineHeight = 0;
     float nominalAdvance = 0;  // for characters the font does not list, and fonts without a file
-    std::unordered_map<char32_t, float> advances;
+    std::unordered_map<char32_t, Glyph> glyphs;
 
     float width(std::string_view line) const {
         float w = 0;
         for (std::size_t i = 0; i < line.size();) {
             Utf8Char c = decodeUtf8(line, i);
-            auto it = advances.find(c.codePoint);
-            w += it != advances.end() ? it->second : nominalAdvance;
+            auto it = glyphs.find(c.codePoint);
+            w += it != glyphs.end() ? it->second.advance : nominalAdvance;
             i += c.length;
         }
         return w;
@@ -165,7 +165,11 @@ std::optional<BitmapFontLabel::Font> parseFnt(std::string_view text) {
         } else if (line.starts_with("char ")) {
             auto id = fntField(line, "id");
             auto adv = fntField(line, "xadvance");
-            if (id && adv && *id >= 0) font.advances[static_cast<char32_t>(*id)] = *adv;
+            if (!id || !adv || *id < 0) continue;
+            auto field = [&](std::string_view key) { return fntField(line, key).value_or(0); };
+            font.glyphs[static_cast<char32_t>(*id)] =
+                BitmapFontLabel::Glyph{Rect(field("x"), field("y"), field("width"), field("height")),
+                                       Vec2(field("xoffset"), field("yoffset")), *adv};
         }
     }
     if (!common) return std::nullopt;
@@ -238,6 +242,12 @@ void BitmapFontLabel::setString(std::string_view text) {
     Size s = measureLines(text_, font_->lineHeight, [this](std::string_view l) { return font_->width(l); });
     setTexture(Texture::createForText(text_, pixels(s.width), pixels(s.height)));
     setTextureRect(Rect(0, 0, s.width, s.height));
+}
+
+std::optional<BitmapFontLabel::Glyph> BitmapFontLabel::glyph(char32_t c) const {
+    auto it = font_->glyphs.find(c);
+    if (it == font_->glyphs.end()) return std::nullopt;
+    return it->second;
 }
 
 void BitmapFontLabel::draw(Renderer& renderer) {

@@ -97,6 +97,16 @@ public:
     const std::string& fontFile() const { return fnt_; }
     void draw(Renderer& renderer) override;
 
+    // A character's entry in the .fnt file: its cell on the font's picture, where the cell is drawn
+    // relative to the pen, and how far the pen then moves.
+    struct Glyph {
+        Rect rect;
+        Vec2 offset;
+        float advance = 0;
+    };
+    // Nothing for a character the file does not list (and for fonts without a file).
+    std::optional<Glyph> glyph(char32_t c) const;
+
     struct Font;
 
 protected:

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "UIComponent/TableCellView.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/sprites/TextureCache.h"
 #include "engine/ui/MenuItem.h"
 #include "support/EngineTest.h"
 
@@ -37,6 +39,13 @@ struct Probe : eng::Layer {
     std::vector<std::string> events;
 };
 
+// A node's top-left corner in its parent's coordinates, whatever its anchor.
+inline eng::Vec2 topLeft(const eng::Node* n) {
+    eng::Size s = n->contentSize();
+    eng::Vec2 a = n->anchorPoint();
+    return {n->position().x - s.width * a.x, n->position().y + s.height * (1 - a.y)};
+}
+
 class WidgetKitTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
@@ -60,6 +69,33 @@ protected:
     }
 
     Window* window = nullptr;
+};
+
+// Item slots of 76 × 70 whose handlers call the window.
+class CellTest : public WidgetKitTest {
+protected:
+    void SetUp() override {
+        WidgetKitTest::SetUp();
+        auto& cache = eng::TextureCache::shared();
+        cache.registerPictureSize("ui/cell_bg.png", 76, 70);
+        cache.registerPictureSize("icon/sword.png", 50, 50);
+        cache.registerPictureSize("icon/sword_on.png", 52, 52);
+    }
+    TableCellView* filledCell(int tag, eng::Size size = {76, 70}) {
+        TableCellView* c = TableCellView::create("ui/cell_bg.png", "icon/sword.png", "icon/sword_on.png", size,
+                                                 AlignCenter);
+        c->setTag(tag);
+        c->setHandler(window, &Window::onItem);
+        c->setDoubleClickHandler(window, &Window::onDouble);
+        return c;
+    }
+    TableCellView* emptyCell(int tag, int sortedIndex = -1) {
+        TableCellView* c = TableCellView::create("ui/cell_bg.png", nullptr, nullptr, {76, 70}, AlignCenter);
+        c->setTag(tag);
+        c->sortedIndex = sortedIndex;
+        c->setHandler(window, &Window::onItem);
+        return c;
+    }
 };
 
 }  // namespace widget_test

@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "Net/ConnectionHandler.h"
+#include "engine/events/KeypadDispatcher.h"
+#include "engine/events/TouchDispatcher.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Settings.h"
 #include "engine/render/RecordingRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -31,9 +35,11 @@ bool parse(std::vector<const char*> args, Options& o, std::string& err) {
 TEST(HostOptions, ParsesAndRefusesBadValues) {
     Options o;
     std::string err;
-    ASSERT_TRUE(parse({"--frame", "1280x720", "--resources", "/tmp/res", "--data", "/tmp/d", "--seconds", "0.5"}, o,
-                      err))
+    ASSERT_TRUE(parse({"--frame", "1280x720", "--resources", "/tmp/res", "--data", "/tmp/d", "--seconds", "0.5",
+                       "--game-server", "127.0.0.1:7001"},
+                      o, err))
         << err;
+    EXPECT_EQ(o.gameServer, "127.0.0.1:7001");
     EXPECT_EQ(o.frame, (eng::Size{1280, 720}));
     EXPECT_EQ(o.resources, "/tmp/res");
     EXPECT_EQ(o.data, "/tmp/d");
@@ -42,12 +48,14 @@ TEST(HostOptions, ParsesAndRefusesBadValues) {
     ASSERT_TRUE(parse({}, d, err));
     EXPECT_DOUBLE_EQ(d.seconds, 3);
     EXPECT_EQ(d.frame, (eng::Size{800, 480}));
+    EXPECT_TRUE(d.gameServer.empty());
     for (auto bad : std::vector<std::vector<const char*>>{{"--frame", "1280"},
                                                           {"--frame", "0x720"},
                                                           {"--frame", "axb"},
                                                           {"--seconds", "-1"},
                                                           {"--seconds", "3s"},
                                                           {"--seconds"},
+                                                          {"--script", "/nonexistent/input.txt"},
                                                           {"--colour", "red"}}) {
         Options x;
         EXPECT_FALSE(parse(bad, x, err)) << bad[0];
@@ -62,6 +70,7 @@ protected:
         o.frame = {1024, 600};
         o.seconds = seconds;
         o.data = data_.str();
+        o.javaBridge = false;  // this program runs no JVM
         Host h(o);
         h.launch();
         director().runWithScene(eng::Scene::create());
@@ -77,6 +86,7 @@ TEST_F(HostTest, LaunchSetsTheFoldersTheClockAndStandInPictures) {
     Options o;
     o.resources = assets.path().string();
     o.data = (data_.path() / "nested" / "data").string();
+    o.javaBridge = false;
     auto before = std::chrono::system_clock::now();
     Host h(o);
     h.launch();
@@ -93,6 +103,45 @@ TEST_F(HostTest, LaunchSetsTheFoldersTheClockAndStandInPictures) {
     EXPECT_GE(eng::Clock::nowMicros(), micros(before));
     EXPECT_LE(eng::Clock::nowMicros(), micros(after));
     EXPECT_EQ(eng::TextureCache::shared().mode(), eng::TextureCache::Mode::Placeholder);
+}
+
+TEST_F(HostTest, GameServerAddressIsStoredInTheDataFolderOnlyWhenGiven) {
+    const std::string key = ConnectionHandler::kServerSetting;
+    Options o;
+    o.data = data_.str();
+    o.javaBridge = false;
+    o.gameServer = "127.0.0.1:40123";
+    Host(o).launch();
+    EXPECT_EQ(eng::Settings::shared().getString(key), "127.0.0.1:40123");
+    EXPECT_EQ(eng::Settings::shared().filePath().rfind(data_.str(), 0), 0u);
+    EXPECT_EQ(ConnectionHandler::parseAddress(eng::Settings::shared().getString(key)).port, 40123);
+
+    o.gameServer.clear();
+    Host(o).launch();
+    EXPECT_EQ(eng::Settings::shared().getString(key), "127.0.0.1:40123");  // kept from the earlier run
+}
+
+class BackKeyProbe : public eng::Ref, public eng::KeypadDelegate, public eng::TouchDelegate {
+public:
+    void keyBackClicked() override { ++backs; }
+    void keyMenuClicked() override { ++menus; }
+    bool touchBegan(eng::Touch* t) override {
+        began.push_back(t->location());
+        return true;
+    }
+    void touchEnded(eng::Touch* t) override { ended.push_back(t->location()); }
+    int backs = 0;
+    int menus = 0;
+    std::vector<eng::Vec2> began, ended;
+};
+
+TEST_F(HostTest, BackKeyReachesTheKeypadDelegates) {
+    Host h = make(0.05);
+    auto probe = eng::RefPtr<BackKeyProbe>::adopt(new BackKeyProbe());
+    director().keypadDispatcher().addDelegate(probe.get());
+    h.pressBack();
+    EXPECT_EQ(probe->backs, 1);
+    director().keypadDispatcher().removeDelegate(probe.get());
 }
 
 TEST_F(HostTest, RunsTheEmptySceneAndEndsCleanly) {
@@ -127,6 +176,48 @@ TEST_F(HostTest, SignalEndsTheLoopAfterTheCurrentFrame) {
     EXPECT_EQ(director().frameCount(), 1u);
     EXPECT_EQ(director().runningScene(), nullptr);
     std::signal(SIGTERM, SIG_DFL);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+TEST_F(HostTest, ScriptedEventsArePlayedAndExitEndsTheLoop) {
+    Options o;
+    o.seconds = 0;  // only the script ends it
+    o.frame = {1000, 600};
+    o.data = data_.str();
+    o.javaBridge = false;
+    std::string err;
+    ASSERT_TRUE(desktop::parseScript("0 background\n0 foreground\n0 gl\n0 back\n0 menu\n"
+                                     "0 down 3 100 50\n0 up 3 100 50\n0 exit\n",
+                                     o.script, err))
+        << err;
+    g_calls.clear();
+    Host h(o, {[](int w, int) { g_calls.push_back("init " + std::to_string(w)); },
+               [] { g_calls.push_back("background"); }, [] { g_calls.push_back("foreground"); }});
+    h.launch();
+    director().setFrameSize(o.frame);  // what the app's start-up would do
+    director().setDesignResolution({800, 480});
+    director().runWithScene(eng::Scene::create());
+    auto probe = eng::RefPtr<BackKeyProbe>::adopt(new BackKeyProbe());
+    director().keypadDispatcher().addDelegate(probe.get());
+    director().touchDispatcher().addTargetedDelegate(probe.get(), 0, true);
+
+    EXPECT_EQ(h.run(), 0);
+    EXPECT_EQ(director().frameCount(), 1u);
+    // The GL-recreated path is a second native initialisation.
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"init 1000", "background", "foreground", "init 1000"}));
+    EXPECT_EQ(probe->backs, 1);
+    EXPECT_EQ(probe->menus, 1);
+    // Device pixels from the top left become design points from the bottom left (scale 600 / 480).
+    const eng::Vec2 point{80, 440};
+    EXPECT_EQ(probe->began, (std::vector<eng::Vec2>{point}));
+    EXPECT_EQ(probe->ended, (std::vector<eng::Vec2>{point}));
+    director().keypadDispatcher().removeDelegate(probe.get());
+    director().touchDispatcher().removeDelegate(probe.get());
 }
 
 }  // namespace

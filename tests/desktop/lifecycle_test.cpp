@@ -43,6 +43,7 @@ protected:
         o.frame = {960, 540};
         o.seconds = 0.05;
         o.data = dir_.str();
+        o.javaBridge = false;
         return desktop::Host(o, {&native_entry::init, &native_entry::enterBackground, &native_entry::enterForeground});
     }
     static eng::AudioRecorder& audio() { return *eng::AudioRecorder::current(); }
@@ -59,11 +60,34 @@ TEST_F(LifecycleTest, LaunchStartsTheGameWithTheFixedDesignSize) {
     EXPECT_DOUBLE_EQ(director().animationInterval(), 1.0 / 60);
     EXPECT_FALSE(director().isDisplayingStats());
     EXPECT_EQ(eng::FileUtils::shared().searchPaths(), (std::vector<std::string>{dir_.str() + "Resources/"}));
+    // A data file the update left in the writable folder wins over the packaged one.
+    testing_support::TempDir package;
+    package.write("csv/MapInfo.csv", "packaged");
+    std::string updated = dir_.write("Resources/csv/MapInfo.csv", "updated");
+    package.write("csv/only_packaged.csv", "packaged");
+    eng::FileUtils::shared().setPackageRoot(package.str());
+    EXPECT_EQ(eng::FileUtils::shared().fullPathForFilename("csv/MapInfo.csv"), updated);
+    EXPECT_EQ(eng::FileUtils::shared().fullPathForFilename("csv/only_packaged.csv"), package.str() + "csv/only_packaged.csv");
     // Until the login screens exist the first scene is an empty one.
     director().step(16667);
     ASSERT_NE(director().runningScene(), nullptr);
     EXPECT_EQ(director().runningScene()->childrenCount(), 0u);
     EXPECT_FALSE(ConnectionHandler::exists());  // the login road creates it
+}
+
+TEST_F(LifecycleTest, LoadingTheStoreAtStartStartsTheLoopedLoginMusic) {
+    testing_support::TempDir package;
+    std::string music = package.write("music/background/denglu.mp3", "x");
+    desktop::Options o;
+    o.resources = package.str();
+    o.data = dir_.str();
+    o.seconds = 0.05;
+    o.javaBridge = false;
+    desktop::Host host(o, {&native_entry::init, &native_entry::enterBackground, &native_entry::enterForeground});
+    host.launch();
+    EXPECT_EQ(audio().music().path, music);
+    EXPECT_TRUE(audio().music().loop);
+    EXPECT_EQ(audio().music().state, State::Playing);
 }
 
 TEST_F(LifecycleTest, BackgroundStopsLoopMusicAndHeartbeatAndForegroundResumesThem) {
@@ -117,18 +141,20 @@ TEST_F(LifecycleTest, EndingTheAppEndsAudioAndPurgesTheSingletons) {
     desktop::Host host = makeHost();
     host.launch();
     ConnectionHandler::sharedConnectionHandler();
-    GlobalDataMgr::sharedGlobalDataMgr();
+    GlobalDataMgr::sharedGlobalDataMgr()->m_nPacketSeq = 9;
     native_entry::shutdown();
     EXPECT_EQ(native_entry::app(), nullptr);
     EXPECT_FALSE(ConnectionHandler::exists());
     EXPECT_EQ(audio().calls().back().op, "end");
+    EXPECT_EQ(GlobalDataMgr::sharedGlobalDataMgr()->m_nPacketSeq, 0u);  // a fresh store: the old one was deleted
 }
 
 TEST(GameManagerPurge, DeletesTheSingletonsConnectionFirst) {
     std::vector<std::string> names;
     for (const auto& step : GameManager::purgeOrder()) names.push_back(step.name);
     EXPECT_EQ(names, (std::vector<std::string>{"ConnectionHandler", "GlobalDataMgr", "MessageHandler", "KxFontManager",
-                                               "ResourcesManager", "SoundPlayer", "TextureManager"}));
+                                               "ResourcesManager", "BagGlobalDataLogic", "SoundPlayer",
+                                               "TextureManager"}));
 }
 
 }  // namespace

@@ -114,6 +114,20 @@ inline constexpr field_desc_s kVersionUpdateResDesc[] = {
     FD(version_update_res_s, text),
 };
 
+// 0x0001: the login request as the login screen fills it.
+struct login_req_s {
+    uint32_t user_id;
+    char token[64];
+    uint8_t relogin;
+    uint32_t server_id;
+    char channel_id[32];
+};
+RECORD_SIZE(login_req_s, 108);
+inline constexpr field_desc_s kLoginReqDesc[] = {
+    FD(login_req_s, user_id), FD(login_req_s, token),     FD(login_req_s, relogin),
+    FD(login_req_s, server_id), FD(login_req_s, channel_id),
+};
+
 // Clock sync (request 0x0007, reply 0xF007). Only the first four fields travel.
 struct time_sync_s {
     uint64_t t1;     // ms, client clock when the request left

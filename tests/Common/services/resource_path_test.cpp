@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/base/Reset.h"
 #include "support/LogCapture.h"
@@ -48,6 +51,26 @@ TEST(ResourcePathTest, RefusedNameIsLoggedOncePrintably) {
     ASSERT_EQ(log.lines().size(), 2u);
     EXPECT_EQ(log.lines()[0], "refused resource name: ../a\\x0A.png");
     EXPECT_EQ(log.lines()[1], "refused resource name: /b.png");
+    eng::resetEngine();
+}
+
+// A download worker checks the name it saves under while the game thread checks icon names.
+TEST(ResourcePathTest, NamesRefusedOnTwoThreadsAreEachLoggedOnce) {
+    eng::resetEngine();
+    testing_support::LogCapture log;
+    constexpr int kPerThread = 100;
+    auto refuse = [](const char* prefix) {
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < kPerThread; ++i) ResourcePath::check(std::string("../") + prefix + std::to_string(i));
+        }
+    };
+    std::thread worker(refuse, "worker");
+    refuse("game");
+    worker.join();
+    EXPECT_EQ(log.lines().size(), size_t{2 * kPerThread});
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "refused resource name: ../worker7"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "refused resource name: ../game42"), 1);
     eng::resetEngine();
 }
 

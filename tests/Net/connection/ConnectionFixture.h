@@ -17,6 +17,7 @@
 #include "Common/GlobalDataMgr.h"
 #include "Common/buf.h"
 #include "Common/packet.h"
+#include "Common/records/login.h"
 #include "Common/sock.h"
 #include "Net/ConnectionHandler.h"
 #include "engine/events/NotificationCenter.h"
@@ -87,20 +88,6 @@ private:
     int listen_ = -1;
     int client_ = -1;
     uint16_t port_ = 0;
-};
-
-// The login request as the login screen fills it.
-struct login_req_s {
-    uint32_t user_id;
-    char token[64];
-    uint8_t relogin;
-    uint32_t server_id;
-    char channel_id[32];
-};
-static_assert(sizeof(login_req_s) == 108);
-constexpr field_desc_s kLoginReqDesc[] = {
-    FD(login_req_s, user_id), FD(login_req_s, token),      FD(login_req_s, relogin),
-    FD(login_req_s, server_id), FD(login_req_s, channel_id),
 };
 
 // Cuts a byte stream into packets by their header length.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ConnectionFixture.h"
+#include "Net/CTimeSync.h"
 #include "support/LogCapture.h"
 
 namespace conn_test {
@@ -97,12 +98,31 @@ TEST_F(ConnectionTest, PeerCloseIsAnnouncedOncePerLoss) {
 TEST_F(ConnectionTest, RelinkReplacesTheSocketAndEmptiesBothBuffers) {
     link();
     buf_append(conn()->receiveBuffer(), "\xFF\xFF\x00", 3);
+    const int oldPeer = ::dup(peer_.client());
     link();
+    // The replaced connection was closed: its peer reads the end of the stream.
+    ASSERT_TRUE(waitReadable(oldPeer, 2000));
+    char byte = 0;
+    EXPECT_EQ(::recv(oldPeer, &byte, 1, 0), 0);
+    ::close(oldPeer);
     EXPECT_EQ(conn()->receiveBuffer()->size, 0u);
     EXPECT_EQ(conn()->pendingSendBytes(), 0u);
     EXPECT_EQ(store()->getTimeSync()->t1, 0u);
     // Only one poll and one heartbeat however often it links.
     EXPECT_TRUE(conn()->isScheduled(&ConnectionHandler::updateData));
+}
+
+TEST_F(ConnectionTest, DeletingTheConnectionStopsItsTimersAndDeletesTheClockSync) {
+    link();
+    CTimeSync::getCTimeSync();
+    ConnectionHandler::purgeConnectionHandler();
+    EXPECT_FALSE(ConnectionHandler::exists());
+    EXPECT_FALSE(CTimeSync::exists());
+    // Its descriptor does not outlive it either.
+    ASSERT_TRUE(waitReadable(peer_.client(), 2000));
+    char byte = 0;
+    EXPECT_EQ(::recv(peer_.client(), &byte, 1, 0), 0);
+    director().advance(4000000, 10000);  // no poll or heartbeat reaches the deleted object
 }
 
 TEST_F(ConnectionTest, PartialWriteKeepsTheTailAndFlushesItOnTheNextPoll) {
@@ -146,6 +166,18 @@ TEST_F(ConnectionTest, WriteToADeadLinkIsLoggedAndDropped) {
     EXPECT_EQ(conn()->sendToServer(0x0010, 1, &rec, kOneU32Desc, 1), -1);
     EXPECT_TRUE(log.contains("read_handler, errno:"));
     EXPECT_EQ(conn()->pendingSendBytes(), 0u);
+}
+
+TEST_F(ConnectionTest, WritingToAClosedPeerRaisesNoSignal) {
+    link();
+    peer_.closeClient();
+    ASSERT_TRUE(waitReadable(conn()->getSockfd(), 2000));  // the peer's close has arrived, unread
+    testing_support::LogCapture log;
+    one_u32_s rec{1};
+    int result = 0;
+    for (int i = 0; i < 50 && result >= 0; ++i) result = conn()->sendToServer(0x0010, 1, &rec, kOneU32Desc, 1);
+    EXPECT_EQ(result, -1);  // EPIPE or a reset, and the process is still here
+    EXPECT_TRUE(log.contains("read_handler, errno:"));
 }
 
 TEST(ConnectionAddress, HostAndOptionalPort) {

@@ -54,6 +54,14 @@ TEST_F(DispatchTest, TwoPacketsInOneReadAreHandledInOrderInOnePoll) {
     EXPECT_STREQ(store()->getULoginVerify()->code, "E001");
 }
 
+TEST_F(DispatchTest, HeaderOnlyPacketReachesItsHandler) {
+    auto logins = PostLog::observe("NotifyLogin");
+    peer_.send(frame(0xF001, nullptr, 0, 0, kLoginVerifyResDesc, 1) + tickAnswer(2));
+    pollWhenReadable();
+    EXPECT_EQ(logins->count(), 1u);
+    EXPECT_EQ(ticks_->values, (std::vector<intptr_t>{2}));
+}
+
 TEST_F(DispatchTest, SplitPacketWaitsForItsTailAndComplainsOnce) {
     testing_support::LogCapture log;
     Bytes p = tickAnswer(7);

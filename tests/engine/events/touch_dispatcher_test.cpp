@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/events/KeypadDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Menu.h"
 #include "engine/scene/Scene.h"
@@ -157,6 +159,44 @@ TEST_F(TouchDispatchTest, ADelegateThatIsGoneIsSkipped) {
     a.reset();  // destroyed without unregistering
     td().injectTap(1, {0, 0});
     EXPECT_EQ(log, (Log{"b:began", "b:ended"}));
+}
+
+// Always built in the same storage, so that a new object takes the address of one that is gone.
+struct SameAddressProbe : Probe, eng::KeypadDelegate {
+    static void* operator new(std::size_t size) {
+        static_assert(sizeof(SameAddressProbe) <= sizeof(storage));
+        return size <= sizeof(storage) ? storage : nullptr;
+    }
+    static void operator delete(void*) {}
+    alignas(std::max_align_t) static inline unsigned char storage[512];
+};
+
+TEST_F(TouchDispatchTest, ANewDelegateAtTheAddressOfAGoneOneIsRegistered) {
+    auto* first = new SameAddressProbe;
+    first->log = &log;
+    first->name = "first";
+    td().addTargetedDelegate(first, 0, true);
+    eng::KeypadDispatcher::shared().addDelegate(first);
+    const eng::TouchDelegate* gone = first;
+    const void* address = first;
+    first->release();  // gone without unregistering
+    EXPECT_FALSE(td().isRegistered(gone));
+
+    auto* second = new SameAddressProbe;
+    ASSERT_EQ(static_cast<const void*>(second), address);
+    second->log = &log;
+    second->name = "second";
+    td().addTargetedDelegate(second, 0, true);
+    eng::KeypadDispatcher::shared().addDelegate(second);
+    EXPECT_TRUE(td().isRegistered(second));
+    EXPECT_TRUE(eng::KeypadDispatcher::shared().isRegistered(second));
+    EXPECT_EQ(td().handlerCount(), 1u);
+    EXPECT_EQ(eng::KeypadDispatcher::shared().delegateCount(), 1u);
+    td().injectTap(1, {0, 0});
+    EXPECT_EQ(log, (Log{"second:began", "second:ended"}));
+    td().removeDelegate(second);
+    eng::KeypadDispatcher::shared().removeDelegate(second);
+    second->release();
 }
 
 // The scroll container's end: it cancels the touch for every claimer, takes it back and swallows, so the

@@ -118,6 +118,27 @@ TEST_F(FrameTest, UnusedFramesGoButOnesInUseStay) {
     EXPECT_EQ(frames().spriteFrameByName("b"), nullptr);
 }
 
+// A window that drops unused frames and loads its sheet again on its next opening gets them back.
+TEST_F(FrameTest, ASheetWhoseFramesWereDroppedIsReadAgain) {
+    package.write("scene/role_mgr/hsn.plist", kSheet);
+    eng::TextureCache::shared().registerPictureSize("scene/role_mgr/hsn_sheet.png", 128, 64);
+    const char kPlist[] = "scene/role_mgr/hsn.plist";
+    ASSERT_TRUE(frames().addSpriteFramesWithFile(kPlist));
+    advance(16667);
+    frames().removeUnusedSpriteFrames();
+    ASSERT_EQ(frames().spriteFrameByName("a_hsn_01.png"), nullptr);
+    ASSERT_TRUE(frames().addSpriteFramesWithFile(kPlist));
+    EXPECT_NE(frames().spriteFrameByName("a_hsn_01.png"), nullptr);
+
+    frames().removeSpriteFrameByName("a_hsn_02.png");
+    ASSERT_TRUE(frames().addSpriteFramesWithFile(kPlist));
+    EXPECT_NE(frames().spriteFrameByName("a_hsn_02.png"), nullptr);
+    EXPECT_EQ(frames().frameCount(), 2u);
+    // Unloading after a reload still takes every frame of the sheet.
+    frames().removeSpriteFramesFromFile(kPlist);
+    EXPECT_EQ(frames().frameCount(), 0u);
+}
+
 TEST_F(FrameTest, FrameAnimationStopsAtTheFirstMissingFrameOrSkipsMissingOnes) {
     std::vector<std::string> all = names("a_ajts_%02d", 1, 10);
     std::vector<std::string> present(all.begin(), all.begin() + 9);

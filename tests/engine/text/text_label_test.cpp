@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,13 @@ TEST_F(LabelTest, BitmapFontMetricsFromTheFntFileTheRegistryOrNothing) {
     EXPECT_EQ(l->contentSize(), Size(37, 24));
     l->setString("1\n12");
     EXPECT_EQ(l->contentSize(), Size(24, 48));
+    // Each character entry keeps its cell and offsets too.
+    std::optional<eng::BitmapFontLabel::Glyph> two = l->glyph(U'2');
+    ASSERT_TRUE(two.has_value());
+    EXPECT_EQ(two->rect, eng::Rect(10, 0, 12, 20));
+    EXPECT_EQ(two->offset, eng::Vec2(1, 2));
+    EXPECT_FLOAT_EQ(two->advance, 13);
+    EXPECT_FALSE(l->glyph(U'3').has_value());
 
     EXPECT_EQ(eng::BitmapFontLabel::create("1", "font/none.fnt"), nullptr);  // strict
     eng::BitmapFontLabel::registerFont("font/none.fnt", 9, 18);

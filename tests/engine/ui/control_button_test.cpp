@@ -82,6 +82,8 @@ TEST_F(ControlButtonTest, TapInsideFiresAndSwallowsAndHighlightFollowsTheFinger)
     button->setBackgroundSpriteForState(pressed, ControlState::Highlighted);
     button->setTitleColorForState({255, 255, 0}, ControlState::Highlighted);
 
+    EXPECT_EQ(button->touchPriority(), -128);
+    EXPECT_TRUE(button->swallowsTouches());
     td().injectBegin(1, Vec2(400, 240));
     EXPECT_TRUE(button->isHighlighted());
     EXPECT_EQ(title->color(), (eng::Color3B{255, 255, 0}));

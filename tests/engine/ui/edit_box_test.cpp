@@ -85,7 +85,8 @@ TEST_F(EditBoxTest, OneSessionReportsInOrderAndShowsTheText) {
 }
 
 TEST_F(EditBoxTest, ATapInsideOpensEditing) {
-    EXPECT_EQ(box->touchPriority(), EditBox::kDefaultTouchPriority);
+    EXPECT_EQ(box->touchPriority(), -128);
+    EXPECT_TRUE(box->swallowsTouches());
     auto& td = director().touchDispatcher();
     td.injectTap(1, Vec2(400, 131));  // outside (the box spans 60–340)
     EXPECT_TRUE(dialog->events.empty());

@@ -65,6 +65,8 @@ TEST_F(ScrollViewTest, BoundsAndSetOffsetTellTheDelegate) {
 }
 
 TEST_F(ScrollViewTest, ClaimsOnlyInsideAndAtMostTwoFingers) {
+    EXPECT_EQ(list->touchPriority(), 0);  // asked after the default-priority menus, and it lets them see the touch
+    EXPECT_FALSE(list->swallowsTouches());
     td().injectBegin(1, Vec2(50, 150));  // outside
     EXPECT_TRUE(list->touches().empty());
     td().injectBegin(2, Vec2(150, 150));

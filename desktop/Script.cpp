@@ -1,0 +1,85 @@
+#include "desktop/Script.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace desktop {
+namespace {
+
+using Kind = ScriptEvent::Kind;
+
+struct Word {
+    const char* name;
+    Kind kind;
+    bool touch;
+};
+constexpr Word kWords[] = {
+    {"background", Kind::Background, false}, {"foreground", Kind::Foreground, false},
+    {"gl", Kind::GlRecreate, false},         {"back", Kind::Back, false},
+    {"menu", Kind::Menu, false},             {"exit", Kind::Exit, false},
+    {"down", Kind::TouchDown, true},         {"move", Kind::TouchMove, true},
+    {"up", Kind::TouchUp, true},
+};
+
+bool number(const std::string& text, double lo, double hi, double& out) {
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(v >= lo && v <= hi)) return false;
+    out = v;
+    return true;
+}
+
+bool parseLine(const std::string& line, ScriptEvent& e) {
+    std::istringstream in(line);
+    std::string at, word, rest;
+    if (!(in >> at >> word) || !number(at, 0, 1e7, e.at)) return false;
+    const Word* w = std::find_if(std::begin(kWords), std::end(kWords), [&](const Word& k) { return word == k.name; });
+    if (w == std::end(kWords)) return false;
+    e.kind = w->kind;
+    if (w->touch) {
+        std::string finger, x, y;
+        double f = 0, px = 0, py = 0;
+        if (!(in >> finger >> x >> y) || !number(finger, 0, 1000, f) || f != static_cast<int>(f) ||
+            !number(x, -1e5, 1e5, px) || !number(y, -1e5, 1e5, py))
+            return false;
+        e.finger = static_cast<int>(f);
+        e.pixels = {static_cast<float>(px), static_cast<float>(py)};
+    }
+    return !(in >> rest);
+}
+
+}  // namespace
+
+bool parseScript(std::string_view text, std::vector<ScriptEvent>& out, std::string& error) {
+    out.clear();
+    std::istringstream in{std::string(text)};
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        ScriptEvent e;
+        if (!parseLine(line, e)) {
+            error = "script line " + std::to_string(n) + " does not parse: " + line;
+            out.clear();
+            return false;
+        }
+        out.push_back(e);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.at < b.at; });
+    return true;
+}
+
+bool loadScript(const std::string& path, std::vector<ScriptEvent>& out, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot read script " + path;
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return parseScript(text.str(), out, error);
+}
+
+}  // namespace desktop

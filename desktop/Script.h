@@ -1,0 +1,30 @@
+#pragma once
+// Scripted input for the desktop host: timed life-cycle events, keys and touches, one per line.
+//
+//   <seconds> background | foreground | gl | back | menu | exit
+//   <seconds> down | move | up <finger> <x> <y>     device pixels, origin top left
+//
+// Seconds count from the start of the loop; "#" starts a comment; blank lines are skipped.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+
+namespace desktop {
+
+struct ScriptEvent {
+    enum class Kind { Background, Foreground, GlRecreate, Back, Menu, Exit, TouchDown, TouchMove, TouchUp };
+    double at = 0;
+    Kind kind = Kind::Exit;
+    int finger = 0;
+    eng::Vec2 pixels;
+};
+
+// Events in time order (lines of one time keep their order). False with a message naming the line
+// when a line does not parse; out is then left empty.
+bool parseScript(std::string_view text, std::vector<ScriptEvent>& out, std::string& error);
+bool loadScript(const std::string& path, std::vector<ScriptEvent>& out, std::string& error);
+
+}  // namespace desktop

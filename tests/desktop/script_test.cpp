@@ -1,0 +1,60 @@
+#include "desktop/Script.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/TempDir.h"
+
+namespace {
+
+using desktop::ScriptEvent;
+using Kind = ScriptEvent::Kind;
+
+TEST(HostScript, EventsComeInTimeOrderWithTheirTouches) {
+    std::vector<ScriptEvent> events;
+    std::string err;
+    ASSERT_TRUE(desktop::parseScript("# start\n"
+                                     "2.5 exit\n"
+                                     "\n"
+                                     "0.5 down 1 400 240   # finger one\n"
+                                     "0.5 move 1 410.5 250\r\n"
+                                     "0 background\n"
+                                     "1 foreground\n1 gl\n1 back\n1 menu\n1.5 up 1 410 250\n",
+                                     events, err))
+        << err;
+    std::vector<Kind> kinds;
+    for (const auto& e : events) kinds.push_back(e.kind);
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Background, Kind::TouchDown, Kind::TouchMove, Kind::Foreground,
+                                        Kind::GlRecreate, Kind::Back, Kind::Menu, Kind::TouchUp, Kind::Exit}));
+    EXPECT_DOUBLE_EQ(events[1].at, 0.5);
+    EXPECT_EQ(events[2].finger, 1);
+    EXPECT_EQ(events[2].pixels, (eng::Vec2{410.5f, 250}));
+    EXPECT_DOUBLE_EQ(events.back().at, 2.5);
+}
+
+TEST(HostScript, ABadLineIsNamedAndNothingIsKept) {
+    const char* bad[] = {"x back", "-1 back", "1 jump", "1 down 1 2", "1 down 1.5 2 3", "1 back now", "1"};
+    for (const char* line : bad) {
+        std::vector<ScriptEvent> events;
+        std::string err;
+        EXPECT_FALSE(desktop::parseScript(std::string("0 back\n") + line + "\n", events, err)) << line;
+        EXPECT_NE(err.find("line 2"), std::string::npos) << err;
+        EXPECT_TRUE(events.empty()) << line;
+    }
+}
+
+TEST(HostScript, LoadsAFileOrSaysItCannot) {
+    testing_support::TempDir dir;
+    std::string path = dir.write("input.txt", "0.25 back\n");
+    std::vector<ScriptEvent> events;
+    std::string err;
+    ASSERT_TRUE(desktop::loadScript(path, events, err)) << err;
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, Kind::Back);
+    EXPECT_FALSE(desktop::loadScript(dir.str() + "missing.txt", events, err));
+    EXPECT_NE(err.find("missing.txt"), std::string::npos);
+}
+
+}  // namespace
