@@ -1,19 +1,18 @@
 #include "UIComponent/AutoScrollMessageView.h"
 
+#include "UIComponent/ClipVisit.h"
+#include "UIComponent/PopupText.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/String.h"
 #include "engine/render/Renderer.h"
-#include "engine/text/TextCut.h"
 #include "engine/text/TextLabel.h"
 
 namespace {
 constexpr std::size_t kQueueCapacity = 10;
 constexpr float kLabelFontSize = 20;
 constexpr float kStartBeyondRight = 10;
-// Posted texts may come from the server: one strip line never needs more.
-constexpr std::size_t kMaxMessageBytes = 1024;
 }  // namespace
 
 AutoScrollMessageView* AutoScrollMessageView::instance(eng::Size size) {
@@ -65,7 +64,7 @@ void AutoScrollMessageView::messageObserverCallback(const eng::NotificationPaylo
 
 void AutoScrollMessageView::addMessage(const char* text) {
     if (!queue_) return;
-    eng::TextLabel* label = eng::TextLabel::create(eng::utf8PrefixBytes(text, kMaxMessageBytes), "Arial", kLabelFontSize);
+    eng::TextLabel* label = eng::TextLabel::create(PopupText::shown(text), "Arial", kLabelFontSize);
     if (!label) return;
     label->setAnchorPoint({0, 0});
     eng::Size size = contentSize();
@@ -93,11 +92,6 @@ void AutoScrollMessageView::messageMoveDoneCallback(eng::Node* label) {
 
 void AutoScrollMessageView::visit(eng::Renderer& renderer) {
     if (!isVisible()) return;
-    beforeDraw(renderer);
+    clip_visit::Scope clip(renderer, *this);
     eng::ColorLayer::visit(renderer);
-    afterDraw(renderer);
 }
-
-void AutoScrollMessageView::beforeDraw(eng::Renderer& renderer) { renderer.pushClip(eng::widgetClipRect(*this)); }
-
-void AutoScrollMessageView::afterDraw(eng::Renderer& renderer) { renderer.popClip(); }

@@ -1,7 +1,8 @@
 #pragma once
 // A strip that scrolls short messages one after another from beyond its right edge to beyond its left
 // edge, clipped to itself. Messages arrive as "InTimeMessage"; the text is the post's object (a text
-// object) or pointer (a NUL-terminated text), cut to at most 1024 bytes on a character boundary.
+// object) or pointer (a NUL-terminated text), shown as the popups show their callers' texts (UTF-8,
+// bounded, cut on a character boundary).
 //
 // The queue, the 1 s schedule and the observer exist only while the strip is in the scene: they are
 // made on entering and released on leaving, so a strip shown again starts afresh.
@@ -28,9 +29,8 @@ public:
 
     void onEnter() override;
     void onExit() override;
+    // Clipped to the strip.
     void visit(eng::Renderer& renderer) override;
-    void beforeDraw(eng::Renderer& renderer);
-    void afterDraw(eng::Renderer& renderer);
 
     // Labels waiting or scrolling, oldest first (0 while the strip is out of the scene).
     std::size_t queuedCount() const { return queue_ ? queue_->count() : 0; }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "UIComponent/ClipVisit.h"
 #include "UIComponent/GxMenuEx.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
@@ -185,13 +186,6 @@ void ButtonListScrollController::touchEnded(eng::Touch* touch) {
 
 void ButtonListScrollController::visit(eng::Renderer& renderer) {
     if (!isVisible()) return;
-    beforeDraw(renderer);
+    clip_visit::Scope clip(renderer, *this);
     eng::ColorLayer::visit(renderer);
-    afterDraw(renderer);
 }
-
-void ButtonListScrollController::beforeDraw(eng::Renderer& renderer) {
-    renderer.pushClip(eng::widgetClipRect(*this));
-}
-
-void ButtonListScrollController::afterDraw(eng::Renderer& renderer) { renderer.popClip(); }

@@ -41,9 +41,8 @@ public:
     static eng::Vec2 convertToScreenPoint(const eng::Node* node);
     static int32_t currentTimeInMS();
 
+    // Clipped to the viewport.
     void visit(eng::Renderer& renderer) override;
-    void beforeDraw(eng::Renderer& renderer);
-    void afterDraw(eng::Renderer& renderer);
 
     void registerWithTouchDispatcher() override;
     bool touchBegan(eng::Touch* touch) override;

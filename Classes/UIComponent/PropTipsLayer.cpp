@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "Common/CharsetConverter.h"
 #include "Common/GlobalDataMgr.h"
 #include "Common/ResourcePath.h"
 #include "Common/SoundPlayer.h"
@@ -41,22 +40,14 @@ constexpr float kPressedScale = 0.9f;
 constexpr eng::Color3B kGreen{0, 255, 0};
 constexpr eng::Color3B kYellow{255, 255, 0};
 
-// Built-in texts, GB2312.
 constexpr const char* kKindTexts[] = {
-    "\xC0\xE0\xD0\xCD:\xC6\xE4\xCB\xFB",                          // 类型:其他
-    "\xC0\xE0\xD0\xCD:\xB2\xC4\xC1\xCF",                          // 类型:材料
-    "\xC0\xE0\xD0\xCD:\xD7\xF8\xC6\xEF\xBF\xDA\xC1\xB8",          // 类型:坐骑口粮
-    "\xC0\xE0\xD0\xCD:\xD2\xA9\xCB\xAE",                          // 类型:药水
-    "\xC0\xE0\xD0\xCD:\xB3\xE8\xCE\xEF\xBC\xBC\xC4\xDC",          // 类型:宠物技能
-    "\xC0\xE0\xD0\xCD:\xB1\xA6\xCA\xAF",                          // 类型:宝石
-    "\xC0\xE0\xD0\xCD:\xB3\xE8\xCE\xEF\xC0\xE0\xB5\xC0\xBE\xDF",  // 类型:宠物类道具
-    "\xC0\xE0\xD0\xCD:\xB1\xA6\xCF\xE4",                          // 类型:宝箱
-    "\xC0\xE0\xD0\xCD:\xCF\xC0\xBF\xCD\xC1\xEE",                  // 类型:侠客令
+    "类型:其他", "类型:材料", "类型:坐骑口粮", "类型:药水", "类型:宠物技能",
+    "类型:宝石", "类型:宠物类道具", "类型:宝箱", "类型:侠客令",
 };
-constexpr const char* kUseText = "\xCA\xB9\xD3\xC3";       // 使用
-constexpr const char* kCompoundText = "\xBA\xCF\xB3\xC9";  // 合成
-constexpr const char* kMountText = "\xCF\xE2\xC7\xB6";     // 镶嵌
-constexpr const char* kRemoveText = "\xB2\xF0\xB3\xFD";    // 拆除
+constexpr const char* kUseText = "使用";
+constexpr const char* kCompoundText = "合成";
+constexpr const char* kMountText = "镶嵌";
+constexpr const char* kRemoveText = "拆除";
 
 void copyCell(char* out, size_t cap, const char* cell) {
     if (!cell) cell = "";
@@ -145,7 +136,7 @@ bool PropTipsLayer::initPropTempStruct() {
 std::string PropTipsLayer::kindText(int kind) {
     const int tens = kind / 10;
     const int index = tens >= 1 && tens <= 8 ? tens : 0;
-    return CharsetConverter::a2u(kKindTexts[index]);
+    return kKindTexts[index];
 }
 
 void PropTipsLayer::createTips() {
@@ -207,8 +198,8 @@ void PropTipsLayer::createTips() {
 
 void PropTipsLayer::createTipsBtn() {
     prop_temp_s* record = GlobalDataMgr::sharedGlobalDataMgr()->getPropTempStruct();
-    const std::string use = CharsetConverter::a2u(kUseText);
-    const std::string compound = CharsetConverter::a2u(kCompoundText);
+    const std::string use = kUseText;
+    const std::string compound = kCompoundText;
     eng::MenuItemSprite* useItem = pressableItem(kBluePicture, this, &PropTipsLayer::UsePetSkill);
     eng::MenuItemSprite* compoundItem = pressableItem(kBluePicture, this, &PropTipsLayer::ComPetSkill);
     struct Button {
@@ -241,7 +232,7 @@ void PropTipsLayer::createRemoveBtn() {
 void PropTipsLayer::createGemBtn(const char* picture, const char* text, void (PropTipsLayer::*callback)(eng::Ref*)) {
     eng::MenuItemSprite* item = pressableItem(picture, this, callback);
     if (!item) return;
-    addCentredLabel(item->normalImage(), CharsetConverter::a2u(text), 19);
+    addCentredLabel(item->normalImage(), text, 19);
     item->setUserData(GlobalDataMgr::sharedGlobalDataMgr()->getPropTempStruct());
     item->setAnchorPoint({0.5f, 0});
     item->setPosition((background_ ? background_->contentSize().width : size_.width) / 2, 10);

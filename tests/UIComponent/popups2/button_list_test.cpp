@@ -227,7 +227,7 @@ TEST_F(ButtonListTest, ButtonsStillTakeTapsAndAreDrawnClippedToTheViewport) {
     makeBar(10);
     td().injectTap(1, {150 + 70, 120});  // the second button
     EXPECT_EQ(window->fired, std::vector<int>{2});
-    const auto& frame = drawn();
+    const auto& frame = drawnFrame();
     const eng::Node* item = view()->buttonMenus()[0]->children().front();
     const eng::Node* image = static_cast<const eng::MenuItemSprite*>(item)->normalImage();
     const eng::DrawCommand* c = commandOf(frame, image);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Popups2Test.h"
+#include "UIComponent/PopupText.h"
 #include "engine/base/String.h"
 #include "engine/events/NotificationCenter.h"
 
@@ -105,17 +106,17 @@ TEST_F(MessageViewTest, AWideLabelMovesUntilItsRightEndPassesTheLeftEdge) {
     EXPECT_EQ(strip->childrenCount(), 0u);
 }
 
-TEST_F(MessageViewTest, APostedTextIsCutOnACharacterBoundaryAt1024Bytes) {
-    std::string text(1023, 'a');
+TEST_F(MessageViewTest, APostedTextIsBoundedOnACharacterBoundary) {
+    std::string text(PopupText::kMaxBytes - 1, 'a');
     text += "名字";
     postText(text.c_str());
-    EXPECT_EQ(static_cast<eng::TextLabel*>(labelAt(0))->getString(), std::string(1023, 'a'));
+    EXPECT_EQ(static_cast<eng::TextLabel*>(labelAt(0))->getString(), std::string(PopupText::kMaxBytes - 1, 'a'));
 }
 
 TEST_F(MessageViewTest, LabelsAreDrawnClippedToTheStrip) {
     postText("clipped");
     runTo(2.0);
-    const auto& frame = drawn();
+    const auto& frame = drawnFrame();
     const eng::DrawCommand* own = commandOf(frame, strip);
     const eng::DrawCommand* label = commandOf(frame, labelAt(0));
     ASSERT_NE(own, nullptr);

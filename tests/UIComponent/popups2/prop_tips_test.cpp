@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -96,10 +97,8 @@ protected:
         return out;
     }
     static std::size_t clicks() {
-        std::size_t n = 0;
-        for (const auto& call : eng::AudioRecorder::current()->calls())
-            n += call.op == "playEffect" && call.path == "music/effect/dianji.mp3";
-        return n;
+        std::vector<std::string> played = effects();
+        return std::count(played.begin(), played.end(), "music/effect/dianji.mp3");
     }
     static std::size_t soundsPlayed() { return eng::AudioRecorder::current()->calls().size(); }
     bool isOpen() const { return keep && keep->parent() == window; }
