@@ -69,7 +69,8 @@ void addCentredLabel(eng::Node* image, const std::string& text, float size) {
 }
 
 // An item of two images of one picture: the pressed one at 0.9 about the item's centre.
-eng::MenuItemSprite* pressableItem(const char* picture, PropTipsLayer* target, void (PropTipsLayer::*callback)(eng::Ref*)) {
+eng::MenuItemSprite* pressableItem(const char* picture, PropTipsLayer* target,
+                                   void (PropTipsLayer::*callback)(eng::Ref*)) {
     eng::Sprite* normal = eng::Sprite::create(picture);
     eng::Sprite* pressed = eng::Sprite::create(picture);
     if (!normal || !pressed) {

@@ -149,9 +149,10 @@ TEST_F(PropTipsTest, ShowsIconNameKindAndDescriptionWhereThePopupPutsThem) {
     EXPECT_EQ(describe->color(), (eng::Color3B{255, 255, 0}));
 
     std::vector<Vec2> lines;
-    for (eng::Node* child : bg->children())
-        if (auto* s = dynamic_cast<eng::Sprite*>(child); s && s->texture() && s->texture()->key() == "scene/bagsys/s_bag_line.png")
-            lines.push_back(s->position());
+    for (eng::Node* child : bg->children()) {
+        auto* s = dynamic_cast<eng::Sprite*>(child);
+        if (s && s->texture() && s->texture()->key() == "scene/bagsys/s_bag_line.png") lines.push_back(s->position());
+    }
     EXPECT_EQ(lines, (std::vector<Vec2>{{133, kH - 100}, {133, kH - 200}}));
 
     std::vector<GxMenuEx*> menus = menusOf(popup);
