@@ -24,7 +24,8 @@ bool GridView::initGridView(eng::Array* cells) {
 }
 
 void GridView::applySingleColumnTop() {
-    if (columns_ == 1) margin_.top = kSingleColumnTop;
+    // A count below 1 lays out as one column, so it takes the one-column margin too.
+    if (columns_ <= 1) margin_.top = kSingleColumnTop;
 }
 
 void GridView::setColumnNum(int n) {

@@ -1,6 +1,7 @@
 #include "UIComponent/PageView.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "UIComponent/ClipVisit.h"
 #include "UIComponent/WidgetSupport.h"
@@ -53,6 +54,22 @@ void PageView::registerWithTouchDispatcher() {
 void PageView::setPageSwitchHandler(eng::Ref* target, PageSwitchSel callback) {
     switchTarget_ = target;
     switchCallback_ = callback;
+    switchObjectCallback_ = nullptr;
+}
+
+void PageView::setPageSwitchHandler(eng::Ref* target, eng::ObjectSel callback) {
+    switchTarget_ = target;
+    switchCallback_ = nullptr;
+    switchObjectCallback_ = callback;
+}
+
+void PageView::notifyPageSwitch(int page) {
+    eng::RefPtr<eng::Ref> target(switchTarget_.get());
+    if (!target) return;
+    if (switchCallback_)
+        (target.get()->*switchCallback_)(page);
+    else if (switchObjectCallback_)
+        (target.get()->*switchObjectCallback_)(reinterpret_cast<eng::Ref*>(static_cast<intptr_t>(page)));
 }
 
 TableView* PageView::pageAt(int page) const {
@@ -169,10 +186,7 @@ void PageView::touchEnded(eng::Touch* touch) {
         else if (end.x > beginPoint_.x)
             next = std::max(current_ - 1, 0);
     }
-    if (next != current_) {
-        eng::RefPtr<eng::Ref> target(switchTarget_.get());
-        if (target && switchCallback_) (target.get()->*switchCallback_)(next);
-    }
+    if (next != current_) notifyPageSwitch(next);
     current_ = next;
     // A short swipe brings the strip back to the page shown.
     if (strip_) switchPage(eng::Vec2(static_cast<float>(-current_ * pageWidth()), 0));

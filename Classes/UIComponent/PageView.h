@@ -6,6 +6,7 @@
 
 #include "UIComponent/TableView.h"
 #include "engine/base/Array.h"
+#include "engine/base/Selector.h"
 #include "engine/scene/Layer.h"
 
 class PageView : public eng::Layer {
@@ -26,6 +27,14 @@ public:
     template <class T>
     void setPageSwitchHandler(T* target, void (T::*f)(int)) {
         setPageSwitchHandler(target, static_cast<PageSwitchSel>(f));
+    }
+    // The same with the new page index carried in the object argument, as integer payloads of widget
+    // callbacks travel: the handler reads it back with static_cast<int>(reinterpret_cast<intptr_t>(obj)).
+    // Setting either form replaces the other.
+    void setPageSwitchHandler(eng::Ref* target, eng::ObjectSel callback);
+    template <class T>
+    void setPageSwitchHandler(T* target, void (T::*f)(eng::Ref*)) {
+        setPageSwitchHandler(target, eng::sel(f));
     }
 
     // To the page its sorted index names, or (unset) to the first page with room; else not added.
@@ -62,6 +71,7 @@ protected:
 private:
     void switchPage(eng::Vec2 target);
     void switchEnded();
+    void notifyPageSwitch(int page);
     // The page width, from the pager's own width.
     double pageWidth() const;
     bool validPage(int page) const { return page >= 0 && page < pageCount(); }
@@ -71,6 +81,7 @@ private:
     int cellsPerPage_ = 0;
     eng::WeakHandle<eng::Ref> switchTarget_;
     PageSwitchSel switchCallback_ = nullptr;
+    eng::ObjectSel switchObjectCallback_ = nullptr;
     bool switching_ = false;
     eng::Vec2 beginPoint_;
     eng::RefPtr<eng::Array> pages_;

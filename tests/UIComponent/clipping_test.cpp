@@ -74,10 +74,17 @@ TEST_F(ClippingTest, ANestedClipLeavesTheOuterOneInForce) {
     outer->addChild(inner);
     eng::ColorLayer* inside = block(10, 10);
     inner->addChild(inside);
+    // One sticking out of the outer rectangle is cut by both.
+    Clipper* over = Clipper::create(50, 50);
+    over->setPosition(180, 170);
+    outer->addChild(over);
+    eng::ColorLayer* overInside = block(10, 10);
+    over->addChild(overInside);
     eng::ColorLayer* after = block(10, 10);
     outer->addChild(after);
     advance(16667);
     EXPECT_EQ(*drawn(inside)->clip, Rect(150, 150, 50, 50));
+    EXPECT_EQ(*drawn(overInside)->clip, Rect(180, 170, 20, 30));
     EXPECT_EQ(*drawn(after)->clip, Rect(0, 0, 200, 200));
     EXPECT_FALSE(director().recorder()->clip().has_value());
 }

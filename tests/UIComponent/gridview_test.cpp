@@ -132,9 +132,11 @@ TEST_F(GridViewTest, ArraysAreLaidOutOnceAndCreationArraysAreNotChildren) {
 }
 
 TEST_F(GridViewTest, BadColumnCountsAndIndicesDoNothingHarmful) {
-    GridView* g = grid(0, {20, 20}, {}, 3);  // counts as one column
-    EXPECT_EQ(g->contentSize().width, 20);
-    EXPECT_EQ(topLeft(g->getGridCellAtIndex(2)).x, 0);
+    GridView* g = grid(0, {20, 20}, {}, 3);  // counts as one column, with its top margin
+    GridView* one = grid(1, {20, 20}, {}, 3);
+    EXPECT_EQ(g->contentSize(), one->contentSize());
+    EXPECT_EQ(g->margin().top, GridView::kSingleColumnTop);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(topLeft(g->getGridCellAtIndex(i)), topLeft(one->getGridCellAtIndex(i)));
     g->setColumnNum(-4);
     EXPECT_EQ(g->contentSize().width, 20);
     EXPECT_EQ(g->getGridCellAtIndex(3), nullptr);

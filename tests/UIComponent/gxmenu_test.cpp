@@ -94,6 +94,30 @@ TEST_F(GxMenuExTest, RefillingAnEmptyMenuAddsItsItems) {
     EXPECT_EQ(eng::TouchDispatcher::shared().handlerCount(), 1u);
 }
 
+// A menu built through the constructor without arguments, as a derived window menu would be.
+struct PlainMenu : GxMenuEx {
+    static PlainMenu* create(eng::MenuItem* item) {
+        auto* m = new PlainMenu;
+        m->initWithArray({item});
+        return eng::autoreleased(m);
+    }
+};
+
+TEST_F(GxMenuExTest, TheConstructorWithoutArgumentsTakesTheEngineMenusPriority) {
+    PlainMenu* m = PlainMenu::create(item({100, 100}, 1));
+    EXPECT_EQ(m->priority(), eng::Menu::kDefaultPriority);
+    EXPECT_TRUE(m->isSwallow());
+    Probe* before = Probe::create(-129);
+    Probe* after = Probe::create(-127);
+    window->addChild(before);
+    window->addChild(after);
+    place(m);
+    td().injectTap(1, {100, 100});
+    EXPECT_EQ(window->fired, std::vector<int>{1});
+    EXPECT_EQ(before->events.size(), 2u);  // asked first, it lets the touch on
+    EXPECT_TRUE(after->events.empty());    // the menu at −128 swallowed it
+}
+
 TEST_F(GxMenuExTest, PriorityIsReadWhenTheMenuEnters) {
     GxMenuEx* m = GxMenuEx::create(-60, item({100, 100}, 1), nullptr);
     m->setPosition(0, 0);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "WidgetKitTest.h"
+#include "engine/base/Log.h"
 #include "engine/sprites/TextureCache.h"
 
 namespace {
@@ -121,6 +122,21 @@ TEST_F(OptionButtonTest, TouchesOffTheTabsAndEmptyBarsAreNotClaimed) {
     EXPECT_EQ(two->childrenCount(), 2u);
     two->selectItem(tabs[1]);
     EXPECT_EQ(two->selectedItem(), nullptr);
+}
+
+TEST_F(OptionButtonTest, EventsWhileNotTrackingLogAnAssertionAndCarryOn) {
+    td().injectBegin(1, Vec2(50, 50));  // off the tabs: the bar does not track it
+    eng::Touch* stray = td().activeTouch(1);
+    ASSERT_NE(stray, nullptr);
+    eng::resetAssertionCount();
+    bar->touchMoved(stray);
+    bar->touchCancelled(stray);
+    bar->touchEnded(stray);
+    EXPECT_EQ(eng::assertionCount(), 3u);
+    // Moving off every tab left none current, so the end activated nothing.
+    EXPECT_TRUE(window->fired.empty());
+    EXPECT_EQ(bar->state(), eng::Menu::State::Waiting);
+    td().injectEnd(1, Vec2(50, 50));
 }
 
 TEST_F(OptionButtonTest, ABarRemovedDuringATouchTakesTheNextOneWhenBack) {

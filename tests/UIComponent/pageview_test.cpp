@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "WidgetKitTest.h"
 #include "engine/render/RecordingRenderer.h"
 
@@ -13,7 +15,10 @@ using eng::Vec2;
 struct Bag : eng::Node {
     static Bag* create() { return eng::autoreleased(new Bag); }
     void onPage(int page) { switched.push_back(page); }
+    // The conventional form: the page index in the object argument.
+    void onPageObject(eng::Ref* page) { carried.push_back(static_cast<int>(reinterpret_cast<intptr_t>(page))); }
     std::vector<int> switched;
+    std::vector<int> carried;
 };
 
 // Three pages of 310 × 299 with 16 cells in four columns, the pager at the window's origin.
@@ -76,6 +81,28 @@ TEST_F(PageViewTest, ASwipeFlipsOnlyWhenLongEnough) {
         EXPECT_NEAR(stripX(), -310.f * k.page, 1e-2);
         EXPECT_FALSE(pager->isSwitching());
     }
+}
+
+TEST_F(PageViewTest, ThePageIndexCanTravelInTheObjectArgument) {
+    pager->setPageSwitchHandler(bag, &Bag::onPageObject);  // replaces the typed handler
+    for (float dx : {-100.f, -100.f, 100.f, 100.f}) {
+        swipe({200, 150}, {dx, 0});
+        advance(200'000);
+    }
+    EXPECT_EQ(bag->carried, (std::vector<int>{1, 2, 1, 0}));
+    EXPECT_TRUE(bag->switched.empty());
+
+    pager->setPageSwitchHandler(bag, &Bag::onPage);
+    swipe({200, 150}, {-100, 0});
+    EXPECT_EQ(bag->switched, std::vector<int>{1});
+    EXPECT_EQ(bag->carried.size(), 4u);
+
+    // A handler whose window is gone is not called.
+    advance(200'000);
+    bag->removeFromParent();
+    bag = nullptr;
+    swipe({200, 150}, {-100, 0});
+    EXPECT_EQ(pager->getCurrentPageIndex(), 2);
 }
 
 TEST_F(PageViewTest, SwitchingByNumberCallsNoHandlerAndBlocksNewTouches) {

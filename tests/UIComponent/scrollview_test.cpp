@@ -8,6 +8,7 @@
 #include "WidgetKitTest.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/render/RecordingRenderer.h"
+#include "engine/time/Clock.h"
 
 namespace {
 
@@ -139,6 +140,39 @@ TEST_F(ScrollViewTest, QuickReleasesGlideByTheirSpeed) {
         EXPECT_NEAR(contentY(), 1000 + k.distance + k.glide, 1e-2);
         view->removeFromParent();
     }
+}
+
+TEST_F(ScrollViewTest, ReleaseTimesAcrossTheThirtyTwoBitMillisecondWrapStillMeasure) {
+    // 50 ms before the millisecond reading wraps to 0: the 100 ms of a quick drag span the wrap.
+    eng::Clock::setBaseMicros((0x1'0000'0000LL - 50) * 1000 - eng::Clock::elapsedMicros());
+    makeView(5000);
+    view->setGridViewPosition({0, 1000});
+    drag(60, 100);
+    EXPECT_TRUE(view->isGliding());
+    advance(350'000);
+    EXPECT_NEAR(contentY(), 1000 + 60 + 225, 1e-2);
+
+    // 200 ms across the wrap is a slow drag: the content stays where the finger left it.
+    eng::Clock::setBaseMicros((0x1'0000'0000LL - 50) * 1000 - eng::Clock::elapsedMicros());
+    const float before = contentY();
+    drag(60, 200);
+    advance(350'000);
+    EXPECT_NEAR(contentY(), before + 60, 1e-2);
+}
+
+TEST_F(ScrollViewTest, WithBothAxesTheDragFollowsXAndTheBounceFollowsY) {
+    makeView(500);
+    view->setLockedHorizontal(true);
+    Listener* listener = Listener::create();
+    window->addChild(listener);
+    drag(30, 200, 40);
+    EXPECT_EQ(content->position(), Vec2(40, 200));
+    EXPECT_EQ(listener->horizontal, std::vector<intptr_t>{0});
+    EXPECT_TRUE(listener->vertical.empty());
+    // Within the vertical limits, so no bounce although x left its place.
+    EXPECT_FALSE(view->bounceTarget().has_value());
+    view->setGridViewPosition({40, 150});
+    EXPECT_EQ(view->bounceTarget(), std::optional<Vec2>(Vec2(40, 200)));
 }
 
 TEST_F(ScrollViewTest, AGlideGoesTheWayOfTheFingerAndBouncesBackAfter) {

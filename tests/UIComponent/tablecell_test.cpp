@@ -152,6 +152,11 @@ TEST_F(TableCellTest, TableSlots) {
     EXPECT_EQ(open->highestSlot(), 1);
     EXPECT_EQ(open->contentSize(), Size(152, 70));
     EXPECT_EQ(topLeft(b), Vec2(76, 280));  // the others stay where they are until a layout
+    // A cell of a later page on a table without a capacity keeps its sorted index as its slot.
+    TableCellView* later = emptyCell(6, 3);
+    later->pageIndex = 1;
+    open->addCell(later);
+    EXPECT_EQ(open->getCellIdxInTable(later), 3);
     open->removeAllCell();
     EXPECT_EQ(open->getCount(), 0);
     EXPECT_EQ(a->parent(), nullptr);

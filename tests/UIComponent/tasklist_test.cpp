@@ -25,8 +25,10 @@ constexpr float kListX = 100, kListY = 100, kViewW = 200, kViewH = 200;
 struct ListWindow : eng::Node, CTaskListUIDataSource, CTaskListDelegate {
     static ListWindow* create() { return eng::autoreleased(new ListWindow); }
     Size listItemSize(CTaskListUI*) override { return {kViewW, kRowH}; }
-    CTaskListItemUI* listItemAtIndex(CTaskListUI*, unsigned) override { return nullptr; }
-    unsigned numberOfListItem(CTaskListUI* list) override { return list->getListItemCount(); }
+    CTaskListItemUI* listItemAtIndex(CTaskListUI*, unsigned idx) override { return serve ? serve(idx) : nullptr; }
+    unsigned numberOfListItem(CTaskListUI* list) override {
+        return count >= 0 ? static_cast<unsigned>(count) : list->getListItemCount();
+    }
     void updateAllList(CTaskListUI* list) override {
         list->removeAllTaskTipNode();
         if (rebuild) rebuild(list);
@@ -34,6 +36,9 @@ struct ListWindow : eng::Node, CTaskListUIDataSource, CTaskListDelegate {
     void listItemTouched(eng::Touch*, CTaskListUI*, CTaskListItemUI* item) override { touched.push_back(item); }
 
     std::function<void(CTaskListUI*)> rebuild;
+    // For the per-index operations: the rows they ask for and how many there are.
+    std::function<CTaskListItemUI*(unsigned)> serve;
+    int count = -1;
     std::vector<CTaskListItemUI*> touched;
 };
 
@@ -440,6 +445,49 @@ TEST_F(TaskListTest, RowsOfTheTreeAreNotPerIndexItems) {
     list->removeItemAtIndex(5);
     EXPECT_EQ(list->getListItemCount(), 3u);
     EXPECT_EQ(rows[1]->getIdx(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TaskListTest, PerIndexOperationsPlaceRowsFromTheTopAndShiftTheRowsAfter) {
+    list->reloadData();
+    owner->serve = [](unsigned) { return makeView(); };
+    owner->count = 3;
+    for (unsigned i = 0; i < 3; ++i) list->updateItemAtIndex(i);
+    CTaskListItemUI* a = list->ItemAtIndex(0);
+    CTaskListItemUI* b = list->ItemAtIndex(1);
+    CTaskListItemUI* c = list->ItemAtIndex(2);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(b->position(), Vec2(0, kViewH - 2 * kRowH));
+
+    // Five rows make the content 250 high: every row moves with the top.
+    owner->count = 5;
+    list->insertItemAtIndex(1);
+    CTaskListItemUI* inserted = list->ItemAtIndex(1);
+    ASSERT_NE(inserted, nullptr);
+    EXPECT_EQ(list->ItemAtIndex(2), b);
+    EXPECT_EQ(list->ItemAtIndex(3), c);
+    EXPECT_EQ(list->container()->contentSize().height, 250);
+    EXPECT_EQ(a->position(), Vec2(0, 200));
+    EXPECT_EQ(c->position(), Vec2(0, 50));
+
+    list->removeItemAtIndex(1);
+    EXPECT_EQ(list->ItemAtIndex(1), b);
+    EXPECT_EQ(list->ItemAtIndex(2), c);
+    EXPECT_EQ(list->ItemAtIndex(3), nullptr);
+    ASSERT_EQ(list->reuseQueue().count(), 1u);
+    EXPECT_EQ(list->reuseQueue().objectAtIndex(0), inserted);
+    EXPECT_EQ(inserted->getIdx(), CTaskListItemUI::kNoIndex);
+    EXPECT_EQ(inserted->parent(), nullptr);
+
+    // Replacing a row queues the old one.
+    list->updateItemAtIndex(0);
+    EXPECT_NE(list->ItemAtIndex(0), a);
+    EXPECT_EQ(list->reuseQueue().count(), 2u);
+    list->updateItemAtIndex(5);  // beyond the last row
+    EXPECT_EQ(list->reuseQueue().count(), 2u);
 }
 
 }  // namespace
