@@ -433,4 +433,13 @@ TEST_F(ChallengeTest, AnUnknownModeShowsNothingAndClosesOnAnyTouch) {
     EXPECT_TRUE(opener->values.empty());
 }
 
+TEST_F(ChallengeTest, NoDialogWhenItsLayerCannotBeMade) {
+    confirm_cost_s c{};
+    eng::Layer::failNextInit();
+    EXPECT_EQ(challengeLayer::create(Size(376, 274), -20, &c, challengeLayer::kCost), nullptr);
+    eng::Layer::failNextInit();
+    EXPECT_EQ(challengeLayer::createWithTag(Size(376, 274), -20, &c, 12), nullptr);
+    EXPECT_TRUE(effects().empty());
+}
+
 }  // namespace
