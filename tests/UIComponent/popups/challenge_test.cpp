@@ -285,8 +285,8 @@ TEST_F(ChallengeTest, ConfirmingModesAreModal) {
     window->addChild(below);
     for (int mode : {0, 1, 2}) {
         SCOPED_TRACE(mode);
-        heromeet_player_res_s any{};
-        challengeLayer* d = shown(challengeLayer::create(Size(376, 274), -20, &any, mode));
+        alignas(8) unsigned char any[sizeof(confirm_cost_s) + sizeof(invite_to_gang_res_s)] = {};  // fits each mode's record
+        challengeLayer* d = shown(challengeLayer::create(Size(376, 274), -20, any, mode));
         td().injectTap(1, {700, 450});
         td().injectTap(2, {100, 200});
         EXPECT_EQ(d->parent(), opener);
