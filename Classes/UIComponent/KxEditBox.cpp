@@ -104,10 +104,11 @@ bool KxEditBox::accepts(std::string_view text) const {
 }
 
 bool KxEditBox::onTextFieldInsertText(eng::TextField* sender, const char* text, int len) {
+    if (!text || len <= 0) return true;
     // A line feed is the field's own: it closes the text input.
-    if (len > 0 && text[0] == '\n') return false;
+    if (text[0] == '\n') return false;
     // Input reaching a box that is not shown is dropped.
-    if (!isRunning() || !text || len <= 0) return true;
+    if (!isRunning()) return true;
     std::string_view typed(text, static_cast<std::size_t>(len));
     if (!accepts(typed)) return true;
     m_text = eng::utf8PrefixBytes(typed, eng::TextField::kMaxBytes);

@@ -11,6 +11,7 @@
 #include "Common/utf8fit.h"
 #include "Net/ConnectionHandler.h"
 #include "UIComponent/GxMenuEx.h"
+#include "UIComponent/PressableItem.h"
 #include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/sprites/Sprite.h"
@@ -36,7 +37,6 @@ constexpr const char* kClosePicture = "ui/public/ui_btn_close.png";
 constexpr const char* kLinePicture = "scene/bagsys/s_bag_line.png";
 constexpr const char* kBluePicture = "ui/public/ui_btn_shortBlue.png";
 constexpr const char* kBlue2Picture = "ui/public/ui_btn_shortBlue2.png";
-constexpr float kPressedScale = 0.9f;
 constexpr eng::Color3B kGreen{0, 255, 0};
 constexpr eng::Color3B kYellow{255, 255, 0};
 
@@ -66,23 +66,6 @@ void addCentredLabel(eng::Node* image, const std::string& text, float size) {
     l->setAnchorPoint({0.5f, 0.5f});
     l->setPosition(image->contentSize().width / 2, image->contentSize().height / 2);
     image->addChild(l);
-}
-
-// An item of two images of one picture: the pressed one at 0.9 about the item's centre.
-eng::MenuItemSprite* pressableItem(const char* picture, PropTipsLayer* target,
-                                   void (PropTipsLayer::*callback)(eng::Ref*)) {
-    eng::Sprite* normal = eng::Sprite::create(picture);
-    eng::Sprite* pressed = eng::Sprite::create(picture);
-    if (!normal || !pressed) {
-        eng::log("tips button picture missing: %s", picture);
-        return nullptr;
-    }
-    eng::MenuItemSprite* item = eng::MenuItemSprite::create(normal, pressed, nullptr, target, callback);
-    if (!item) return nullptr;
-    pressed->setScale(kPressedScale);
-    pressed->setAnchorPoint({0.5f, 0.5f});
-    pressed->setPosition(normal->contentSize().width / 2, normal->contentSize().height / 2);
-    return item;
 }
 
 }  // namespace
@@ -149,7 +132,7 @@ void PropTipsLayer::createTips() {
     const float H = bg.height;
     built_ = true;
 
-    if (eng::MenuItemSprite* close = pressableItem(kClosePicture, this, &PropTipsLayer::CloseTipsLayer)) {
+    if (eng::MenuItemSprite* close = pressable_item::create(kClosePicture, this, &PropTipsLayer::CloseTipsLayer)) {
         close->setPosition(W - 7, H - 7);
         GxMenuEx* menu = GxMenuEx::create(priority_, close);
         menu->setPosition(0, 0);
@@ -201,8 +184,8 @@ void PropTipsLayer::createTipsBtn() {
     prop_temp_s* record = GlobalDataMgr::sharedGlobalDataMgr()->getPropTempStruct();
     const std::string use = kUseText;
     const std::string compound = kCompoundText;
-    eng::MenuItemSprite* useItem = pressableItem(kBluePicture, this, &PropTipsLayer::UsePetSkill);
-    eng::MenuItemSprite* compoundItem = pressableItem(kBluePicture, this, &PropTipsLayer::ComPetSkill);
+    eng::MenuItemSprite* useItem = pressable_item::create(kBluePicture, this, &PropTipsLayer::UsePetSkill);
+    eng::MenuItemSprite* compoundItem = pressable_item::create(kBluePicture, this, &PropTipsLayer::ComPetSkill);
     struct Button {
         eng::MenuItemSprite* item;
         const std::string& text;
@@ -231,7 +214,7 @@ void PropTipsLayer::createRemoveBtn() {
 }
 
 void PropTipsLayer::createGemBtn(const char* picture, const char* text, void (PropTipsLayer::*callback)(eng::Ref*)) {
-    eng::MenuItemSprite* item = pressableItem(picture, this, callback);
+    eng::MenuItemSprite* item = pressable_item::create(picture, this, callback);
     if (!item) return;
     addCentredLabel(item->normalImage(), text, 19);
     item->setUserData(GlobalDataMgr::sharedGlobalDataMgr()->getPropTempStruct());

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Common/GlobalDataMgr.h"
@@ -14,9 +15,12 @@
 #include "Common/records/gang.h"
 #include "UIComponent/GxMenuEx.h"
 #include "UIComponent/PopupText.h"
+#include "UIComponent/PressableItem.h"
+#include "UIComponent/PropTipsLayer.h"
 #include "engine/base/Log.h"
 #include "engine/render/ClippingNode.h"
 #include "engine/render/DrawNode.h"
+#include "engine/scene/Director.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/text/TextCut.h"
 #include "engine/text/TextLabel.h"
@@ -40,6 +44,7 @@ constexpr std::array<const char*, 4> kRewardColumns = {"qk_ackage_reward1", "qk_
 constexpr const char* kSilverColumn = "qk_ackage_tq";
 
 constexpr eng::Size kInviteArea{334, 101};
+constexpr eng::Size kPropTipsSize{266, 387};
 
 // A record's name field: up to its NUL, never past its size, cut on a character boundary.
 std::string nameField(const char* area, std::size_t size, std::size_t maxBytes) {
@@ -65,21 +70,14 @@ std::string cellText(const csv_s* table, const char* id, const char* column) {
     return std::string(cell, strnlen(cell, kCellBytes - 1));
 }
 
-// A picture button with a label on each image: the selected image is a second copy at 0.9.
+// A picture button with a label on each image.
 eng::MenuItem* button(const char* picture, const char* text, challengeLayer* target, eng::ObjectSel action) {
-    eng::Sprite* normal = eng::Sprite::create(picture);
-    eng::Sprite* selected = eng::Sprite::create(picture);
-    if (!normal || !selected) {
-        eng::log("confirm dialog: no button picture %s", picture);
-        return nullptr;
+    eng::MenuItemSprite* item = pressable_item::create(picture, target, action);
+    if (!item) return nullptr;
+    for (auto [image, size] : {std::pair{item->normalImage(), 20.0f}, std::pair{item->selectedImage(), 21.0f}}) {
+        eng::Size s = image->contentSize();
+        image->addChild(label(text, kButtonFont, size, {0.5f, 0.5f}, {s.width / 2, s.height / 2}));
     }
-    eng::MenuItemSprite* item = eng::MenuItemSprite::create(normal, selected, nullptr, target, action);
-    eng::Size s = normal->contentSize();
-    selected->setAnchorPoint({0.5f, 0.5f});
-    selected->setScale(0.9f);
-    selected->setPosition(s.width / 2, s.height / 2);
-    normal->addChild(label(text, kButtonFont, 20, {0.5f, 0.5f}, {s.width / 2, s.height / 2}));
-    selected->addChild(label(text, kButtonFont, 21, {0.5f, 0.5f}, {s.width / 2, s.height / 2}));
     item->setAnchorPoint({0, 0});
     return item;
 }
@@ -217,9 +215,15 @@ void challengeLayer::doGuideByID(int step) {
 
 void challengeLayer::ShowPropInfo(eng::Ref* sender) {
     auto* item = dynamic_cast<eng::Node*>(sender);
-    if (!item) return;
-    // The item tips popup is the widget kit's; until it is built into this program a tap only logs.
-    eng::log("gift item %d tapped", item->tag());
+    eng::Node* host = parent();
+    if (!item || !host) return;
+    PropTipsLayer* tips = PropTipsLayer::create(kPropTipsSize, m_nPriority - 2, item->tag(), PropTipsLayer::kModeNone);
+    if (!tips) return;
+    tips->setIgnoreAnchorForPosition(false);
+    tips->setAnchorPoint({0.5f, 0.5f});
+    eng::Size win = eng::Director::instance().winSize();
+    tips->setPosition(host->convertToNodeSpace({win.width / 2, win.height / 2 - 25}));
+    host->addChild(tips, 100);
 }
 
 void challengeLayer::createBg() {

@@ -8,7 +8,14 @@
 
 namespace eng {
 
+namespace {
+bool g_failNextInit = false;
+const bool g_initFailHooked = (registerResetHook([] { g_failNextInit = false; }), true);
+}  // namespace
+
 Layer* Layer::create() { return initAndAutorelease(new Layer); }
+
+void Layer::failNextInit() { g_failNextInit = true; }
 
 Layer::~Layer() {
     // A subclass may have registered its own way: remove whatever is there.
@@ -17,6 +24,7 @@ Layer::~Layer() {
 }
 
 bool Layer::init() {
+    if (std::exchange(g_failNextInit, false)) return false;
     setAnchorPoint({0.5f, 0.5f});
     setIgnoreAnchorForPosition(true);
     setContentSize(Director::instance().winSize());

@@ -15,6 +15,8 @@ public:
     static Layer* create();
     ~Layer() override;
     bool init() override;
+    // Test hook: the next initialisation fails, as it may when the device runs out of resources.
+    static void failNextInit();
 
     // Registers at once while running, otherwise on entering; off unregisters.
     void setTouchEnabled(bool on);

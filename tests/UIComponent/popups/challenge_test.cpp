@@ -8,9 +8,11 @@
 #include "Common/records/gang.h"
 #include "PopupTest.h"
 #include "UIComponent/GxMenuEx.h"
+#include "UIComponent/PropTipsLayer.h"
 #include "UIComponent/challengeLayer.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/ClippingNode.h"
+#include "engine/scene/Director.h"
 #include "engine/text/TextLabel.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -283,8 +285,8 @@ TEST_F(ChallengeTest, ConfirmingModesAreModal) {
     window->addChild(below);
     for (int mode : {0, 1, 2}) {
         SCOPED_TRACE(mode);
-        heromeet_player_res_s any{};
-        challengeLayer* d = shown(challengeLayer::create(Size(376, 274), -20, &any, mode));
+        alignas(8) unsigned char any[sizeof(confirm_cost_s) + sizeof(invite_to_gang_res_s)] = {};  // fits each mode's record
+        challengeLayer* d = shown(challengeLayer::create(Size(376, 274), -20, any, mode));
         td().injectTap(1, {700, 450});
         td().injectTap(2, {100, 200});
         EXPECT_EQ(d->parent(), opener);
@@ -384,6 +386,43 @@ TEST_F(ChallengeTest, GiftTipsCloseOnATouchOutsideOnly) {
     EXPECT_TRUE(below->events.empty());
 }
 
+TEST_F(ChallengeTest, AGiftItemTapOpensItsTipsOverTheDialog) {
+    installData("1,10,501#2,0,502,0,500\n");
+    registerPictures({{PropTipsLayer::kBackgroundPicture, 266, 387}});
+    opener->setPosition(30, 40);  // the tips are placed in the opener's coordinates
+    Probe* between = Probe::create(-21);
+    Probe* before = Probe::create(-23);
+    window->addChild(between);
+    window->addChild(before);
+    challengeLayer* d = gift(1);
+    td().injectTap(1, {30 + 92, 40 + 122});  // the first item's centre: inner origin (42, 47) + (50, 75)
+
+    PropTipsLayer* tips = nullptr;
+    for (eng::Node* n : opener->children())
+        if (auto* t = dynamic_cast<PropTipsLayer*>(n)) tips = t;
+    ASSERT_NE(tips, nullptr);
+    EXPECT_EQ(tips->zOrder(), 100);
+    EXPECT_EQ(tips->itemId(), 501);
+    EXPECT_EQ(tips->mode(), PropTipsLayer::kModeNone);
+    EXPECT_TRUE(tips->isBuilt());
+    EXPECT_EQ(tips->contentSize(), Size(266, 387));
+    EXPECT_FALSE(tips->ignoresAnchorForPosition());
+    EXPECT_EQ(tips->anchorPoint(), Vec2(0.5f, 0.5f));
+    eng::Size win = eng::Director::instance().winSize();
+    EXPECT_EQ(tips->position(), Vec2(win.width / 2 - 30, win.height / 2 - 25 - 40));
+    EXPECT_EQ(effects(), std::vector<std::string>{kClick});
+    EXPECT_EQ(d->parent(), opener);
+
+    // The tips take touches two steps before the dialog, and mode 0 stays open on an outside touch.
+    between->events.clear();  // the tap on the item, which the menu after it swallowed
+    before->events.clear();
+    td().injectTap(2, {5, 5});
+    EXPECT_EQ(tips->parent(), opener);
+    EXPECT_EQ(d->parent(), opener);
+    EXPECT_TRUE(between->events.empty());
+    EXPECT_FALSE(before->events.empty());
+}
+
 TEST_F(ChallengeTest, AnUnknownModeShowsNothingAndClosesOnAnyTouch) {
     heromeet_player_res_s any{};
     challengeLayer* d = shown(challengeLayer::create(Size(376, 274), -20, &any, 7));
@@ -392,6 +431,15 @@ TEST_F(ChallengeTest, AnUnknownModeShowsNothingAndClosesOnAnyTouch) {
     td().injectTap(1, {100, 100});
     EXPECT_EQ(d->parent(), nullptr);
     EXPECT_TRUE(opener->values.empty());
+}
+
+TEST_F(ChallengeTest, NoDialogWhenItsLayerCannotBeMade) {
+    confirm_cost_s c{};
+    eng::Layer::failNextInit();
+    EXPECT_EQ(challengeLayer::create(Size(376, 274), -20, &c, challengeLayer::kCost), nullptr);
+    eng::Layer::failNextInit();
+    EXPECT_EQ(challengeLayer::createWithTag(Size(376, 274), -20, &c, 12), nullptr);
+    EXPECT_TRUE(effects().empty());
 }
 
 }  // namespace

@@ -78,6 +78,9 @@ TEST_F(EditBoxTest, AnInsertionReplacesTheWholeText) {
     keyboard().type("de");
     EXPECT_EQ(box->getText(), "de");
     EXPECT_EQ(shown(), "de");
+    // A report without text changes nothing.
+    EXPECT_TRUE(box->onTextFieldInsertText(box->textField(), nullptr, 3));
+    EXPECT_EQ(box->getText(), "de");
 }
 
 TEST_F(EditBoxTest, APasswordShowsStarsAndDeletesBackward) {

@@ -7,6 +7,7 @@
 #include "PopupTest.h"
 #include "engine/base/Log.h"
 #include "engine/render/RecordingRenderer.h"
+#include "engine/text/TextMetrics.h"
 
 namespace {
 
@@ -138,6 +139,15 @@ TEST_F(StrokeTest, UnderlineIsSingleAndRemovable) {
     EXPECT_EQ(label->childrenCount(), 0u);
     label->setString("abcd");
     EXPECT_EQ(label->childrenCount(), 0u);
+}
+
+TEST_F(StrokeTest, NoUnderlineWhenItsStrokeHasNoWidth) {
+    eng::defaultTextMetrics()->setWidth("_", 0);
+    KxLabelTTF* label = KxLabelTTF::create("abc", "Arial", 20);
+    label->setUnderline(kRed);  // nothing to scale to the text's width
+    EXPECT_EQ(label->getChildByTag(KxLabelTTF::kUnderlineTag), nullptr);
+    EXPECT_EQ(label->childrenCount(), 0u);
+    EXPECT_EQ(label->contentSize(), Size(30, 25));
 }
 
 TEST_F(StrokeTest, SettersRenderOnlyRealChangesOfAShownText) {

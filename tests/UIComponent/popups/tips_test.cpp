@@ -133,4 +133,9 @@ TEST_F(TipsTest, OldGb2312TextsAreConverted) {
     EXPECT_EQ(tip("中", 0)->text(), "中");
 }
 
+TEST_F(TipsTest, NoTipWhenItsLayerCannotBeMade) {
+    eng::Layer::failNextInit();
+    EXPECT_EQ(UniformTipsLayer::create(Size(324, 41), 0, "msg", 0), nullptr);
+}
+
 }  // namespace

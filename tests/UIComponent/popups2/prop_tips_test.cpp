@@ -162,6 +162,13 @@ TEST_F(PropTipsTest, ShowsIconNameKindAndDescriptionWhereThePopupPutsThem) {
     EXPECT_EQ(menus[0]->children().front()->position(), Vec2(kW - 7, kH - 7));
 }
 
+TEST_F(PropTipsTest, TheClickPlaysAlsoWhenThePopupCannotBeMade) {
+    eng::Layer::failNextInit();
+    EXPECT_EQ(PropTipsLayer::create({kW, kH}, -300, 1001, PropTipsLayer::kModeNone), nullptr);
+    EXPECT_EQ(clicks(), 1u);
+    EXPECT_EQ(soundsPlayed(), 1u);
+}
+
 TEST_F(PropTipsTest, KindTextsByWholeTensOfTheKind) {
     struct Case {
         int id;

@@ -143,4 +143,12 @@ TEST_F(LayerTest, ColorLayerDrawsOneRectangleOfItsColourAndCanFailToBeMade) {
     EXPECT_NE(eng::ColorLayer::create({0, 0, 0, 0}), nullptr);  // only the next one fails
 }
 
+TEST_F(LayerTest, ALayerCanFailToInitialiseOnce) {
+    eng::Layer::failNextInit();
+    EXPECT_EQ(eng::Layer::create(), nullptr);
+    EXPECT_NE(eng::Layer::create(), nullptr);
+    eng::Layer::failNextInit();
+    EXPECT_EQ(eng::ColorLayer::create({0, 0, 0, 0}), nullptr);  // a colour layer is a layer first
+}
+
 }  // namespace
