@@ -9,15 +9,15 @@ namespace {
 using reply_test::Post;
 using reply_test::Snapshot;
 
-const char* const kNames[] = {"learnSkillResRcv", "skill_upgrade", "skillShortcurListInit", "skillShortcutSelected",
-                              "gmm_cs_update_task_list", "wm_task_award_notice"};
-
 class SkillTaskHandlersTest : public reply_test::ReplyTest {
 protected:
     void SetUp() override {
         ReplyTest::SetUp();
         useSampleData();
-        for (const char* name : kNames) observe(name, reply_test::bytesOf<skill_sys_s>());
+        for (const char* name : {"learnSkillResRcv", "skillShortcurListInit", "skillShortcutSelected",
+                                 "gmm_cs_update_task_list", "wm_task_award_notice"})
+            observe(name);
+        observe("skill_upgrade", reply_test::bytesOf<skill_sys_s>());
     }
 
     std::vector<skill_sys_s>& skills() { return *store()->getPlayerSkillBaseVec(); }
