@@ -119,7 +119,7 @@ int handlerSkillListResPacket(buf_s* buf) {
     std::vector<skill_res_s> decoded;
     int len = decodeList(buf, kSkillResDesc, &decoded);
     if (len < 0) return -1;
-    // Cleared in place: while the count does not grow, the entries keep their addresses.
+    // Refilled in place: the storage moves only when the list grows.
     std::vector<skill_sys_s>* skills = store()->getPlayerSkillBaseVec();
     skills->clear();
     for (const skill_res_s& wire : decoded)

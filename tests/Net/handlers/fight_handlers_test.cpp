@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Net/ConnectionHandler.h"
 #include "ReplyFixture.h"
 
 namespace {
@@ -267,6 +268,26 @@ TEST_F(FightHandlersTest, AnIncompletePacketChangesNothing) {
     expectIncompleteChangesNothing(0xF652, {"competitive_sys_init"}, snapshot);
     expectIncompleteChangesNothing(0xF653, {"competitive_TBplayer_init"}, snapshot);
     expectIncompleteChangesNothing(0xF658, {"robot_skill"}, snapshot);
+}
+
+}  // namespace
+
+namespace {
+
+// The dispatcher hands each packet of one read to its handler, in order.
+TEST_F(FightHandlersTest, ThePollRoutesFightPacketsToTheirHandlersInOrder) {
+    player()->hp = 100;
+    player()->hp_max = 100;
+    feed(0xF701, std::vector{fight_res_s{7, 1001, 30, 200001, 1, 70, 1}}, kFightResDesc);
+    feed(0xF705, std::vector{add_hp_mp_res_s{90, 0, 20}}, kAddHpMpResDesc);
+    feed(0xF658, std::vector{heromeet_skill_res_s{1, 200002}}, kHeromeetSkillResDesc);
+    feed(0xF704, std::vector{revive_res_s{100, 50}}, kReviveResDesc);
+    EXPECT_EQ(ConnectionHandler::sharedConnectionHandler()->handlerServerInfo(buf_), 0);
+    ConnectionHandler::purgeConnectionHandler();
+    EXPECT_EQ(buf_->size, 0u);
+    EXPECT_EQ(postedNames(), (std::vector<std::string>{"FightRes", "add_hp_mp", "robot_skill", "revivie_noty"}));
+    EXPECT_EQ(player()->hp, 100u);
+    EXPECT_EQ(player()->mp, 50u);
 }
 
 }  // namespace
