@@ -194,6 +194,14 @@ inline constexpr field_desc_s kCompitiveResultResDesc[] = {
     FD(compitive_result_res_s, unknown8), FD(compitive_result_res_s, unknown12),
 };
 
+// The arena-entry notice; no command reaches its handler.
+struct enter_compitive_res_s {
+    uint32_t value;  // 1: enter
+};
+inline constexpr field_desc_s kEnterCompitiveResDesc[] = {
+    FD(enter_compitive_res_s, value),
+};
+
 // One robot opponent skill (list element of 0xF658).
 struct heromeet_skill_res_s {
     uint16_t unknown0;

@@ -49,4 +49,11 @@ void postInt(const char* name, int value) { MessageHandler::sharedMessageHandler
 
 void postRecord(const char* name, void* record) { MessageHandler::sharedMessageHandler()->handle(name, record); }
 
+int decodeAndPost(buf_s* buf, const field_desc_s* table, int n, void* record, const char* name) {
+    int len = depacket(buf, table, n, record);
+    if (len < 0) return -1;
+    postRecord(name, record);
+    return len;
+}
+
 }  // namespace handlers

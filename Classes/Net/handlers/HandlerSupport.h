@@ -38,4 +38,13 @@ void postInt(const char* name, int value);
 // no record.
 void postRecord(const char* name, void* record);
 
+// Decodes the packet at the front into record, removes it and posts the record under name. Its
+// length, or -1 (nothing posted; record untouched) when the packet is not complete.
+int decodeAndPost(buf_s* buf, const field_desc_s* table, int n, void* record, const char* name);
+
+template <class T, size_t N>
+int decodeAndPost(buf_s* buf, const field_desc_s (&table)[N], T* record, const char* name) {
+    return decodeAndPost(buf, table, static_cast<int>(N), record, name);
+}
+
 }  // namespace handlers
