@@ -31,6 +31,15 @@ struct Post {
     }
 };
 
+// Whether two records hold the same value in every field of the table (padding is not compared).
+template <size_t N>
+bool sameFields(const void* a, const void* b, const field_desc_s (&table)[N]) {
+    const auto* x = static_cast<const uint8_t*>(a);
+    const auto* y = static_cast<const uint8_t*>(b);
+    return std::all_of(std::begin(table), std::end(table),
+                       [&](const field_desc_s& f) { return std::memcmp(x + f.offset, y + f.offset, f.size) == 0; });
+}
+
 class Recorder : public eng::Ref {
 public:
     static eng::RefPtr<Recorder> create(std::string name, size_t record_size, std::vector<Post>* posts) {
