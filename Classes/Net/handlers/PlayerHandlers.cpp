@@ -22,13 +22,14 @@ player_subset* player() { return store()->getPlayer(); }
 // The guide points at the equipment to wear at these levels.
 bool opensEquipGuide(uint16_t level) { return level == 10 || level == 20 || level == 30; }
 
-}  // namespace
-
+// now - before; a change beyond the i32 range is held at its end rather than wrapped.
 int32_t signedChange(uint32_t now, uint32_t before) {
     int64_t change = static_cast<int64_t>(now) - static_cast<int64_t>(before);
     change = std::clamp<int64_t>(change, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
     return static_cast<int32_t>(change);
 }
+
+}  // namespace
 
 void postAttributeFloatingMsg(uint32_t now, uint32_t before, FloatMsgKind kind) {
     float_msg_s* msg = store()->getFloatMsgStruct();

@@ -44,5 +44,3 @@ enum FloatMsgKind : int32_t {
 // Fills the store's floating message with now - before (beyond the i32 range it is held at its
 // end) and posts "showAttrubuteFloatingMsg" with it.
 void postAttributeFloatingMsg(uint32_t now, uint32_t before, FloatMsgKind kind);
-// now - before as a signed integer, held at the ends of the i32 range.
-int32_t signedChange(uint32_t now, uint32_t before);

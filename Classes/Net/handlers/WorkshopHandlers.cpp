@@ -72,7 +72,7 @@ int handlerEnhance(buf_s* buf) {
     int len = depacket(buf, kEqIntensifyResDesc, field_count(kEqIntensifyResDesc), res);
     if (len < 0) return -1;
     OwnedList<player_equip_res_s>* equips = store()->getEquipVec();
-    // Sorted before the new level is written, as the workshop's list has always been.
+    // Sorted before the new level goes in: the list may stay out of order until the next sort.
     if (!equips->empty()) sortByIntenLevel(equips);
     int gained = 0;
     for (const auto& piece : *equips) {
