@@ -3,6 +3,8 @@
 // player's role there. It takes the login screen's place under the login background and gives
 // it back on "返回"; "进入" goes to the loading screen or to role creation.
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "UIComponent/CTaskListUI.h"
@@ -73,9 +75,21 @@ protected:
     qzCChooseServer() = default;
 
 private:
-    void chooseRow(const ::Node* node, CTaskListItemUI* item);
+    // What a row or the recent cell shows, copied from the list so a new list push cannot pull
+    // it away; server ids and has-role words keep their full width.
+    struct Entry {
+        uint32_t serverId = 0;
+        uint32_t hasRole = 0;
+        unsigned state = 0;
+        std::string name;
+    };
+    static Entry entryOf(const serverres_s& server);
+    CTaskListItemUI* makeRow(const Entry& entry, const serverres_s& server);
+    void chooseRow(CTaskListItemUI* item);
 
-    std::vector<const serverres_s*> m_vRecent;  // exactly the server used last, or nothing
+    std::vector<Entry> m_vRecent;  // exactly the server used last, or nothing
+    std::vector<Entry> m_vRows;    // one per shown server, in list order
+    int m_nRecentRow = -1;         // the recent server's row
     CTaskListUI* m_pServerRows = nullptr;        // children of the background
     qzTableView* m_pRecentTable = nullptr;
     eng::MenuItem* m_pBackBtn = nullptr;

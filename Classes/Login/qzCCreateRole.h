@@ -15,6 +15,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/text/TextField.h"
+#include "engine/text/TextLabel.h"
 #include "engine/ui/MenuItem.h"
 
 struct csv_s;
@@ -91,8 +92,11 @@ private:
     struct CsvDeleter {
         void operator()(csv_s* table) const;
     };
+    struct BytesDeleter {
+        void operator()(char* bytes) const;
+    };
     std::unique_ptr<csv_s, CsvDeleter> m_pNameTable;
-    std::unique_ptr<char[]> m_pNameData;
+    std::unique_ptr<char, BytesDeleter> m_pNameData;  // the table's cells point into it
     eng::TextField* m_pNameField = nullptr;
     eng::Node* m_pNameBg = nullptr;
     int m_nSchoolIndex = 1;
@@ -102,6 +106,8 @@ private:
     eng::Sprite* m_pFigure = nullptr;
     float m_fScale = 1.0f;
     std::unique_ptr<role_base_req_s> m_pRoleBase;
-    std::vector<eng::Node*> m_vRoleNodes;  // kept by the operations nothing calls
+    // Kept by the operations nothing calls.
+    std::vector<eng::Node*> m_vRoleNodes;
+    std::vector<eng::TextLabel*> m_vPropertyValues;
     int m_nRoleIndex = 0;
 };
