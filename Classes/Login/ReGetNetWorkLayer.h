@@ -65,6 +65,8 @@ protected:
 
 private:
     void showWaiting();
+    void addLeaveMessage();
+    void callBack(intptr_t value);
 
     int m_nPriority = 0;
     eng::Sprite* m_pWait = nullptr;  // a child while set

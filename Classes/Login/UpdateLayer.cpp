@@ -11,6 +11,7 @@
 #include "engine/platform/Settings.h"
 
 std::string UpdateLayer::sessionId = "0";
+bool UpdateLayer::isHaveToUpdateVersion = false;
 
 namespace {
 
@@ -106,3 +107,8 @@ char* UpdateLayer::constructPaymentReqUrl(char* buffer, float amount, size_t siz
         .number("roleid", GlobalDataMgr::sharedGlobalDataMgr()->getPlayer()->role_id)
         .copyTo(buffer, size);
 }
+
+UpdateLayer::UpdateLayer() = default;
+UpdateLayer::~UpdateLayer() = default;
+bool UpdateLayer::init() { return eng::Layer::init(); }
+void UpdateLayer::update(float) {}

@@ -9,8 +9,10 @@
 #include <string_view>
 
 #include "engine/base/Geometry.h"
+#include "engine/events/NotificationCenter.h"
 #include "engine/scene/Layer.h"
 
+struct login_req_s;
 struct serverres_s;
 namespace eng {
 class MenuItem;
@@ -39,17 +41,17 @@ public:
     void loginThroSP(eng::Ref* sender);
     void checkSpLoginStatus(float dt);
     void loginGameCallBack(eng::Ref* sender);
-    void loginNotifyCallback(eng::Ref* object);
+    void loginNotifyCallback(const eng::NotificationPayload& payload);
     void requestServerList();
-    void responseServerList(eng::Ref* object);
-    void responseRole(eng::Ref* object);
+    void responseServerList(const eng::NotificationPayload& payload);
+    void responseRole(const eng::NotificationPayload& payload);
     void callBack(eng::Ref* sender);
     void serverCallBack(eng::Ref* sender);
     void beforeEnterGame();
-    void onBeginGame(eng::Ref* object);
-    void ReplaceMapScene(eng::Ref* object);
+    void onBeginGame(const eng::NotificationPayload& payload);
+    void ReplaceMapScene(const eng::NotificationPayload& payload);
     void requestRole();
-    void onUpdateComplete(eng::Ref* object) {}
+    void onUpdateComplete(const eng::NotificationPayload& payload) {}
 
     void keyBackClicked() override;
     void onEnter() override;
@@ -57,6 +59,13 @@ public:
 
     // The automatic choice among the listed servers, or nothing.
     static const serverres_s* chooseServer();
+    // The login request from the stored user id, the session id and the channel id; texts that
+    // do not fit their fields are cut on a character boundary.
+    static void fillLoginRequest(login_req_s& req, uint32_t userId, uint8_t relogin, uint32_t serverId);
+    // The turning "Loading_wait" sprite of the login screens; nothing when it cannot be made.
+    static eng::Sprite* createWaitingSprite();
+    // The stored user id ("user_id", kept as an int) as the wire reads it.
+    static uint32_t storedUserId();
 
     // What the screen shows (tests and the screens that hand over).
     eng::MenuItem* loginButton() const { return m_pLoginBtn; }
@@ -79,6 +88,7 @@ private:
     void showWaiting();
     void removeWaiting();
     void sendLogin();
+    void sendChooseRole(uint32_t uid);
 
     eng::Size m_visibleSize;
     eng::NineSliceSprite* m_pTipBg = nullptr;  // a child while set

@@ -1,0 +1,3 @@
+#include "Login/Progress.h"
+
+bool Progress::init() { return eng::Layer::init(); }

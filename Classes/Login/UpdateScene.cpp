@@ -1,0 +1,3 @@
+#include "Login/UpdateScene.h"
+
+bool UpdateScene::init() { return eng::Scene::init(); }
