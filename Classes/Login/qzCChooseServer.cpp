@@ -89,14 +89,8 @@ const char* qzCChooseServer::rolePicture(unsigned sex, unsigned job) {
     }
 }
 
-const serverres_s* qzCChooseServer::recentServer() {
-    const serverres_s* best = nullptr;
-    for (const auto& server : *GlobalDataMgr::sharedGlobalDataMgr()->getServerListVec()) {
-        if (!server || server->shown == 0) continue;
-        if (!best || server->last_login > best->last_login) best = server.get();
-    }
-    return best;
-}
+// The same choice the login screen makes for its enter-game button.
+const serverres_s* qzCChooseServer::recentServer() { return qzGameNotice::chooseServer(); }
 
 qzCChooseServer::Entry qzCChooseServer::entryOf(const serverres_s& server) {
     Entry e;
