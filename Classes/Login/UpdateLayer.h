@@ -9,10 +9,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include "Common/DownloadState.h"
 #include "Login/UnZipFile.h"
 #include "engine/base/Geometry.h"
 #include "engine/events/NotificationCenter.h"
@@ -70,14 +72,17 @@ public:
     eng::TextLabel* statusLabel() const { return m_pStatusLabel; }
     const char* writablePath() const { return m_szWritablePath; }
     const char* downloadPath() const { return m_szDownloadPath; }
+    // The app package's download, shared with its worker; nothing before one started.
+    const std::shared_ptr<DownloadState>& downloadState() const { return m_pDownloadState; }
 
 protected:
     UpdateLayer();
 
 private:
     void setStatus(std::string_view text);
-    void handleAnswerLine(std::string_view line, std::string_view next);
-    void deleteWithIndex(const std::string& path);
+    void handleAnswer(const std::string& answer);
+    void handleAnswerLine(std::string_view line);
+    void scheduleInitApp();
 
     eng::Size m_winSize;
     char m_szWritablePath[kFolderSize] = {};
@@ -88,6 +93,7 @@ private:
     UnZipFile m_unzip;
     eng::TextLabel* m_pStatusLabel = nullptr;
     std::thread m_worker;
+    std::shared_ptr<DownloadState> m_pDownloadState;
     // Recorded for the record; nothing reads them.
     uint8_t m_bFinished = 0;
     uint8_t m_bInstalled = 0;
