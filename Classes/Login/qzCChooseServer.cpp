@@ -89,8 +89,15 @@ const char* qzCChooseServer::rolePicture(unsigned sex, unsigned job) {
     }
 }
 
-// The same choice the login screen makes for its enter-game button.
-const serverres_s* qzCChooseServer::recentServer() { return qzGameNotice::chooseServer(); }
+// Also the login screen's choice for its enter-game button.
+const serverres_s* qzCChooseServer::recentServer() {
+    const serverres_s* best = nullptr;
+    for (const auto& server : *GlobalDataMgr::sharedGlobalDataMgr()->getServerListVec()) {
+        if (!server || server->shown == 0) continue;
+        if (!best || server->last_login > best->last_login) best = server.get();
+    }
+    return best;
+}
 
 qzCChooseServer::Entry qzCChooseServer::entryOf(const serverres_s& server) {
     Entry e;
