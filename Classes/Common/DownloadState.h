@@ -8,4 +8,5 @@
 struct DownloadState {
     std::atomic<uint32_t> m_nDownloadPercent{0};  // whole percent, stored by the worker
     std::atomic<uint8_t> m_bDownloadComplete{0};  // set to 1 once, at the end; never cleared
+    std::atomic<uint8_t> m_bDownloadOk{0};        // stored before the done flag: 1 when the file came whole
 };

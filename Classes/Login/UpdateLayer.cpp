@@ -5,12 +5,25 @@
 #include <cstring>
 #include <string_view>
 
+#include <optional>
+
+#include "Common/BagGlobalDataLogic.h"
 #include "Common/GlobalDataMgr.h"
+#include "Common/MessageHandler.h"
+#include "Common/ResourcePath.h"
+#include "Common/ResourcesManager.h"
+#include "Common/utf8fit.h"
+#include "Login/qzGameNotice.h"
 #include "Net/HttpUtil.h"
 #include "Net/jniUtil.h"
+#include "engine/base/Log.h"
+#include "engine/events/NotificationCenter.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/Settings.h"
+#include "engine/scene/Director.h"
 
 std::string UpdateLayer::sessionId = "0";
+bool UpdateLayer::isHaveToUpdateVersion = false;
 
 namespace {
 
@@ -106,3 +119,336 @@ char* UpdateLayer::constructPaymentReqUrl(char* buffer, float amount, size_t siz
         .number("roleid", GlobalDataMgr::sharedGlobalDataMgr()->getPlayer()->role_id)
         .copyTo(buffer, size);
 }
+
+// ---------------------------------------------------------------------------------------------
+// The update screen
+
+namespace {
+
+constexpr const char* kUncompressStatus = "notifyChangeUpdateStatusToUncompress";
+constexpr const char* kUpdatePacket = "notifyGameUpdateVersionRcv";
+constexpr const char* kStatusFont = "DFYuanW7-GB2312.ttf";
+constexpr float kStatusFontSize = 18;
+constexpr float kCheckDelay = 0.1f;
+constexpr float kDownloadPoll = 0.5f;
+constexpr float kInstallPoll = 0.3f;
+// The work buffer of the answer; a line cut by it is dropped, never half read.
+constexpr size_t kAnswerMax = 4095;
+// "resVer" is sent back to the service in every later check.
+constexpr size_t kMaxVersion = 31;
+constexpr const char* kTextArgSig = "(Ljava/lang/String;)V";
+
+// Where a code-1 or code-2 line says the file is, checked against the fields that carry it.
+struct FileAddress {
+    std::string host;
+    uint16_t port = HttpUtil::kDefaultPort;
+    std::string path;
+    std::string fileName;
+};
+
+// "scheme://host[:port]/path/name": the host up to the next "/", the path from it on, the file
+// name after the line's last "/". Nothing when a part is missing, too long for its field, or a
+// file name that would leave the folder.
+std::optional<FileAddress> parseAddress(std::string_view line, std::string_view folder) {
+    size_t scheme = line.find("//");
+    if (scheme == std::string_view::npos) return std::nullopt;
+    size_t hostStart = scheme + 2;
+    size_t firstSlash = line.find('/', hostStart);
+    if (firstSlash == std::string_view::npos) return std::nullopt;
+    HttpUtil::Address host;
+    if (!HttpUtil::parseHostPort(line.substr(hostStart, firstSlash - hostStart), host)) return std::nullopt;
+    FileAddress out{host.host, host.port, std::string(line.substr(firstSlash)),
+                    std::string(line.substr(line.rfind('/') + 1))};
+    eng::log("firstSlash %d, domainLength %d, fullUrlLength %d, apkFileNameLength,%d ", static_cast<int>(firstSlash),
+             static_cast<int>(out.host.size()), static_cast<int>(line.size()), static_cast<int>(out.fileName.size()));
+    if (out.fileName.size() >= UpdateLayer::kFileNameSize || !ResourcePath::check(out.fileName)) return std::nullopt;
+    if (folder.empty() || !HttpUtil::makeDownloadOrder(out.host, out.port, out.path, folder)) return std::nullopt;
+    if (folder.size() + out.fileName.size() > HttpUtil::kMaxLocalPath) return std::nullopt;
+    return out;
+}
+
+void copyField(char* field, size_t size, std::string_view text) { utf8_copy(field, size, text.data(), text.size()); }
+
+std::string maskedLine(std::string_view line) { return HttpUtil::maskAnswer("/update?", line); }
+
+// Leading decimal digits; -1 for a line without them.
+int lineCode(std::string_view line) {
+    int code = 0;
+    size_t i = 0;
+    for (; i < line.size() && i < 6 && line[i] >= '0' && line[i] <= '9'; ++i) code = code * 10 + (line[i] - '0');
+    return i == 0 ? -1 : code;
+}
+
+std::string_view fromThird(std::string_view line) { return line.size() > 2 ? line.substr(2) : std::string_view(); }
+
+void javaDelete(const std::string& path) {
+    jniUtil::callStaticVoidFuncWithPara(kJniMethod, "deleteFile", kTextArgSig, path);
+}
+
+// A download leaves "F.idx" beside the file F.
+void deleteWithIndex(const std::string& path) {
+    javaDelete(path);
+    javaDelete(path + ".idx");
+}
+
+}  // namespace
+
+UpdateLayer::UpdateLayer() {
+    copyField(m_szWritablePath, sizeof(m_szWritablePath), eng::FileUtils::shared().writablePath());
+    std::string sdcard = jniUtil::callStaticObjectFunc(kJniMethod, "getSdcardPath", kTextSig);
+    // An empty or overlong folder leaves the field empty: no package is then downloaded anywhere.
+    if (!sdcard.empty() && sdcard.size() + 1 < sizeof(m_szDownloadPath)) {
+        copyField(m_szDownloadPath, sizeof(m_szDownloadPath), sdcard + "/");
+    }
+}
+
+UpdateLayer::~UpdateLayer() {
+    eng::NotificationCenter::shared().removeObserver(this, kUncompressStatus);
+    eng::NotificationCenter::shared().removeObserver(this, kUpdatePacket);
+    if (!m_worker.joinable()) return;
+    // The worker holds its own order and state, so an unfinished one may run on alone.
+    if (m_pDownloadState && m_pDownloadState->m_bDownloadComplete) {
+        m_worker.join();
+    } else {
+        m_worker.detach();
+    }
+}
+
+UpdateLayer* UpdateLayer::create() { return eng::initAndAutorelease(new UpdateLayer); }
+
+bool UpdateLayer::init() {
+    if (!eng::Layer::init()) return false;
+    eng::NotificationCenter& center = eng::NotificationCenter::shared();
+    center.addObserver(this, &UpdateLayer::setUpdateStr, kUncompressStatus);
+    center.addObserver(this, &UpdateLayer::handlerUpdatePacket, kUpdatePacket);
+    m_winSize = eng::Director::instance().winSize();
+    m_pStatusLabel = eng::TextLabel::create(" ", kStatusFont, kStatusFontSize);
+    if (!m_pStatusLabel) return false;
+    m_pStatusLabel->enableStroke(eng::Color3B(255, 255, 255), 1);
+    m_pStatusLabel->setAnchorPoint(eng::Vec2(1, 0));
+    m_pStatusLabel->setPosition(m_winSize.width, 0);
+    addChild(m_pStatusLabel);
+
+    setStatus("初始化中...");
+    if (ResourcesManager::sharedResoucesManager()->initApp() == 0) setStatus("初始化失败...");
+    setStatus("正在检测更新...");
+    scheduleOnce(&UpdateLayer::updateVersion, kCheckDelay);
+    return true;
+}
+
+void UpdateLayer::setStatus(std::string_view text) {
+    if (m_pStatusLabel) m_pStatusLabel->setString(text);
+}
+
+void UpdateLayer::scheduleInitApp() {
+    if (!isScheduled(&UpdateLayer::initApp)) scheduleOnce(&UpdateLayer::initApp, kCheckDelay);
+}
+
+void UpdateLayer::updateVersion(float) {
+    char path[kReqUrlSize];
+    if (constructUpdateReqUrl(path)) {
+        eng::log("constructUpdateReqUrl %s ", HttpUtil::maskQuery(path).c_str());
+        HttpUtil::Address web = HttpUtil::webService();
+        if (HttpUtil::postHttpReq(path, web.host.c_str(), web.port) == -1) handleAnswer(HttpUtil::httpData);
+    }
+    scheduleInitApp();
+}
+
+void UpdateLayer::handleAnswer(const std::string& answer) {
+    eng::log("update req str %s ", maskedLine(answer).c_str());
+    std::string_view work(answer);
+    if (work.size() > kAnswerMax) {
+        work = work.substr(0, kAnswerMax);
+        size_t lastFeed = work.rfind('\n');
+        work = lastFeed == std::string_view::npos ? std::string_view() : work.substr(0, lastFeed);
+        eng::log("update answer of %zu bytes cut to %zu", answer.size(), work.size());
+    }
+    eng::log("temp %s strlen(temp) %d ", maskedLine(work).c_str(), static_cast<int>(work.size()));
+    copyField(m_szScratchPath, sizeof(m_szScratchPath), m_szDownloadPath);
+    while (!work.empty()) {
+        size_t feed = work.find('\n');
+        std::string_view line = work.substr(0, feed);
+        work = feed == std::string_view::npos ? std::string_view() : work.substr(feed + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        handleAnswerLine(line);
+        eng::log("~~~~~str %s ~~~~~~", maskedLine(work.substr(0, work.find('\n'))).c_str());
+    }
+}
+
+void UpdateLayer::handleAnswerLine(std::string_view line) {
+    switch (lineCode(line)) {
+    case 0:
+        eng::log("no more update ");
+        noUpdateAvailable();
+        break;
+    case 1: {
+        eng::log("case 1 str %s ", std::string(line).c_str());
+        std::optional<FileAddress> address = parseAddress(line, m_szDownloadPath);
+        // One package at a time: a second announcement would need a second worker.
+        if (!address || m_pDownloadState) {
+            eng::log("update line refused: %s", std::string(line).c_str());
+            break;
+        }
+        eng::Settings::shared().setBool("isInitApp", false);
+        isHaveToUpdateVersion = true;
+        copyField(m_szApkFileName, sizeof(m_szApkFileName), address->fileName);
+        eng::log("apkFileName %s ", m_szApkFileName);
+        isApkFileExist(line);
+        break;
+    }
+    case 2: {
+        eng::log("case 2 str %s ", std::string(line).c_str());
+        eng::log("update layer case 2");
+        std::string_view text = fromThird(line);
+        size_t comma = text.find(',');
+        std::optional<FileAddress> address = parseAddress(line, m_szWritablePath);
+        if (!address || comma == 0 || comma == std::string_view::npos || comma > kMaxVersion) {
+            eng::log("update line refused: %s", std::string(line).c_str());
+            break;
+        }
+        copyField(m_szZipFileName, sizeof(m_szZipFileName), address->fileName);
+        eng::log("zipFIleName %s ", m_szZipFileName);
+        downloadAndUpdateRes(text);
+        break;
+    }
+    case 3: {
+        eng::log("case 3 str %s ", maskedLine(line).c_str());
+        std::string_view id = fromThird(line);
+        if (id.empty()) break;
+        sessionId.assign(id.data(), utf8_fit(id.data(), id.size(), kMaxSessionId));
+        eng::log("UpdateLayer::sessionId.c_str() %s ", "***");
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void UpdateLayer::noUpdateAvailable() {
+    setStatus("游戏已是最新版本");
+    // A package left from an earlier update in this answer's folder.
+    if (m_szScratchPath[0] && m_szApkFileName[0]) {
+        std::string path = std::string(m_szScratchPath) + m_szApkFileName;
+        if (path.size() <= HttpUtil::kMaxLocalPath) deleteWithIndex(path);
+    }
+    scheduleInitApp();
+}
+
+void UpdateLayer::isApkFileExist(std::string_view line) { downloadAndUpdateApk(line); }
+
+void UpdateLayer::downloadAndUpdateApk(std::string_view line) {
+    std::optional<FileAddress> address = parseAddress(line, m_szScratchPath);
+    if (!address || m_pDownloadState) return;
+    scheduleUpdate();
+    setStatus("正在下载更新...");
+    eng::log("domain in downloadAndUpdateApk %s ", address->host.c_str());
+    eng::log("url in downloadAndUpdateApk %s ", HttpUtil::maskQuery(address->path).c_str());
+    m_pDownloadState = std::make_shared<DownloadState>();
+    m_worker = HttpUtil::startDownloadWorker(
+        HttpUtil::makeDownloadOrder(address->host, address->port, address->path, m_szScratchPath), m_pDownloadState);
+    schedule(&UpdateLayer::checkIsDownloadComplete, kDownloadPoll);
+    m_szScratchPath[0] = '\0';
+}
+
+void UpdateLayer::update(float) {
+    if (!m_pDownloadState) return;
+    unsigned percent = m_pDownloadState->m_nDownloadPercent;
+    setStatus("下载进度..." + std::to_string(percent) + "%");
+    if (percent < 100) return;
+    unscheduleUpdate();
+    setStatus("正在安装更新...");
+}
+
+void UpdateLayer::checkIsDownloadComplete(float) {
+    if (!m_pDownloadState || !m_pDownloadState->m_bDownloadComplete) return;
+    unschedule(&UpdateLayer::checkIsDownloadComplete);
+    unscheduleUpdate();
+    if (m_worker.joinable()) m_worker.join();
+    setStatus("正在安装更新包...");
+    m_bFinished = 1;
+    // A package that did not arrive whole would only fail in the installer.
+    if (!m_pDownloadState->m_bDownloadOk) {
+        eng::log("apk download failed, not installed");
+        setStatus("下载更新失败...");
+        return;
+    }
+    installApk();
+}
+
+void UpdateLayer::installApk() {
+    if (!m_pDownloadState || !m_pDownloadState->m_bDownloadComplete) return;
+    setStatus("正在安装更新...");
+    std::string apkPath = std::string(m_szDownloadPath) + m_szApkFileName;
+    eng::log("apkPath in installApk %s ", apkPath.c_str());
+    jniUtil::callStaticVoidFuncWithPara(kJniMethod, "openApkFile", kTextArgSig, apkPath);
+    schedule(&UpdateLayer::checkIsInstallComplete, kInstallPoll);
+    eng::log("call openApkFile finished ");
+}
+
+void UpdateLayer::checkIsInstallComplete(float) {
+    eng::log("in checkIsInstallComplete");
+    m_bInstalled = jniUtil::callStaticBoolFunc(kJniMethod, "getIsApkInstalled", "()I") ? 1 : 0;
+    if (!m_bInstalled) return;
+    unschedule(&UpdateLayer::checkIsInstallComplete);
+    // The installed package is not needed again.
+    deleteWithIndex(std::string(m_szDownloadPath) + m_szApkFileName);
+}
+
+void UpdateLayer::downloadAndUpdateRes(std::string_view text) {
+    size_t comma = text.find(',');
+    if (comma == std::string_view::npos) return;
+    std::string version(text.substr(0, comma));
+    std::optional<FileAddress> address = parseAddress(text, m_szWritablePath);
+    if (!address) return;
+    eng::log("domain in downloadAndUpdateApk %s ", address->host.c_str());
+    eng::log("url in downloadAndUpdateRes %s ", HttpUtil::maskQuery(address->path).c_str());
+    eng::log("args->url in download and update res %s ", HttpUtil::maskQuery(address->path).c_str());
+    auto state = std::make_shared<DownloadState>();
+    HttpUtil::downloadFile(
+        HttpUtil::makeDownloadOrder(address->host, address->port, address->path, m_szWritablePath), state);
+
+    std::string zipPath = std::string(m_szWritablePath) + m_szZipFileName;
+    eng::log("zipFileFullPath %s ", zipPath.c_str());
+    // A partial archive is not opened: its entries would mix with the files it replaces.
+    if (state->m_bDownloadOk && m_unzip.unzip(zipPath.c_str(), m_szWritablePath) == 0) {
+        eng::log("unzip success ! ");
+        eng::Settings::shared().setString("resVer", version);
+    } else {
+        eng::log("unzip failed ! ");
+    }
+    m_szScratchPath[0] = '\0';
+    deleteWithIndex(zipPath);
+}
+
+void UpdateLayer::initApp(float) {
+    if (ResourcesManager::sharedResoucesManager()->initApp() == 0) {
+        setStatus("初始化资源失败...");
+        return;
+    }
+    GlobalDataMgr::sharedGlobalDataMgr();
+    MessageHandler::sharedMessageHandler();
+    BagGlobalDataLogic::sharedBagGlobalDataLogic();
+    setStatus(isHaveToUpdateVersion ? "正在安装更新..." : "初始化资源成功");
+    if (qzGameNotice* notice = qzGameNotice::create()) addChild(notice);
+}
+
+void UpdateLayer::setUpdateStr(const eng::NotificationPayload& status) {
+    intptr_t value = status.intValue();
+    eng::log("update message %d ", static_cast<int>(value));
+    if (value == 1) {
+        setStatus("解压缩资源中...");
+    } else if (value == 0) {
+        setStatus("解压缩资源完成...");
+    } else if (value > 99) {
+        setStatus(std::to_string(value - 100));
+    }
+}
+
+void UpdateLayer::handlerUpdatePacket(const eng::NotificationPayload&) {}
+
+void UpdateLayer::unCompressRes() {
+    std::string archive = eng::FileUtils::shared().fullPathForFilename("Resources.zip");
+    m_unzip.unzip(archive.c_str(), m_szWritablePath);
+}
+
+void UpdateLayer::setResourcesSearchPath(const std::string& path) { eng::FileUtils::shared().setSearchPaths({path}); }

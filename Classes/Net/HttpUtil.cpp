@@ -38,7 +38,7 @@ bool isSecretKey(std::string_view key) {
 
 // The answer as it may be logged: the order text of "/paysend?" and the session ids that
 // "/update?" hands out (lines of code 3) are secrets.
-std::string maskAnswer(std::string_view path, std::string_view body) {
+std::string maskedAnswer(std::string_view path, std::string_view body) {
     if (path.starts_with("/paysend?")) return body.empty() ? std::string() : kMask;
     if (!path.starts_with("/update?")) return std::string(body);
     std::string out;
@@ -252,6 +252,8 @@ std::string HttpUtil::urlEncode(std::string_view value) {
     return out;
 }
 
+std::string HttpUtil::maskAnswer(std::string_view path, std::string_view body) { return maskedAnswer(path, body); }
+
 std::string HttpUtil::maskQuery(std::string_view url) {
     size_t query = url.find('?');
     if (query == std::string_view::npos) return std::string(url);
@@ -296,9 +298,9 @@ int HttpUtil::postHttpReq(const char* path, const char* host, uint32_t port) {
         eng::log("http err: %s", errno == EINVAL ? "host or path refused" : std::strerror(errno));
         return 1;
     }
-    eng::log("hres->data %s ", maskAnswer(path, res->data).c_str());
+    eng::log("hres->data %s ", maskedAnswer(path, res->data).c_str());
     httpData.assign(res->data, static_cast<size_t>(res->data_len));
-    eng::log("httpData.data %s ", maskAnswer(path, httpData).c_str());
+    eng::log("httpData.data %s ", maskedAnswer(path, httpData).c_str());
     return -1;
 }
 
@@ -340,6 +342,7 @@ int HttpUtil::download(http_request_s* request, const char* folder, DownloadStat
 }
 
 int HttpUtil::downloadFile(std::unique_ptr<download_args_s> order, std::shared_ptr<DownloadState> state) {
+    bool ok = false;
     if (order) {
         std::string domain = fieldText(order->domain);
         std::string url = fieldText(order->url);
@@ -349,12 +352,15 @@ int HttpUtil::downloadFile(std::unique_ptr<download_args_s> order, std::shared_p
         req.port = static_cast<uint16_t>(order->port);
         req.url = url.c_str();
         DownloadState unshared;
-        bool ok = order->port <= 65535 && download(&req, folder.c_str(), state ? *state : unshared) == 0;
+        ok = order->port <= 65535 && download(&req, folder.c_str(), state ? *state : unshared) == 0;
         if (!ok) eng::log("downlaod file failed ");
         eng::log("download complete");
     }
     // The waiting screen polls this flag; it must be set however the download ended.
-    if (state) state->m_bDownloadComplete = 1;
+    if (state) {
+        state->m_bDownloadOk = ok ? 1 : 0;
+        state->m_bDownloadComplete = 1;
+    }
     return 0;
 }
 

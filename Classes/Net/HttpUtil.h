@@ -48,6 +48,8 @@ public:
     static std::string urlEncode(std::string_view value);
     // The text as it may be logged: the values of the secret query keys become "***".
     static std::string maskQuery(std::string_view url);
+    // The answer to the path as it may be logged: session ids and payment orders become "***".
+    static std::string maskAnswer(std::string_view path, std::string_view body);
 
     // An order with bounded copies of its parts; nothing when a part does not fit its field.
     static std::unique_ptr<download_args_s> makeDownloadOrder(std::string_view host, uint32_t port,
@@ -68,7 +70,7 @@ public:
     static int download(http_request_s* request, const char* folder, DownloadState& state);
 
     // The body of the download worker: downloads the order's file and, whatever came of it, sets
-    // the state's done flag. Returns 0.
+    // the state's done flag, with the ok flag before it. Returns 0.
     static int downloadFile(std::unique_ptr<download_args_s> order, std::shared_ptr<DownloadState> state);
 
     // Runs downloadFile on a thread of its own. The thread holds the order and its own reference to

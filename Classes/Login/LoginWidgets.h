@@ -1,0 +1,42 @@
+#pragma once
+// What the login-family screens build alike: picture buttons whose pressed form is the same
+// picture shrunk about its middle, captions on them, and the click sound.
+
+#include <string_view>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Selector.h"
+#include "engine/scene/Scene.h"
+#include "engine/text/TextLabel.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
+
+class LoginWidgets {
+public:
+    static constexpr const char* kClickSound = "music/effect/dianji.mp3";
+
+    static void playClick();
+    // Nothing when the picture is missing.
+    static eng::MenuItemSprite* pressedButton(std::string_view picture, float pressedScale, eng::Ref* target,
+                                              eng::ObjectSel action);
+    template <class T>
+    static eng::MenuItemSprite* pressedButton(std::string_view picture, float pressedScale, T* target,
+                                              void (T::*f)(eng::Ref*)) {
+        return pressedButton(picture, pressedScale, target, eng::sel(f));
+    }
+    // A caption centred on the item; nothing when the item is missing.
+    static eng::TextLabel* caption(eng::Node* item, std::string_view text, std::string_view font, float size,
+                                   eng::Color3B colour);
+    static eng::TextLabel* label(std::string_view text, std::string_view font, float size, eng::Color3B colour,
+                                 eng::Size box = {}, eng::TextAlignment align = eng::TextAlignment::Left,
+                                 eng::VerticalTextAlignment valign = eng::VerticalTextAlignment::Top);
+    // A new scene holding a new T; the scene alone when T cannot be built.
+    template <class T>
+    static eng::Scene* sceneOf() {
+        eng::Scene* scene = eng::Scene::create();
+        if (scene) scene->addChild(T::create());
+        return scene;
+    }
+    // A menu of the items at the origin (empty entries left out).
+    static eng::Menu* menuAtOrigin(std::initializer_list<eng::MenuItem*> items);
+};

@@ -1,0 +1,14 @@
+#pragma once
+// Unpacks a zip archive (the zlib package's zip reader) into a folder. Entry names are outside
+// input: a name that would land outside the folder stops the walk like any broken entry.
+
+class UnZipFile {
+public:
+    // 0 when every entry was unpacked, 1 when neither the name nor the name with ".zip" opened,
+    // 2 when the walk stopped at an error (the entries before it stay unpacked).
+    int unzip(const char* archive, const char* folder);
+    // One entry into the folder: 0 done, 1 not found or not written.
+    int extractOne(const char* archive, const char* entry, const char* folder);
+    // Logs every entry with its size: 0, or 1 when the archive did not open.
+    int list(const char* archive);
+};
