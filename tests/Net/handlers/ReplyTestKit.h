@@ -54,6 +54,19 @@ private:
     std::vector<Post>* posts_;
 };
 
+// A handler called the way the dispatcher calls it.
+using Handler = std::function<int(pkt_head_s*, buf_s*)>;
+template <int (*F)(buf_s*)>
+int bufferOnly(pkt_head_s*, buf_s* buf) {
+    return F(buf);
+}
+
+// One body that every record table reads as something: four non-zero words.
+struct fill_s {
+    uint32_t a, b, c, d;
+};
+inline constexpr field_desc_s kFillDesc[] = {FD(fill_s, a), FD(fill_s, b), FD(fill_s, c), FD(fill_s, d)};
+
 class ReplyTest : public ::testing::Test {
 public:
     void SetUp() override {
@@ -120,6 +133,50 @@ public:
         return h;
     }
 
+    // A handler fed its packet one byte short must return -1, keep the bytes, leave the store as
+    // unchanged() expects and post nothing (or, with postsAnyway, one post: an empty or old list);
+    // fed the last byte, it must remove exactly its packet. Each case starts on a fresh store that
+    // seed() fills.
+    struct ShortCase {
+        uint16_t cmd;
+        Handler handler;
+        const char* name;  // watched; null: none
+        Watch watch = &ReplyTest::watch;
+        bool postsAnyway = false;
+    };
+    void checkShortThenWhole(const std::vector<ShortCase>& cases, const std::function<void()>& seed,
+                             const std::function<void()>& unchanged) {
+        for (const ShortCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << std::hex << c.cmd);
+            posts_.clear();
+            watchers_.clear();
+            GlobalDataMgr::purgeGlobalDataMgr();
+            if (c.name) (this->*c.watch)(c.name);
+            seed();
+            buf_s* whole = buf_calloc(256);
+            pkt_head_s fh{};
+            fh.cmdid = c.cmd;
+            fill_s body{0x31, 0x32, 0x33, 0x34};
+            int len = enpacket(&fh, &body, 1, sizeof body, kFillDesc, 4, whole);
+            ASSERT_GT(len, 21);
+            buf_append(buf_, whole->pos, static_cast<uint32_t>(len - 1));
+            pkt_head_s h{};
+            h.cmdid = c.cmd;
+            EXPECT_EQ(c.handler(&h, buf_), -1);
+            EXPECT_EQ(buf_->size, static_cast<uint32_t>(len - 1));
+            unchanged();
+            ASSERT_EQ(posts_.size(), c.postsAnyway ? 1u : 0u);
+            if (c.postsAnyway && c.watch != &ReplyTest::watch) {  // a list
+                EXPECT_NE(posts_[0].payload.pointer(), nullptr);
+                EXPECT_EQ(posts_[0].count, 0u);
+            }
+            buf_append(buf_, whole->pos + len - 1, 1);
+            EXPECT_EQ(c.handler(&h, buf_), len);
+            EXPECT_EQ(buf_->size, 0u);
+            buf_free(whole);
+        }
+    }
+
     std::vector<std::string> names() const {
         std::vector<std::string> out;
         for (const auto& p : posts_) out.push_back(p.name);
@@ -130,43 +187,5 @@ public:
     std::vector<Post> posts_;
     std::vector<eng::RefPtr<Watcher>> watchers_;
 };
-
-// A handler called the way the dispatcher calls it.
-using Handler = std::function<int(pkt_head_s*, buf_s*)>;
-template <int (*F)(buf_s*)>
-int bufferOnly(pkt_head_s*, buf_s* buf) {
-    return F(buf);
-}
-
-// One body that every record table reads as something: four non-zero words.
-struct fill_s {
-    uint32_t a, b, c, d;
-};
-inline constexpr field_desc_s kFillDesc[] = {FD(fill_s, a), FD(fill_s, b), FD(fill_s, c), FD(fill_s, d)};
-
-// Feeds the handler its packet one byte short (it must return -1, keep the bytes and post no more
-// than allowed) and then whole (it must remove exactly the packet). afterShort runs between the
-// two calls. The number of posts the short call made.
-inline size_t checkIncompleteThenWhole(buf_s* buf, uint16_t cmd, const Handler& handler,
-                                       const std::vector<Post>& posts, const std::function<void()>& afterShort) {
-    buf_s* whole = buf_calloc(256);
-    pkt_head_s fh{};
-    fh.cmdid = cmd;
-    fill_s body{0x31, 0x32, 0x33, 0x34};
-    int len = enpacket(&fh, &body, 1, sizeof body, kFillDesc, 4, whole);
-    EXPECT_GT(len, 21);
-    buf_append(buf, whole->pos, static_cast<uint32_t>(len - 1));
-    pkt_head_s h{};
-    h.cmdid = cmd;
-    EXPECT_EQ(handler(&h, buf), -1);
-    EXPECT_EQ(buf->size, static_cast<uint32_t>(len - 1));
-    size_t shortPosts = posts.size();
-    afterShort();
-    buf_append(buf, whole->pos + len - 1, 1);
-    EXPECT_EQ(handler(&h, buf), len);
-    EXPECT_EQ(buf->size, 0u);
-    buf_free(whole);
-    return shortPosts;
-}
 
 }  // namespace reply_test

@@ -12,7 +12,6 @@
 namespace {
 
 using reply_test::bufferOnly;
-using reply_test::Handler;
 
 class ChatMailHandlersTest : public reply_test::ReplyTest {
 protected:
@@ -184,33 +183,24 @@ TEST_F(ChatMailHandlersTest, NoticesAreRefilledAndTheGiftResultIsPostedAsAnInteg
 }
 
 TEST_F(ChatMailHandlersTest, AnIncompletePacketChangesNothingAndOnlyTheNoticesStillPost) {
-    struct Case {
-        uint16_t cmd;
-        Handler handler;
-        const char* name;
-        bool postsAnyway = false;
-    };
-    const Case cases[] = {
-        {0xF110, bufferOnly<handlerChatMessage>, "chatMessageRcv"},
-        {0xF120, bufferOnly<handlerNoticeSysRes>, "notice_sys_res", true},
-        {0xF121, bufferOnly<handlerRollingNoticeRes>, nullptr},
-        {0xF122, bufferOnly<handlerWarmPromptNoticeRes>, nullptr},
-        {0xF408, bufferOnly<handlerGiftRes>, "get_gift_res"},
-        {0xF421, handlerMailList, "gmm_cs_update_email_list_data"},
-        {0xF422, handlerMailList, "gmm_cs_update_email_list_data"},
-        {0xF423, handlerMailList, "gmm_cs_update_email_list_data"},
-        {0xF424, handlerMailList, nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.cmd);
-        posts_.clear();
-        watchers_.clear();
-        GlobalDataMgr::purgeGlobalDataMgr();
-        if (c.name) watch(c.name);
-        fillMailbox({0x31});
-        store()->getNoticeSysVec()->push_back(std::make_unique<notice_t>());
-        store()->getRollingNoticeVec()->push_back(std::make_unique<rolling_notice_t>());
-        size_t shortPosts = reply_test::checkIncompleteThenWhole(buf_, c.cmd, c.handler, posts_, [&] {
+    checkShortThenWhole(
+        {
+            {0xF110, bufferOnly<handlerChatMessage>, "chatMessageRcv"},
+            {0xF120, bufferOnly<handlerNoticeSysRes>, "notice_sys_res", &ReplyTest::watch, true},
+            {0xF121, bufferOnly<handlerRollingNoticeRes>, nullptr},
+            {0xF122, bufferOnly<handlerWarmPromptNoticeRes>, nullptr},
+            {0xF408, bufferOnly<handlerGiftRes>, "get_gift_res"},
+            {0xF421, handlerMailList, "gmm_cs_update_email_list_data"},
+            {0xF422, handlerMailList, "gmm_cs_update_email_list_data"},
+            {0xF423, handlerMailList, "gmm_cs_update_email_list_data"},
+            {0xF424, handlerMailList, nullptr},
+        },
+        [&] {
+            fillMailbox({0x31});
+            store()->getNoticeSysVec()->push_back(std::make_unique<notice_t>());
+            store()->getRollingNoticeVec()->push_back(std::make_unique<rolling_notice_t>());
+        },
+        [&] {
             EXPECT_EQ(mailIds(), std::vector<uint32_t>{0x31});
             EXPECT_EQ(readFlags(), std::vector<int>{0});
             EXPECT_TRUE(store()->getMessageChat()->empty());
@@ -220,8 +210,6 @@ TEST_F(ChatMailHandlersTest, AnIncompletePacketChangesNothingAndOnlyTheNoticesSt
             EXPECT_EQ(store()->m_MailOperateRes.mail_id, 0u);
             EXPECT_EQ(store()->m_nUnReadEmailCount, 0);
         });
-        EXPECT_EQ(shortPosts, c.postsAnyway ? 1u : 0u);
-    }
 }
 
 TEST_F(ChatMailHandlersTest, TheDispatcherRoutesChatAndEveryMailCommand) {

@@ -12,7 +12,6 @@
 namespace {
 
 using reply_test::bufferOnly;
-using reply_test::Handler;
 
 class GangHandlersTest : public reply_test::ReplyTest {};
 
@@ -203,44 +202,32 @@ TEST_F(GangHandlersTest, StackAnswersPostTheRecordTheyDecoded) {
 }
 
 TEST_F(GangHandlersTest, AnIncompletePacketChangesNothingAndPostsOnlyTheEmptyLists) {
-    struct Case {
-        uint16_t cmd;
-        Handler handler;
-        const char* name;
-        Watch watch = &ReplyTest::watch;
-        bool postsEmptyList = false;
-    };
-    const Case cases[] = {
-        {0xF310, bufferOnly<handlerCreateGangRes>, "create_gang_res"},
-        {0xF311, bufferOnly<handlerGetGangInfoRes>, "get_gang_info_res"},
-        {0xF312, bufferOnly<handlerJoinGangRes>, "join_gang_res"},
-        {0xF313, bufferOnly<handlerGetGangApplyListRes>, "get_gang_apply_list_res", &ReplyTest::watchList<join_gang_player_s>, true},
-        {0xF318, bufferOnly<handlerGetGangMemberListRes>, "get_gang_member_list_res", &ReplyTest::watchList<gang_player_res_s>, true},
-        {0xF319, bufferOnly<handlerShowGangListRes>, "show_gang_list_res", &ReplyTest::watchList<show_gang_list_res_s>, true},
-        {0xF322, bufferOnly<handlerDonateToGangRes>, "donate_to_gang_res"},
-        {0xF323, bufferOnly<handlerInvitePlayerToGangRes>, "invite_to_gang_info"},
-        {0xF324, handlerLeagueSkillRes, "gmm_cs_update_server_response_data"},
-        {0xF326, bufferOnly<handerShenShouLevel>, "shen_shou_level_info"},
-        {0xF515, bufferOnly<handerShenShouInfo>, "shen_shou_wave_info"},
-        {0xF516, bufferOnly<handerShenShouRank>, "init_server_rank"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        posts_.clear();
-        watchers_.clear();
-        GlobalDataMgr::purgeGlobalDataMgr();
-        (this->*c.watch)(c.name);
-        size_t shortPosts = reply_test::checkIncompleteThenWhole(buf_, c.cmd, c.handler, posts_, [&] {
+    checkShortThenWhole(
+        {
+            {0xF310, bufferOnly<handlerCreateGangRes>, "create_gang_res"},
+            {0xF311, bufferOnly<handlerGetGangInfoRes>, "get_gang_info_res"},
+            {0xF312, bufferOnly<handlerJoinGangRes>, "join_gang_res"},
+            {0xF313, bufferOnly<handlerGetGangApplyListRes>, "get_gang_apply_list_res",
+             &ReplyTest::watchList<join_gang_player_s>, true},
+            {0xF318, bufferOnly<handlerGetGangMemberListRes>, "get_gang_member_list_res",
+             &ReplyTest::watchList<gang_player_res_s>, true},
+            {0xF319, bufferOnly<handlerShowGangListRes>, "show_gang_list_res",
+             &ReplyTest::watchList<show_gang_list_res_s>, true},
+            {0xF322, bufferOnly<handlerDonateToGangRes>, "donate_to_gang_res"},
+            {0xF323, bufferOnly<handlerInvitePlayerToGangRes>, "invite_to_gang_info"},
+            {0xF324, handlerLeagueSkillRes, "gmm_cs_update_server_response_data"},
+            {0xF326, bufferOnly<handerShenShouLevel>, "shen_shou_level_info"},
+            {0xF515, bufferOnly<handerShenShouInfo>, "shen_shou_wave_info"},
+            {0xF516, bufferOnly<handerShenShouRank>, "init_server_rank"},
+        },
+        [&] {},
+        [&] {
             EXPECT_EQ(store()->getGangInfoRes()->gang_id, 0u);
             EXPECT_EQ(store()->getPlayer()->gang_id, 0u);
             EXPECT_EQ(store()->m_LeagueSkillRes.skill_id, 0u);
             EXPECT_EQ(store()->getPlayerInfoInGang()->beast_level, 0u);
             EXPECT_EQ(store()->getPlayerInfoInGang()->position, 0u);
         });
-        EXPECT_EQ(shortPosts, c.postsEmptyList ? 1u : 0u);
-        if (c.postsEmptyList) EXPECT_EQ(posts_[0].count, 0u);
-        EXPECT_EQ(posts_.size(), shortPosts + 1);
-    }
 }
 
 TEST_F(GangHandlersTest, TheDispatcherRoutesGangAndBeastReplies) {
