@@ -13,6 +13,7 @@
 #include "Common/GlobalDataMgr.h"
 #include "Common/packet.h"
 #include "engine/base/Reset.h"
+#include "Net/CommandTable.h"
 #include "engine/events/NotificationCenter.h"
 
 namespace reply_test {
@@ -54,12 +55,8 @@ private:
     std::vector<Post>* posts_;
 };
 
-// A handler called the way the dispatcher calls it.
+// A handler called the way the dispatcher calls it (bufferOnly adapts one that takes the buffer).
 using Handler = std::function<int(pkt_head_s*, buf_s*)>;
-template <int (*F)(buf_s*)>
-int bufferOnly(pkt_head_s*, buf_s* buf) {
-    return F(buf);
-}
 
 // One body that every record table reads as something: four non-zero words.
 struct fill_s {

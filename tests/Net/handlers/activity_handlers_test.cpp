@@ -11,7 +11,6 @@
 
 namespace {
 
-using reply_test::bufferOnly;
 
 class ActivityHandlersTest : public reply_test::ReplyTest {
 protected:
