@@ -114,3 +114,11 @@ inline constexpr field_desc_s kMailOperateResDesc[] = {
     FD(mail_operate_res_s, mail_id),
     FD(mail_operate_res_s, result),
 };
+
+// The unread mail count (list element of 0xF424).
+struct mail_unread_res_s {
+    uint32_t count;
+};
+inline constexpr field_desc_s kMailUnreadResDesc[] = {
+    FD(mail_unread_res_s, count),
+};

@@ -91,8 +91,8 @@ TEST_F(DispatchTest, GarbageBadChecksumUnreadAndUnknownIdsAreSkipped) {
     EXPECT_TRUE(log.contains("0xF504 the equip link table \n"));
     EXPECT_TRUE(log.contains("default head->cmdid == F553"));
     EXPECT_TRUE(log.contains("default head->cmdid == 1234"));
-    // 0x1234, 0xF553, 0xF110 (no handler linked yet) and 0x9999.
-    EXPECT_EQ(log.count("this cmdid is not exist"), 4u);
+    // 0x1234, 0xF553 and 0x9999; 0xF110 went to its handler.
+    EXPECT_EQ(log.count("this cmdid is not exist"), 3u);
 }
 
 TEST_F(DispatchTest, NothingWaitingStillDispatchesWhatIsBufferedAndPostsNothing) {
