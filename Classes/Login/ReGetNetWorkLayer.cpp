@@ -8,6 +8,7 @@
 #include "Common/csv.h"
 #include "Common/records/login.h"
 #include "Common/utf8fit.h"
+#include "Login/LoginWidgets.h"
 #include "Login/qzCLoginBG.h"
 #include "Login/qzGameNotice.h"
 #include "Net/ConnectionHandler.h"
@@ -78,10 +79,7 @@ eng::TextLabel* label(std::string_view content, float size) {
 eng::MenuItem* button(const char* picture, const Button& b, float fontSize, ReGetNetWorkLayer* target) {
     eng::MenuItemImage* item = eng::MenuItemImage::create(picture, "", {}, target, eng::sel(b.action));
     if (!item) return nullptr;
-    eng::Size size = item->contentSize();
-    eng::TextLabel* caption = label(text(b.key), fontSize);
-    caption->setPosition(size.width / 2, size.height / 2);
-    item->addChild(caption, 1);
+    LoginWidgets::caption(item, text(b.key), kFont, fontSize, {255, 255, 255});
     return item;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "Common/GlobalDataMgr.h"
@@ -13,6 +14,7 @@
 #include "Common/records/login.h"
 #include "Common/records/login_requests.h"
 #include "Common/utf8fit.h"
+#include "Login/LoginWidgets.h"
 #include "Login/UpdateLayer.h"
 #include "Login/WorldEntry.h"
 #include "Login/qzCChooseServer.h"
@@ -37,11 +39,12 @@ namespace {
 
 constexpr const char* kJniMethod = "com/tarvel/org/JniMethod";
 constexpr const char* kTextSig = "()Ljava/lang/String;";
-constexpr const char* kClickSound = "music/effect/dianji.mp3";
 constexpr const char* kUserIdKey = "user_id";
 constexpr eng::Color3B kYellow{255, 255, 0};
 constexpr float kPollInterval = 0.2f;
 constexpr int kWaitFrames = 20;
+// The version line shows a short text; whatever the settings or the Java side hold is cut there.
+constexpr size_t kMaxVersionBytes = 63;
 constexpr float kWaitFrameDelay = 0.1f;
 
 // Loading screen of the world entry: over this layer, under its own touch priority.
@@ -52,20 +55,19 @@ constexpr int kLoadingMode = 1;
 // What the channel's login reports while it is polled.
 enum ChannelLogin { kChannelFailed = -2, kChannelNoToken = -1, kChannelPending = 0, kChannelDone = 1 };
 
-void clickSound() { SoundPlayer::sharedSoundPlayer()->playEffect(kClickSound); }
-
 std::string spId() { return jniUtil::callStaticObjectFunc(kJniMethod, "getSpId", kTextSig); }
 
-// The leading decimal number of a text (blanks and a sign before it allowed), 0 without one; a
-// number beyond the range reads as the range's end.
-long long leadingNumber(std::string_view text) {
+// The leading decimal number of a text (blanks and a sign before it allowed), or nothing; a number
+// beyond the range reads as the range's end.
+std::optional<long long> leadingNumber(std::string_view text) {
     size_t at = text.find_first_not_of(" \t\r\n");
-    if (at == std::string_view::npos) return 0;
+    if (at == std::string_view::npos) return std::nullopt;
     if (text[at] == '+') ++at;
     long long value = 0;
     auto [end, ec] = std::from_chars(text.data() + at, text.data() + text.size(), value);
     if (ec == std::errc::result_out_of_range) return text[at] == '-' ? LLONG_MIN : LLONG_MAX;
-    return ec == std::errc() ? value : 0;
+    if (ec != std::errc()) return std::nullopt;
+    return value;
 }
 
 long nowSeconds() { return static_cast<long>(std::time(nullptr)); }
@@ -79,25 +81,12 @@ void copyText(char (&field)[N], const std::string& text) {
     utf8_copy(field, N, text.data(), text.size());
 }
 
-// A button picture whose pressed state is the same picture a little smaller, centred.
-eng::MenuItemSprite* pictureButton(const char* file, qzGameNotice* target, void (qzGameNotice::*action)(eng::Ref*)) {
-    eng::Sprite* normal = eng::Sprite::create(file);
-    eng::Sprite* pressed = eng::Sprite::create(file);
-    if (!normal || !pressed) return nullptr;
-    eng::MenuItemSprite* item = eng::MenuItemSprite::create(normal, pressed, nullptr, target, action);
-    if (!item) return nullptr;
-    eng::Size size = item->contentSize();
-    pressed->setAnchorPoint({0.5f, 0.5f});
-    pressed->setPosition(size.width / 2, size.height / 2);
-    pressed->setScale(0.9f);
-    return item;
-}
-
 // The version shown: the unpacked resources' version, else the package's.
 std::string versionText() {
     std::string version = eng::Settings::shared().getString("resVer", "0");
     eng::log("strVersion %s ", version.c_str());
     if (version == "0") version = jniUtil::callStaticObjectFunc(kJniMethod, "getVersionName", kTextSig);
+    version.resize(utf8_fit(version.data(), version.size(), kMaxVersionBytes));
     return "版本:" + version;
 }
 
@@ -112,13 +101,7 @@ qzGameNotice::~qzGameNotice() { eng::NotificationCenter::shared().removeAllObser
 
 qzGameNotice* qzGameNotice::create() { return eng::initAndAutorelease(new qzGameNotice()); }
 
-eng::Scene* qzGameNotice::scene() {
-    eng::Scene* scene = eng::Scene::create();
-    qzGameNotice* layer = create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
-}
+eng::Scene* qzGameNotice::scene() { return LoginWidgets::sceneOf<qzGameNotice>(); }
 
 bool qzGameNotice::init() {
     m_visibleSize = eng::Director::instance().visibleSize();
@@ -139,13 +122,12 @@ void qzGameNotice::layout() {
         addChild(logo);
     }
 
-    m_pServerItem = pictureButton("scene/login/enter_game_input.png", this, &qzGameNotice::serverCallBack);
+    m_pServerItem = LoginWidgets::pressedButton("scene/login/enter_game_input.png", 0.9f, this, &qzGameNotice::serverCallBack);
     if (m_pServerItem) {
         eng::Size item = m_pServerItem->contentSize();
         m_pServerItem->setPosition(w / 2, 208);
         m_pServerItem->setVisible(false);
-        eng::TextLabel* change = eng::TextLabel::create("点击换服", "宋体", 20);
-        change->setColor(kYellow);
+        eng::TextLabel* change = LoginWidgets::label("点击换服", "宋体", 20, kYellow);
         change->setAnchorPoint({0.5f, 0.5f});
         change->setPosition(item.width - 60, item.height / 2);
         m_pServerItem->addChild(change, 1);
@@ -156,14 +138,14 @@ void qzGameNotice::layout() {
         m_pServerItem->addChild(m_pServerName, 1);
     }
 
-    m_pLoginBtn = pictureButton("scene/login/login_game_btn.png", this, &qzGameNotice::loginThroSP);
+    m_pLoginBtn = LoginWidgets::pressedButton("scene/login/login_game_btn.png", 0.9f, this, &qzGameNotice::loginThroSP);
     if (m_pLoginBtn) {
         m_pLoginBtn->setPosition(w / 2, 125);
         m_pLoginBtn->setScale(scale);
         // An app package is installing: there is nothing to log in to until it restarts the app.
         if (UpdateLayer::isHaveToUpdateVersion) m_pLoginBtn->setVisible(false);
     }
-    m_pEnterBtn = pictureButton("scene/login/enter_game_btn.png", this, &qzGameNotice::callBack);
+    m_pEnterBtn = LoginWidgets::pressedButton("scene/login/enter_game_btn.png", 0.9f, this, &qzGameNotice::callBack);
     if (m_pEnterBtn) {
         m_pEnterBtn->setPosition(w / 2, 125);
         m_pEnterBtn->setScale(scale);
@@ -233,21 +215,12 @@ void qzGameNotice::showEnterGame() {
     if (m_pEnterBtn) m_pEnterBtn->setVisible(true);
     if (m_pServerItem) m_pServerItem->setVisible(true);
     if (m_pLoginBtn) m_pLoginBtn->setVisible(false);
-    const serverres_s* server = chooseServer();
+    const serverres_s* server = qzCChooseServer::recentServer();
     if (server && m_pServerName) {
         char name[sizeof server->name];
         utf8_copy(name, sizeof name, server->name, strnlen(server->name, sizeof server->name));
         m_pServerName->setString(name);
     }
-}
-
-const serverres_s* qzGameNotice::chooseServer() {
-    const serverres_s* best = nullptr;
-    for (const auto& server : *GlobalDataMgr::sharedGlobalDataMgr()->getServerListVec()) {
-        if (!server || server->shown == 0) continue;
-        if (!best || server->last_login > best->last_login) best = server.get();
-    }
-    return best;
 }
 
 uint32_t qzGameNotice::storedUserId() {
@@ -330,24 +303,25 @@ void qzGameNotice::checkSpLoginStatus(float) {
 }
 
 int qzGameNotice::verifyLogin(std::string_view answer) {
-    const long long a = leadingNumber(answer);
-    if (a == 0) {
+    const std::optional<long long> a = leadingNumber(answer);
+    if (!a) return 0;
+    if (*a == 0) {
         setTipsString("登录失败,请稍后再试");
         eng::log("login failed uid == 0");
         return 0;
     }
-    if (a == 1) {
+    if (*a == 1) {
         setTipsString("登录失败,账号已被锁定,请联系客服");
         eng::log("login failed uid == 1");
         return 0;
     }
     const bool digits = answer.find_first_not_of("0123456789") == std::string_view::npos;
     // The id travels as a u32: a longer number is no id of this service.
-    return digits && a <= 0xFFFFFFFFLL ? 1 : 0;
+    return digits && *a <= 0xFFFFFFFFLL ? 1 : 0;
 }
 
 void qzGameNotice::loginGameCallBack(eng::Ref*) {
-    clickSound();
+    LoginWidgets::playClick();
     uint32_t uid = storedUserId();
     eng::log("login user id is: %u", uid);
     if (uid == 0) storeUserId(static_cast<uint32_t>(tm64()));
@@ -432,8 +406,8 @@ void qzGameNotice::responseServerList(const eng::NotificationPayload&) {
 }
 
 void qzGameNotice::callBack(eng::Ref*) {
-    clickSound();
-    const serverres_s* server = chooseServer();
+    LoginWidgets::playClick();
+    const serverres_s* server = qzCChooseServer::recentServer();
     if (!server || storedUserId() == 0) return;
     serverres_s* selected = GlobalDataMgr::sharedGlobalDataMgr()->getServerInfo();
     selected->has_role = server->has_role;
@@ -450,7 +424,7 @@ void qzGameNotice::callBack(eng::Ref*) {
 }
 
 void qzGameNotice::serverCallBack(eng::Ref*) {
-    clickSound();
+    LoginWidgets::playClick();
     eng::Node* holder = parent();
     if (!holder) return;
     eng::RefPtr<qzGameNotice> keep(this);

@@ -13,7 +13,6 @@
 #include "engine/scene/Layer.h"
 
 struct login_req_s;
-struct serverres_s;
 namespace eng {
 class MenuItem;
 class NineSliceSprite;
@@ -57,8 +56,6 @@ public:
     void onEnter() override;
     void onExit() override;
 
-    // The automatic choice among the listed servers, or nothing.
-    static const serverres_s* chooseServer();
     // The login request from the stored user id, the session id and the channel id; texts that
     // do not fit their fields are cut on a character boundary.
     static void fillLoginRequest(login_req_s& req, uint32_t userId, uint8_t relogin, uint32_t serverId);
