@@ -9,6 +9,7 @@
 #include "Common/ResourcesManager.h"
 #include "Common/SoundPlayer.h"
 #include "Common/TextureManager.h"
+#include "Login/qzCLoginBG.h"
 #include "Net/ConnectionHandler.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
@@ -27,9 +28,6 @@ constexpr std::array<GameManager::PurgeStep, 8> kPurgeOrder = {{
     {"TextureManager", &TextureManager::purgeTextureManager},
 }};
 
-// Stands in for the login background scene until the login screens exist.
-eng::Scene* firstScene() { return eng::Scene::create(); }
-
 }  // namespace
 
 void GameManager::initAndLanchingGame() {
@@ -41,7 +39,7 @@ void GameManager::initAndLanchingGame() {
     eng::FileUtils& files = eng::FileUtils::shared();
     files.setSearchPaths({files.writablePath() + "Resources/"});
 
-    if (eng::Scene* scene = firstScene()) eng::Director::instance().runWithScene(scene);
+    if (eng::Scene* scene = qzCLoginBG::scene()) eng::Director::instance().runWithScene(scene);
 }
 
 void GameManager::purgeGameManager() {

@@ -43,6 +43,8 @@ constexpr const char* kUserIdKey = "user_id";
 constexpr eng::Color3B kYellow{255, 255, 0};
 constexpr float kPollInterval = 0.2f;
 constexpr int kWaitFrames = 20;
+// The version line shows a short text; whatever the settings or the Java side hold is cut there.
+constexpr size_t kMaxVersionBytes = 63;
 constexpr float kWaitFrameDelay = 0.1f;
 
 // Loading screen of the world entry: over this layer, under its own touch priority.
@@ -84,6 +86,7 @@ std::string versionText() {
     std::string version = eng::Settings::shared().getString("resVer", "0");
     eng::log("strVersion %s ", version.c_str());
     if (version == "0") version = jniUtil::callStaticObjectFunc(kJniMethod, "getVersionName", kTextSig);
+    version.resize(utf8_fit(version.data(), version.size(), kMaxVersionBytes));
     return "版本:" + version;
 }
 
@@ -98,13 +101,7 @@ qzGameNotice::~qzGameNotice() { eng::NotificationCenter::shared().removeAllObser
 
 qzGameNotice* qzGameNotice::create() { return eng::initAndAutorelease(new qzGameNotice()); }
 
-eng::Scene* qzGameNotice::scene() {
-    eng::Scene* scene = eng::Scene::create();
-    qzGameNotice* layer = create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
-}
+eng::Scene* qzGameNotice::scene() { return LoginWidgets::sceneOf<qzGameNotice>(); }
 
 bool qzGameNotice::init() {
     m_visibleSize = eng::Director::instance().visibleSize();

@@ -6,6 +6,8 @@
 #include "AppDelegate.h"
 #include "Common/GlobalDataMgr.h"
 #include "GameManager.h"
+#include "Login/UpdateLayer.h"
+#include "Login/qzCLoginBG.h"
 #include "NativeEntry.h"
 #include "Net/ConnectionHandler.h"
 #include "desktop/Host.h"
@@ -68,10 +70,15 @@ TEST_F(LifecycleTest, LaunchStartsTheGameWithTheFixedDesignSize) {
     eng::FileUtils::shared().setPackageRoot(package.str());
     EXPECT_EQ(eng::FileUtils::shared().fullPathForFilename("csv/MapInfo.csv"), updated);
     EXPECT_EQ(eng::FileUtils::shared().fullPathForFilename("csv/only_packaged.csv"), package.str() + "csv/only_packaged.csv");
-    // Until the login screens exist the first scene is an empty one.
+    // The first scene is the login background with the update screen on it.
     director().step(16667);
     ASSERT_NE(director().runningScene(), nullptr);
-    EXPECT_EQ(director().runningScene()->childrenCount(), 0u);
+    ASSERT_EQ(director().runningScene()->childrenCount(), 1u);
+    auto* background = dynamic_cast<qzCLoginBG*>(director().runningScene()->children()[0]);
+    ASSERT_NE(background, nullptr);
+    bool updateScreen = false;
+    for (eng::Node* child : background->children()) updateScreen |= dynamic_cast<UpdateLayer*>(child) != nullptr;
+    EXPECT_TRUE(updateScreen);
     EXPECT_FALSE(ConnectionHandler::exists());  // the login road creates it
 }
 
