@@ -89,6 +89,7 @@ const char* qzCChooseServer::rolePicture(unsigned sex, unsigned job) {
     }
 }
 
+// Also the login screen's choice for its enter-game button.
 const serverres_s* qzCChooseServer::recentServer() {
     const serverres_s* best = nullptr;
     for (const auto& server : *GlobalDataMgr::sharedGlobalDataMgr()->getServerListVec()) {

@@ -3,12 +3,9 @@
 #include "Login/UpdateLayer.h"
 
 #include <gtest/gtest.h>
-#include <minizip/zip.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -23,6 +20,7 @@
 #include "Net/HttpUtil.h"
 #include "Net/jniUtil.h"
 #include "StandinWeb.h"
+#include "ZipFixture.h"
 #include "engine/base/Reset.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/FileUtils.h"
@@ -41,35 +39,13 @@ namespace {
 using namespace jni_test;
 using testing_support::LogCapture;
 using testing_support::TempDir;
+using update_test::readFile;
+using update_test::writeZip;
 
 constexpr int64_t kFrame = 16667;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::string channelText(const char* method) {
     return jniUtil::callStaticObjectFunc(kChannel, method, kText);
-}
-
-// A zip archive of the entries in order; a name ending in "/" is a folder.
-void writeZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
-    fs::create_directories(fs::path(path).parent_path());
-    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
-    ASSERT_NE(zip, nullptr);
-    for (const auto& [name, data] : entries) {
-        zip_fileinfo info{};
-        info.tmz_date = {0, 0, 12, 1, 5, 2023};
-        ASSERT_EQ(zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                        Z_DEFAULT_COMPRESSION, 0),
-                  ZIP_OK);
-        if (!data.empty()) zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size()));
-        zipCloseFileInZip(zip);
-    }
-    zipClose(zip, nullptr);
 }
 
 class UpdateLayerTest : public JvmTest {

@@ -391,11 +391,12 @@ TEST_F(HttpUtilTest, DownloadFileSetsTheDoneFlagHoweverItEnds) {
         const char* what;
         const char* url;  // null: no order at all
         const char* log;
+        uint8_t ok;
     };
     const Case cases[] = {
-        {"downloaded", "/game.apk", "download complete"},
-        {"failed", "/game.apk/..", "downlaod file failed "},
-        {"no order", nullptr, nullptr},
+        {"downloaded", "/game.apk", "download complete", 1},
+        {"failed", "/game.apk/..", "downlaod file failed ", 0},
+        {"no order", nullptr, nullptr, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -405,6 +406,7 @@ TEST_F(HttpUtilTest, DownloadFileSetsTheDoneFlagHoweverItEnds) {
         LogCapture log;
         EXPECT_EQ(HttpUtil::downloadFile(std::move(order), shared), 0);
         EXPECT_EQ(shared->m_bDownloadComplete, 1);
+        EXPECT_EQ(shared->m_bDownloadOk, c.ok);
         if (c.log) {
             EXPECT_TRUE(log.contains(c.log));
             EXPECT_TRUE(log.contains("download complete"));
@@ -425,6 +427,7 @@ TEST_F(HttpUtilTest, TheWorkerSharesOnlyTheDownloadState) {
     GlobalDataMgr::purgeGlobalDataMgr();
     worker.join();
     EXPECT_EQ(shared->m_bDownloadComplete, 1);
+    EXPECT_EQ(shared->m_bDownloadOk, 1);
     EXPECT_EQ(shared->m_nDownloadPercent, 100u);
     EXPECT_TRUE(readFile(localFile("game.apk")) == body);
     EXPECT_EQ(readFile(localFile("game.apk.idx")), "1000000        ");
