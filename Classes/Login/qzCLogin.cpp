@@ -202,8 +202,11 @@ void qzCLogin::loginNotifyCallback(const eng::NotificationPayload& payload) {
 
 void qzCLogin::requestServerList() {
     server_list_req_s req{};
-    // Read as a double: a float would round ids beyond 2^24.
-    req.user_id = static_cast<uint32_t>(eng::Settings::shared().getDouble("user_id", 0));
+    // Read as a double (a float would round ids beyond 2^24); ids stored as negative ints keep
+    // their 32 bits, and anything outside 32 bits is no id.
+    double id = eng::Settings::shared().getDouble("user_id", 0);
+    if (!(id > -2147483649.0 && id < 4294967296.0)) id = 0;
+    req.user_id = static_cast<uint32_t>(static_cast<int64_t>(id));
     ConnectionHandler::sharedConnectionHandler()->sendToServer(0x0010, 1, &req, kServerListReqDesc, 2);
     eng::log("start time: %ld", nowSeconds());
 }

@@ -118,6 +118,22 @@ TEST_F(AccountLoginTest, TheLoginAnswerLeadsToTheServerListRequestOrATip) {
     }
 }
 
+TEST_F(AccountLoginTest, TheServerListRequestKeepsEveryBitOfTheStoredUserId) {
+    struct Case {
+        const char* stored;
+        uint32_t sent;
+    } cases[] = {{"16777217", 16777217u}, {"-5", 0xFFFFFFFBu}, {"4294967295", 4294967295u}, {"1e20", 0u}};
+    link();
+    open();
+    for (const Case& c : cases) {
+        eng::Settings::shared().setString("user_id", c.stored);
+        screen->requestServerList();
+        auto packets = sent();
+        ASSERT_EQ(packets.size(), 1u) << c.stored;
+        EXPECT_EQ(decode<server_list_req_s>(packets[0], kServerListReqDesc).user_id, c.sent) << c.stored;
+    }
+}
+
 TEST_F(AccountLoginTest, TheServerListTakesItsPlaceWhenTheListArrives) {
     open();
     eng::RefPtr<qzCLogin> keep(screen);
