@@ -222,11 +222,13 @@ TEST_F(GameNoticeTest, ARefusedAccountConnectsButSendsNothing) {
     startGame({});
     setUserId(1);
     testing_support::LogCapture log;
-    open();
+    eng::RefPtr<qzGameNotice> keep(open());
     login();
     EXPECT_TRUE(log.contains("uLogin->uid == 1"));
     notice->requestServerList();
+    eng::NotificationCenter::shared().post("BEGIN_GAME");  // the world is shown, but not asked for
     advance(100000);
+    EXPECT_EQ(notice->parent(), nullptr);
     EXPECT_TRUE(waitAccepted(1));
     EXPECT_FALSE(game->waitForRequests(1, 200));
 }
