@@ -167,7 +167,12 @@ std::optional<FileAddress> parseAddress(std::string_view line, std::string_view 
     return out;
 }
 
-void copyField(char* field, size_t size, std::string_view text) { utf8_copy(field, size, text.data(), text.size()); }
+// A cut folder or file name would name another file: what does not fit leaves the field empty.
+void copyField(char* field, size_t size, std::string_view text) {
+    if (size == 0) return;
+    field[0] = '\0';
+    if (text.size() < size) utf8_copy(field, size, text.data(), text.size());
+}
 
 std::string maskedLine(std::string_view line) { return HttpUtil::maskAnswer("/update?", line); }
 
@@ -196,10 +201,8 @@ void deleteWithIndex(const std::string& path) {
 UpdateLayer::UpdateLayer() {
     copyField(m_szWritablePath, sizeof(m_szWritablePath), eng::FileUtils::shared().writablePath());
     std::string sdcard = jniUtil::callStaticObjectFunc(kJniMethod, "getSdcardPath", kTextSig);
-    // An empty or overlong folder leaves the field empty: no package is then downloaded anywhere.
-    if (!sdcard.empty() && sdcard.size() + 1 < sizeof(m_szDownloadPath)) {
-        copyField(m_szDownloadPath, sizeof(m_szDownloadPath), sdcard + "/");
-    }
+    // An empty or overlong folder leaves the field empty: nothing is then downloaded into it.
+    if (!sdcard.empty()) copyField(m_szDownloadPath, sizeof(m_szDownloadPath), sdcard + "/");
 }
 
 UpdateLayer::~UpdateLayer() {

@@ -296,6 +296,20 @@ TEST_F(UpdateLayerTest, LinesWithoutAUsableAddressArePassedOver) {
     for (const auto& r : web.requests()) EXPECT_TRUE(r.target.starts_with("/update?")) << r.target;
 }
 
+// A folder the field cannot hold whole is not cut into another folder: nothing is fetched into it.
+TEST_F(UpdateLayerTest, AnOverlongWritableFolderTakesNoArchive) {
+    fs::path deep = writable.path() / std::string(120, 'd') / std::string(120, 'e') / std::string(40, 'f');
+    fs::create_directories(deep);
+    eng::FileUtils::shared().setWritablePath(deep.string());
+    writeZip(root.str() + "res/patch.zip", {{"Resources/a.txt", "new"}});
+    serve({"2,1.0.7,http://127.0.0.1:{port}/res/patch.zip"});
+    UpdateLayer* layer = start();
+    EXPECT_STREQ(layer->writablePath(), "");
+    runCheck();
+    for (const auto& r : web.requests()) EXPECT_TRUE(r.target.starts_with("/update?")) << r.target;
+    EXPECT_EQ(eng::Settings::shared().getString("resVer", "0"), "0");
+}
+
 TEST_F(UpdateLayerTest, ASessionIdIsBoundedAndAnOverlongAnswerLosesItsCutLine) {
     std::string id = "s" + std::string(62, 'x') + "\xE4\xB8\xAD";  // the 3-byte character would pass 63
     serve({"3," + id});
