@@ -6,6 +6,7 @@
 
 #include "Common/records/login_requests.h"
 #include "LoginFixture.h"
+#include "GameManager.h"
 #include "Login/WorldEntry.h"
 #include "Login/qzCChooseServer.h"
 #include "Login/qzCLoginBG.h"
@@ -221,11 +222,13 @@ TEST_F(GameNoticeTest, ARefusedAccountConnectsButSendsNothing) {
     startGame({});
     setUserId(1);
     testing_support::LogCapture log;
-    open();
+    eng::RefPtr<qzGameNotice> keep(open());
     login();
     EXPECT_TRUE(log.contains("uLogin->uid == 1"));
     notice->requestServerList();
+    eng::NotificationCenter::shared().post("BEGIN_GAME");  // the world is shown, but not asked for
     advance(100000);
+    EXPECT_EQ(notice->parent(), nullptr);
     EXPECT_TRUE(waitAccepted(1));
     EXPECT_FALSE(game->waitForRequests(1, 200));
 }
@@ -392,11 +395,17 @@ TEST_F(GameNoticeTest, ObserversLiveWhileTheScreenIsInTheScene) {
         EXPECT_FALSE(center.hasObserver(notice, name)) << name;
 }
 
-TEST_F(GameNoticeTest, TheLoginBackgroundSceneHoldsThePictureAndTheUpdateScreen) {
-    eng::Scene* s = qzCLoginBG::scene();
-    ASSERT_NE(s, nullptr);
-    ASSERT_EQ(s->childrenCount(), 1u);
-    auto* bg = dynamic_cast<qzCLoginBG*>(s->children()[0]);
+TEST_F(GameNoticeTest, TheLoginBackgroundCarriesTheUpdateScreenWhichOpensTheLoginScreen) {
+    setAccount("loginResult", "-1");
+    startGame({});
+    eng::Settings::shared().setBool("isInitApp", true);  // the data files are in place already
+    {
+        testing_support::LogCapture quiet;
+        director().replaceScene(qzCLoginBG::scene());
+        advance(500000);  // the update check finds no web service, then the login screen opens
+    }
+    ASSERT_EQ(scene()->childrenCount(), 1u);
+    auto* bg = dynamic_cast<qzCLoginBG*>(scene()->children()[0]);
     ASSERT_NE(bg, nullptr);
     ASSERT_EQ(bg->childrenCount(), 2u);
     auto* picture = dynamic_cast<eng::Sprite*>(bg->children()[0]);
@@ -404,7 +413,17 @@ TEST_F(GameNoticeTest, TheLoginBackgroundSceneHoldsThePictureAndTheUpdateScreen)
     EXPECT_EQ(picture->zOrder(), -5);
     EXPECT_EQ(picture->anchorPoint(), (eng::Vec2{0.5f, 0}));
     EXPECT_EQ(picture->position(), (eng::Vec2{400, 0}));
-    EXPECT_NE(dynamic_cast<UpdateLayer*>(bg->children()[1]), nullptr);
+    auto* update = dynamic_cast<UpdateLayer*>(bg->children()[1]);
+    ASSERT_NE(update, nullptr);
+    notice = nullptr;
+    for (eng::Node* child : update->children())
+        if (auto* n = dynamic_cast<qzGameNotice*>(child)) notice = n;
+    ASSERT_NE(notice, nullptr);
+
+    setUserId(808);
+    login();
+    expectOneLogin(808, "0", 0, 0, "1");
+    GameManager::purgeGameManager();
 }
 
 }  // namespace
