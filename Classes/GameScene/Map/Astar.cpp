@@ -68,20 +68,18 @@ int Astar::checkmap(int32_t row, int32_t column, const AstarArr& grid) const {
 }
 
 int Astar::checkopen(int32_t row, int32_t column, int32_t parent) {
-    if (m_openKeys.count(cell_key(row, column)) == 0) return 1;
-    for (size_t q = m_open.size() - 1; q >= 1; --q) {
-        AstarItem& item = m_open[q];
-        if (item.row != row || item.column != column) continue;
-        const int32_t g = getG(row, column, parent);
-        if (g < item.g) {
-            item.setg(g);
-            item.setf(g + item.h);
-            item.setfid(parent);
-            resetsort(q);
-        }
-        return 0;
+    const auto key = m_openKeys.find(cell_key(row, column));
+    if (key == m_openKeys.end()) return 1;
+    const size_t q = static_cast<size_t>(key->second);
+    AstarItem& item = m_open[q];
+    const int32_t g = getG(row, column, parent);
+    if (g < item.g) {
+        item.setg(g);
+        item.setf(g + item.h);
+        item.setfid(parent);
+        resetsort(q);
     }
-    return 1;
+    return 0;
 }
 
 int Astar::checkclose(int32_t row, int32_t column) const {
@@ -113,6 +111,7 @@ void Astar::removefromopen() {
     if (m_open.size() <= 1) return;
     m_open[1] = m_open.back();
     m_open.pop_back();
+    if (m_open.size() > 1) note_position(1);
     const size_t n = m_open.size() - 1;
     if (n <= 1) return;
     size_t p = 1;
@@ -120,16 +119,28 @@ void Astar::removefromopen() {
     for (;;) {
         if (c < n && m_open[c + 1].f < m_open[c].f) ++c;
         if (!(m_open[c].f < m_open[p].f)) return;
-        std::swap(m_open[c], m_open[p]);
+        swap_items(c, p);
         if (2 * c > n) return;
         p = c;
         c = 2 * c;
     }
 }
 
+void Astar::note_position(size_t position) {
+    const AstarItem& item = m_open[position];
+    const auto key = m_openKeys.find(cell_key(item.row, item.column));
+    if (key != m_openKeys.end()) key->second = static_cast<int32_t>(position);
+}
+
+void Astar::swap_items(size_t a, size_t b) {
+    std::swap(m_open[a], m_open[b]);
+    note_position(a);
+    note_position(b);
+}
+
 void Astar::resetsort(size_t position) {
     while (position > 1 && m_open[position / 2].f > m_open[position].f) {
-        std::swap(m_open[position / 2], m_open[position]);
+        swap_items(position / 2, position);
         position /= 2;
     }
 }

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 class AstarArr;
@@ -41,20 +41,25 @@ public:
                   const AstarArr& grid);
     std::deque<AstarItem>& path() { return m_path; }
 
+    // 10 x the Manhattan distance to the target of the current search.
     int32_t getH(int32_t row, int32_t column) const;
+    void stack_to_vector() {}
+
+private:
+    // The parent is a close-list position, which only the search itself knows to be valid.
     int32_t getG(int32_t row, int32_t column, int32_t parent) const;
     int checkmap(int32_t row, int32_t column, const AstarArr& grid) const;
     // 1 when the cell is not open; 0 when it is, after offering it the way through the parent.
     int checkopen(int32_t row, int32_t column, int32_t parent);
     // 1 when the cell has not been closed.
     int checkclose(int32_t row, int32_t column) const;
-    void stack_to_vector() {}
-
-private:
     void addtoopen(int32_t row, int32_t column, int32_t parent);
     void fromopentoclose();
     void removefromopen();
     void resetsort(size_t position);
+    // Keeps the open key of the item at a heap position naming that position.
+    void note_position(size_t position);
+    void swap_items(size_t a, size_t b);
     void starsearch(int32_t position, const AstarArr& grid);
     void getpath();
 
@@ -65,6 +70,6 @@ private:
     std::deque<AstarItem> m_path;
     std::vector<AstarItem> m_open;   // 1-based heap, position 0 a placeholder
     std::vector<AstarItem> m_close;  // in the order the cells were expanded
-    std::map<int64_t, int32_t> m_openKeys;   // cell key -> position when added (presence is what counts)
-    std::map<int64_t, int32_t> m_closeKeys;  // cell key -> row
+    std::unordered_map<int64_t, int32_t> m_openKeys;   // cell key -> heap position
+    std::unordered_map<int64_t, int32_t> m_closeKeys;  // cell key -> row
 };
