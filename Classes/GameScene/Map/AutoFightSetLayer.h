@@ -173,7 +173,8 @@ private:
     // A popup anchored at its centre in the middle of the window.
     void addCentred(eng::Node* popup, int z);
     void SetIconBtn(Potion which);
-    void ChoosePropFromCSV(eng::Node* pager);
+    // The chooser's page view of the bag's potions for the chosen button, added to its background.
+    void ChoosePropFromCSV(eng::Node* parent);
     eng::Rect sliderRect() const;
     eng::Rect chooserRect() const;
     uint16_t& percentField(Percent which) const;

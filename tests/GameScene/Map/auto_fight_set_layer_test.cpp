@@ -348,7 +348,8 @@ TEST_F(AutoFightSetTest, StartPostsOnceAndCloses) {
 TEST_F(AutoFightSetTest, WindowSwallowsEveryTouchThatReachesIt) {
     auto* probe = widget_test::Probe::create(kPriority + 1);
     window->addChild(probe);
-    open();
+    AutoFightSetLayer* w = open();
+    EXPECT_EQ(w->buttonMenu()->priority(), kPriority - 1);
     td().injectTap(++touchId, {700, 20});
     EXPECT_TRUE(probe->events.empty());
 }
