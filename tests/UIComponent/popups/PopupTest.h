@@ -29,6 +29,16 @@ protected:
     static void registerPictures(std::initializer_list<Picture> pictures) {
         for (const Picture& p : pictures) eng::TextureCache::shared().registerPictureSize(p.name, p.width, p.height);
     }
+    // The number keypad's pictures but its digit keys.
+    static void registerKeypadFrame() {
+        registerPictures({{"ui/ui_bg_keyboard.png", 300, 320},
+                          {"ui/public/ui_btn_close_n.png", 30, 30},
+                          {"ui/public/ui_btn_close_t.png", 30, 30},
+                          {"ui/ui_bg_buynum.png", 150, 30},
+                          {"ui/ui_bg_input.png", 200, 30},
+                          {"ui/ui_btn_del_n.png", 55, 50},
+                          {"ui/ui_btn_confirm_n.png", 55, 50}});
+    }
     // Steps one frame and returns what it drew.
     static const std::vector<eng::DrawCommand>& drawnFrame() {
         advance(16667);

@@ -25,13 +25,7 @@ protected:
     static constexpr int kPriority = -60;
     void SetUp() override {
         PopupTest::SetUp();
-        registerPictures({{"ui/ui_bg_keyboard.png", 300, 320},
-                          {"ui/public/ui_btn_close_n.png", 30, 30},
-                          {"ui/public/ui_btn_close_t.png", 30, 30},
-                          {"ui/ui_bg_buynum.png", 150, 30},
-                          {"ui/ui_bg_input.png", 200, 30},
-                          {"ui/ui_btn_del_n.png", 55, 50},
-                          {"ui/ui_btn_confirm_n.png", 55, 50}});
+        registerKeypadFrame();
         for (int d = 0; d <= 9; ++d)
             if (d != missingDigit()) registerPictures({{digitPicture(d).c_str(), 55, 50}});
         listener = Listener::create();
