@@ -542,6 +542,20 @@ void CutScene::closeLayer() {
     removeFromParent(true);
 }
 
+void CutScene::runEnding(eng::IntervalAction* closeStep) {
+    if (!closeStep) closeStep = callStep(&CutScene::closeLayer);
+    eng::Node* host = parent();
+    eng::ColorLayer* black = host ? eng::ColorLayer::create({0, 0, 0, 255}) : nullptr;
+    if (!black) {
+        runAction(closeStep);  // nowhere to fade: close at once
+        return;
+    }
+    black->setOpacity(0);
+    host->addChild(black, 1000);
+    black->runAction(eng::Sequence::create({eng::FadeIn::create(1.5f), closeStep, eng::FadeOut::create(1.5f),
+                                            eng::RemoveSelf::create()}));
+}
+
 void CutScene::onSkillFinished(eng::Node* node) {
     if (node) node->removeFromParent(true);
 }

@@ -78,6 +78,9 @@ public:
     void runNpcChatAni();
     void clearNpcIconSprite();
     void closeLayer();
+    // The end every scene takes: a black layer in the scene's parent (z 1000) fades in over 1.5 s, the
+    // close step runs (closeLayer when none is given), the layer fades out over 1.5 s and removes itself.
+    void runEnding(eng::IntervalAction* closeStep = nullptr);
     void onSkillFinished(eng::Node* node);
     void onTpAniFinished(eng::Node* node);
     void onColorLayerFinished(eng::Node* node);

@@ -301,18 +301,23 @@ TEST_F(CutSceneTest, JumpsLeaveAfterimagesAtThePlayersRateThenTheNpcs) {
     eng::Node* smith = unit(s, 16002);
     smith->setPosition(1600, 700);
     eng::Texture* playerTexture = body(player)->texture();
-    auto copiesOf = [&](eng::Texture* t) {
-        size_t n = 0;
+    auto copies = [&](eng::Texture* t) {
+        std::vector<eng::Node*> out;
         for (eng::Node* c : map->children())
-            if (auto* sp = dynamic_cast<eng::Sprite*>(c); sp && sp->texture() == t && c != player) ++n;
-        return n;
+            if (auto* sp = dynamic_cast<eng::Sprite*>(c); sp && sp->texture() == t && c != player) out.push_back(c);
+        return out;
     };
+    auto copiesOf = [&](eng::Texture* t) { return copies(t).size(); };
 
     s->runQingKungAni("0,600,1100,90,1f");
     EXPECT_FALSE(player->getChildByTag(CutScene::kShadowTag)->isVisible());
     ASSERT_NE(map->getChildByTag(CutScene::kJumpShadowTag), nullptr);
     step(100000);
     size_t fast = copiesOf(playerTexture);
+    ASSERT_FALSE(copies(playerTexture).empty());
+    eng::Node* copy = copies(playerTexture).back();
+    EXPECT_EQ(copy->anchorPoint(), s->getPlayerQkAnchorPointX(3));  // the player faces up after set-up
+    EXPECT_EQ(copy->scale(), 0.38f);
     EXPECT_GE(fast, 9u);
     EXPECT_LE(fast, 11u);
 
@@ -457,6 +462,24 @@ TEST_F(CutSceneTest, CloseInsideAChainEndsTheSceneAndLaterStepsCallNothing) {
     step(200000);
     EXPECT_EQ(director().runningScene()->childrenCount(), 0u);
     EXPECT_TRUE(shows(smith, "tiejiang_w_r_01.png") || shows(smith, "tiejiang_w_r_02.png"));
+}
+
+TEST_F(CutSceneTest, EndingFadesToBlackClosesAndFadesBack) {
+    Stage* s = stage();
+    eng::Node* host = director().runningScene();
+    s->runEnding();
+    s->runEnding();  // a second skip while the first fade runs
+    ASSERT_EQ(host->childrenCount(), 3u);
+    auto* black = dynamic_cast<eng::ColorLayer*>(host->children()[1]);
+    ASSERT_NE(black, nullptr);
+    EXPECT_EQ(black->zOrder(), 1000);
+    step(750000);
+    EXPECT_NEAR(black->opacity(), 128, 2);
+    EXPECT_EQ(s->parent(), host);
+    step(760000);
+    EXPECT_EQ(host->childrenCount(), 2u);  // the scene is gone, the two fades remain
+    step(1500000);
+    EXPECT_EQ(host->childrenCount(), 0u);
 }
 
 }  // namespace
