@@ -475,6 +475,11 @@ void CutScene::setDialogLine(int index, std::string_view text) {
     dialogLines_[index].assign(text.data(), utf8_fit(text.data(), text.size(), kMaxDialogBytes));
 }
 
+void CutScene::loadDialogLines(std::string_view keyPrefix, int count) {
+    for (int i = 0; i < std::min(count, kDialogLineCount); ++i)
+        setDialogLine(i, XMLParser::textOf(strXml_, std::string(keyPrefix) + std::to_string(i)));
+}
+
 const std::string& CutScene::dialogLine(int index) const {
     static const std::string kNone;
     return index >= 0 && index < kDialogLineCount ? dialogLines_[index] : kNone;

@@ -106,6 +106,8 @@ public:
     // Copied bounded; an index outside the nine lines is refused.
     void setDialogLine(int index, std::string_view text);
     const std::string& dialogLine(int index) const;
+    // Lines 0..count-1 from the text-table keys prefix + "0", prefix + "1", ...; a missing key gives "".
+    void loadDialogLines(std::string_view keyPrefix, int count);
     int curLine() const { return curLine_; }
     int lastLine() const { return lastLine_; }
     void setCurLine(int line) { curLine_ = line; }

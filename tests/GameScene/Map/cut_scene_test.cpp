@@ -416,6 +416,19 @@ TEST_F(CutSceneTest, TapWithoutPortraitOrWithAnUnknownSpeakerChangesNothing) {
     EXPECT_EQ(s->curLine(), 0);
 }
 
+TEST_F(CutSceneTest, EveryLabelOfALineGoesWithTheTapHoweverManyLinesItHas) {
+    Stage* s = stage();
+    s->setDialogLine(0, "0#16002#一n二n三n四n五n六");
+    s->setDialogLine(1, "0#16002#好");
+    s->setLastLine(1);
+    s->runNpcChatAni();
+    step(500000);
+    EXPECT_EQ(labels(s).size(), 6u);
+    tap();
+    step(500000);
+    EXPECT_EQ(labels(s), std::vector<std::string>{"好"});
+}
+
 TEST_F(CutSceneTest, DialogueLinesAreBoundedAndIndexed) {
     Stage* s = stage();
     s->setDialogLine(9, "0#16002#x");
@@ -426,6 +439,11 @@ TEST_F(CutSceneTest, DialogueLinesAreBoundedAndIndexed) {
     EXPECT_EQ(s->dialogLine(0).size(), CutScene::kMaxDialogBytes);
     s->setDialogLine(0, "0#16002#" + std::string(CutScene::kMaxDialogBytes - 9, 'b') + "武");
     EXPECT_EQ(s->dialogLine(0).size(), CutScene::kMaxDialogBytes - 1);  // not through the character
+    s->loadDialogLines("openningAniDlg", 12);  // keys 0..8 of the sample text table
+    EXPECT_EQ(s->dialogLine(8), "0#16002#少侠好身手，n快来村里歇歇脚。");
+    s->loadDialogLines("noSuchDlg", 2);
+    EXPECT_EQ(s->dialogLine(1), "");
+    EXPECT_EQ(s->dialogLine(3), "1#21017#哪里来的毛头小子？");
     s->setCurLine(12);
     s->runNpcChatAni();
     EXPECT_EQ(s->getChildByTag(CutScene::kPortraitTag), nullptr);
