@@ -13,6 +13,7 @@
 using handlers::decodeList;
 using handlers::postInt;
 using handlers::postRecord;
+using handlers::refillList;
 
 namespace {
 
@@ -138,12 +139,8 @@ int longinHandler(pkt_head_s* head, buf_s* buf) {
 }
 
 int handlerServerList(pkt_head_s* head, buf_s* buf) {
-    std::vector<serverres_s> list;
-    int len = decodeList(buf, kServerResDesc, &list);
+    int len = refillList(buf, kServerResDesc, store()->getServerListVec());
     if (len < 0) return -1;
-    OwnedList<serverres_s>* servers = store()->getServerListVec();
-    servers->clear();
-    for (const auto& server : list) servers->push_back(std::make_unique<serverres_s>(server));
     postInt("gmm_cs_update_list", head->cmdid);
     return len;
 }
