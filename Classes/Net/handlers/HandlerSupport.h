@@ -64,6 +64,16 @@ int decodeRecord(buf_s* buf, const field_desc_s (&table)[N], T* rec, const char*
     return len;
 }
 
+// Decodes one record into rec (left as it was when the packet is incomplete) and posts value:
+// the observers read the record where it is kept.
+template <class T, size_t N>
+int decodeAndNotify(buf_s* buf, const field_desc_s (&table)[N], T* rec, const char* name, int value = 0) {
+    int len = depacket(buf, table, static_cast<int>(N), rec);
+    if (len < 0) return -1;
+    postInt(name, value);
+    return len;
+}
+
 // Appends fresh copies of the decoded records to list.
 template <class T>
 void appendCopies(const std::vector<T>& decoded, OwnedList<T>* list) {

@@ -10,6 +10,7 @@
 #include "Net/handlers/HandlerSupport.h"
 #include "engine/base/Log.h"
 
+using handlers::decodeAndNotify;
 using handlers::decodeList;
 using handlers::postInt;
 using handlers::postRecord;
@@ -132,10 +133,7 @@ int downLineHandler(pkt_head_s* head, buf_s* buf) {
 }
 
 int longinHandler(pkt_head_s* head, buf_s* buf) {
-    int len = depacket(buf, kLoginVerifyResDesc, field_count(kLoginVerifyResDesc), store()->getULoginVerify());
-    if (len < 0) return -1;
-    postInt("NotifyLogin", head->cmdid);
-    return len;
+    return decodeAndNotify(buf, kLoginVerifyResDesc, store()->getULoginVerify(), "NotifyLogin", head->cmdid);
 }
 
 int handlerServerList(pkt_head_s* head, buf_s* buf) {
@@ -153,11 +151,8 @@ int handlerChooseRole(pkt_head_s* head, buf_s* buf) {
 }
 
 int handlerVersionUpdatePacket(buf_s* buf) {
-    int len = depacket(buf, kVersionUpdateResDesc, field_count(kVersionUpdateResDesc),
-                       store()->getVersionUpdateResStruct());
-    if (len < 0) return -1;
-    postInt("notifyGameUpdateVersionRcv", 0);
-    return len;
+    return decodeAndNotify(buf, kVersionUpdateResDesc, store()->getVersionUpdateResStruct(),
+                           "notifyGameUpdateVersionRcv");
 }
 
 int handlerPotentialAllot(buf_s* buf) { return handlers::removePacket(buf); }
