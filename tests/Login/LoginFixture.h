@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "ConnectionFixture.h"
 #include "JvmTest.h"
 #include "StandinServer.h"
+#include "StandinWeb.h"
 #include "Common/GlobalDataMgr.h"
 #include "Common/buf.h"
 #include "Common/packet.h"
@@ -74,41 +74,6 @@ T decodeRequest(const Bytes& packet, const field_desc_s (&table)[N]) {
     buf_free(b);
     return record;
 }
-
-// The web service's token check on 127.0.0.1: the first GET is answered 200 with one body (the
-// game server's stand-in shares its namespace's names with the web stand-in, so the two cannot
-// live in one program).
-class TokenService {
-public:
-    explicit TokenService(std::string body) : body_(std::move(body)), thread_([this] { serve(); }) {}
-    ~TokenService() { thread_.join(); }
-    uint16_t port() const { return peer_.port(); }
-    std::vector<std::string> requests() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return requests_;
-    }
-
-private:
-    void serve() {
-        if (!peer_.accept()) return;
-        Bytes request = peer_.read(1000);
-        std::string text(request.begin(), request.end());
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            requests_.push_back(text.substr(0, text.find("\r\n")));
-        }
-        std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body_.size()) +
-                             "\r\nConnection: close\r\n\r\n" + body_;
-        peer_.send(Bytes(answer.begin(), answer.end()));
-        peer_.closeClient();
-    }
-
-    conn_test::LoopbackPeer peer_;
-    std::string body_;
-    mutable std::mutex mutex_;
-    std::vector<std::string> requests_;
-    std::thread thread_;
-};
 
 struct Picture {
     const char* name;
@@ -184,16 +149,26 @@ protected:
         eng::SpriteFrameCache::shared().addTestSheet("wait_sheet.plist", "wait_sheet.png", frames);
     }
 
-    void startGame(standin::Scenario scenario) {
-        game = std::make_unique<standin::Server>(std::move(scenario));
+    void startGame(standin_game::Scenario scenario) {
+        game = std::make_unique<standin_game::Server>(std::move(scenario));
         ASSERT_TRUE(game->start(0));
         eng::Settings::shared().setString(ConnectionHandler::kServerSetting,
                                           "127.0.0.1:" + std::to_string(game->port()));
     }
+    // The web service's token check answers every "/token?" with answer.
     void startWeb(const std::string& answer) {
-        web = std::make_unique<TokenService>(answer);
+        standin_web::Scenario scenario;
+        scenario.tokenUserId = answer;
+        web = std::make_unique<standin_web::WebServer>(std::move(scenario));
+        ASSERT_TRUE(web->start(0));
         ASSERT_NE(web->port(), 0);
         eng::Settings::shared().setString(HttpUtil::kHostSetting, "127.0.0.1:" + std::to_string(web->port()));
+    }
+    // The web service's requests so far as "METHOD target", oldest first.
+    std::vector<std::string> webRequests() const {
+        std::vector<std::string> out;
+        for (const auto& r : web->requests()) out.push_back(r.method + " " + r.target);
+        return out;
     }
     // Polls the connection as the frame loop would, until done() or a bounded number of polls.
     static bool pollUntil(const std::function<bool()>& done) {
@@ -210,8 +185,8 @@ protected:
         return game->accepted() >= n;
     }
     // The requests of one command the game server has received, in order.
-    std::vector<standin::Request> requestsOf(uint16_t cmd) const {
-        std::vector<standin::Request> out;
+    std::vector<standin_game::Request> requestsOf(uint16_t cmd) const {
+        std::vector<standin_game::Request> out;
         for (auto& r : game->requests())
             if (r.cmd == cmd) out.push_back(r);
         return out;
@@ -246,8 +221,8 @@ protected:
 
     testing_support::TempDir writable;
     testing_support::TempDir package;
-    std::unique_ptr<standin::Server> game;
-    std::unique_ptr<TokenService> web;
+    std::unique_ptr<standin_game::Server> game;
+    std::unique_ptr<standin_web::WebServer> web;
 };
 
 }  // namespace login_test

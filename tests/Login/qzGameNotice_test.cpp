@@ -99,7 +99,7 @@ TEST_F(GameNoticeTest, ATipReplacesThePreviousOneAndSizesItsBackground) {
 }
 
 TEST_F(GameNoticeTest, TheTokenCheckedLoginReachesTheServerListAndShowsTheFirstOfTheLatestServers) {
-    standin::Scenario s;
+    standin_game::Scenario s;
     s.servers = {server(3, 1, 50, 1, "旧服"), server(7, 1, 90, 1, "东方"), server(8, 1, 90, 0, "西方"),
                  server(9, 0, 99, 1, "隐藏")};
     startGame(s);
@@ -109,8 +109,8 @@ TEST_F(GameNoticeTest, TheTokenCheckedLoginReachesTheServerListAndShowsTheFirstO
     open();
 
     untilServerList();
-    ASSERT_EQ(web->requests().size(), 1u);
-    EXPECT_EQ(web->requests()[0].rfind("GET /token?", 0), 0u);
+    ASSERT_EQ(webRequests().size(), 1u);
+    EXPECT_EQ(webRequests()[0].rfind("GET /token?", 0), 0u);
     EXPECT_EQ(userId(), 424242u);
     EXPECT_EQ(notice->tipText(), "获取服务器列表成功");
     EXPECT_FALSE(notice->loginButton()->isVisible());
@@ -153,7 +153,7 @@ TEST_F(GameNoticeTest, TokenAnswersThatRefuseTheLoginEndTheRoad) {
         open();
         login();
         EXPECT_EQ(notice->tipText(), c.tip);
-        EXPECT_EQ(web->requests().size(), 1u);
+        EXPECT_EQ(webRequests().size(), 1u);
         EXPECT_EQ(userId(), 55u);
         EXPECT_EQ(notice->waitingAnimation(), nullptr);
         notice->removeFromParent();
@@ -199,7 +199,7 @@ TEST_F(GameNoticeTest, TheChannelsAnswersDecideThePolling) {
     tap(notice->loginButton());
     advance(200000);
     ASSERT_TRUE(game->waitForRequests(1, 2000));
-    EXPECT_TRUE(web->requests().empty());
+    EXPECT_TRUE(webRequests().empty());
     EXPECT_EQ(requestsOf(0x0001).size(), 1u);
 }
 
@@ -262,7 +262,7 @@ TEST_F(GameNoticeTest, LoginAnswersOtherThanSuccessLeaveTheScreenWithTheirTip) {
     setAccount("loginResult", "-1");
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.code);
-        standin::Scenario s;
+        standin_game::Scenario s;
         s.loginCode = c.code;
         startGame(s);
         channelCall("resetLogin");

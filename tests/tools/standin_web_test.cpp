@@ -85,7 +85,7 @@ protected:
         std::filesystem::create_symlink(outside.path() / "secret.txt", dir.path() / "link.txt");
         scenario.root = dir.path().string();
     }
-    void startWith(const standin::Scenario& s) {
+    void startWith(const standin_web::Scenario& s) {
         server.setScenario(s);
         ASSERT_TRUE(server.start(0));
         ASSERT_NE(server.port(), 0);
@@ -93,8 +93,8 @@ protected:
 
     TempDir dir, outside;
     std::string content;
-    standin::Scenario scenario;
-    standin::WebServer server;
+    standin_web::Scenario scenario;
+    standin_web::WebServer server;
 };
 
 TEST_F(StandinWebTest, WebPathsAnswerTheDefaultScenario) {
@@ -161,7 +161,7 @@ TEST_F(StandinWebTest, ServesOnlyInsideItsFolderAndReadsPlainRequests) {
 }
 
 TEST_F(StandinWebTest, FaultsForClientTests) {
-    standin::Scenario s = scenario;
+    standin_web::Scenario s = scenario;
     s.ignoreRange = true;
     startWith(s);
     Reply whole = get(server.port(), "/pkg/game.apk", "0-524287");
@@ -196,7 +196,7 @@ TEST_F(StandinWebTest, RecordsTheRequestsItServed) {
 TEST_F(StandinWebTest, StopsListeningAndRefusesABusyPort) {
     startWith(scenario);
     std::uint16_t port = server.port();
-    standin::WebServer second;
+    standin_web::WebServer second;
     EXPECT_FALSE(second.start(port));
     int idle = connectLoopback(port);  // a client that never sends does not hold up the stop
     server.stop();
@@ -210,9 +210,9 @@ TEST(StandinWebOptions, CommandLineAndScenarioFile) {
     std::string file = dir.write("s.txt", "# scenario\nupdate=3,sid9\n\nupdate=0\ntoken=77\nshort-by=5\r\n");
     const char* argv[] = {"standin-web", "--port", "8080", "--order", "o=1", "--scenario", file.c_str(),
                           "--token", "88", "--ignore-range"};
-    standin::Options o;
+    standin_web::Options o;
     std::string error;
-    ASSERT_TRUE(standin::parseOptions(std::size(argv), argv, o, error)) << error;
+    ASSERT_TRUE(standin_web::parseOptions(std::size(argv), argv, o, error)) << error;
     EXPECT_EQ(o.port, 8080);
     EXPECT_EQ(o.scenario.updateLines, (std::vector<std::string>{"3,sid9", "0"}));
     EXPECT_EQ(o.scenario.tokenUserId, "88");
@@ -234,9 +234,9 @@ TEST(StandinWebOptions, CommandLineAndScenarioFile) {
         {{"x", "--scenario", "/nonexistent/s.txt"}, "cannot read scenario"},
     };
     for (const Bad& b : bads) {
-        standin::Options bad;
+        standin_web::Options bad;
         error.clear();
-        EXPECT_FALSE(standin::parseOptions(static_cast<int>(b.argv.size()), b.argv.data(), bad, error));
+        EXPECT_FALSE(standin_web::parseOptions(static_cast<int>(b.argv.size()), b.argv.data(), bad, error));
         EXPECT_NE(error.find(b.error), std::string::npos) << error;
     }
 }

@@ -11,7 +11,7 @@
 #include "Common/packet.h"
 #include "Common/utf8fit.h"
 
-namespace standin {
+namespace standin_game {
 
 namespace {
 
@@ -206,4 +206,4 @@ bool loadScenario(const char* path, Scenario* out, std::string* error) {
     return parseScenario(std::string_view(text.get(), static_cast<size_t>(length)), out, error);
 }
 
-}  // namespace standin
+}  // namespace standin_game

@@ -14,7 +14,7 @@
 #include "Common/records/login.h"
 #include "Common/records/player.h"
 
-namespace standin {
+namespace standin_game {
 
 struct Event {
     enum class Kind { Push, Raw, DownLine, Close };
@@ -58,4 +58,4 @@ struct Scenario {
 bool parseScenario(std::string_view text, Scenario* out, std::string* error);
 bool loadScenario(const char* path, Scenario* out, std::string* error);
 
-}  // namespace standin
+}  // namespace standin_game

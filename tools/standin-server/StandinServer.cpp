@@ -21,7 +21,7 @@
 #include "Common/utf8fit.h"
 #include "engine/base/Log.h"
 
-namespace standin {
+namespace standin_game {
 
 namespace {
 
@@ -346,4 +346,4 @@ bool Server::sendBody(Link& link, uint16_t cmd, const std::vector<uint8_t>& body
 
 uint64_t Server::now() { return scenario_.clock ? scenario_.clock() : static_cast<uint64_t>(tm64()); }
 
-}  // namespace standin
+}  // namespace standin_game

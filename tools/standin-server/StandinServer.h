@@ -19,7 +19,7 @@
 
 #include "Scenario.h"
 
-namespace standin {
+namespace standin_game {
 
 struct Request {
     uint16_t cmd;
@@ -87,4 +87,4 @@ private:
     bool stopping_ = false;
 };
 
-}  // namespace standin
+}  // namespace standin_game

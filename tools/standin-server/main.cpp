@@ -33,9 +33,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    standin::Scenario scenario;
+    standin_game::Scenario scenario;
     std::string error;
-    if (scenarioPath && !standin::loadScenario(scenarioPath, &scenario, &error)) {
+    if (scenarioPath && !standin_game::loadScenario(scenarioPath, &scenario, &error)) {
         eng::logText(error + "\n");
         return 1;
     }
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    standin::Server server(std::move(scenario));
+    standin_game::Server server(std::move(scenario));
     if (!server.start(static_cast<uint16_t>(port))) {
         eng::log("cannot listen on 127.0.0.1:%ld\n", port);
         return 1;

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <optional>
 
-namespace standin {
+namespace standin_web {
 namespace {
 
 namespace fs = std::filesystem;
@@ -433,4 +433,4 @@ void WebServer::handle(int fd) {
     serveFile(fd, s, path, rec.range, withBody);
 }
 
-}  // namespace standin
+}  // namespace standin_web

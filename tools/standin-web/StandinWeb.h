@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace standin {
+namespace standin_web {
 
 struct Scenario {
     // Lines of the "/update?" answer, joined by line feeds; "{port}" becomes the serving port.
@@ -76,4 +76,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace standin
+}  // namespace standin_web

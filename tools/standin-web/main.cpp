@@ -7,9 +7,9 @@
 #include "StandinWeb.h"
 
 int main(int argc, char** argv) {
-    standin::Options options;
+    standin_web::Options options;
     std::string error;
-    if (!standin::parseOptions(argc, argv, options, error)) {
+    if (!standin_web::parseOptions(argc, argv, options, error)) {
         std::fprintf(stderr, "standin-web: %s\n", error.c_str());
         return 2;
     }
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     // Blocked before the server thread starts, so only sigwait below receives them.
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    standin::WebServer server(options.scenario);
+    standin_web::WebServer server(options.scenario);
     if (!server.start(options.port)) {
         std::perror("standin-web: listen");
         return 1;

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "Common/GlobalDataMgr.h"
-#include "Net/handlers/ReplyForms.h"
+#include "Net/handlers/BagHandlers.h"
+#include "Net/handlers/HandlerSupport.h"
 
 using handlers::decodeList;
 using handlers::decodeRecord;
@@ -36,11 +37,6 @@ void fillAwards(const std::vector<activity_award_response_res>& list) {
 void changeAwards(const std::vector<activity_award_response_res>& list) {
     for (const auto& award : list)
         (*awards())[static_cast<int>(award.award_id)] = std::make_unique<activity_award_response_res>(award);
-}
-
-void sortByEnhancement(OwnedList<player_equip_res_s>* list) {
-    std::sort(list->begin(), list->end(),
-              [](const auto& a, const auto& b) { return a->inten_level > b->inten_level; });
 }
 
 }  // namespace
@@ -120,7 +116,7 @@ int handlerOtherPlayerInfo(buf_s* buf) {
 }
 
 int handlerOtherPlayerEquipInfo(buf_s* buf) {
-    return postOwnedList<player_equip_res_s>(buf, kPlayerEquipResDesc, "view_other_player_equip", sortByEnhancement);
+    return postOwnedList<player_equip_res_s>(buf, kPlayerEquipResDesc, "view_other_player_equip", sortByIntenLevel);
 }
 
 int handlerOtherPetAttributeRes(buf_s* buf) {

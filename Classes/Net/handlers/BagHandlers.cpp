@@ -11,9 +11,12 @@
 #include "Net/handlers/PlayerHandlers.h"
 #include "engine/platform/Analytics.h"
 
+using handlers::appendCopies;
 using handlers::decodeList;
+using handlers::decodeRecord;
 using handlers::postInt;
 using handlers::postRecord;
+using handlers::refillList;
 
 namespace {
 
@@ -22,20 +25,6 @@ enum : uint16_t { kInBag = 0 };
 enum : uint8_t { kTreasureAnnounce = 0 };
 
 GlobalDataMgr* store() { return GlobalDataMgr::sharedGlobalDataMgr(); }
-
-template <class T>
-void appendCopies(const std::vector<T>& decoded, OwnedList<T>* list) {
-    for (const T& record : decoded) list->push_back(std::make_unique<T>(record));
-}
-
-// Answers kept in the store and posted as they are.
-template <class T, size_t N>
-int keepAndPost(buf_s* buf, const field_desc_s (&table)[N], T* record, const char* name) {
-    int len = depacket(buf, table, field_count(table), record);
-    if (len < 0) return -1;
-    postRecord(name, record);
-    return len;
-}
 
 // The level of an entry for sorting; an empty entry is below every piece.
 int levelOf(const player_equip_res_s* piece, uint16_t player_equip_res_s::*level) {
@@ -60,19 +49,16 @@ void sortByIntenLevel(std::vector<std::unique_ptr<player_equip_res_s>>* equips) 
 void clearBagGoods() { store()->getBagGoodsVec()->clear(); }
 
 int handlerEquipInfo(buf_s* buf) {
-    std::vector<player_equip_res_s> decoded;
-    int len = decodeList(buf, kPlayerEquipResDesc, &decoded);
-    if (len < 0) return -1;
     OwnedList<player_equip_res_s>* equips = store()->getEquipVec();
-    equips->clear();
-    appendCopies(decoded, equips);
+    int len = refillList(buf, kPlayerEquipResDesc, equips);
+    if (len < 0) return -1;
     if (!equips->empty()) sortByIntenLevel(equips);
     postRecord("equip_info", nullptr);
     return len;
 }
 
 int handlerArmsEquip(buf_s* buf) {
-    return keepAndPost(buf, kArmsEquipResDesc, store()->getArmsEquipRes(), "ArmsEquip");
+    return decodeRecord(buf, kArmsEquipResDesc, store()->getArmsEquipRes(), "ArmsEquip");
 }
 
 int handlerBagInfo(buf_s* buf) {
@@ -98,7 +84,7 @@ int headlerBagGoods(buf_s* buf) {
 }
 
 int handlerOpenCell(buf_s* buf) {
-    return keepAndPost(buf, kOpenCellResDesc, store()->getOpenCellRes(), "OpenCell");
+    return decodeRecord(buf, kOpenCellResDesc, store()->getOpenCellRes(), "OpenCell");
 }
 
 int headlerOperateGoods(buf_s* buf) {
@@ -131,7 +117,7 @@ int handlerUseOrGetMoney(buf_s* buf) {
 }
 
 int headlerOperateMoney(buf_s* buf) {
-    return keepAndPost(buf, kOperateMoneyResDesc, store()->getOperateMoneyRes(), "OperiteMoney");
+    return decodeRecord(buf, kOperateMoneyResDesc, store()->getOperateMoneyRes(), "OperiteMoney");
 }
 
 int handlerMoneyshopInfo(buf_s* buf) {

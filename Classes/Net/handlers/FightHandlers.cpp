@@ -7,10 +7,11 @@
 #include "Common/packet.h"
 #include "Net/handlers/HandlerSupport.h"
 
-using handlers::decodeAndPost;
+using handlers::decodeRecord;
 using handlers::decodeList;
 using handlers::postInt;
 using handlers::postRecord;
+using handlers::refillList;
 
 namespace {
 
@@ -21,13 +22,7 @@ uint32_t drawFrom(uint32_t stored, uint32_t amount) { return stored < amount ? 0
 
 // Both arena lists replace the opponent list and post whether or not the packet could be read.
 int heromeetList(buf_s* buf, const char* name) {
-    std::vector<heromeet_player_res_s> decoded;
-    int len = decodeList(buf, kHeromeetPlayerResDesc, &decoded);
-    if (len >= 0) {
-        OwnedList<heromeet_player_res_s>* players = store()->getHeromeetPlayerResVec();
-        players->clear();
-        for (const auto& player : decoded) players->push_back(std::make_unique<heromeet_player_res_s>(player));
-    }
+    int len = refillList(buf, kHeromeetPlayerResDesc, store()->getHeromeetPlayerResVec());
     postInt(name, 0);
     return len;
 }
@@ -85,7 +80,7 @@ int handlerAddHPOrMPRes(buf_s* buf) {
 }
 
 int handlerHeromeetPlayerBaseRes(buf_s* buf) {
-    return decodeAndPost(buf, kHeromeetPlayerBaseResDesc, store()->getHeromeetPlayerBaseRes(),
+    return decodeRecord(buf, kHeromeetPlayerBaseResDesc, store()->getHeromeetPlayerBaseRes(),
                          "competitive_player_info");
 }
 
@@ -94,12 +89,12 @@ int handlerHeromeetPlayerRes(buf_s* buf) { return heromeetList(buf, "competitive
 int handlerTBHeromeetPlayerRes(buf_s* buf) { return heromeetList(buf, "competitive_TBplayer_init"); }
 
 int handlerHeromeetChallengeRes(buf_s* buf) {
-    return decodeAndPost(buf, kHeromeetChallengeResDesc, store()->getHeromeetChallengeRes(), "heromeet_challenge_res");
+    return decodeRecord(buf, kHeromeetChallengeResDesc, store()->getHeromeetChallengeRes(), "heromeet_challenge_res");
 }
 
 int handlerWinStreakRes(buf_s* buf) {
     win_streak_res_s res{};
-    return decodeAndPost(buf, kWinStreakResDesc, &res, "win_streak_res");
+    return decodeRecord(buf, kWinStreakResDesc, &res, "win_streak_res");
 }
 
 int handlerCompitiveResult(buf_s* buf) {
@@ -121,7 +116,7 @@ int handlerCompitiveResult(buf_s* buf) {
 
 int handlerClearCoolTimeRes(buf_s* buf) {
     clear_cool_time_res_s res{};
-    return decodeAndPost(buf, kClearCoolTimeResDesc, &res, "clear_cooltime");
+    return decodeRecord(buf, kClearCoolTimeResDesc, &res, "clear_cooltime");
 }
 
 int handlerRobotSkill(buf_s* buf) {

@@ -5,7 +5,7 @@
 
 #include "Common/GlobalDataMgr.h"
 #include "Common/utf8fit.h"
-#include "Net/handlers/ReplyForms.h"
+#include "Net/handlers/HandlerSupport.h"
 
 using handlers::decodeList;
 using handlers::decodeRecord;

@@ -5,7 +5,6 @@
 #include "Common/darray.h"
 #include "Common/MessageHandler.h"
 #include "Common/helpers.h"
-#include "Common/packet.h"
 #include "engine/base/Log.h"
 
 namespace handlers {
@@ -48,12 +47,5 @@ int removePacket(buf_s* buf) {
 void postInt(const char* name, int value) { MessageHandler::sharedMessageHandler()->handle(name, value); }
 
 void postRecord(const char* name, void* record) { MessageHandler::sharedMessageHandler()->handle(name, record); }
-
-int decodeAndPost(buf_s* buf, const field_desc_s* table, int n, void* record, const char* name) {
-    int len = depacket(buf, table, n, record);
-    if (len < 0) return -1;
-    postRecord(name, record);
-    return len;
-}
 
 }  // namespace handlers

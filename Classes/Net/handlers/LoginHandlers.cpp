@@ -10,9 +10,11 @@
 #include "Net/handlers/HandlerSupport.h"
 #include "engine/base/Log.h"
 
+using handlers::decodeAndNotify;
 using handlers::decodeList;
 using handlers::postInt;
 using handlers::postRecord;
+using handlers::refillList;
 
 namespace {
 
@@ -131,19 +133,12 @@ int downLineHandler(pkt_head_s* head, buf_s* buf) {
 }
 
 int longinHandler(pkt_head_s* head, buf_s* buf) {
-    int len = depacket(buf, kLoginVerifyResDesc, field_count(kLoginVerifyResDesc), store()->getULoginVerify());
-    if (len < 0) return -1;
-    postInt("NotifyLogin", head->cmdid);
-    return len;
+    return decodeAndNotify(buf, kLoginVerifyResDesc, store()->getULoginVerify(), "NotifyLogin", head->cmdid);
 }
 
 int handlerServerList(pkt_head_s* head, buf_s* buf) {
-    std::vector<serverres_s> list;
-    int len = decodeList(buf, kServerResDesc, &list);
+    int len = refillList(buf, kServerResDesc, store()->getServerListVec());
     if (len < 0) return -1;
-    OwnedList<serverres_s>* servers = store()->getServerListVec();
-    servers->clear();
-    for (const auto& server : list) servers->push_back(std::make_unique<serverres_s>(server));
     postInt("gmm_cs_update_list", head->cmdid);
     return len;
 }
@@ -156,11 +151,8 @@ int handlerChooseRole(pkt_head_s* head, buf_s* buf) {
 }
 
 int handlerVersionUpdatePacket(buf_s* buf) {
-    int len = depacket(buf, kVersionUpdateResDesc, field_count(kVersionUpdateResDesc),
-                       store()->getVersionUpdateResStruct());
-    if (len < 0) return -1;
-    postInt("notifyGameUpdateVersionRcv", 0);
-    return len;
+    return decodeAndNotify(buf, kVersionUpdateResDesc, store()->getVersionUpdateResStruct(),
+                           "notifyGameUpdateVersionRcv");
 }
 
 int handlerPotentialAllot(buf_s* buf) { return handlers::removePacket(buf); }

@@ -13,6 +13,7 @@
 #include "Net/handlers/HandlerSupport.h"
 #include "engine/platform/Analytics.h"
 
+using handlers::decodeAndNotify;
 using handlers::decodeList;
 using handlers::postInt;
 using handlers::postRecord;
@@ -128,10 +129,7 @@ int handlerSkillListResPacket(buf_s* buf) {
 }
 
 int handlerSkillLearnResPacket(buf_s* buf) {
-    int len = depacket(buf, kLearnSkillResDesc, field_count(kLearnSkillResDesc), store()->getLearnSkillResStruct());
-    if (len < 0) return -1;
-    postInt("learnSkillResRcv", 0);
-    return len;
+    return decodeAndNotify(buf, kLearnSkillResDesc, store()->getLearnSkillResStruct(), "learnSkillResRcv");
 }
 
 int handlerSkillUpgradePacket(buf_s* buf) {

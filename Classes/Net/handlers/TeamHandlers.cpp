@@ -7,7 +7,7 @@
 #include "Common/packet.h"
 #include "Net/handlers/HandlerSupport.h"
 
-using handlers::decodeAndPost;
+using handlers::decodeRecord;
 using handlers::decodeList;
 using handlers::postInt;
 using handlers::postRecord;
@@ -57,11 +57,11 @@ int handlerAroundGroupRes(buf_s* buf) {
 }
 
 int handlerGroupInvitedRes(buf_s* buf) {
-    return decodeAndPost(buf, kGroupValueResDesc, store()->getGroupInvitedRes(), "group_invited");
+    return decodeRecord(buf, kGroupValueResDesc, store()->getGroupInvitedRes(), "group_invited");
 }
 
 int handlerGroupAcceptRes(buf_s* buf) {
-    return decodeAndPost(buf, kGroupValueResDesc, store()->getGroupAcceptRes(), "group_accept");
+    return decodeRecord(buf, kGroupValueResDesc, store()->getGroupAcceptRes(), "group_accept");
 }
 
 int handlerGroupDismissRes(buf_s* buf) {
@@ -76,7 +76,7 @@ int handlerGroupDismissRes(buf_s* buf) {
 }
 
 int handlerGroupChangeRes(buf_s* buf) {
-    int len = decodeAndPost(buf, kGroupValueResDesc, store()->getGroupChangeRes(), "group_change");
+    int len = decodeRecord(buf, kGroupValueResDesc, store()->getGroupChangeRes(), "group_change");
     if (len < 0) return -1;
     postInt("group_list_menber", 0);
     return len;
@@ -122,20 +122,20 @@ int handlerGroupListMemberRes(buf_s* buf) {
 }
 
 int handlerGroupInvitingRes(buf_s* buf) {
-    return decodeAndPost(buf, kGroupInvitingResDesc, store()->getGroupInvitingRes(), "group_inviting");
+    return decodeRecord(buf, kGroupInvitingResDesc, store()->getGroupInvitingRes(), "group_inviting");
 }
 
 int handlerGroupApplyRes(buf_s* buf) {
     group_apply_res_s res{};
-    return decodeAndPost(buf, kGroupApplyResDesc, &res, "group_apply");
+    return decodeRecord(buf, kGroupApplyResDesc, &res, "group_apply");
 }
 
 int handlerGroupDeclineRes(buf_s* buf) {
-    return decodeAndPost(buf, kGroupValueResDesc, store()->getGroupDeclineRes(), "group_decline");
+    return decodeRecord(buf, kGroupValueResDesc, store()->getGroupDeclineRes(), "group_decline");
 }
 
 int handlerGroupDismissStruct(buf_s* buf) {
-    int len = decodeAndPost(buf, kGroupDismissDesc, store()->getGroupDismissStruct(), "group_dismiss_1");
+    int len = decodeRecord(buf, kGroupDismissDesc, store()->getGroupDismissStruct(), "group_dismiss_1");
     if (len < 0) return -1;
     postInt("group_list_menber", 0);
     return len;

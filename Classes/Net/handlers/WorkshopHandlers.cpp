@@ -8,20 +8,12 @@
 #include "Net/handlers/BagHandlers.h"
 #include "Net/handlers/HandlerSupport.h"
 
+using handlers::decodeAndNotify;
 using handlers::postInt;
 
 namespace {
 
 GlobalDataMgr* store() { return GlobalDataMgr::sharedGlobalDataMgr(); }
-
-// The answers the workshop view reads from the store by itself.
-template <class T, size_t N>
-int keepAndPost(buf_s* buf, const field_desc_s (&table)[N], T* record, const char* name) {
-    int len = depacket(buf, table, field_count(table), record);
-    if (len < 0) return -1;
-    postInt(name, 0);
-    return len;
-}
 
 // The piece's new state; its u16 at 0 and its instance id stay.
 void applyNewState(const eq_up_res_s& res, player_equip_res_s* piece) {
@@ -48,23 +40,23 @@ int newStateAndPost(buf_s* buf, eq_up_res_s* res, const char* name) {
 }  // namespace
 
 int handlerCompound(buf_s* buf) {
-    return keepAndPost(buf, kPropCompoundResDesc, store()->getPropCompouseResStruct(), "compoundPacketRcv");
+    return decodeAndNotify(buf, kPropCompoundResDesc, store()->getPropCompouseResStruct(), "compoundPacketRcv");
 }
 
 int handlerMount(buf_s* buf) {
-    return keepAndPost(buf, kGemMountingResDesc, store()->getGemMountResStruct(), "mountPacketRcv");
+    return decodeAndNotify(buf, kGemMountingResDesc, store()->getGemMountResStruct(), "mountPacketRcv");
 }
 
 int handlerRemove(buf_s* buf) {
-    return keepAndPost(buf, kGemRemoveResDesc, store()->getGemRemoveResStruct(), "removePacketRcv");
+    return decodeAndNotify(buf, kGemRemoveResDesc, store()->getGemRemoveResStruct(), "removePacketRcv");
 }
 
 int handlerPunch(buf_s* buf) {
-    return keepAndPost(buf, kEqPunchResDesc, store()->getEqPunchResStruct(), "punchPacketRcv");
+    return decodeAndNotify(buf, kEqPunchResDesc, store()->getEqPunchResStruct(), "punchPacketRcv");
 }
 
 int handlerRefine(buf_s* buf) {
-    return keepAndPost(buf, kEquipRefineResDesc, store()->getEqRefineResStruct(), "refinePacketRcv");
+    return decodeAndNotify(buf, kEquipRefineResDesc, store()->getEqRefineResStruct(), "refinePacketRcv");
 }
 
 int handlerEnhance(buf_s* buf) {

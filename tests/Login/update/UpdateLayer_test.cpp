@@ -79,7 +79,7 @@ protected:
     static eng::Director& director() { return eng::Director::instance(); }
 
     // Serves the answer lines and the root folder; the client finds the service through its setting.
-    void serve(std::vector<std::string> lines, standin::Scenario scenario = {}) {
+    void serve(std::vector<std::string> lines, standin_web::Scenario scenario = {}) {
         scenario.updateLines = std::move(lines);
         scenario.root = root.path().string();
         web.setScenario(scenario);
@@ -124,7 +124,7 @@ protected:
     TempDir writable;
     TempDir sdcard;
     TempDir root;
-    standin::WebServer web;
+    standin_web::WebServer web;
 };
 
 TEST_F(UpdateLayerTest, StatusLineSitsInTheBottomRightCorner) {
@@ -166,7 +166,7 @@ TEST_F(UpdateLayerTest, SessionIdIsKeptAndTheLoginScreenOpensWhenUpToDate) {
 }
 
 TEST_F(UpdateLayerTest, WithoutAnAnswerTheLoginScreenStillOpensWithSessionIdZero) {
-    standin::Scenario silent;
+    standin_web::Scenario silent;
     silent.silent = true;
     serve({"3,abc"}, silent);
     UpdateLayer* layer = start();

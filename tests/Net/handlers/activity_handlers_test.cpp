@@ -6,13 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "Net/ConnectionHandler.h"
-#include "ReplyTestKit.h"
+#include "ReplyFixture.h"
 
 namespace {
 
 
-class ActivityHandlersTest : public reply_kit::ReplyTest {
+class ActivityHandlersTest : public reply_test::ReplyTest {
 protected:
     std::vector<std::pair<int, int>> awardStates() {
         std::vector<std::pair<int, int>> out;
@@ -157,8 +156,8 @@ TEST_F(ActivityHandlersTest, AwardAnswersTouchTheStoreOnlyWhereTheyShould) {
                                                  "active_level_reward", "get_online_time"}));
     EXPECT_TRUE(posts_[0].payload.isInt());
     EXPECT_EQ(posts_[0].payload.intValue(), 88);
-    EXPECT_EQ(posts_[1].record<get_offline_study_experience_res>().result, 1u);
-    EXPECT_EQ(posts_[3].record<level_reward_res_s>().level, 0x7u);
+    EXPECT_EQ(posts_[1].item<get_offline_study_experience_res>().result, 1u);
+    EXPECT_EQ(posts_[3].item<level_reward_res_s>().level, 0x7u);
     EXPECT_EQ(posts_[4].payload.intValue(), 5400);
 }
 
@@ -171,8 +170,8 @@ TEST_F(ActivityHandlersTest, GameCopyAwardStopsAutoFightBeforeTheAwardIsShown) {
     ASSERT_EQ(names(), (std::vector<std::string>{"STOPAUTOFIGHT", "award_notice"}));
     EXPECT_TRUE(posts_[0].payload.isInt());
     EXPECT_EQ(posts_[0].payload.intValue(), 0);
-    EXPECT_EQ(posts_[1].record<award_res_s>().values[5], 6u);
-    EXPECT_STREQ(posts_[1].record<award_res_s>().text, "通关");
+    EXPECT_EQ(posts_[1].item<award_res_s>().values[5], 6u);
+    EXPECT_STREQ(posts_[1].item<award_res_s>().text, "通关");
 
     game_copy_res_s progress{};
     for (uint32_t i = 0; i < 15; ++i) progress.values[i] = 1000 + i;
@@ -224,13 +223,13 @@ TEST_F(ActivityHandlersTest, ListsHandedToWindowsAreFreshCopiesInTheirOrder) {
     ASSERT_EQ(posts_.size(), 3u);
     ASSERT_EQ(posts_[0].count, 4u);
     std::vector<uint32_t> order;
-    for (size_t i = 0; i < 4; ++i) order.push_back(posts_[0].record<player_equip_res_s>(i).equip_id);
+    for (size_t i = 0; i < 4; ++i) order.push_back(posts_[0].item<player_equip_res_s>(i).equip_id);
     EXPECT_EQ(order, (std::vector<uint32_t>{2, 4, 1, 3}));
     EXPECT_TRUE(store()->getEquipVec()->empty());
     ASSERT_EQ(posts_[1].count, 2u);
-    EXPECT_EQ(posts_[1].record<monopoly_gift>(1).unknown4, 4u);
+    EXPECT_EQ(posts_[1].item<monopoly_gift>(1).unknown4, 4u);
     ASSERT_EQ(posts_[2].count, 1u);
-    EXPECT_STREQ(posts_[2].record<monopoly_record>().text, "某人掷出六点");
+    EXPECT_STREQ(posts_[2].item<monopoly_record>().text, "某人掷出六点");
 }
 
 TEST_F(ActivityHandlersTest, PetListsAreRefilledAndPostedEvenWhenShort) {
@@ -286,7 +285,7 @@ TEST_F(ActivityHandlersTest, StoreRecordsKeepTheLastReply) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cmd);
         posts_.clear();
-        watchers_.clear();
+        recorders_.clear();
         if (c.name) watch(c.name);
         c.feed(c.cmd);
         head();
@@ -333,7 +332,7 @@ TEST_F(ActivityHandlersTest, StackAnswersPostTheRecordTheyDecoded) {
         head();
         EXPECT_GT(c.handler(buf_), 0);
         ASSERT_EQ(names(), std::vector<std::string>{c.name});
-        EXPECT_EQ(posts_[0].record<uint8_t>(), 0x31);
+        EXPECT_EQ(posts_[0].item<uint8_t>(), 0x31);
     }
     show_role_res_s role{};
     role.values[14] = 15;
@@ -344,8 +343,8 @@ TEST_F(ActivityHandlersTest, StackAnswersPostTheRecordTheyDecoded) {
     head();
     EXPECT_GT(handlerOtherPlayerInfo(buf_), 0);
     ASSERT_EQ(posts_.size(), 2u);  // the byte watcher of the table above and this one
-    EXPECT_EQ(posts_[1].record<show_role_res_s>().values[14], 15u);
-    EXPECT_STREQ(posts_[1].record<show_role_res_s>().text196, "侠客");
+    EXPECT_EQ(posts_[1].item<show_role_res_s>().values[14], 15u);
+    EXPECT_STREQ(posts_[1].item<show_role_res_s>().text196, "侠客");
 }
 
 TEST_F(ActivityHandlersTest, AnIncompletePacketChangesNothingAndPostsOnlyWhatMustStillBePosted) {
@@ -409,14 +408,13 @@ TEST_F(ActivityHandlersTest, TheDispatcherRoutesActivityAndPetReplies) {
     feed(0xF270, player_pet_res_s{.level = 12}, kPlayerPetResDesc);
     feed(0xF292, std::vector{activity_award_response_res{5, 0}}, kActivityAwardResponseResDesc);
     feed(0xF262, std::vector{talent_base_res{1, 1}}, kTalentBaseResDesc);
-    EXPECT_EQ(ConnectionHandler::sharedConnectionHandler()->handlerServerInfo(buf_), 0);
+    EXPECT_EQ(dispatch(), 0);
     EXPECT_EQ(names(), (std::vector<std::string>{"init_active_sys", "pet_attr_data",
                                                  "gmm_cs_update_server_response_data"}));
     EXPECT_EQ(store()->getActiveResStruct()->online_seconds, 900u);
     EXPECT_EQ(store()->getPetAttrRes()->level, 12u);
     EXPECT_EQ(awardStates(), (States{{5, 0}}));
     EXPECT_EQ(store()->getPlayerTalentList()->size(), 1u);
-    ConnectionHandler::purgeConnectionHandler();
 }
 
 }  // namespace

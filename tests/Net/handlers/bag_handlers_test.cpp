@@ -5,19 +5,19 @@
 #include <cstring>
 
 #include "Common/BagGlobalDataLogic.h"
-#include "HandlerTestSupport.h"
+#include "ReplyFixture.h"
 #include "Net/handlers/PlayerHandlers.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Audio.h"
 
 namespace {
 
-using handler_test::SplitPacket;
+using reply_test::SplitPacket;
 
-class BagHandlersTest : public handler_test::HandlerTest {
+class BagHandlersTest : public reply_test::ReplyTest {
 protected:
     void SetUp() override {
-        HandlerTest::SetUp();
+        ReplyTest::SetUp();
         for (const char* name : {"equip_info", "remove_bag_goods", "SORT_BAG_GOODS"}) observe(name);
         observe("showAttrubuteFloatingMsg", sizeof(float_msg_s));
         observe("ArmsEquip", sizeof(arms_equip_res_s));
@@ -31,7 +31,7 @@ protected:
     }
     void TearDown() override {
         BagGlobalDataLogic::purgeBagGlobalDataLogic();
-        HandlerTest::TearDown();
+        ReplyTest::TearDown();
     }
 
     OwnedList<bag_goods_s>& bag() { return *store()->getBagGoodsVec(); }
@@ -70,7 +70,7 @@ TEST_F(BagHandlersTest, EquipmentListIsRefilledAndSortedByEnhancementLevel) {
     EXPECT_EQ(equips()[1]->inten_level, 5u);
     EXPECT_EQ(equips()[2]->inten_level, 3u);
     const player_equip_res_s top = piece(302, 7);
-    EXPECT_TRUE(handler_test::sameFields(equips()[0].get(), &top, kPlayerEquipResDesc));
+    EXPECT_TRUE(reply_test::sameFields(equips()[0].get(), &top, kPlayerEquipResDesc));
     ASSERT_EQ(names(), std::vector<std::string>{"equip_info"});
     EXPECT_EQ(posts_[0].payload.pointer(), nullptr);
 

@@ -6,13 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "Net/ConnectionHandler.h"
-#include "ReplyTestKit.h"
+#include "ReplyFixture.h"
 
 namespace {
 
 
-class ChatMailHandlersTest : public reply_kit::ReplyTest {
+class ChatMailHandlersTest : public reply_test::ReplyTest {
 protected:
     void fillMailbox(std::initializer_list<uint32_t> ids) {
         for (uint32_t id : ids) store()->getMailListVec()->push_back(std::make_unique<mail_t>(mail(id)));
@@ -47,7 +46,7 @@ TEST_F(ChatMailHandlersTest, ChatKeepsMessagesOnAChannelAndPostsTheLastEitherWay
     ASSERT_EQ(store()->getMessageChat()->size(), 1u);
     EXPECT_STREQ(store()->getMessageChat()->front()->text, "甲:你好");
     ASSERT_EQ(names(), (std::vector<std::string>{"chatMessageRcvUILayer", "chatMessageRcv"}));
-    for (const auto& post : posts_) EXPECT_STREQ(post.record<message_chat>().text, "系统:不留");
+    for (const auto& post : posts_) EXPECT_STREQ(post.item<message_chat>().text, "系统:不留");
 
     // The list is never emptied here; a kept last message is posted as the stored one.
     posts_.clear();
@@ -219,13 +218,12 @@ TEST_F(ChatMailHandlersTest, TheDispatcherRoutesChatAndEveryMailCommand) {
     feed(0xF422, std::vector{mail_operate_res_s{4, 0}}, kMailOperateResDesc);
     feed(0xF423, std::vector{mail_operate_res_s{3, 0}}, kMailOperateResDesc);
     feed(0xF424, std::vector{mail_unread_res_s{1}}, kMailUnreadResDesc);
-    EXPECT_EQ(ConnectionHandler::sharedConnectionHandler()->handlerServerInfo(buf_), 0);
+    EXPECT_EQ(dispatch(), 0);
     ASSERT_EQ(posts_.size(), 4u);
     EXPECT_EQ(posts_[3].payload.intValue(), 0xF423);
     EXPECT_EQ(mailIds(), std::vector<uint32_t>{4});
     EXPECT_EQ(readFlags(), std::vector<int>{1});
     EXPECT_EQ(store()->m_nUnReadEmailCount, 1);
-    ConnectionHandler::purgeConnectionHandler();
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Net/ConnectionHandler.h"
 #include "ReplyFixture.h"
 
 namespace {
@@ -164,7 +163,7 @@ TEST_F(FightHandlersTest, ArenaRecordsAreStoredAndPostedWithTheirAddress) {
     EXPECT_GT(run(handlerHeromeetChallengeRes, 0xF654, std::vector{challenge}, kHeromeetChallengeResDesc), 0);
     EXPECT_EQ(store()->getHeromeetChallengeRes()->unknown16, 1ull << 40);
 
-    ASSERT_EQ(postedNames(), (std::vector<std::string>{"competitive_player_info", "heromeet_challenge_res"}));
+    ASSERT_EQ(names(), (std::vector<std::string>{"competitive_player_info", "heromeet_challenge_res"}));
     EXPECT_EQ(posts_[0].payload.pointer(), store()->getHeromeetPlayerBaseRes());
     EXPECT_EQ(posts_[1].payload.pointer(), store()->getHeromeetChallengeRes());
     EXPECT_EQ(posts_[1].as<heromeet_challenge_res_s>().result, 1u);
@@ -173,7 +172,7 @@ TEST_F(FightHandlersTest, ArenaRecordsAreStoredAndPostedWithTheirAddress) {
 TEST_F(FightHandlersTest, AnswersOnTheStackArePostedWithWhatTheyCarry) {
     EXPECT_GT(run(handlerWinStreakRes, 0xF655, std::vector{win_streak_res_s{1, 5}}, kWinStreakResDesc), 0);
     EXPECT_GT(run(handlerClearCoolTimeRes, 0xF657, std::vector{clear_cool_time_res_s{2}}, kClearCoolTimeResDesc), 0);
-    ASSERT_EQ(postedNames(), (std::vector<std::string>{"win_streak_res", "clear_cooltime"}));
+    ASSERT_EQ(names(), (std::vector<std::string>{"win_streak_res", "clear_cooltime"}));
     EXPECT_EQ(posts_[0].as<win_streak_res_s>().result, 1u);
     EXPECT_EQ(posts_[0].as<win_streak_res_s>().unknown2, 5u);
     EXPECT_EQ(posts_[1].as<clear_cool_time_res_s>().result, 2u);
@@ -196,7 +195,7 @@ TEST_F(FightHandlersTest, ArenaListsReplaceTheOpponentsAndAlwaysPost) {
 
     EXPECT_GT(run(handlerTBHeromeetPlayerRes, 0xF653, std::vector<heromeet_player_res_s>{}, kHeromeetPlayerResDesc), 0);
     EXPECT_TRUE(list.empty());
-    ASSERT_EQ(postedNames(), (std::vector<std::string>{"competitive_sys_init", "competitive_TBplayer_init"}));
+    ASSERT_EQ(names(), (std::vector<std::string>{"competitive_sys_init", "competitive_TBplayer_init"}));
     for (const Post& p : posts_) EXPECT_TRUE(p.payload.isInt() && p.payload.intValue() == 0);
 }
 
@@ -226,7 +225,7 @@ TEST_F(FightHandlersTest, RobotSkillsPostOnlyRowsWithASkillId) {
     EXPECT_GT(run(handlerRobotSkill, 0xF658, std::vector{Skill{1, 200001}, Skill{2, 0}, Skill{3, 200004}},
                   kHeromeetSkillResDesc), 0);
     EXPECT_GT(run(handlerRobotSkill, 0xF658, std::vector{Skill{1, 0}, Skill{2, 0}}, kHeromeetSkillResDesc), 0);
-    ASSERT_EQ(postedNames(), (std::vector<std::string>{"robot_skill", "robot_skill"}));
+    ASSERT_EQ(names(), (std::vector<std::string>{"robot_skill", "robot_skill"}));
     const auto first = asSkills(posts_[0]);
     ASSERT_EQ(first.size(), 2u);
     EXPECT_EQ(first[0].unknown0, 1u);
@@ -240,7 +239,7 @@ TEST_F(FightHandlersTest, RobotSkillsPostOnlyRowsWithASkillId) {
 TEST_F(FightHandlersTest, EnterArenaNoticePostsOnlyForOne) {
     for (uint32_t value : {1u, 2u, 0u})
         EXPECT_GT(run(handlerEnterCompitive, 0xF659, std::vector{enter_compitive_res_s{value}}, kEnterCompitiveResDesc), 0);
-    ASSERT_EQ(postedNames(), std::vector<std::string>{"enter_compitive"});
+    ASSERT_EQ(names(), std::vector<std::string>{"enter_compitive"});
     EXPECT_EQ(posts_[0].payload.intValue(), 0);
 }
 
@@ -282,10 +281,9 @@ TEST_F(FightHandlersTest, ThePollRoutesFightPacketsToTheirHandlersInOrder) {
     feed(0xF705, std::vector{add_hp_mp_res_s{90, 0, 20}}, kAddHpMpResDesc);
     feed(0xF658, std::vector{heromeet_skill_res_s{1, 200002}}, kHeromeetSkillResDesc);
     feed(0xF704, std::vector{revive_res_s{100, 50}}, kReviveResDesc);
-    EXPECT_EQ(ConnectionHandler::sharedConnectionHandler()->handlerServerInfo(buf_), 0);
-    ConnectionHandler::purgeConnectionHandler();
+    EXPECT_EQ(dispatch(), 0);
     EXPECT_EQ(buf_->size, 0u);
-    EXPECT_EQ(postedNames(), (std::vector<std::string>{"FightRes", "add_hp_mp", "robot_skill", "revivie_noty"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"FightRes", "add_hp_mp", "robot_skill", "revivie_noty"}));
     EXPECT_EQ(player()->hp, 100u);
     EXPECT_EQ(player()->mp, 50u);
 }

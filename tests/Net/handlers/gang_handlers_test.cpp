@@ -6,13 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "Net/ConnectionHandler.h"
-#include "ReplyTestKit.h"
+#include "ReplyFixture.h"
 
 namespace {
 
 
-class GangHandlersTest : public reply_kit::ReplyTest {};
+class GangHandlersTest : public reply_test::ReplyTest {};
 
 gang_player_res_s member(uint32_t id, uint32_t position, const char* name) {
     gang_player_res_s m{};
@@ -68,8 +67,8 @@ TEST_F(GangHandlersTest, MemberListTakesTheOwnPositionOnlyFromTheOwnRow) {
 
     ASSERT_EQ(posts_.size(), 2u);
     ASSERT_EQ(posts_[1].count, 2u);
-    EXPECT_EQ(posts_[1].record<gang_player_res_s>(0).player_id, 1u);
-    EXPECT_STREQ(posts_[1].record<gang_player_res_s>(1).text28, "我");
+    EXPECT_EQ(posts_[1].item<gang_player_res_s>(0).player_id, 1u);
+    EXPECT_STREQ(posts_[1].item<gang_player_res_s>(1).text28, "我");
 }
 
 // A window may keep some records; the rest is freed with the list (the leak checker watches).
@@ -113,8 +112,8 @@ TEST_F(GangHandlersTest, RankingPostsEachRowInWireOrderAndNothingForNone) {
     EXPECT_GT(handerShenShouRank(buf_), 0);
     ASSERT_EQ(posts_.size(), 5u);
     for (uint32_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(posts_[i].record<damage_rank_res>().unknown4, (i + 1) * 100);
-        EXPECT_STREQ(posts_[i].record<damage_rank_res>().name, "某人");
+        EXPECT_EQ(posts_[i].item<damage_rank_res>().unknown4, (i + 1) * 100);
+        EXPECT_STREQ(posts_[i].item<damage_rank_res>().name, "某人");
     }
     feed(0xF516, std::vector<damage_rank_res>{}, kDamageRankResDesc);
     head();
@@ -172,7 +171,7 @@ TEST_F(GangHandlersTest, StackAnswersPostTheRecordTheyDecoded) {
         head();
         EXPECT_GT(c.handler(buf_), 0);
         ASSERT_EQ(names(), std::vector<std::string>{c.name});
-        EXPECT_EQ(posts_[0].record<gang_result_res_s>().result, 3u);
+        EXPECT_EQ(posts_[0].item<gang_result_res_s>().result, 3u);
     }
 
     posts_.clear();
@@ -193,11 +192,11 @@ TEST_F(GangHandlersTest, StackAnswersPostTheRecordTheyDecoded) {
     head();
     EXPECT_GT(handerShenShouInfo(buf_), 0);
     ASSERT_EQ(posts_.size(), 4u);
-    EXPECT_EQ(posts_[0].record<create_gang_res_s>().gang_id, 31u);
-    EXPECT_EQ(posts_[1].record<donate_to_gang_res_s>().values[5], 6u);
-    EXPECT_STREQ(posts_[2].record<invite_to_gang_res_s>().text8, "王五");
-    EXPECT_STREQ(posts_[2].record<invite_to_gang_res_s>().text40, "来我帮吧");
-    EXPECT_EQ(posts_[3].record<shen_shou_info_res_s>().unknown8, 6u);
+    EXPECT_EQ(posts_[0].item<create_gang_res_s>().gang_id, 31u);
+    EXPECT_EQ(posts_[1].item<donate_to_gang_res_s>().values[5], 6u);
+    EXPECT_STREQ(posts_[2].item<invite_to_gang_res_s>().text8, "王五");
+    EXPECT_STREQ(posts_[2].item<invite_to_gang_res_s>().text40, "来我帮吧");
+    EXPECT_EQ(posts_[3].item<shen_shou_info_res_s>().unknown8, 6u);
 }
 
 TEST_F(GangHandlersTest, AnIncompletePacketChangesNothingAndPostsOnlyTheEmptyLists) {
@@ -236,11 +235,10 @@ TEST_F(GangHandlersTest, TheDispatcherRoutesGangAndBeastReplies) {
     feed(0xF311, gang_info_res_s{.gang_id = 8}, kGangInfoResDesc);
     feed(0xF516, std::vector{damage_rank_res{}, damage_rank_res{}}, kDamageRankResDesc);
     feed(0xF326, shen_shou_level_res_s{1, 1}, kShenShouLevelResDesc);
-    EXPECT_EQ(ConnectionHandler::sharedConnectionHandler()->handlerServerInfo(buf_), 0);
+    EXPECT_EQ(dispatch(), 0);
     EXPECT_EQ(names(), (std::vector<std::string>{"get_gang_info_res", "init_server_rank", "init_server_rank",
                                                  "shen_shou_level_info"}));
     EXPECT_EQ(store()->getPlayer()->gang_id, 8u);
-    ConnectionHandler::purgeConnectionHandler();
 }
 
 }  // namespace

@@ -9,80 +9,22 @@
 
 #include "Common/GlobalDataMgr.h"
 #include "Common/packet.h"
-#include "engine/base/Reset.h"
-#include "engine/events/NotificationCenter.h"
+#include "ReplyFixture.h"
 #include "support/LogCapture.h"
 
 namespace {
-
-struct Post {
-    std::string name;
-    eng::NotificationPayload payload;
-    std::vector<uint8_t> record;  // bytes at the pointer payload, copied while the post runs
-};
-
-class Recorder : public eng::Ref {
-public:
-    static eng::RefPtr<Recorder> create(std::string name, size_t record_size, std::vector<Post>* posts) {
-        auto r = eng::RefPtr<Recorder>::adopt(new Recorder(std::move(name), record_size, posts));
-        eng::NotificationCenter::shared().addObserver(r.get(), &Recorder::onPost, r->name_);
-        return r;
-    }
-    void onPost(const eng::NotificationPayload& payload) {
-        Post post{name_, payload, {}};
-        if (auto* p = static_cast<const uint8_t*>(payload.pointer())) post.record.assign(p, p + record_size_);
-        posts_->push_back(std::move(post));
-    }
-
-private:
-    Recorder(std::string name, size_t record_size, std::vector<Post>* posts)
-        : name_(std::move(name)), record_size_(record_size), posts_(posts) {}
-    std::string name_;
-    size_t record_size_;
-    std::vector<Post>* posts_;
-};
 
 const char* const kNames[] = {
     "gmm_cs_update_down_line_data", "NotifyLogin", "gmm_cs_update_list", "gmm_cs_update_role_mgr",
     "notifyGameUpdateVersionRcv",   "severs_replace_map", "player_show", "player_move",
 };
 
-class LoginHandlersTest : public ::testing::Test {
+class LoginHandlersTest : public reply_test::ReplyTest {
 protected:
     void SetUp() override {
-        eng::resetEngine();
-        GlobalDataMgr::purgeGlobalDataMgr();
-        buf_ = buf_calloc(1 << 16);
-        for (const char* name : kNames)
-            recorders_.push_back(Recorder::create(name, sizeof(force_scene_move_res), &posts_));
+        ReplyTest::SetUp();
+        for (const char* name : kNames) observe(name, sizeof(force_scene_move_res));
     }
-    void TearDown() override {
-        recorders_.clear();
-        buf_free(buf_);
-        GlobalDataMgr::purgeGlobalDataMgr();
-        eng::resetEngine();
-    }
-
-    GlobalDataMgr* store() { return GlobalDataMgr::sharedGlobalDataMgr(); }
-
-    // Frames the records as the server would and appends them to the receive buffer.
-    template <class T, size_t N>
-    int feed(uint16_t cmd, const std::vector<T>& records, const field_desc_s (&table)[N]) {
-        pkt_head_s head{};
-        head.cmdid = cmd;
-        return enpacket(&head, records.data(), static_cast<int>(records.size()), sizeof(T), table,
-                        static_cast<int>(N), buf_);
-    }
-    // The header as the dispatcher hands it over.
-    pkt_head_s head() {
-        pkt_head_s h{};
-        EXPECT_GT(dehead(buf_, &h), 0);
-        return h;
-    }
-
-    buf_s* buf_ = nullptr;
-    std::vector<Post> posts_;
-    std::vector<eng::RefPtr<Recorder>> recorders_;
 };
 
 serverres_s server(uint32_t id, const char* name, uint8_t state = 2) {
@@ -322,7 +264,7 @@ TEST_F(LoginHandlersTest, AnIncompletePacketChangesNothingAndIsHandledOnceComple
     struct Case {
         const char* what;
         uint16_t cmd;
-        std::function<int(pkt_head_s*, buf_s*)> handler;
+        reply_test::Handler handler;
         bool posts;
     };
     const Case cases[] = {
@@ -337,42 +279,22 @@ TEST_F(LoginHandlersTest, AnIncompletePacketChangesNothingAndIsHandledOnceComple
         {"game copy", 0xF509, handerEnterGameCopy, false},
         {"forced move", 0xF508, [](pkt_head_s*, buf_s* b) { return handerSeversReplaceMap(b); }, true},
     };
-    // One body that every record table reads as something non-zero.
-    struct fill_s {
-        uint32_t a, b, c, d;
-    };
-    const field_desc_s fillDesc[] = {FD(fill_s, a), FD(fill_s, b), FD(fill_s, c), FD(fill_s, d)};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         posts_.clear();
         GlobalDataMgr::purgeGlobalDataMgr();
         store()->getServerListVec()->push_back(std::make_unique<serverres_s>(server(99, "old")));
-        buf_s* whole = buf_calloc(256);
-        pkt_head_s fh{};
-        fh.cmdid = c.cmd;
-        fill_s body{0x31, 0x32, 0x33, 0x34};
-        int len = enpacket(&fh, &body, 1, sizeof body, fillDesc, 4, whole);
-        ASSERT_GT(len, 21);
-
-        buf_append(buf_, whole->pos, static_cast<uint32_t>(len - 1));
-        pkt_head_s h{};
-        h.cmdid = c.cmd;
-        EXPECT_EQ(c.handler(&h, buf_), -1);
-        EXPECT_EQ(buf_->size, static_cast<uint32_t>(len - 1));
-        EXPECT_TRUE(posts_.empty());
-        EXPECT_EQ(store()->getServerListVec()->size(), 1u);
-        EXPECT_EQ(store()->getServerListVec()->front()->server_id, 99u);
-        EXPECT_EQ(store()->getULoginVerify()->code[0], 0);
-        EXPECT_EQ(store()->m_CreateRoleRes.result, 0u);
-        EXPECT_EQ(store()->m_DownLineRes.user_id, 0u);
-        EXPECT_EQ(store()->getChooseServerResStruct()->unknown0, 0u);
-        EXPECT_EQ(store()->getVersionUpdateResStruct()->unknown0, 0u);
-
-        buf_append(buf_, whole->pos + len - 1, 1);
-        EXPECT_EQ(c.handler(&h, buf_), len);
-        EXPECT_EQ(buf_->size, 0u);
+        feedShortThenWhole(c.cmd, c.handler, [&] {
+            EXPECT_TRUE(posts_.empty());
+            EXPECT_EQ(store()->getServerListVec()->size(), 1u);
+            EXPECT_EQ(store()->getServerListVec()->front()->server_id, 99u);
+            EXPECT_EQ(store()->getULoginVerify()->code[0], 0);
+            EXPECT_EQ(store()->m_CreateRoleRes.result, 0u);
+            EXPECT_EQ(store()->m_DownLineRes.user_id, 0u);
+            EXPECT_EQ(store()->getChooseServerResStruct()->unknown0, 0u);
+            EXPECT_EQ(store()->getVersionUpdateResStruct()->unknown0, 0u);
+        });
         EXPECT_EQ(posts_.size(), c.posts ? 1u : 0u);
-        buf_free(whole);
     }
 }
 

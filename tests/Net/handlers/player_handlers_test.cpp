@@ -8,18 +8,18 @@
 #include <fstream>
 #include <sstream>
 
-#include "HandlerTestSupport.h"
+#include "ReplyFixture.h"
 #include "engine/platform/FileUtils.h"
 #include "support/TempDir.h"
 
 namespace {
 
-using handler_test::SplitPacket;
+using reply_test::SplitPacket;
 
-class PlayerHandlersTest : public handler_test::HandlerTest {
+class PlayerHandlersTest : public reply_test::ReplyTest {
 protected:
     void SetUp() override {
-        HandlerTest::SetUp();
+        ReplyTest::SetUp();
         eng::FileUtils::shared().setWritablePath(dir_.str());
         for (const char* name : {"PlayerInfo", "player_level_up", "wm_guide_open_equip_notice", "player_attr_change",
                                  "practice_exp", "update_player_honour"})

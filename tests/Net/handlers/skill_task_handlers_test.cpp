@@ -149,7 +149,7 @@ TEST_F(SkillTaskHandlersTest, FirstShortcutPushFillsTheListAndLaterOnesOnlyChang
     EXPECT_EQ(keys[0]->skill_id, 200004u);
     EXPECT_EQ(keys[1]->skill_id, 200006u);
 
-    EXPECT_EQ(postedNames(), (std::vector<std::string>{"skillShortcurListInit", "skillShortcutSelected",
+    EXPECT_EQ(names(), (std::vector<std::string>{"skillShortcurListInit", "skillShortcutSelected",
                                                        "skillShortcutSelected"}));
     for (const Post& p : posts_) EXPECT_TRUE(p.payload.isInt() && p.payload.intValue() == 0);
 }
@@ -244,7 +244,7 @@ TEST_F(SkillTaskHandlersTest, AcceptAndFinishAnswersPostOnlyOnSuccess) {
         EXPECT_GT(run(handlerFinishTask, c.cmd, c.answer, kFinishTaskResDesc), 0);
         EXPECT_EQ(store()->getTaskConfirmRes()->task_id, c.answer[0].task_id);
         EXPECT_EQ(store()->getTaskConfirmRes()->result, c.answer[0].result);
-        ASSERT_EQ(postedNames(), c.posts);
+        ASSERT_EQ(names(), c.posts);
         if (!posts_.empty()) {
             EXPECT_EQ(posts_[0].payload.intValue(), c.cmd);
         }

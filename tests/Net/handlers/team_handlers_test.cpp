@@ -69,7 +69,7 @@ TEST_F(TeamHandlersTest, MemberListFillsTheTeamOrTheGameCopyTeamByItsFirstRecord
     EXPECT_EQ(run(handlerGroupListMemberRes, 0xF559, std::vector<group_list_member>{}, kGroupListMemberDesc), 20);
     EXPECT_TRUE(team().empty());
     EXPECT_EQ(copyTeam().size(), 2u);
-    EXPECT_EQ(postedNames(), std::vector<std::string>{"group_list_menber"});
+    EXPECT_EQ(names(), std::vector<std::string>{"group_list_menber"});
 }
 
 TEST_F(TeamHandlersTest, KickAndLeaveEmptyEachTeamWhoseFirstMemberCarriesTheValue) {
@@ -98,7 +98,7 @@ TEST_F(TeamHandlersTest, KickAndLeaveEmptyEachTeamWhoseFirstMemberCarriesTheValu
         fill(team(), {member(9, 72), member(5, 70)});
         fill(copyTeam(), {member(6, c.cmd == 0xF557 ? 70u : 80u, 3)});
         EXPECT_GT(run(c.handler, c.cmd, std::vector{group_value_res_s{c.value}}, kGroupValueResDesc), 0);
-        EXPECT_EQ(postedNames(), c.posts);
+        EXPECT_EQ(names(), c.posts);
         EXPECT_EQ(team().empty(), c.teamEmptied);
         EXPECT_EQ(copyTeam().empty(), c.copyEmptied);
         for (const Post& p : posts_) {
@@ -121,13 +121,13 @@ TEST_F(TeamHandlersTest, DismissEmptiesTheTeamOnlyForZero) {
 
     EXPECT_GT(run(handlerGroupDismissRes, 0xF554, std::vector{group_value_res_s{0}}, kGroupValueResDesc), 0);
     EXPECT_TRUE(team().empty());
-    ASSERT_EQ(postedNames(), std::vector<std::string>{"group_list_menber"});
+    ASSERT_EQ(names(), std::vector<std::string>{"group_list_menber"});
     EXPECT_TRUE(posts_[0].payload.isInt());
 }
 
 TEST_F(TeamHandlersTest, CaptainChangePostsTheRecordThenTheMemberList) {
     EXPECT_GT(run(handlerGroupChangeRes, 0xF555, std::vector{group_value_res_s{4}}, kGroupValueResDesc), 0);
-    ASSERT_EQ(postedNames(), (std::vector<std::string>{"group_change", "group_list_menber"}));
+    ASSERT_EQ(names(), (std::vector<std::string>{"group_change", "group_list_menber"}));
     EXPECT_EQ(posts_[0].payload.pointer(), store()->getGroupChangeRes());
     EXPECT_EQ(posts_[0].as<group_value_res_s>().value, 4u);
     EXPECT_TRUE(posts_[1].payload.isInt());
@@ -136,7 +136,7 @@ TEST_F(TeamHandlersTest, CaptainChangePostsTheRecordThenTheMemberList) {
 TEST_F(TeamHandlersTest, CreateAnswerPostsItsValueAsAnInteger) {
     EXPECT_GT(run(handlerGroupCreateRes, 0xF558, std::vector{group_value_res_s{6}}, kGroupValueResDesc), 0);
     EXPECT_EQ(store()->getGroupCreateRes()->value, 6u);
-    ASSERT_EQ(postedNames(), std::vector<std::string>{"group_create"});
+    ASSERT_EQ(names(), std::vector<std::string>{"group_create"});
     EXPECT_TRUE(posts_[0].payload.isInt());
     EXPECT_EQ(posts_[0].payload.intValue(), 6);
 }
@@ -158,7 +158,7 @@ TEST_F(TeamHandlersTest, OneWordAnswersAreStoredAndPostedWithTheirRecord) {
         posts_.clear();
         EXPECT_GT(run(c.handler, c.cmd, std::vector{group_value_res_s{value}}, kGroupValueResDesc), 0);
         EXPECT_EQ(c.kept->value, value);
-        ASSERT_EQ(postedNames(), std::vector<std::string>{c.name});
+        ASSERT_EQ(names(), std::vector<std::string>{c.name});
         EXPECT_EQ(posts_[0].payload.pointer(), c.kept);
         ++value;
     }
@@ -174,13 +174,13 @@ TEST_F(TeamHandlersTest, InvitationKeepsABoundedInviterName) {
     EXPECT_GT(run(handlerGroupInvitingRes, 0xF560, std::vector{wide}, wideDesc), 0);
     EXPECT_EQ(store()->getGroupInvitingRes()->inviter_id, 3003u);
     EXPECT_STREQ(store()->getGroupInvitingRes()->inviter_name, "ab欧阳大侠客");
-    ASSERT_EQ(postedNames(), std::vector<std::string>{"group_inviting"});
+    ASSERT_EQ(names(), std::vector<std::string>{"group_inviting"});
     EXPECT_EQ(posts_[0].payload.pointer(), store()->getGroupInvitingRes());
 }
 
 TEST_F(TeamHandlersTest, ApplyAnswerIsPostedFromTheStack) {
     EXPECT_GT(run(handlerGroupApplyRes, 0xF562, std::vector{group_apply_res_s{7, 8}}, kGroupApplyResDesc), 0);
-    ASSERT_EQ(postedNames(), std::vector<std::string>{"group_apply"});
+    ASSERT_EQ(names(), std::vector<std::string>{"group_apply"});
     EXPECT_EQ(posts_[0].as<group_apply_res_s>().unknown0, 7u);
     EXPECT_EQ(posts_[0].as<group_apply_res_s>().unknown4, 8u);
 }
@@ -194,14 +194,14 @@ TEST_F(TeamHandlersTest, NearbyTeamsAreReplacedAndPosted) {
     EXPECT_EQ(teams[0].unknown4, 40u);
     EXPECT_STREQ(teams[0].name, "少林");
     EXPECT_EQ(teams[1].unknown4, 41u);
-    ASSERT_EQ(postedNames(), std::vector<std::string>{"around_group"});
+    ASSERT_EQ(names(), std::vector<std::string>{"around_group"});
     EXPECT_TRUE(posts_[0].payload.isInt());
 }
 
 TEST_F(TeamHandlersTest, DismissNoticePostsTheRecordThenTheMemberList) {
     EXPECT_GT(run(handlerGroupDismissStruct, 0xF554, std::vector{group_dismiss_s{2, "散"}}, kGroupDismissDesc), 0);
     EXPECT_STREQ(store()->getGroupDismissStruct()->text, "散");
-    ASSERT_EQ(postedNames(), (std::vector<std::string>{"group_dismiss_1", "group_list_menber"}));
+    ASSERT_EQ(names(), (std::vector<std::string>{"group_dismiss_1", "group_list_menber"}));
     EXPECT_EQ(posts_[0].as<group_dismiss_s>().value, 2u);
     EXPECT_TRUE(posts_[1].payload.isInt());
 }

@@ -4,19 +4,19 @@
 
 #include <cstring>
 
-#include "HandlerTestSupport.h"
+#include "ReplyFixture.h"
 
 namespace {
 
-using handler_test::SplitPacket;
+using reply_test::SplitPacket;
 
 const char* const kNames[] = {"compoundPacketRcv", "mountPacketRcv", "removePacketRcv",  "punchPacketRcv",
                               "enhancePacketRcv",  "eqUpgradePacketRcv", "refinePacketRcv", "eqForgePacketRcv"};
 
-class WorkshopHandlersTest : public handler_test::HandlerTest {
+class WorkshopHandlersTest : public reply_test::ReplyTest {
 protected:
     void SetUp() override {
-        HandlerTest::SetUp();
+        ReplyTest::SetUp();
         for (const char* name : kNames) observe(name);
     }
 
@@ -43,7 +43,7 @@ protected:
 
 template <const auto& Table>
 bool sameAs(const void* a, const void* b) {
-    return handler_test::sameFields(a, b, Table);
+    return reply_test::sameFields(a, b, Table);
 }
 
 eq_intensify_res_s enhanced(uint32_t equip_id, uint16_t level) {

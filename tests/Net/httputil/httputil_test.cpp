@@ -55,7 +55,7 @@ protected:
         eng::resetEngine();
     }
 
-    void serve(standin::Scenario s) {
+    void serve(standin_web::Scenario s) {
         s.root = served.path().string();
         web.setScenario(std::move(s));
     }
@@ -79,7 +79,7 @@ protected:
     bool localEmpty() const { return fs::is_empty(local.path()); }
 
     TempDir writable, served, local;
-    standin::WebServer web;
+    standin_web::WebServer web;
     DownloadState state;
 };
 
@@ -171,7 +171,7 @@ TEST(HttpUtilOrder, PartsThatDoNotFitAreRefusedNotCut) {
 // ---- postHttpReq ----
 
 TEST_F(HttpUtilTest, AnAnswerOfAnyStatusIsKeptInHttpData) {
-    standin::Scenario s;
+    standin_web::Scenario s;
     s.updateLines = {"3,abc", "0"};
     s.tokenUserId = "4242";
     serve(s);
@@ -198,7 +198,7 @@ TEST_F(HttpUtilTest, NoAnswerGivesOneAndKeepsTheLastAnswer) {
     EXPECT_EQ(HttpUtil::postHttpReq("/token?uid=1", kLoopback, port + 65536u), 1);
     EXPECT_TRUE(web.requests().empty()) << "a refused request reached the service";
 
-    standin::Scenario silent;
+    standin_web::Scenario silent;
     silent.silent = true;
     serve(silent);
     EXPECT_EQ(HttpUtil::postHttpReq("/token?uid=1", kLoopback, port), 1);
@@ -208,7 +208,7 @@ TEST_F(HttpUtilTest, NoAnswerGivesOneAndKeepsTheLastAnswer) {
 }
 
 TEST_F(HttpUtilTest, LogsKeepTheirLinesWithSecretsMasked) {
-    standin::Scenario s;
+    standin_web::Scenario s;
     s.updateLines = {"0", "3,session-9"};
     s.payOrder = "order-secret";
     serve(s);
@@ -284,7 +284,7 @@ TEST_F(HttpUtilTest, WhereADownloadStartsFollowsTheSideFile) {
 
 TEST_F(HttpUtilTest, AFailedSizeQueryCreatesNoLocalFile) {
     served.write("game.apk", pattern(1000));
-    standin::Scenario silent;
+    standin_web::Scenario silent;
     silent.silent = true;
     serve(silent);
     LogCapture log;
@@ -317,7 +317,7 @@ TEST_F(HttpUtilTest, APieceOfTheWrongShapeStopsTheDownloadWithoutAdvancing) {
         std::string idx = c.resumeAt ? std::to_string(c.resumeAt) + "        " : "";
         if (c.resumeAt) folder.write("game.apk", body.substr(0, c.resumeAt));
         folder.write("game.apk.idx", idx);
-        standin::Scenario s;
+        standin_web::Scenario s;
         s.ignoreRange = c.ignoreRange;
         s.shortBy = c.shortBy;
         serve(s);
@@ -330,7 +330,7 @@ TEST_F(HttpUtilTest, APieceOfTheWrongShapeStopsTheDownloadWithoutAdvancing) {
 TEST_F(HttpUtilTest, AServerIgnoringRangesServesAFileOfOnePiece) {
     const std::string body = pattern(524288);
     served.write("small.zip", body);
-    standin::Scenario s;
+    standin_web::Scenario s;
     s.ignoreRange = true;
     serve(s);
     EXPECT_EQ(fetch("/small.zip"), 0);

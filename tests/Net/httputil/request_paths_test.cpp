@@ -99,7 +99,7 @@ TEST_F(RequestPathTest, APathThatDoesNotFitTheBufferIsNotBuilt) {
 }
 
 TEST_F(RequestPathTest, TheServiceSeesThePathAsBuiltAndTheLogMasksTheToken) {
-    standin::WebServer web;
+    standin_web::WebServer web;
     ASSERT_TRUE(web.start());
     const std::string path = loginPath();
     LogCapture log;

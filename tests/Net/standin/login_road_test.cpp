@@ -31,8 +31,8 @@ protected:
         GlobalDataMgr::purgeGlobalDataMgr();
         EngineTest::TearDown();
     }
-    void start(standin::Scenario scenario) {
-        server_ = std::make_unique<standin::Server>(std::move(scenario));
+    void start(standin_game::Scenario scenario) {
+        server_ = std::make_unique<standin_game::Server>(std::move(scenario));
         ASSERT_TRUE(server_->start(0));
         eng::Settings::shared().setString(ConnectionHandler::kServerSetting,
                                           "127.0.0.1:" + std::to_string(server_->port()));
@@ -57,11 +57,11 @@ protected:
     }
 
     testing_support::TempDir dir_;
-    std::unique_ptr<standin::Server> server_;
+    std::unique_ptr<standin_game::Server> server_;
 };
 
 TEST_F(StandinTest, LoginAndServerListAnswersReachTheStore) {
-    standin::Scenario s;
+    standin_game::Scenario s;
     serverres_s one{};
     one.state = 2;
     one.server_id = 7;
@@ -90,7 +90,7 @@ TEST_F(StandinTest, LoginAndServerListAnswersReachTheStore) {
 }
 
 TEST_F(StandinTest, ClockSyncRoundTripSetsDelayAndOffset) {
-    standin::Scenario s;
+    standin_game::Scenario s;
     s.clock = [] { return uint64_t{1700000000000000}; };  // both stamps alike: no server time
     start(s);
     auto ticks = PostLog::observe("gmm_cs_update_tick_packet");
@@ -109,8 +109,8 @@ TEST_F(StandinTest, EachDroppedLinkIsAnnouncedOnceAndTheOfflineNoticeIsHandled) 
     auto offline = PostLog::observe("gmm_cs_update_down_line_data");
     login(9);
     ASSERT_TRUE(server_->waitForRequests(1, 2000));
-    standin::Event notice;
-    notice.kind = standin::Event::Kind::DownLine;
+    standin_game::Event notice;
+    notice.kind = standin_game::Event::Kind::DownLine;
     notice.reason = 2;
     server_->sendNow(notice);
     ASSERT_TRUE(pollUntil([&] { return offline->count() == 1; }));

@@ -7,9 +7,9 @@
 namespace {
 
 TEST(StandinScenario, ReadsEveryKindOfLine) {
-    standin::Scenario s;
+    standin_game::Scenario s;
     std::string error;
-    ASSERT_TRUE(standin::parseScenario("# comment\n"
+    ASSERT_TRUE(standin_game::parseScenario("# comment\n"
                                        "server 7 2 1 一区 青龙  # trailing comment\r\n"
                                        "server 8 4 0 二区\n"
                                        "player role_id 1001\n"
@@ -36,24 +36,24 @@ TEST(StandinScenario, ReadsEveryKindOfLine) {
     EXPECT_EQ(s.loginCode, "E002");
     EXPECT_EQ(s.createRoleResult, 1u);
     ASSERT_EQ(s.events.size(), 4u);
-    EXPECT_EQ(s.events[3].kind, standin::Event::Kind::Raw);
+    EXPECT_EQ(s.events[3].kind, standin_game::Event::Kind::Raw);
     EXPECT_EQ(s.events[3].body, (std::vector<uint8_t>{0xFF, 0xFF, 0x00}));
-    EXPECT_EQ(s.events[0].kind, standin::Event::Kind::Push);
-    EXPECT_EQ(s.events[0].after, standin::Event::kOnConnect);
+    EXPECT_EQ(s.events[0].kind, standin_game::Event::Kind::Push);
+    EXPECT_EQ(s.events[0].after, standin_game::Event::kOnConnect);
     EXPECT_EQ(s.events[0].cmd, 0xF120);
     EXPECT_EQ(s.events[0].body, (std::vector<uint8_t>{0x00, 0x01}));
-    EXPECT_EQ(s.events[1].kind, standin::Event::Kind::DownLine);
+    EXPECT_EQ(s.events[1].kind, standin_game::Event::Kind::DownLine);
     EXPECT_EQ(s.events[1].after, 0x0001);
     EXPECT_EQ(s.events[1].reason, 2u);
-    EXPECT_EQ(s.events[2].kind, standin::Event::Kind::Close);
+    EXPECT_EQ(s.events[2].kind, standin_game::Event::Kind::Close);
     EXPECT_EQ(s.events[2].after, 0x0010);
     EXPECT_EQ(s.ignored.count(0x0007), 1u);
 }
 
 TEST(StandinScenario, ALongNameIsCutOnACharacterBoundary) {
-    standin::Scenario s;
+    standin_game::Scenario s;
     // Eleven three-byte characters: 33 bytes, more than the 31 the name holds.
-    ASSERT_TRUE(standin::parseScenario("server 1 2 1 一二三四五六七八九十百\n", &s, nullptr));
+    ASSERT_TRUE(standin_game::parseScenario("server 1 2 1 一二三四五六七八九十百\n", &s, nullptr));
     EXPECT_STREQ(s.servers[0].name, "一二三四五六七八九十");
 }
 
@@ -73,10 +73,10 @@ TEST(StandinScenario, ABadLineIsNamedAndNothingIsTaken) {
     };
     for (const char* line : bad) {
         SCOPED_TRACE(line);
-        standin::Scenario s;
+        standin_game::Scenario s;
         s.loginCode = "kept";
         std::string error;
-        EXPECT_FALSE(standin::parseScenario(std::string("server 1 2 1 ok\n") + line, &s, &error));
+        EXPECT_FALSE(standin_game::parseScenario(std::string("server 1 2 1 ok\n") + line, &s, &error));
         EXPECT_NE(error.find("line 2"), std::string::npos) << error;
         EXPECT_TRUE(s.servers.empty());
         EXPECT_EQ(s.loginCode, "kept");
@@ -84,12 +84,12 @@ TEST(StandinScenario, ABadLineIsNamedAndNothingIsTaken) {
 }
 
 TEST(StandinScenario, TheSampleFileLoads) {
-    standin::Scenario s;
+    standin_game::Scenario s;
     std::string error;
-    ASSERT_TRUE(standin::loadScenario(STANDIN_SAMPLE_SCENARIO, &s, &error)) << error;
+    ASSERT_TRUE(standin_game::loadScenario(STANDIN_SAMPLE_SCENARIO, &s, &error)) << error;
     EXPECT_FALSE(s.servers.empty());
     EXPECT_NE(s.player.role_id, 0u);
-    EXPECT_FALSE(standin::loadScenario("/nonexistent/x.scenario", &s, &error));
+    EXPECT_FALSE(standin_game::loadScenario("/nonexistent/x.scenario", &s, &error));
 }
 
 }  // namespace

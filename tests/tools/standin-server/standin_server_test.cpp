@@ -102,8 +102,8 @@ private:
     std::unique_ptr<buf_s, BufFree> in_;
 };
 
-standin::Scenario loginRoad() {
-    standin::Scenario s;
+standin_game::Scenario loginRoad() {
+    standin_game::Scenario s;
     serverres_s a{};
     a.state = 2;
     a.server_id = 7;
@@ -135,7 +135,7 @@ protected:
 };
 
 TEST_F(StandinServerTest, AnswersTheLoginRoadThatTheHandlersDecode) {
-    standin::Server server(loginRoad());
+    standin_game::Server server(loginRoad());
     ASSERT_TRUE(server.start(0));
     ASSERT_NE(server.port(), 0);
     Client client(server.port());
@@ -195,20 +195,20 @@ TEST_F(StandinServerTest, AnswersTheLoginRoadThatTheHandlersDecode) {
 }
 
 TEST_F(StandinServerTest, ScriptedEventsFireOnceInTheirPlace) {
-    standin::Scenario s = loginRoad();
+    standin_game::Scenario s = loginRoad();
     login_verify_res_s pushed{};
     std::strcpy(pushed.code, "P");
-    s.events.push_back(standin::Event::push(standin::Event::kOnConnect, 0xF001, &pushed, kLoginVerifyResDesc, 1));
-    standin::Event down;
-    down.kind = standin::Event::Kind::DownLine;
+    s.events.push_back(standin_game::Event::push(standin_game::Event::kOnConnect, 0xF001, &pushed, kLoginVerifyResDesc, 1));
+    standin_game::Event down;
+    down.kind = standin_game::Event::Kind::DownLine;
     down.after = 0x0001;
     down.reason = 1;
     s.events.push_back(down);
-    standin::Event close;
-    close.kind = standin::Event::Kind::Close;
+    standin_game::Event close;
+    close.kind = standin_game::Event::Kind::Close;
     close.after = 0x0010;
     s.events.push_back(close);
-    standin::Server server(std::move(s));
+    standin_game::Server server(std::move(s));
     ASSERT_TRUE(server.start(0));
 
     {
@@ -248,7 +248,7 @@ TEST_F(StandinServerTest, ScriptedEventsFireOnceInTheirPlace) {
 }
 
 TEST_F(StandinServerTest, EventsSentOnDemandReachEveryOpenLink) {
-    standin::Server server(loginRoad());
+    standin_game::Server server(loginRoad());
     ASSERT_TRUE(server.start(0));
     Client first(server.port());
     Client second(server.port());
@@ -271,8 +271,8 @@ TEST_F(StandinServerTest, EventsSentOnDemandReachEveryOpenLink) {
         head.cmdid = 0xF001;
         enpacket(&head, &res, 1, sizeof res, kLoginVerifyResDesc, 1, bytes.get());
     }
-    standin::Event raw;
-    raw.kind = standin::Event::Kind::Raw;
+    standin_game::Event raw;
+    raw.kind = standin_game::Event::Kind::Raw;
     raw.body.assign(bytes->pos, bytes->pos + bytes->size);
     server.sendNow(raw);
     for (Client* c : {&first, &second}) {
@@ -284,17 +284,17 @@ TEST_F(StandinServerTest, EventsSentOnDemandReachEveryOpenLink) {
         }
     }
 
-    standin::Event close;
-    close.kind = standin::Event::Kind::Close;
+    standin_game::Event close;
+    close.kind = standin_game::Event::Kind::Close;
     server.sendNow(close);
     EXPECT_TRUE(first.closedByPeer());
     EXPECT_TRUE(second.closedByPeer());
 }
 
 TEST_F(StandinServerTest, IgnoredRequestsGoUnansweredAndDroppedLinksClose) {
-    standin::Scenario s = loginRoad();
+    standin_game::Scenario s = loginRoad();
     s.ignored.insert(0x0007);
-    standin::Server server(std::move(s));
+    standin_game::Server server(std::move(s));
     ASSERT_TRUE(server.start(0));
     Client client(server.port());
     ASSERT_TRUE(client.send(0x0007, time_sync_s{1, 0, 0, 0, 0, 0}, kTimeSyncDesc));
