@@ -334,7 +334,8 @@ void qzCChooseServer::requestChooseRole() {
     choose_role_req_s req{};
     req.server_id = GlobalDataMgr::sharedGlobalDataMgr()->getServerInfo()->server_id;
     req.user_id = uid;
-    ConnectionHandler::sharedConnectionHandler()->sendToServer(0x0012, 1, &req, kChooseRoleReqDesc, 2);
+    ConnectionHandler::sharedConnectionHandler()->sendToServer(0x0012, 1, &req, kChooseRoleReqDesc,
+            field_count(kChooseRoleReqDesc));
 }
 
 void qzCChooseServer::resposeChooseRole(const eng::NotificationPayload&) { m_bChosen = true; }
@@ -342,7 +343,8 @@ void qzCChooseServer::resposeChooseRole(const eng::NotificationPayload&) { m_bCh
 void qzCChooseServer::requestServerList() {
     server_list_req_s req{};
     eng::log("start time: %ld", nowSeconds());
-    ConnectionHandler::sharedConnectionHandler()->sendToServer(0x0010, 1, &req, kServerListReqDesc, 2);
+    ConnectionHandler::sharedConnectionHandler()->sendToServer(0x0010, 1, &req, kServerListReqDesc,
+            field_count(kServerListReqDesc));
 }
 
 void qzCChooseServer::responseServerList(const eng::NotificationPayload&) {

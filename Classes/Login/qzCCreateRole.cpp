@@ -325,7 +325,8 @@ void qzCCreateRole::enterGame() {
     utf8_copy(role.player_name, sizeof role.player_name, name.data(), name.size());
     eng::log("rolebase->player_name =====%s", role.player_name);
     eng::Settings::shared().setInt("has_first_enter_game", 2);
-    ConnectionHandler::sharedConnectionHandler()->sendToServer(0x0014, 1, &role, kRoleBaseReqDesc, 5);
+    ConnectionHandler::sharedConnectionHandler()->sendToServer(0x0014, 1, &role, kRoleBaseReqDesc,
+            field_count(kRoleBaseReqDesc));
     m_bRequestPending = true;
 }
 
@@ -346,7 +347,8 @@ void qzCCreateRole::beforeEnterGame(const eng::NotificationPayload& payload) {
 
 void qzCCreateRole::ReplaceMapScene(const eng::NotificationPayload&) {
     if (eng::Scene* world = WorldEntry::worldScene()) eng::Director::instance().replaceScene(world);
-    ConnectionHandler::sharedConnectionHandler()->sendToServer(0x0011, 1, m_pRoleBase.get(), kRoleBaseReqDesc, 5);
+    ConnectionHandler::sharedConnectionHandler()->sendToServer(0x0011, 1, m_pRoleBase.get(), kRoleBaseReqDesc,
+            field_count(kRoleBaseReqDesc));
 }
 
 // --- tips ---

@@ -181,7 +181,8 @@ void qzCLogin::login(eng::Ref* sender) {
     req.user_id = uid;
     std::string token = configuredToken(sizeof req.token);
     std::memcpy(req.token, token.data(), token.size());
-    ConnectionHandler::sharedConnectionHandler()->sendToServer(0x0001, 1, &req, kLoginReqDesc, 5);
+    ConnectionHandler::sharedConnectionHandler()->sendToServer(0x0001, 1, &req, kLoginReqDesc,
+            field_count(kLoginReqDesc));
     setTipsString("登陆中...");
 }
 
@@ -207,7 +208,8 @@ void qzCLogin::requestServerList() {
     double id = eng::Settings::shared().getDouble("user_id", 0);
     if (!(id > -2147483649.0 && id < 4294967296.0)) id = 0;
     req.user_id = static_cast<uint32_t>(static_cast<int64_t>(id));
-    ConnectionHandler::sharedConnectionHandler()->sendToServer(0x0010, 1, &req, kServerListReqDesc, 2);
+    ConnectionHandler::sharedConnectionHandler()->sendToServer(0x0010, 1, &req, kServerListReqDesc,
+            field_count(kServerListReqDesc));
     eng::log("start time: %ld", nowSeconds());
 }
 

@@ -40,6 +40,13 @@ struct Opener : eng::Node {
     bool removeDialog = false;
 };
 
+// A handler target that counts in a static, so a call after it is freed is seen even without the
+// address checker.
+struct GoneTarget : eng::Node {
+    void onConfirm(eng::Ref*) { ++calls; }
+    static inline int calls = 0;
+};
+
 std::vector<std::string> texts(const eng::Node* parent) {
     std::vector<std::string> out;
     for (const eng::Node* n : parent->children())
@@ -194,12 +201,15 @@ TEST_F(ChallengeTest, TheDialogMayBeRemovedInsideItsOwnHandler) {
 TEST_F(ChallengeTest, AHandlerTargetThatIsGoneIsNotCalled) {
     challengeLayer* d = challenge(7, "rival");
     eng::RefPtr<challengeLayer> keep(d);
-    auto* other = eng::autoreleased(new Opener);
+    GoneTarget::calls = 0;
+    auto* other = eng::autoreleased(new GoneTarget);
     other->retain();
-    d->setComfirHandler(other, &Opener::onConfirm);
+    d->setComfirHandler(other, &GoneTarget::onConfirm);
     other->release();
     advance(16667);  // the last reference goes with the pool
     td().injectTap(1, kConfirmAt);
+    EXPECT_EQ(GoneTarget::calls, 0);
+    EXPECT_TRUE(opener->values.empty());
     EXPECT_EQ(d->parent(), nullptr);  // it still closes
 }
 
