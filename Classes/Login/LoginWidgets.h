@@ -2,7 +2,11 @@
 // What the login-family screens build alike: picture buttons whose pressed form is the same
 // picture shrunk about its middle, captions on them, and the click sound.
 
+#include <cstring>
+#include <string>
 #include <string_view>
+
+#include "Common/utf8fit.h"
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Selector.h"
@@ -36,6 +40,12 @@ public:
         eng::Scene* scene = eng::Scene::create();
         if (scene) scene->addChild(T::create());
         return scene;
+    }
+    // A fixed text field of a server record as shown: up to its end or terminator, cut on a
+    // character boundary.
+    template <size_t N>
+    static std::string fieldText(const char (&field)[N]) {
+        return std::string(field, utf8_fit(field, strnlen(field, N), N));
     }
     // A menu of the items at the origin (empty entries left out).
     static eng::Menu* menuAtOrigin(std::initializer_list<eng::MenuItem*> items);

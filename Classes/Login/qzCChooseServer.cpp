@@ -104,7 +104,7 @@ qzCChooseServer::Entry qzCChooseServer::entryOf(const serverres_s& server) {
     e.serverId = server.server_id;
     e.hasRole = server.has_role;
     e.state = server.state;
-    e.name.assign(server.name, utf8_fit(server.name, strnlen(server.name, sizeof server.name), sizeof server.name));
+    e.name = LoginWidgets::fieldText(server.name);
     return e;
 }
 

@@ -54,12 +54,6 @@ constexpr const char* kRoleSheets[] = {
     "scene/role_mgr/role_action/role_action1.plist",
     "scene/role_mgr/role_action/role_action2.plist",
 };
-constexpr const char* kEffectSheets[] = {
-    "scene/role_mgr/tiexiao1.plist",
-    "scene/role_mgr/tiexiao2.plist",
-    "scene/role_mgr/centerEffect.plist",
-    "scene/role_mgr/selectEffect.plist",
-};
 constexpr const char* kPropertyNames[] = {"根骨:", "经脉:", "格挡:", "悟性:", "臂力:"};
 
 std::string frameName(const char* pattern, int n) {
