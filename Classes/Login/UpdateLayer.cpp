@@ -70,11 +70,6 @@ private:
 // The setting holds the id as a signed int; the service reads it unsigned.
 long long userId() { return static_cast<uint32_t>(eng::Settings::shared().getInt("user_id", 0)); }
 
-std::string resourceVersion() {
-    std::string version = eng::Settings::shared().getString("resVer", "0");
-    return version == "0" ? jniUtil::callStaticObjectFunc(kJniMethod, "getVersionName", kTextSig) : version;
-}
-
 // The amount cut to an integer; one that no int holds counts as 0.
 long long wholeAmount(float amount) {
     if (!std::isfinite(amount) || amount <= -2147483648.0f || amount >= 2147483648.0f) return 0;
@@ -82,6 +77,11 @@ long long wholeAmount(float amount) {
 }
 
 }  // namespace
+
+std::string UpdateLayer::resourceVersion() {
+    std::string version = eng::Settings::shared().getString("resVer", "0");
+    return version == "0" ? jniUtil::callStaticObjectFunc(kJniMethod, "getVersionName", kTextSig) : version;
+}
 
 char* UpdateLayer::constructUpdateReqUrl(char* buffer, size_t size) {
     return Query("/update?")

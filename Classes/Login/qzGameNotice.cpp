@@ -83,9 +83,8 @@ void copyText(char (&field)[N], const std::string& text) {
 
 // The version shown: the unpacked resources' version, else the package's.
 std::string versionText() {
-    std::string version = eng::Settings::shared().getString("resVer", "0");
+    std::string version = UpdateLayer::resourceVersion();
     eng::log("strVersion %s ", version.c_str());
-    if (version == "0") version = jniUtil::callStaticObjectFunc(kJniMethod, "getVersionName", kTextSig);
     version.resize(utf8_fit(version.data(), version.size(), kMaxVersionBytes));
     return "版本:" + version;
 }
