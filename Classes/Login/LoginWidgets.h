@@ -20,6 +20,8 @@ public:
     static constexpr const char* kClickSound = "music/effect/dianji.mp3";
 
     static void playClick();
+    // Wall-clock seconds, as the screens' timing log lines show them.
+    static long nowSeconds();
     // Nothing when the picture is missing.
     static eng::MenuItemSprite* pressedButton(std::string_view picture, float pressedScale, eng::Ref* target,
                                               eng::ObjectSel action);

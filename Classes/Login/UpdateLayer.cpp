@@ -27,8 +27,8 @@ bool UpdateLayer::isHaveToUpdateVersion = false;
 
 namespace {
 
-constexpr const char* kJniMethod = "com/tarvel/org/JniMethod";
-constexpr const char* kTextSig = "()Ljava/lang/String;";
+constexpr const char* kJniMethod = jniUtil::kJniMethod;
+constexpr const char* kTextSig = jniUtil::kTextSig;
 
 // A cut folder or file name would name another file: what does not fit leaves the field empty.
 void copyField(char* field, size_t size, std::string_view text) {
