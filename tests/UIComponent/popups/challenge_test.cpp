@@ -47,6 +47,12 @@ struct GoneTarget : eng::Node {
     static inline int calls = 0;
 };
 
+std::string repeated(std::string_view piece, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += piece;
+    return out;
+}
+
 std::vector<std::string> texts(const eng::Node* parent) {
     std::vector<std::string> out;
     for (const eng::Node* n : parent->children())
@@ -325,7 +331,8 @@ TEST_F(ChallengeTest, GiftTipsShowItemsAndSilverInTurn) {
         "1,10,501#2,0,502,0,500\n"
         "2,10,501,0,0,7#4,0\n"
         "3,10,999999#3,502,0,0,700\n"
-        "4,10,0,0,0,0,0\n");
+        "4,10,0,0,0,0,0\n"
+        "5,10,0,0,0,0,5" + repeated("银", 25) + "\n");
     struct Item {
         int tag;
         float x;
@@ -343,6 +350,8 @@ TEST_F(ChallengeTest, GiftTipsShowItemsAndSilverInTurn) {
         {3, {{502, 120, "1"}}, 190, "700"},  // the missing goods still takes its place
         {4, {}, 0, ""},
         {9, {}, 0, ""},  // no such row
+        // A long cell is cut to 63 bytes on a character boundary, never inside one.
+        {5, {}, 50, "5" + repeated("银", 20)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gift);
