@@ -3,9 +3,12 @@
 #include <vector>
 
 #include "Common/SoundPlayer.h"
+#include "Common/helpers.h"
 #include "engine/sprites/Sprite.h"
 
 void LoginWidgets::playClick() { SoundPlayer::sharedSoundPlayer()->playEffect(kClickSound); }
+
+long LoginWidgets::nowSeconds() { return static_cast<long>(tm64() / 1000000); }
 
 eng::MenuItemSprite* LoginWidgets::pressedButton(std::string_view picture, float pressedScale, eng::Ref* target,
                                                  eng::ObjectSel action) {

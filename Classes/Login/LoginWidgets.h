@@ -2,7 +2,11 @@
 // What the login-family screens build alike: picture buttons whose pressed form is the same
 // picture shrunk about its middle, captions on them, and the click sound.
 
+#include <cstring>
+#include <string>
 #include <string_view>
+
+#include "Common/utf8fit.h"
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Selector.h"
@@ -16,6 +20,8 @@ public:
     static constexpr const char* kClickSound = "music/effect/dianji.mp3";
 
     static void playClick();
+    // Wall-clock seconds, as the screens' timing log lines show them.
+    static long nowSeconds();
     // Nothing when the picture is missing.
     static eng::MenuItemSprite* pressedButton(std::string_view picture, float pressedScale, eng::Ref* target,
                                               eng::ObjectSel action);
@@ -36,6 +42,12 @@ public:
         eng::Scene* scene = eng::Scene::create();
         if (scene) scene->addChild(T::create());
         return scene;
+    }
+    // A fixed text field of a server record as shown: up to its end or terminator, cut on a
+    // character boundary.
+    template <size_t N>
+    static std::string fieldText(const char (&field)[N]) {
+        return std::string(field, utf8_fit(field, strnlen(field, N), N));
     }
     // A menu of the items at the origin (empty entries left out).
     static eng::Menu* menuAtOrigin(std::initializer_list<eng::MenuItem*> items);

@@ -34,11 +34,24 @@ using File = std::unique_ptr<FILE, FileCloser>;
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
+// The current entry's info and name. The reader leaves a name as long as the buffer unterminated,
+// so such a name is refused (UNZ_BADZIPFILE) rather than read past its end.
+int entryInfo(void* zip, unz_file_info64& info, char (&name)[kMaxEntryName]) {
+    int err = unzGetCurrentFileInfo64(zip, &info, name, sizeof(name), nullptr, 0, nullptr, 0);
+    if (err == UNZ_OK && info.size_filename >= sizeof(name)) err = UNZ_BADZIPFILE;
+    if (err != UNZ_OK) {
+        name[0] = '\0';
+        eng::log("error %d with zipfile in unzGetCurrentFileInfo\n", err);
+    }
+    return err;
+}
+
 Zip openArchive(const char* archive) {
     Zip zip(unzOpen64(archive));
     if (zip) return zip;
     std::string withZip = std::string(archive) + ".zip";
     zip.reset(unzOpen64(withZip.c_str()));
+    if (!zip) eng::log("Cannot open %s or %s.zip\n", archive, archive);
     return zip;
 }
 
@@ -104,11 +117,8 @@ Step copyEntry(void* zip, FILE* out, std::vector<char>& piece) {
 Step extractCurrent(void* zip, const char* folder, std::vector<char>& piece) {
     char name[kMaxEntryName];
     unz_file_info64 info{};
-    int err = unzGetCurrentFileInfo64(zip, &info, name, sizeof(name), nullptr, 0, nullptr, 0);
-    if (err != UNZ_OK) {
-        eng::log("error %d with zipfile in unzGetCurrentFileInfo\n", err);
-        return Step::Stop;
-    }
+    int err = entryInfo(zip, info, name);
+    if (err != UNZ_OK) return Step::Stop;
     std::string path = targetPath(folder, name);
     if (path.empty()) {
         eng::log("entry refused, walk stopped\n");
@@ -148,10 +158,7 @@ Step extractCurrent(void* zip, const char* folder, std::vector<char>& piece) {
 int UnZipFile::unzip(const char* archive, const char* folder) {
     if (!archive || !folder) return 1;
     Zip zip = openArchive(archive);
-    if (!zip) {
-        eng::log("Cannot open %s or %s.zip\n", archive, archive);
-        return 1;
-    }
+    if (!zip) return 1;
     eng::log("%s opened\n", archive);
     unz_global_info64 global{};
     int err = unzGetGlobalInfo64(zip.get(), &global);
@@ -175,10 +182,7 @@ int UnZipFile::unzip(const char* archive, const char* folder) {
 int UnZipFile::extractOne(const char* archive, const char* entry, const char* folder) {
     if (!archive || !entry || !folder) return 1;
     Zip zip = openArchive(archive);
-    if (!zip) {
-        eng::log("Cannot open %s or %s.zip\n", archive, archive);
-        return 1;
-    }
+    if (!zip) return 1;
     if (unzLocateFile(zip.get(), entry, 0) != UNZ_OK) {
         eng::log("file %s not found in the zipfile\n", entry);
         return 1;
@@ -190,10 +194,7 @@ int UnZipFile::extractOne(const char* archive, const char* entry, const char* fo
 int UnZipFile::list(const char* archive) {
     if (!archive) return 1;
     Zip zip = openArchive(archive);
-    if (!zip) {
-        eng::log("Cannot open %s or %s.zip\n", archive, archive);
-        return 1;
-    }
+    if (!zip) return 1;
     unz_global_info64 global{};
     int err = unzGetGlobalInfo64(zip.get(), &global);
     if (err != UNZ_OK) {
@@ -203,11 +204,7 @@ int UnZipFile::list(const char* archive) {
     for (ZPOS64_T i = 0; i < global.number_entry; ++i) {
         char name[kMaxEntryName];
         unz_file_info64 info{};
-        err = unzGetCurrentFileInfo64(zip.get(), &info, name, sizeof(name), nullptr, 0, nullptr, 0);
-        if (err != UNZ_OK) {
-            eng::log("error %d with zipfile in unzGetCurrentFileInfo\n", err);
-            return 1;
-        }
+        if (entryInfo(zip.get(), info, name) != UNZ_OK) return 1;
         eng::log("%10llu  %s\n", static_cast<unsigned long long>(info.uncompressed_size),
                  ResourcePath::isSafe(name) ? name : "(unsafe name)");
         if (i + 1 < global.number_entry && unzGoToNextFile(zip.get()) != UNZ_OK) break;

@@ -27,8 +27,15 @@ bool UpdateLayer::isHaveToUpdateVersion = false;
 
 namespace {
 
-constexpr const char* kJniMethod = "com/tarvel/org/JniMethod";
-constexpr const char* kTextSig = "()Ljava/lang/String;";
+constexpr const char* kJniMethod = jniUtil::kJniMethod;
+constexpr const char* kTextSig = jniUtil::kTextSig;
+
+// A cut folder or file name would name another file: what does not fit leaves the field empty.
+void copyField(char* field, size_t size, std::string_view text) {
+    if (size == 0) return;
+    field[0] = '\0';
+    if (text.size() < size) utf8_copy(field, size, text.data(), text.size());
+}
 
 // "key=value" pairs joined by "&" behind the path.
 class Query {
@@ -41,11 +48,9 @@ public:
     }
     // Into the caller's buffer; nothing when it does not fit.
     char* copyTo(char* buffer, size_t size) const {
-        if (!buffer || size == 0) return nullptr;
-        buffer[0] = '\0';
-        if (text_.size() >= size) return nullptr;
-        std::memcpy(buffer, text_.c_str(), text_.size() + 1);
-        return buffer;
+        if (!buffer) return nullptr;
+        copyField(buffer, size, text_);
+        return size > text_.size() ? buffer : nullptr;
     }
 
 private:
@@ -65,11 +70,6 @@ private:
 // The setting holds the id as a signed int; the service reads it unsigned.
 long long userId() { return static_cast<uint32_t>(eng::Settings::shared().getInt("user_id", 0)); }
 
-std::string resourceVersion() {
-    std::string version = eng::Settings::shared().getString("resVer", "0");
-    return version == "0" ? jniUtil::callStaticObjectFunc(kJniMethod, "getVersionName", kTextSig) : version;
-}
-
 // The amount cut to an integer; one that no int holds counts as 0.
 long long wholeAmount(float amount) {
     if (!std::isfinite(amount) || amount <= -2147483648.0f || amount >= 2147483648.0f) return 0;
@@ -77,6 +77,11 @@ long long wholeAmount(float amount) {
 }
 
 }  // namespace
+
+std::string UpdateLayer::resourceVersion() {
+    std::string version = eng::Settings::shared().getString("resVer", "0");
+    return version == "0" ? jniUtil::callStaticObjectFunc(kJniMethod, "getVersionName", kTextSig) : version;
+}
 
 char* UpdateLayer::constructUpdateReqUrl(char* buffer, size_t size) {
     return Query("/update?")
@@ -165,13 +170,6 @@ std::optional<FileAddress> parseAddress(std::string_view line, std::string_view 
     if (folder.empty() || !HttpUtil::makeDownloadOrder(out.host, out.port, out.path, folder)) return std::nullopt;
     if (folder.size() + out.fileName.size() > HttpUtil::kMaxLocalPath) return std::nullopt;
     return out;
-}
-
-// A cut folder or file name would name another file: what does not fit leaves the field empty.
-void copyField(char* field, size_t size, std::string_view text) {
-    if (size == 0) return;
-    field[0] = '\0';
-    if (text.size() < size) utf8_copy(field, size, text.data(), text.size());
 }
 
 std::string maskedLine(std::string_view line) { return HttpUtil::maskAnswer("/update?", line); }

@@ -35,6 +35,8 @@ public:
     static char* constructUpdateReqUrl(char* buffer, size_t size = kReqUrlSize);
     static char* constructLoginReqUrl(char* buffer, size_t size = kReqUrlSize);
     static char* constructPaymentReqUrl(char* buffer, float amount, size_t size = kReqUrlSize);
+    // The unpacked resources' version ("resVer"), else the package's.
+    static std::string resourceVersion();
 
     // Handed out by the update answer; "0" until then.
     static std::string sessionId;

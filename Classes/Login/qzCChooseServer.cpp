@@ -4,7 +4,6 @@
 #include <string>
 
 #include "Common/GlobalDataMgr.h"
-#include "Common/helpers.h"
 #include "Common/records/login.h"
 #include "Common/records/login_requests.h"
 #include "Common/utf8fit.h"
@@ -37,8 +36,6 @@ constexpr eng::Size kRowsSize{484, 210};
 constexpr eng::Size kRowSize{484, 56};
 constexpr int kLoadingZ = 13;
 constexpr int kLoadingPriority = -130;
-
-long nowSeconds() { return static_cast<long>(tm64() / 1000000); }
 
 uint32_t storedUserId() { return static_cast<uint32_t>(eng::Settings::shared().getInt("user_id", 0)); }
 
@@ -104,13 +101,13 @@ qzCChooseServer::Entry qzCChooseServer::entryOf(const serverres_s& server) {
     e.serverId = server.server_id;
     e.hasRole = server.has_role;
     e.state = server.state;
-    e.name.assign(server.name, utf8_fit(server.name, strnlen(server.name, sizeof server.name), sizeof server.name));
+    e.name = LoginWidgets::fieldText(server.name);
     return e;
 }
 
 bool qzCChooseServer::init() {
     if (!eng::Layer::init()) return false;
-    eng::log("b time: %ld", nowSeconds());
+    eng::log("b time: %ld", LoginWidgets::nowSeconds());
     eng::Size size = contentSize();
     float w = eng::Director::instance().visibleSize().width;
 
@@ -330,23 +327,25 @@ void qzCChooseServer::ReplaceMapScene(const eng::NotificationPayload&) {
 void qzCChooseServer::requestChooseRole() {
     uint32_t uid = storedUserId();
     if (uid == 1) return;
-    eng::log("start time: %ld", nowSeconds());
+    eng::log("start time: %ld", LoginWidgets::nowSeconds());
     choose_role_req_s req{};
     req.server_id = GlobalDataMgr::sharedGlobalDataMgr()->getServerInfo()->server_id;
     req.user_id = uid;
-    ConnectionHandler::sharedConnectionHandler()->sendToServer(0x0012, 1, &req, kChooseRoleReqDesc, 2);
+    ConnectionHandler::sharedConnectionHandler()->sendToServer(0x0012, 1, &req, kChooseRoleReqDesc,
+            field_count(kChooseRoleReqDesc));
 }
 
 void qzCChooseServer::resposeChooseRole(const eng::NotificationPayload&) { m_bChosen = true; }
 
 void qzCChooseServer::requestServerList() {
     server_list_req_s req{};
-    eng::log("start time: %ld", nowSeconds());
-    ConnectionHandler::sharedConnectionHandler()->sendToServer(0x0010, 1, &req, kServerListReqDesc, 2);
+    eng::log("start time: %ld", LoginWidgets::nowSeconds());
+    ConnectionHandler::sharedConnectionHandler()->sendToServer(0x0010, 1, &req, kServerListReqDesc,
+            field_count(kServerListReqDesc));
 }
 
 void qzCChooseServer::responseServerList(const eng::NotificationPayload&) {
-    eng::log("rev time: %ld", nowSeconds());
+    eng::log("rev time: %ld", LoginWidgets::nowSeconds());
     size_t count = GlobalDataMgr::sharedGlobalDataMgr()->getServerListVec()->size();
-    eng::log("end2 time: %ld (%zu servers)", nowSeconds(), count);
+    eng::log("end2 time: %ld (%zu servers)", LoginWidgets::nowSeconds(), count);
 }

@@ -47,26 +47,15 @@ constexpr SchoolButton kSchoolButtons[] = {
     {"scene/role_mgr/btn_riyuenan.png", 0, {55, 364}, {0, 364}},
     {"scene/role_mgr/btn_riyuenv.png", 1, {157, 299}, {67, 299}},
 };
-constexpr const char* kFigureFrames[] = {
-    "a_hsn_0%d.png", "a_hsnv_0%d.png", "a_ryn_0%d.png", "a_rynv_0%d.png", "a_rydj_02_0%d.png", "a_rydj_02_0%d.png",
+// Frames 01 to 08 of each figure.
+constexpr const char* kFigurePrefixes[] = {
+    "a_hsn_", "a_hsnv_", "a_ryn_", "a_rynv_", "a_rydj_02_", "a_rydj_02_",
 };
 constexpr const char* kRoleSheets[] = {
     "scene/role_mgr/role_action/role_action1.plist",
     "scene/role_mgr/role_action/role_action2.plist",
 };
-constexpr const char* kEffectSheets[] = {
-    "scene/role_mgr/tiexiao1.plist",
-    "scene/role_mgr/tiexiao2.plist",
-    "scene/role_mgr/centerEffect.plist",
-    "scene/role_mgr/selectEffect.plist",
-};
 constexpr const char* kPropertyNames[] = {"根骨:", "经脉:", "格挡:", "悟性:", "臂力:"};
-
-std::string frameName(const char* pattern, int n) {
-    char out[64];
-    std::snprintf(out, sizeof out, pattern, n);
-    return out;
-}
 
 std::string prefixedName(const char* prefix, int n, bool twoDigits) {
     char out[64];
@@ -265,12 +254,12 @@ void qzCCreateRole::showFigure(int school, int sex) {
         m_pFigure->removeFromParent(true);
         m_pFigure = nullptr;
     }
-    std::vector<std::string> names;
-    for (int n = 1; n <= 8; ++n) names.push_back(frameName(kFigureFrames[k], n));
-    eng::Sprite* figure = eng::Sprite::createWithSpriteFrameName(names.front());
+    const char* prefix = kFigurePrefixes[k];
+    eng::Sprite* figure = eng::Sprite::createWithSpriteFrameName(prefixedName(prefix, 1, true));
     if (!figure) return;
     figure->setScale(0.7f);
-    if (eng::Action* loop = loopFrames(std::move(names), 0.2f, eng::Animation::Missing::Skip)) figure->runAction(loop);
+    eng::Action* loop = loopPrefixed(prefix, 1, 8, 0.2f, true, eng::Animation::Missing::Skip);
+    if (loop) figure->runAction(loop);
     placed(this, figure, {eng::Director::instance().visibleSize().width / 2, 197}, 1);
     m_pFigure = figure;
 }
@@ -325,7 +314,8 @@ void qzCCreateRole::enterGame() {
     utf8_copy(role.player_name, sizeof role.player_name, name.data(), name.size());
     eng::log("rolebase->player_name =====%s", role.player_name);
     eng::Settings::shared().setInt("has_first_enter_game", 2);
-    ConnectionHandler::sharedConnectionHandler()->sendToServer(0x0014, 1, &role, kRoleBaseReqDesc, 5);
+    ConnectionHandler::sharedConnectionHandler()->sendToServer(0x0014, 1, &role, kRoleBaseReqDesc,
+            field_count(kRoleBaseReqDesc));
     m_bRequestPending = true;
 }
 
@@ -346,7 +336,8 @@ void qzCCreateRole::beforeEnterGame(const eng::NotificationPayload& payload) {
 
 void qzCCreateRole::ReplaceMapScene(const eng::NotificationPayload&) {
     if (eng::Scene* world = WorldEntry::worldScene()) eng::Director::instance().replaceScene(world);
-    ConnectionHandler::sharedConnectionHandler()->sendToServer(0x0011, 1, m_pRoleBase.get(), kRoleBaseReqDesc, 5);
+    ConnectionHandler::sharedConnectionHandler()->sendToServer(0x0011, 1, m_pRoleBase.get(), kRoleBaseReqDesc,
+            field_count(kRoleBaseReqDesc));
 }
 
 // --- tips ---

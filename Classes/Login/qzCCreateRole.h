@@ -28,6 +28,13 @@ public:
     static constexpr int kInsertLimit = 10;
     static constexpr size_t kMaxNameBytes = 18;
     static constexpr size_t kRandomNameRoom = 39;
+    // Loaded by this layer; the role frame that holds it lets them go.
+    static constexpr const char* kEffectSheets[] = {
+        "scene/role_mgr/tiexiao1.plist",
+        "scene/role_mgr/tiexiao2.plist",
+        "scene/role_mgr/centerEffect.plist",
+        "scene/role_mgr/selectEffect.plist",
+    };
 
     static qzCCreateRole* create();
     // Nothing opens it: a scene with only the layer.

@@ -30,8 +30,6 @@ constexpr eng::Color3B kWhite{255, 255, 255};
 constexpr eng::Rect kAccountRect{131, 130, 220, 40};
 constexpr eng::Rect kPasswordRect{131, 80, 220, 40};
 
-long nowSeconds() { return static_cast<long>(tm64() / 1000000); }
-
 eng::TextField* field(eng::TextFieldDelegate* delegate) {
     eng::TextField* f = eng::TextField::create(kPlaceholder, kFieldFont, 18, {220, 40});
     if (!f) return nullptr;
@@ -181,7 +179,8 @@ void qzCLogin::login(eng::Ref* sender) {
     req.user_id = uid;
     std::string token = configuredToken(sizeof req.token);
     std::memcpy(req.token, token.data(), token.size());
-    ConnectionHandler::sharedConnectionHandler()->sendToServer(0x0001, 1, &req, kLoginReqDesc, 5);
+    ConnectionHandler::sharedConnectionHandler()->sendToServer(0x0001, 1, &req, kLoginReqDesc,
+            field_count(kLoginReqDesc));
     setTipsString("登陆中...");
 }
 
@@ -207,19 +206,20 @@ void qzCLogin::requestServerList() {
     double id = eng::Settings::shared().getDouble("user_id", 0);
     if (!(id > -2147483649.0 && id < 4294967296.0)) id = 0;
     req.user_id = static_cast<uint32_t>(static_cast<int64_t>(id));
-    ConnectionHandler::sharedConnectionHandler()->sendToServer(0x0010, 1, &req, kServerListReqDesc, 2);
-    eng::log("start time: %ld", nowSeconds());
+    ConnectionHandler::sharedConnectionHandler()->sendToServer(0x0010, 1, &req, kServerListReqDesc,
+            field_count(kServerListReqDesc));
+    eng::log("start time: %ld", LoginWidgets::nowSeconds());
 }
 
 void qzCLogin::responseServerList(const eng::NotificationPayload&) {
-    eng::log("rev time: %ld", nowSeconds());
+    eng::log("rev time: %ld", LoginWidgets::nowSeconds());
     eng::Node* parent = this->parent();
     if (parent) {
         eng::RefPtr<qzCLogin> keep(this);
         removeFromParent(true);
         parent->addChild(qzCChooseServer::create());
     }
-    eng::log("end2 time: %ld", nowSeconds());
+    eng::log("end2 time: %ld", LoginWidgets::nowSeconds());
 }
 
 // The tip shows on the tip background, one line at a time.

@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <optional>
 #include <string>
 
@@ -37,8 +36,8 @@
 
 namespace {
 
-constexpr const char* kJniMethod = "com/tarvel/org/JniMethod";
-constexpr const char* kTextSig = "()Ljava/lang/String;";
+constexpr const char* kJniMethod = jniUtil::kJniMethod;
+constexpr const char* kTextSig = jniUtil::kTextSig;
 constexpr const char* kUserIdKey = "user_id";
 constexpr eng::Color3B kYellow{255, 255, 0};
 constexpr float kPollInterval = 0.2f;
@@ -70,8 +69,6 @@ std::optional<long long> leadingNumber(std::string_view text) {
     return value;
 }
 
-long nowSeconds() { return static_cast<long>(std::time(nullptr)); }
-
 ConnectionHandler* connection() { return ConnectionHandler::sharedConnectionHandler(); }
 
 void storeUserId(uint32_t id) { eng::Settings::shared().setInt(kUserIdKey, static_cast<int>(id)); }
@@ -83,9 +80,8 @@ void copyText(char (&field)[N], const std::string& text) {
 
 // The version shown: the unpacked resources' version, else the package's.
 std::string versionText() {
-    std::string version = eng::Settings::shared().getString("resVer", "0");
+    std::string version = UpdateLayer::resourceVersion();
     eng::log("strVersion %s ", version.c_str());
-    if (version == "0") version = jniUtil::callStaticObjectFunc(kJniMethod, "getVersionName", kTextSig);
     version.resize(utf8_fit(version.data(), version.size(), kMaxVersionBytes));
     return "版本:" + version;
 }
@@ -395,12 +391,12 @@ void qzGameNotice::requestServerList() {
     const std::string channel = spId();
     if (channel.size() < sizeof req.channel_id) std::memcpy(req.channel_id, channel.c_str(), channel.size() + 1);
     eng::log("sReq->chid %s ", req.channel_id);
-    eng::log("start time: %ld", nowSeconds());
+    eng::log("start time: %ld", LoginWidgets::nowSeconds());
     connection()->sendToServer(0x0010, 1, &req, kServerListReqDesc, field_count(kServerListReqDesc));
 }
 
 void qzGameNotice::responseServerList(const eng::NotificationPayload&) {
-    eng::log("rev time: %ld", nowSeconds());
+    eng::log("rev time: %ld", LoginWidgets::nowSeconds());
     setTipsString("获取服务器列表成功");
     showEnterGame();
 }
@@ -444,7 +440,7 @@ void qzGameNotice::onBeginGame(const eng::NotificationPayload&) {
     if (eng::Scene* world = WorldEntry::worldScene()) eng::Director::instance().replaceScene(world);
     const uint32_t uid = storedUserId();
     if (uid == 1) return;
-    eng::log("start time: %ld", nowSeconds());
+    eng::log("start time: %ld", LoginWidgets::nowSeconds());
     sendChooseRole(uid);
 }
 

@@ -5,7 +5,6 @@
 
 #include "Common/GlobalDataMgr.h"
 #include "Common/records/login.h"
-#include "Common/utf8fit.h"
 #include "Login/LoginWidgets.h"
 #include "Login/qzCChooseServer.h"
 #include "Login/qzCCreateRole.h"
@@ -18,16 +17,10 @@ namespace {
 
 constexpr const char* kFont = "宋体";
 constexpr eng::Color3B kYellow{255, 255, 0};
-constexpr const char* kSheets[] = {
-    "scene/role_mgr/tiexiao1.plist",
-    "scene/role_mgr/tiexiao2.plist",
-    "scene/role_mgr/centerEffect.plist",
-    "scene/role_mgr/selectEffect.plist",
-};
 
 std::string serverName() {
     const serverres_s* s = GlobalDataMgr::sharedGlobalDataMgr()->getServerInfo();
-    return std::string(s->name, utf8_fit(s->name, strnlen(s->name, sizeof s->name), sizeof s->name));
+    return LoginWidgets::fieldText(s->name);
 }
 
 }  // namespace
@@ -44,7 +37,7 @@ eng::Scene* qzRoleMgr::scene() {
 }
 
 qzRoleMgr::~qzRoleMgr() {
-    for (const char* sheet : kSheets) eng::SpriteFrameCache::shared().removeSpriteFramesFromFile(sheet);
+    for (const char* sheet : qzCCreateRole::kEffectSheets) eng::SpriteFrameCache::shared().removeSpriteFramesFromFile(sheet);
     eng::TextureCache::shared().removeUnusedTextures();
 }
 

@@ -164,7 +164,6 @@ int ConnectionHandler::recvFromServer(int) {
     if (room > kScratchSize) room = kScratchSize;
     // A full buffer is emptied by the dispatcher first; reading now would lose bytes.
     if (room == 0) return 0;
-    std::memset(scratch_.get(), 0, kScratchSize);
     ssize_t n = ::recv(sock_, scratch_.get(), room, 0);
     if (n > 0) {
         buf_append(recv_.get(), scratch_.get(), static_cast<uint32_t>(n));
@@ -238,7 +237,6 @@ int ConnectionHandler::timeSyncReply(pkt_head_s* head, buf_s* buf) {
     ts->t1 = got.t1;
     ts->t2 = got.t2;
     ts->t3 = got.t3;
-    ts->delay = got.delay;
     ts->t4 = CTimeSync::getSystemTime();
     ts->delay = CTimeSync::calDelayTime(ts->t1, ts->t2, ts->t3, ts->t4);
     ts->offset = CTimeSync::calOffsetTime(ts->t1, ts->t2, ts->t3, ts->t4);

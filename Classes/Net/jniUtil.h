@@ -7,6 +7,10 @@
 
 class jniUtil {
 public:
+    // The app's Java class of static helpers, and the signature of its text getters.
+    static constexpr const char* kJniMethod = "com/tarvel/org/JniMethod";
+    static constexpr const char* kTextSig = "()Ljava/lang/String;";
+
     // Defaults: -1, empty text, nothing, false.
     static int callStaticIntFunc(const char* className, const char* methodName, const char* signature);
     static std::string callStaticObjectFunc(const char* className, const char* methodName, const char* signature);

@@ -63,11 +63,14 @@ eng::TextLabel* coloured(eng::TextLabel* l, eng::Color3B colour) {
     return l;
 }
 
-// A table cell as the dialog reads it: at most 63 bytes, empty when missing.
-std::string cellText(const csv_s* table, const char* id, const char* column) {
-    const char* cell = csv_data_fid(table, id, column);
+// A table cell as the dialog reads it: at most 63 bytes cut on a character boundary, empty when missing.
+std::string boundedCell(const char* cell) {
     if (!cell) return {};
-    return std::string(cell, strnlen(cell, kCellBytes - 1));
+    return std::string(eng::utf8PrefixBytes({cell, strnlen(cell, kCellBytes)}, kCellBytes - 1));
+}
+
+std::string cellText(const csv_s* table, const char* id, const char* column) {
+    return boundedCell(csv_data_fid(table, id, column));
 }
 
 // A picture button with a label on each image.
@@ -372,7 +375,7 @@ void challengeLayer::createPropBtn(const char* cell, int index, eng::Node* paren
     const char* iconCell = csv_data_fid(GlobalDataMgr::sharedGlobalDataMgr()->getGoodTable(), goodsId.c_str(),
                                         "prop_icon");
     if (!iconCell || !*iconCell) return;
-    std::string icon = "icon/" + std::string(iconCell, strnlen(iconCell, kCellBytes - 1));
+    std::string icon = "icon/" + boundedCell(iconCell);
     if (!ResourcePath::check(icon)) return;
     eng::MenuItemImage* item = eng::MenuItemImage::create(icon, icon, {}, this, eng::sel(&challengeLayer::ShowPropInfo));
     if (!item) {

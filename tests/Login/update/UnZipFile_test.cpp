@@ -73,6 +73,16 @@ TEST_F(UnZipFileTest, EntriesLeavingTheFolderStopTheWalk) {
     }
 }
 
+// A name that fills the reader's buffer comes back unterminated: it is refused, never read past.
+TEST_F(UnZipFileTest, AnEntryNameTooLongForTheReaderStopsTheWalk) {
+    const std::string longName = std::string(1100, 'n') + ".txt";
+    writeZip(archive("long.zip"), {{"first.txt", "1"}, {longName, "x"}, {"last.txt", "2"}});
+    EXPECT_EQ(unzipper.unzip(archive("long.zip").c_str(), target.str().c_str()), 2);
+    EXPECT_TRUE(fs::exists(target.path() / "first.txt"));
+    EXPECT_FALSE(fs::exists(target.path() / "last.txt"));
+    EXPECT_EQ(unzipper.list(archive("long.zip").c_str()), 1);
+}
+
 TEST_F(UnZipFileTest, OneEntryCanBeTakenAlone) {
     writeZip(archive("one.zip"), {{"a.txt", "A"}, {"b/c.txt", "C"}});
     EXPECT_EQ(unzipper.extractOne(archive("one.zip").c_str(), "b/c.txt", target.str().c_str()), 0);

@@ -40,6 +40,19 @@ struct Opener : eng::Node {
     bool removeDialog = false;
 };
 
+// A handler target that counts in a static, so a call after it is freed is seen even without the
+// address checker.
+struct GoneTarget : eng::Node {
+    void onConfirm(eng::Ref*) { ++calls; }
+    static inline int calls = 0;
+};
+
+std::string repeated(std::string_view piece, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += piece;
+    return out;
+}
+
 std::vector<std::string> texts(const eng::Node* parent) {
     std::vector<std::string> out;
     for (const eng::Node* n : parent->children())
@@ -194,12 +207,15 @@ TEST_F(ChallengeTest, TheDialogMayBeRemovedInsideItsOwnHandler) {
 TEST_F(ChallengeTest, AHandlerTargetThatIsGoneIsNotCalled) {
     challengeLayer* d = challenge(7, "rival");
     eng::RefPtr<challengeLayer> keep(d);
-    auto* other = eng::autoreleased(new Opener);
+    GoneTarget::calls = 0;
+    auto* other = eng::autoreleased(new GoneTarget);
     other->retain();
-    d->setComfirHandler(other, &Opener::onConfirm);
+    d->setComfirHandler(other, &GoneTarget::onConfirm);
     other->release();
     advance(16667);  // the last reference goes with the pool
     td().injectTap(1, kConfirmAt);
+    EXPECT_EQ(GoneTarget::calls, 0);
+    EXPECT_TRUE(opener->values.empty());
     EXPECT_EQ(d->parent(), nullptr);  // it still closes
 }
 
@@ -315,7 +331,8 @@ TEST_F(ChallengeTest, GiftTipsShowItemsAndSilverInTurn) {
         "1,10,501#2,0,502,0,500\n"
         "2,10,501,0,0,7#4,0\n"
         "3,10,999999#3,502,0,0,700\n"
-        "4,10,0,0,0,0,0\n");
+        "4,10,0,0,0,0,0\n"
+        "5,10,0,0,0,0,5" + repeated("银", 25) + "\n");
     struct Item {
         int tag;
         float x;
@@ -333,6 +350,8 @@ TEST_F(ChallengeTest, GiftTipsShowItemsAndSilverInTurn) {
         {3, {{502, 120, "1"}}, 190, "700"},  // the missing goods still takes its place
         {4, {}, 0, ""},
         {9, {}, 0, ""},  // no such row
+        // A long cell is cut to 63 bytes on a character boundary, never inside one.
+        {5, {}, 50, "5" + repeated("银", 20)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gift);
