@@ -1,5 +1,7 @@
 #include "Common/CharsetConverter.h"
 
+#include "Common/utf8fit.h"
+
 #include <iconv.h>
 
 #include <cstring>
@@ -34,9 +36,5 @@ std::string CharsetConverter::a2u(const char* text) { return convert("gb2312", "
 std::string CharsetConverter::u2a(const char* text) { return convert("utf-8", "gb2312", text); }
 
 std::string_view CharsetConverter::utf8Prefix(std::string_view text, size_t maxBytes) {
-    if (text.size() <= maxBytes) return text;
-    size_t end = maxBytes;
-    // Step back over continuation bytes to the start of the character that would be split.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return text.substr(0, end);
+    return text.substr(0, utf8_fit(text.data(), text.size(), maxBytes));
 }

@@ -98,7 +98,7 @@ void GlobalDataMgr::loadTable(TableId id) {
 }
 
 int GlobalDataMgr::initKeyword() {
-    csv_s* table = sharedGlobalDataMgr()->getKeywordTable();
+    csv_s* table = getKeywordTable();
     for (int id = 1;; ++id) {
         char key[16];
         snprintf(key, sizeof key, "%d", id);

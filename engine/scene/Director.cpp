@@ -105,14 +105,17 @@ void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
     renderer_ = std::move(renderer);
 }
 
+void Director::leave(RefPtr<Scene> scene) {
+    if (!scene) return;
+    scene->onExitTransitionStarted();
+    scene->onExit();
+    scene->cleanup();
+}
+
 void Director::switchScene() {
     if (!pending_) return;
     RefPtr<Scene> next = std::move(pending_);
-    if (RefPtr<Scene> old = std::move(running_)) {
-        old->onExitTransitionStarted();
-        old->onExit();
-        old->cleanup();
-    }
+    leave(std::move(running_));
     running_ = next;
     next->onEnter();
     if (running_.get() == next.get()) next->onEnterTransitionFinished();
@@ -149,11 +152,7 @@ void Director::advance(int64_t totalMicros, int64_t frameMicros) {
 void Director::purge() {
     ended_ = true;
     pending_.reset();
-    if (RefPtr<Scene> old = std::move(running_)) {
-        old->onExitTransitionStarted();
-        old->onExit();
-        old->cleanup();
-    }
+    leave(std::move(running_));
     AutoreleasePool::current().drain();
 }
 

@@ -87,6 +87,7 @@ public:
 private:
     Director();
     void switchScene();
+    void leave(RefPtr<Scene> scene);  // exits and cleans up a scene that stops running
     void purge();
 
     Size frameSize_{800, 480};

@@ -50,12 +50,14 @@ void Node::addChild(Node* child, int z, int tag) {
     }
 }
 
+bool Node::drawsBefore(const Node* a, const Node* b) {
+    if (a->z_ != b->z_) return a->z_ < b->z_;
+    return a->arrival_ < b->arrival_;
+}
+
 std::vector<Node*> Node::sortedChildren() const {
     std::vector<Node*> sorted = children_;
-    std::sort(sorted.begin(), sorted.end(), [](const Node* a, const Node* b) {
-        if (a->z_ != b->z_) return a->z_ < b->z_;
-        return a->arrival_ < b->arrival_;
-    });
+    std::sort(sorted.begin(), sorted.end(), drawsBefore);
     return sorted;
 }
 
@@ -162,8 +164,10 @@ void Node::visit(Renderer& renderer) {
     if (!visible_) return;
     RefPtr<Node> keep(this);
     renderer.pushTransform(nodeToParentTransform());
-    std::vector<Node*> sorted = sortedChildren();
-    std::vector<RefPtr<Node>> kids(sorted.begin(), sorted.end());
+    // Held, so a child removed by another's draw is still safe to visit; most frames are already in order.
+    std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
+    auto before = [](const RefPtr<Node>& a, const RefPtr<Node>& b) { return drawsBefore(a.get(), b.get()); };
+    if (!std::is_sorted(kids.begin(), kids.end(), before)) std::sort(kids.begin(), kids.end(), before);
     std::size_t i = 0;
     for (; i < kids.size() && kids[i]->z_ < 0; ++i) kids[i]->visit(renderer);
     draw(renderer);

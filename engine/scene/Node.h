@@ -154,6 +154,7 @@ protected:
     Node() = default;
 
 private:
+    static bool drawsBefore(const Node* a, const Node* b);  // z, then order of arrival
     void detachChild(Node* child, bool cleanup);
 
     Node* parent_ = nullptr;

@@ -37,15 +37,6 @@ struct Scheduler::Entry {
     }
 };
 
-namespace {
-// Keeps a callback's target alive while it runs.
-struct Hold {
-    explicit Hold(Ref* r) : ref(r) { ref->retain(); }
-    ~Hold() { ref->release(); }
-    Ref* ref;
-};
-}  // namespace
-
 Scheduler& Scheduler::instance() {
     static Scheduler* s = [] {
         auto* created = new Scheduler;
@@ -184,7 +175,7 @@ void Scheduler::update(int64_t dtMicros) {
     float dt = static_cast<float>(dtMicros / 1e6);
     for (const auto& e : updates) {
         if (!e->alive() || !e->hasUpdate || e->paused) continue;
-        Hold hold(e->target);
+        RefPtr<Ref> hold(e->target);  // alive while its callback runs
         (e->target->*(e->updateSelector))(dt);
     }
     for (const auto& e : snapshot) {
@@ -218,7 +209,7 @@ bool Scheduler::tick(Entry& entry, Timer& timer, int64_t dtMicros) {
             std::erase_if(entry.timers, [](const auto& t) { return t->removed; });
         }
         {
-            Hold hold(entry.target);
+            RefPtr<Ref> hold(entry.target);  // alive while its callback runs
             (entry.target->*(timer.selector))(static_cast<float>(timer.interval / 1e6));
         }
         if (!entry.alive() || entry.paused) return false;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 #include <type_traits>
 
 #include "Common/GlobalDataMgr.h"
+#include "Common/ResourcesManager.h"
 
 namespace {
 
@@ -170,6 +172,13 @@ TEST(StoreTables, FilesFollowTheLoadOrder) {
                  "csv/active_unfinish_task.csv");
     EXPECT_STREQ(GlobalDataMgr::kTableFiles[GlobalDataMgr::kEveryDayWorkTable],
                  "csv/every_day_work_table.csv");
+    // A table the store loads from the data folder must be one the first start installs there.
+    const auto& installed = ResourcesManager::sDataFileList;
+    for (const char* file : GlobalDataMgr::kTableFiles) {
+        EXPECT_TRUE(std::any_of(installed.begin(), installed.end(),
+                                [&](const char* name) { return std::strcmp(name, file) == 0; }))
+            << file;
+    }
 }
 
 // The worker shares only the download state: it may finish after the store is gone.

@@ -168,8 +168,7 @@ TEST_F(SchedulerTest, EnteringAParentlessNodeDirectlyRunsItsTimers) {
 }
 
 TEST_F(SchedulerTest, UpdatesByPriorityRunBeforeIntervalTimers) {
-    Ticker* a = running();
-    Ticker* b = running();
+    running();  // starts the scene the records join
     std::vector<std::string> order;
     struct Rec : Node {
         void update(float) override { out->push_back(name); }
@@ -193,8 +192,6 @@ TEST_F(SchedulerTest, UpdatesByPriorityRunBeforeIntervalTimers) {
     early->scheduleUpdate(-1);
     Rec* early2 = make("early2");
     early2->scheduleUpdate(-1);
-    (void)a;
-    (void)b;
     advance(16667);
     EXPECT_EQ(order, (std::vector<std::string>{"early", "early2", "late", "t timer"}));
 }
@@ -215,12 +212,14 @@ TEST_F(SchedulerTest, AnyObjectCanBeATargetAndIsForgottenWhenGone) {
         int count = 0;
     };
     auto* p = new Plain;
+    auto other = eng::RefPtr<Plain>::adopt(new Plain);
     eng::Scheduler::instance().schedule(p, eng::sel(&Plain::tick), 0.1f);
+    eng::Scheduler::instance().schedule(other.get(), eng::sel(&Plain::tick), 0.1f);
     advance(300000);
     EXPECT_EQ(p->count, 3);
     p->release();  // no unschedule: the scheduler must skip the dead target
     advance(300000);
-    SUCCEED();
+    EXPECT_EQ(other->count, 6);  // the live target keeps its timer
 }
 
 }  // namespace
