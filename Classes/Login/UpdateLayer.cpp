@@ -225,7 +225,7 @@ bool UpdateLayer::init() {
     m_winSize = eng::Director::instance().winSize();
     m_pStatusLabel = eng::TextLabel::create(" ", kStatusFont, kStatusFontSize);
     if (!m_pStatusLabel) return false;
-    m_pStatusLabel->enableStroke(eng::Color3B(255, 255, 255), 1);
+    m_pStatusLabel->enableStroke(eng::Color3B{255, 255, 255}, 1);
     m_pStatusLabel->setAnchorPoint(eng::Vec2(1, 0));
     m_pStatusLabel->setPosition(m_winSize.width, 0);
     addChild(m_pStatusLabel);
