@@ -9,6 +9,10 @@ public:
     // The engine's effect id, or -1 when nothing was played.
     using EffectId = int64_t;
 
+    // Every button click, and most window closes.
+    static constexpr const char* kClickSound = "music/effect/dianji.mp3";
+    static constexpr const char* kCloseSound = "music/effect/close.mp3";
+
     static SoundPlayer* sharedSoundPlayer();
     // Shut-down: the next access starts with both switches on again.
     static void purgeSoundPlayer();

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "Common/utf8fit.h"
+#include "Common/SoundPlayer.h"
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Selector.h"
@@ -17,7 +18,7 @@
 
 class LoginWidgets {
 public:
-    static constexpr const char* kClickSound = "music/effect/dianji.mp3";
+    static constexpr const char* kClickSound = SoundPlayer::kClickSound;
 
     static void playClick();
     // Wall-clock seconds, as the screens' timing log lines show them.

@@ -32,7 +32,7 @@ constexpr field_desc_s kPropUseReqDesc[] = {
     FD(prop_use_req_s, player_id),
 };
 
-constexpr const char* kClickSound = "music/effect/dianji.mp3";
+constexpr const char* kClickSound = SoundPlayer::kClickSound;
 constexpr const char* kClosePicture = "ui/public/ui_btn_close.png";
 constexpr const char* kLinePicture = "scene/bagsys/s_bag_line.png";
 constexpr const char* kBluePicture = "ui/public/ui_btn_shortBlue.png";

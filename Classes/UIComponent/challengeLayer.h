@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/base/Ref.h"
+#include "Common/SoundPlayer.h"
 #include "engine/base/Selector.h"
 #include "engine/scene/Layer.h"
 
@@ -40,8 +41,8 @@ public:
     static constexpr const char* kGiftFrame = "ui/public/bg_gift_tips1.png";
     static constexpr const char* kGiftInner = "ui/public/bg_gift_tips2.png";
     static constexpr const char* kSilverIcon = "scene/tasksys/silver.png";
-    static constexpr const char* kClickSound = "music/effect/dianji.mp3";
-    static constexpr const char* kCloseSound = "music/effect/close.mp3";
+    static constexpr const char* kClickSound = SoundPlayer::kClickSound;
+    static constexpr const char* kCloseSound = SoundPlayer::kCloseSound;
 
     // data: the mode's record (modes 0 to 2) or the gift id carried as an integer (mode 3, see giftData).
     static challengeLayer* create(eng::Size size, int priority, const void* data, int mode);

@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr const char* kClickSound = "music/effect/dianji.mp3";
-constexpr const char* kCloseSound = "music/effect/close.mp3";
+constexpr const char* kClickSound = SoundPlayer::kClickSound;
+constexpr const char* kCloseSound = SoundPlayer::kCloseSound;
 
 // Rows of the window, top to bottom, and the columns they share.
 constexpr float kCaptionX = 40;
