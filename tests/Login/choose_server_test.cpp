@@ -148,13 +148,16 @@ TEST_F(ChooseServerTest, EnteringWithARoleLoadsThenShowsTheWorldAndSendsTheReque
     EXPECT_EQ(req.user_id, 4242u);
 }
 
-TEST_F(ChooseServerTest, TheStandInLoadingCoverLetsTheWorldInOnItsFirstTick) {
+TEST_F(ChooseServerTest, TheLoadingScreenLetsTheWorldInAfterItsFiftySheets) {
     addServer(77, "青龙", 2, 100, 1);
     link();
     open();
     eng::Scene* list = running();
     tapNode(screen->enterButton());
-    advance(3 * 16667);
+    advance(5000000);
+    EXPECT_EQ(running(), list);
+    EXPECT_TRUE(sent().empty());
+    advance(200000);
     EXPECT_NE(running(), list);
     EXPECT_EQ(sentCommands(), std::vector<uint16_t>{0x0012});
 }
