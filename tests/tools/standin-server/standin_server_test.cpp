@@ -117,6 +117,7 @@ standin_game::Scenario loginRoad() {
     s.player.level = 12;
     s.player.hp = 800;
     std::strcpy(s.player.role_name, "林风");
+    s.pet = 80001;
     s.clock = [n = 0]() mutable { return n++ % 2 ? 1'010'000u : 1'000'000u; };
     return s;
 }
@@ -185,6 +186,11 @@ TEST_F(StandinServerTest, AnswersTheLoginRoadThatTheHandlersDecode) {
         EXPECT_EQ(player.role_id, 1001u);
         EXPECT_EQ(player.level, 12u);
         EXPECT_STREQ(player.role_name, "林风");
+        ASSERT_TRUE(client.next(&head));
+        EXPECT_EQ(head.cmdid, 0xF270);
+        player_pet_res_s pet{};
+        EXPECT_GT(depacket(client.in(), kPlayerPetResDesc, field_count(kPlayerPetResDesc), &pet), 0);
+        EXPECT_EQ(pet.face_id, 80001u);
     }
 
     auto requests = server.requests();
