@@ -142,8 +142,8 @@ protected:
         std::strcpy(p->role_name, "林风");
     }
     static void setClockOffset(uint64_t ms) { store()->getTimeSync()->offset = ms; }
-    // Appends rows to the installed copy of a table and loads the store again (before the map layer
-    // is built, which takes its tables once).
+    // Appends rows to the installed copy of a table and loads the store again (with no map layer
+    // built: a layer takes its tables once).
     void addRows(const char* table, const std::string& lines) {
         std::string path = writable.str() + "/Resources/" + table;
         std::FILE* f = std::fopen(path.c_str(), "a");
@@ -169,6 +169,7 @@ protected:
     void dropMapLayer() {
         if (map_) map_->removeFromParent();
         map_.reset();
+        advance(16667);  // the layer goes with the frame's releases
     }
     // The player record's push: builds the record's map with the own player.
     Player* enterWorld() {
