@@ -4,6 +4,7 @@
 
 #include "GameScene/MyScene.h"
 #include "GameScene/UI/LoadingProgressLayer.h"
+#include "engine/base/Log.h"
 #include "engine/base/Reset.h"
 
 namespace {
@@ -28,11 +29,13 @@ WorldEntry::SceneMaker& sceneMaker() {
 }  // namespace
 
 eng::Node* WorldEntry::loadingScreen(eng::Size size, int touchPriority, int mode) {
+    eng::log("scene: loading (mode %d)", mode);
     if (loadingMaker()) return loadingMaker()(size, touchPriority, mode);
     return LoadingProgressLayer::create(size, touchPriority, mode);
 }
 
 eng::Scene* WorldEntry::worldScene() {
+    eng::log("scene: world");
     if (sceneMaker()) return sceneMaker()();
     return MyScene::scene();
 }
