@@ -16,6 +16,7 @@
 #include "GameScene/Map/NPCObject.h"
 #include "GameScene/Map/PetObject.h"
 #include "GameScene/Map/Player.h"
+#include "GameScene/Map/WorldAssets.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Follow.h"
 #include "engine/base/Log.h"
@@ -27,37 +28,17 @@
 
 namespace {
 
-constexpr int kFirstDataRow = 3;
 constexpr int kSceneEffectMapId = 520001;
 constexpr int kSceneEffectRaise = 150;
 
+using world_assets::cellIs;
+using world_assets::cellNumber;
+using world_assets::kFirstDataRow;
+using world_assets::monsterSheetStem;
+using world_assets::numberedFrames;
+using world_assets::rowCount;
+
 GlobalDataMgr* store() { return GlobalDataMgr::sharedGlobalDataMgr(); }
-
-// A cell read as a whole number; false for a missing table, row or cell, or a cell without digits.
-bool cellNumber(const csv_s* table, int row, const char* column, long* out) {
-    const char* text = csv_data_f(table, row, column);
-    if (!text || !*text) return false;
-    char* end = nullptr;
-    long v = std::strtol(text, &end, 10);
-    if (end == text) return false;
-    *out = v;
-    return true;
-}
-
-bool cellIs(const csv_s* table, int row, const char* column, long value) {
-    long v = 0;
-    return cellNumber(table, row, column, &v) && v == value;
-}
-
-int rowCount(const csv_s* table) { return table ? static_cast<int>(table->rows) : 0; }
-
-// The monster sheet of a kind: "" when the kind has no "monster_wait" or is of type 2.
-std::string monsterSheetStem(const csv_s* monsters, int kind) {
-    std::string key = std::to_string(kind);
-    std::string wait = ResourcePath::checked(csv_text_fid(monsters, key.c_str(), "monster_wait", ""));
-    if (wait.empty() || csv_int_fid(monsters, key.c_str(), "monster_type", 0) == 2) return {};
-    return "animation/monsteraction/" + wait;
-}
 
 struct SceneEffect {
     const char* name;
@@ -77,17 +58,6 @@ constexpr SceneEffect kVillageEffects[] = {
     {"a_dengguang", {1443, 261}, 0.7f, 0.15f, 0},    {"a_dengguang", {1517, 210}, 0.9f, 0.17f, 0},
     {"a_dengguang", {1532, 240}, 0.9f, 0.13f, 0},
 };
-
-eng::Animation* numberedFrames(const char* pattern, const char* stem, int first, int last, float delay,
-                               eng::Animation::Missing missing) {
-    std::vector<std::string> names;
-    for (int i = first; i <= last; ++i) {
-        char name[160];
-        std::snprintf(name, sizeof name, pattern, stem, i);
-        names.push_back(name);
-    }
-    return eng::Animation::createWithFrameNames(names, delay, missing);
-}
 
 }  // namespace
 

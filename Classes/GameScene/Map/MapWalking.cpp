@@ -7,6 +7,7 @@
 #include "Common/GlobalDataMgr.h"
 #include "GameScene/Map/MapManagerLayer.h"
 #include "GameScene/Map/Player.h"
+#include "GameScene/Map/WorldAssets.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
@@ -178,13 +179,8 @@ void MapManagerLayer::TouchAction(eng::Vec2 point) {
     marker->setPosition(point);
     m_pMapLayer->addChild(marker, kTapMarkerZ);
     m_tapMarker = marker;
-    std::vector<std::string> names;
-    for (int i = 1; i <= 20; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "a_djtx_%02d.png", i);
-        names.push_back(name);
-    }
-    eng::Animation* frames = eng::Animation::createWithFrameNames(names, 0.05f, eng::Animation::Missing::StopAtFirst);
+    eng::Animation* frames =
+        world_assets::numberedFrames("%s_%02d.png", "a_djtx", 1, 20, 0.05f, eng::Animation::Missing::StopAtFirst);
     marker->runAction(eng::Sequence::create({eng::Animate::create(frames), eng::RemoveSelf::create()}));
 }
 

@@ -6,6 +6,7 @@
 #include "Common/GlobalDataMgr.h"
 #include "Common/csv.h"
 #include "GameScene/Map/MapManagerLayer.h"
+#include "GameScene/Map/WorldAssets.h"
 #include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
 
@@ -13,14 +14,14 @@ namespace {
 
 GlobalDataMgr* store() { return GlobalDataMgr::sharedGlobalDataMgr(); }
 
-constexpr int kFirstDataRow = 3;
+using world_assets::kFirstDataRow;
+using world_assets::rowCount;
 
 // The map of the first map-monster row that lists the kind; 0 when none does.
 uint32_t mapOfMonster(int kind) {
     csv_s* table = store()->getMapMonsterTable();
-    if (!table) return 0;
-    for (int row = kFirstDataRow; row < static_cast<int>(table->rows); ++row)
-        if (csv_int_f(table, row, "moster_id", -1) == kind)
+    for (int row = kFirstDataRow; row < rowCount(table); ++row)
+        if (world_assets::cellIs(table, row, "moster_id", kind))
             return static_cast<uint32_t>(csv_int_f(table, row, "scene_id_monster", 0));
     return 0;
 }
@@ -54,11 +55,10 @@ void NPCObject::SetStatusFrame(int status) {
 
 int NPCObject::lowestEntryLevel() const {
     csv_s* table = store()->getGameCopyTable();
-    if (!table) return 0;
     int lowest = 0;
     bool found = false;
-    for (int row = kFirstDataRow; row < static_cast<int>(table->rows); ++row) {
-        if (csv_int_f(table, row, "instance_jy_npc", -1) != GetGuid()) continue;
+    for (int row = kFirstDataRow; row < rowCount(table); ++row) {
+        if (!world_assets::cellIs(table, row, "instance_jy_npc", GetGuid())) continue;
         int level = csv_int_f(table, row, "instance_level", 0);
         lowest = found ? std::min(lowest, level) : level;
         found = true;

@@ -7,6 +7,7 @@
 #include "Common/records/fight.h"
 #include "GameScene/Map/MapManagerLayer.h"
 #include "GameScene/Map/PositionWithAction.h"
+#include "GameScene/Map/WorldAssets.h"
 #include "Net/ConnectionHandler.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Follow.h"
@@ -293,22 +294,13 @@ void Player::OrangeSpecial(int count) {
 
 void Player::RunSpecialAction(eng::Sprite* node, int level, const std::string& prefix) {
     if (!node) return;
-    std::vector<std::string> names;
-    for (int i = 0; i <= 19; ++i) {
-        char name[128];
-        std::snprintf(name, sizeof name, "%s_%02d_%d.png", prefix.c_str(), level, i);
-        names.push_back(name);
-    }
-    eng::Animation* frames = eng::Animation::createWithFrameNames(names, 0.1f, eng::Animation::Missing::StopAtFirst);
+    char stem[128];
+    std::snprintf(stem, sizeof stem, "%s_%02d", prefix.c_str(), level);
+    eng::Animation* frames =
+        world_assets::numberedFrames("%s_%d.png", stem, 0, 19, 0.1f, eng::Animation::Missing::StopAtFirst);
     if (frames && !frames->frames().empty()) node->runAction(eng::RepeatForever::create(eng::Animate::create(frames)));
 }
 
 void Player::WordAction() {
-    std::vector<std::string> names;
-    for (int i = 1; i <= 20; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "a_zdxl_%02d.png", i);
-        names.push_back(name);
-    }
-    eng::Animation::createWithFrameNames(names, 0.1f, eng::Animation::Missing::StopAtFirst);
+    world_assets::numberedFrames("%s_%02d.png", "a_zdxl", 1, 20, 0.1f, eng::Animation::Missing::StopAtFirst);
 }

@@ -9,6 +9,7 @@
 #include "Common/csv.h"
 #include "GameScene/Map/MapManagerLayer.h"
 #include "GameScene/Map/NPCObject.h"
+#include "GameScene/Map/WorldAssets.h"
 #include "UIComponent/GxMenuEx.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
@@ -37,17 +38,7 @@ std::vector<std::string> splitName(std::string_view name) {
     return parts;
 }
 
-// "%s_%02d.png"-style frames of a prefix, numbers first..last.
-eng::Animation* numberedFrames(const char* pattern, const char* prefix, int first, int last, float delay,
-                               eng::Animation::Missing missing) {
-    std::vector<std::string> names;
-    for (int i = first; i <= last; ++i) {
-        char name[96];
-        std::snprintf(name, sizeof name, pattern, prefix, i);
-        names.push_back(name);
-    }
-    return eng::Animation::createWithFrameNames(names, delay, missing);
-}
+using world_assets::numberedFrames;
 
 }  // namespace
 

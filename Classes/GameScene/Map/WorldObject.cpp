@@ -13,6 +13,7 @@
 #include "GameScene/Map/PetObject.h"
 #include "GameScene/Map/PositionWithAction.h"
 #include "GameScene/Map/Unit.h"
+#include "GameScene/Map/WorldAssets.h"
 #include "Net/ConnectionHandler.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Follow.h"
@@ -197,14 +198,7 @@ void WorldObject::stopFootstep() {
 
 void WorldObject::stateToRun() { runAnimateAction_RepeatForever(getCCAnimateFromDirection(kMotionRun, m_orientation)); }
 
-void WorldObject::stateToStand() {
-    if (m_own) {
-        SoundPlayer::sharedSoundPlayer()->stopAllEffects();
-        m_footstep = 0;
-    }
-    currentAnimateActionStop();
-    runAnimateAction_RepeatForever(getCCAnimateFromDirection(kMotionWait, m_orientation));
-}
+void WorldObject::stateToStand() { stateToStand(m_orientation); }
 
 void WorldObject::stateToStand(int facing) {
     if (m_own) {
@@ -275,14 +269,8 @@ void WorldObject::DeadAction(eng::Vec2 point) {
 void WorldObject::removeSelf() { ReCallback(this); }
 
 void WorldObject::LevelUpAnimation() {
-    std::vector<std::string> names;
-    for (int i = 1; i <= 15; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "%s%.2d.png", "a_shengji_", i);
-        names.push_back(name);
-    }
     eng::Animation* animation =
-        eng::Animation::createWithFrameNames(names, 0.1f, eng::Animation::Missing::StopAtFirst);
+        world_assets::numberedFrames("%s%.2d.png", "a_shengji_", 1, 15, 0.1f, eng::Animation::Missing::StopAtFirst);
     eng::Sprite* effect = eng::Sprite::create();
     if (!effect) return;
     effect->setAnchorPoint({0.5f, 0});
@@ -292,13 +280,8 @@ void WorldObject::LevelUpAnimation() {
 }
 
 void WorldObject::PraciteSpecial() {
-    std::vector<std::string> names;
-    for (int i = 0; i <= 9; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "%s_%d.png", "a_xiulian_03", i);
-        names.push_back(name);
-    }
-    eng::Animation* animation = eng::Animation::createWithFrameNames(names, 0.2f, eng::Animation::Missing::Skip);
+    eng::Animation* animation =
+        world_assets::numberedFrames("%s_%d.png", "a_xiulian_03", 0, 9, 0.2f, eng::Animation::Missing::Skip);
     if (!animation || animation->frames().empty()) return;
     if (getChildByTag(kPracticeTag)) removeChildByTag(kPracticeTag);
     eng::Sprite* effect = eng::Sprite::create();

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "Common/GlobalDataMgr.h"
-#include "Common/ResourcePath.h"
 #include "Common/csv.h"
 #include "GameScene/Map/MapManagerLayer.h"
+#include "GameScene/Map/WorldAssets.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -21,25 +21,16 @@
 
 namespace {
 
-constexpr int kFirstDataRow = 3;
+using world_assets::cellNumber;
+using world_assets::kFirstDataRow;
+using world_assets::monsterSheetStem;
+using world_assets::rowCount;
 constexpr int kDivineBeastMapId = 500002;
 
 GlobalDataMgr* store() { return GlobalDataMgr::sharedGlobalDataMgr(); }
 
 const char* const kBackgrounds[4] = {"common/loading_hsnv_bg.png", "common/loading_hsnan_bg.png",
                                      "common/loading_rynv_bg.png", "common/loading_rynan_bg.png"};
-
-bool cellNumber(const csv_s* table, int row, const char* column, long* out) {
-    const char* text = csv_data_f(table, row, column);
-    if (!text || !*text) return false;
-    char* end = nullptr;
-    long v = std::strtol(text, &end, 10);
-    if (end == text) return false;
-    *out = v;
-    return true;
-}
-
-int rowCount(const csv_s* table) { return table ? static_cast<int>(table->rows) : 0; }
 
 }  // namespace
 
@@ -175,13 +166,8 @@ void LoadingProgressLayer::buildPicture(int choice) {
     spark->setPosition(0, m_barHeight / 2);
     bar->addChild(spark, 3);
     m_spark = spark;
-    std::vector<std::string> names;
-    for (int i = 1; i <= 20; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "%s%02d.png", "a_jdt_", i);
-        names.push_back(name);
-    }
-    eng::Animation* frames = eng::Animation::createWithFrameNames(names, 0.1f, eng::Animation::Missing::StopAtFirst);
+    eng::Animation* frames =
+        world_assets::numberedFrames("%s%02d.png", "a_jdt_", 1, 20, 0.1f, eng::Animation::Missing::StopAtFirst);
     if (frames && !frames->frames().empty()) spark->runAction(eng::RepeatForever::create(eng::Animate::create(frames)));
 }
 
@@ -217,11 +203,8 @@ void LoadingProgressLayer::startMapChangeLoad() {
     MapManagerLayer* map = MapManagerLayer::GetMapManager();
     const long current = map ? map->GetMapId() : 0;
     auto sheetOf = [this](long kind, std::string* stem) {
-        std::string key = std::to_string(kind);
-        std::string wait = ResourcePath::checked(csv_text_fid(m_monsterTable, key.c_str(), "monster_wait", ""));
-        if (wait.empty() || csv_int_fid(m_monsterTable, key.c_str(), "monster_type", 0) == 2) return false;
-        *stem = "animation/monsteraction/" + wait;
-        return true;
+        *stem = monsterSheetStem(m_monsterTable, kind);
+        return !stem->empty();
     };
     for (int row = kFirstDataRow; row < rowCount(m_mapMonsterTable); ++row) {
         long scene = 0, kind = 0;

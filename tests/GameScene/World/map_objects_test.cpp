@@ -358,6 +358,15 @@ TEST_F(MapObjectsTest, AUnitWithoutPicturesStillStandsRegistersAndTakesItsTap) {
     EXPECT_EQ(m->position(), eng::Vec2(1000, 500));
 }
 
+TEST_F(MapObjectsTest, AMonsterFarOffTheMapStillGetsAWholeNumberDepth) {
+    MonsterObject* m = addMonster(100021008, {900, 4294967000.0f});
+    map_->ZOrderLink(m);
+    EXPECT_EQ(m->zOrder(), INT32_MIN);
+    m->setPosition(900, -4294967000.0f);
+    map_->ZOrderLink(m);
+    EXPECT_EQ(m->zOrder(), INT32_MAX);
+}
+
 TEST_F(MapObjectsTest, ValueArrayRefusesIndexesOutsideIt) {
     Player* p = own();
     EXPECT_EQ(p->valueCount(), 41);
