@@ -361,6 +361,9 @@ TEST_F(MapObjectsTest, AUnitWithoutPicturesStillStandsRegistersAndTakesItsTap) {
 TEST_F(MapObjectsTest, AMonsterFarOffTheMapStillGetsAWholeNumberDepth) {
     MonsterObject* m = addMonster(100021008, {900, 4294967000.0f});
     map_->ZOrderLink(m);
+    EXPECT_LT(m->zOrder(), -2147000000);
+    m->setPosition(900, 4e30f);
+    map_->ZOrderLink(m);
     EXPECT_EQ(m->zOrder(), INT32_MIN);
     m->setPosition(900, -4294967000.0f);
     map_->ZOrderLink(m);
