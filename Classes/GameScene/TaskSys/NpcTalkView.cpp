@@ -25,12 +25,7 @@ bool NpcTalkView::init(eng::Size size, const std::vector<std::string>& lines, in
     setSwallowsTouches(false);
     setTouchEnabled(true);
 
-    if (!background.empty()) {
-        if (eng::Sprite* bg = stretched(background, size)) {
-            bg->setPosition(size.width / 2, size.height / 2);
-            addChild(bg, 0);
-        }
-    }
+    addBackground(this, background, size, true);
     if (eng::Sprite* npc = eng::Sprite::create(picture)) {
         npc->setAnchorPoint({0, 0});
         npc->setPosition(0, 0);

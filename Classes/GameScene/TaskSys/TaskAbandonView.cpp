@@ -20,13 +20,7 @@ bool TaskAbandonView::build(eng::Size size, int priority, std::string_view name,
 }
 
 bool TaskAbandonView::init(eng::Size size, int priority, std::string_view name, std::string_view background) {
-    if (!background.empty()) {
-        if (eng::Sprite* bg = stretched(background, size)) {
-            bg->setAnchorPoint({0, 0});
-            bg->setPosition(0, 0);
-            addChild(bg, 0);
-        }
-    }
+    addBackground(this, background, size, false);
     m_nPriority = priority;
     m_buttonSize = kButtonSize;
     setTouchPriority(priority);

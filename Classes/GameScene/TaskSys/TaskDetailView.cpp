@@ -18,12 +18,7 @@ TaskDetailView* TaskDetailView::instance(eng::Size size, int priority, std::stri
 
 bool TaskDetailView::init(eng::Size size, int priority, std::string_view background) {
     if (!initScrolling(kViewColour, size, priority)) return false;
-    if (!background.empty()) {
-        if (eng::Sprite* bg = stretched(background, size)) {
-            bg->setPosition(size.width / 2, size.height / 2);
-            addChild(bg, 0);
-        }
-    }
+    addBackground(this, background, size, true);
     return true;
 }
 

@@ -24,13 +24,7 @@ bool TaskListView::init(eng::Size size, const std::vector<task_sys_s*>& tasks, T
     if (!initScrolling(kViewColour, size, priority)) return false;
     for (task_sys_s* task : tasks)
         if (task) m_sceneTasks[task->scene_id].push_back(task);
-    if (!background.empty()) {
-        if (eng::Sprite* bg = stretched(background, size)) {
-            bg->setAnchorPoint({0, 0});
-            bg->setPosition(0, 0);
-            addChild(bg, 0);
-        }
-    }
+    addBackground(this, background, size, false);
     m_owner = owner;
     float y = size.height;
     for (const auto& scene : m_sceneTasks) y = addScene(scene.second, y);

@@ -44,10 +44,7 @@ bool TaskResponseView::init(eng::Size size, const task_sys_s*, eng::Ref* target,
     setSwallowsTouches(true);
     setTouchEnabled(true);
 
-    if (eng::Sprite* bg = stretched(kBackground, size)) {
-        bg->setPosition(size.width / 2, size.height / 2);
-        addChild(bg, 0);
-    }
+    addBackground(this, kBackground, size, true);
     float pictureWidth = 0;
     if (eng::Sprite* npc = eng::Sprite::create(picture)) {
         npc->setAnchorPoint({0, 0});

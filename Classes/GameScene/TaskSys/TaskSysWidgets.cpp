@@ -9,6 +9,8 @@ eng::TextLabel* label(std::string_view text, float size, eng::Color3B colour, en
     return l;
 }
 
+namespace {
+
 eng::Sprite* stretched(std::string_view picture, eng::Size size) {
     eng::Sprite* s = eng::Sprite::create(picture);
     if (!s) return nullptr;
@@ -16,6 +18,21 @@ eng::Sprite* stretched(std::string_view picture, eng::Size size) {
     if (own.width > 0) s->setScaleX(size.width / own.width);
     if (own.height > 0) s->setScaleY(size.height / own.height);
     return s;
+}
+
+}  // namespace
+
+void addBackground(eng::Node* parent, std::string_view picture, eng::Size size, bool centred) {
+    if (picture.empty()) return;
+    eng::Sprite* bg = stretched(picture, size);
+    if (!bg) return;
+    if (centred) {
+        bg->setPosition(size.width / 2, size.height / 2);
+    } else {
+        bg->setAnchorPoint({0, 0});
+        bg->setPosition(0, 0);
+    }
+    parent->addChild(bg, 0);
 }
 
 eng::MenuItemImage* button(std::string_view normal, std::string_view selected, eng::Ref* target,

@@ -24,8 +24,9 @@ inline constexpr eng::Color3B kBlack{0, 0, 0};
 
 // A label of the set's font, anchored at its lower left corner.
 eng::TextLabel* label(std::string_view text, float size, eng::Color3B colour, eng::Size dimensions = {});
-// A picture scaled to the size (centre anchor); nothing when the picture is missing.
-eng::Sprite* stretched(std::string_view picture, eng::Size size);
+// Adds a picture scaled to the size at z 0, from the parent's lower left corner or centred in it;
+// nothing for no picture.
+void addBackground(eng::Node* parent, std::string_view picture, eng::Size size, bool centred);
 // A picture button anchored at its lower left corner; nothing when a picture is missing.
 eng::MenuItemImage* button(std::string_view normal, std::string_view selected, eng::Ref* target,
                            eng::ObjectSel action);

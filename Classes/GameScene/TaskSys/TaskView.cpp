@@ -81,7 +81,7 @@ bool TaskView::init(int priority) {
     setTouchEnabled(true);
     m_size = contentSize();
 
-    addBackground();
+    addBackground(this, kBackground, m_size, false);
     m_cornerClose = addPictureMenu(kCornerClose, eng::sel(&TaskView::closeButtonCallback),
                                    {m_size.width, m_size.height}, {0.5f, 0.5f});
 
@@ -114,14 +114,6 @@ bool TaskView::init(int priority) {
 
     addBottomButtons();
     return true;
-}
-
-void TaskView::addBackground() {
-    eng::Sprite* bg = stretched(kBackground, m_size);
-    if (!bg) return;
-    bg->setAnchorPoint({0, 0});
-    bg->setPosition(0, 0);
-    addChild(bg, 0);
 }
 
 GxMenuEx* TaskView::addPictureMenu(const char* picture, eng::ObjectSel action, eng::Vec2 at, eng::Vec2 itemAnchor) {

@@ -81,7 +81,6 @@ protected:
 
 private:
     bool build(eng::Size size, int priority);
-    void addBackground();
     // A one-button menu of the picture at P − 1, at z 1.
     GxMenuEx* addPictureMenu(const char* picture, eng::ObjectSel action, eng::Vec2 at, eng::Vec2 itemAnchor);
     void addBottomButtons();
