@@ -11,6 +11,7 @@
 #include "TaskWindowsTest.h"
 #include "engine/render/RecordingRenderer.h"
 #include "engine/sprites/Texture.h"
+#include "engine/time/Clock.h"
 
 namespace {
 
@@ -260,7 +261,18 @@ TEST_F(TaskListViewTest, WhileBouncingDragsAndFlicksMoveNothingAndATouchStopsOnl
     EXPECT_FALSE(list->isFlicking());
     EXPECT_EQ(list->rollCount(), TaskScrollLayer::kRollCount);
     EXPECT_TRUE(list->isBounceTimerRunning());
-    td().injectCancel(touchId);
+    td().injectEnd(touchId, list->convertToWorldSpace({190, 150}));
+
+    // Leaving the scene ends both timers.
+    ASSERT_TRUE(list->isFlicking());
+    eng::RefPtr<TaskListView> keep(list);
+    list->removeFromParent(false);
+    EXPECT_FALSE(list->isFlicking());
+    EXPECT_FALSE(list->isBounceTimerRunning());
+    EXPECT_FALSE(list->isBouncing());
+    const float left = headerY(0);
+    ticks(5);
+    EXPECT_EQ(headerY(0), left);
 }
 
 TEST_F(TaskListViewTest, DraggingStopsAtTheBottomMarginAndTheFirstHeadersRestingPlace) {
@@ -307,6 +319,8 @@ TEST_F(TaskListViewTest, ContentNoHigherThanTheViewOrATouchOutsideItNeverScrolls
 }
 
 TEST_F(TaskListViewTest, AQuickTouchFlicksFiftyStepsEvenWhenTheyAreRefusedASlowOneNone) {
+    // A clock reading of today, whose milliseconds no longer fit 32 bits.
+    eng::Clock::setBaseMicros(int64_t{1'700'000'000} * 1'000'000);
     open(scenes(6));
     const float y0 = headerY(0);
     dragList(1, 1, 100000);
