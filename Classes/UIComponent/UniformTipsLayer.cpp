@@ -48,6 +48,9 @@ bool UniformTipsLayer::initTips(eng::Size size, std::string text, int value) {
     m_nValue = value;
     setContentSize(size);
     setTouchEnabled(true);
+    std::string shown;
+    for (const Piece& p : pieces()) shown += p.text;
+    eng::log("tip: %s", shown.c_str());
     createTips();
     return true;
 }

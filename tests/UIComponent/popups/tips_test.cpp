@@ -3,6 +3,7 @@
 #include "PopupTest.h"
 #include "UIComponent/UniformTipsLayer.h"
 #include "engine/text/TextLabel.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -67,6 +68,14 @@ TEST_F(TipsTest, TheValuePicksTheLine) {
             EXPECT_EQ(got[i]->fontSize(), 18);
         }
     }
+}
+
+TEST_F(TipsTest, EachTipLogsItsLineOnce) {
+    testing_support::LogCapture log;
+    tip("获得", 10500);
+    tip("已开启", 11);
+    EXPECT_EQ(log.count("tip: 获得500银币！"), 1u);
+    EXPECT_EQ(log.count("tip: 已开启阴跷"), 1u);
 }
 
 TEST_F(TipsTest, ASingleLabelIsCentredAndSeveralStartOnePointApart) {
