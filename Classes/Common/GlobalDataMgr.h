@@ -349,6 +349,12 @@ public:
     uint32_t takePacketSeq() { return m_nPacketSeq++; }
     // The download worker keeps its own reference; it never needs the store itself.
     std::shared_ptr<DownloadState> getDownloadState() const { return m_pDownloadState; }
+    // A new download's state, which becomes the store's; the worker of an earlier download keeps its
+    // own, whose done flag stays set.
+    std::shared_ptr<DownloadState> newDownloadState() {
+        m_pDownloadState = std::make_shared<DownloadState>();
+        return m_pDownloadState;
+    }
 
     // Notices and map.
     OwnedList<notice_t>* getNoticeSysVec() { return &m_NoticeSysVec; }

@@ -457,9 +457,13 @@ TEST_F(UpdateLayerTest, AnEmptyPackagedDataFileKeepsNoStartFromTheLoginScreen) {
 TEST_F(UpdateLayerTest, TheDownloadRunsOnTheStoresDownloadState) {
     root.write("pkg/game3.apk", std::string(1000, 'P'));
     serve({"1,http://127.0.0.1:{port}/pkg/game3.apk"});
+    // What an earlier download left: its done flag stays set, so a new download needs a state of its own.
+    std::shared_ptr<DownloadState> earlier = GlobalDataMgr::sharedGlobalDataMgr()->getDownloadState();
+    earlier->m_bDownloadComplete = 1;
     UpdateLayer* layer = start();
     runCheck();
     ASSERT_NE(layer->downloadState(), nullptr);
+    EXPECT_NE(layer->downloadState(), earlier);
     EXPECT_EQ(layer->downloadState(), GlobalDataMgr::sharedGlobalDataMgr()->getDownloadState());
     ASSERT_TRUE(waitForDownload(layer));
     EXPECT_EQ(GlobalDataMgr::sharedGlobalDataMgr()->getDownloadState()->m_nDownloadPercent.load(), 100u);
