@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include <optional>
+#include <vector>
 
 #include "Common/BagGlobalDataLogic.h"
 #include "Common/GlobalDataMgr.h"
@@ -142,6 +143,8 @@ constexpr size_t kAnswerMax = 4095;
 // "resVer" is sent back to the service in every later check.
 constexpr size_t kMaxVersion = 31;
 constexpr const char* kTextArgSig = "(Ljava/lang/String;)V";
+// The login screen's tip after a failed package download; its login button then checks again.
+constexpr const char* kRetryTip = "下载更新失败,请点击重试";
 
 // Where a code-1 or code-2 line says the file is, checked against the fields that carry it.
 struct FileAddress {
@@ -235,6 +238,11 @@ bool UpdateLayer::init() {
     setStatus("正在检测更新...");
     scheduleOnce(&UpdateLayer::updateVersion, kCheckDelay);
     return true;
+}
+
+void UpdateLayer::onEnter() {
+    eng::Layer::onEnter();
+    eng::log("scene: update");
 }
 
 void UpdateLayer::setStatus(std::string_view text) {
@@ -344,7 +352,8 @@ void UpdateLayer::downloadAndUpdateApk(std::string_view line) {
     setStatus("正在下载更新...");
     eng::log("domain in downloadAndUpdateApk %s ", address->host.c_str());
     eng::log("url in downloadAndUpdateApk %s ", HttpUtil::maskQuery(address->path).c_str());
-    m_pDownloadState = std::make_shared<DownloadState>();
+    // The store's download state, fresh for this download: the worker writes it, this screen reads it.
+    m_pDownloadState = GlobalDataMgr::sharedGlobalDataMgr()->newDownloadState();
     m_worker = HttpUtil::startDownloadWorker(
         HttpUtil::makeDownloadOrder(address->host, address->port, address->path, m_szScratchPath), m_pDownloadState);
     schedule(&UpdateLayer::checkIsDownloadComplete, kDownloadPoll);
@@ -371,9 +380,32 @@ void UpdateLayer::checkIsDownloadComplete(float) {
     if (!m_pDownloadState->m_bDownloadOk) {
         eng::log("apk download failed, not installed");
         setStatus("下载更新失败...");
+        // No package is pending now: the player may ask for the check again.
+        isHaveToUpdateVersion = false;
+        m_pDownloadState.reset();
+        m_bDownloadFailed = true;
+        offerRetry();
         return;
     }
     installApk();
+}
+
+void UpdateLayer::offerRetry() {
+    if (!m_bDownloadFailed) return;
+    for (eng::Node* child : children()) {
+        if (auto* notice = dynamic_cast<qzGameNotice*>(child)) notice->offerUpdateRetry(kRetryTip);
+    }
+}
+
+void UpdateLayer::retryUpdateCheck() {
+    eng::log("update check again");
+    m_bDownloadFailed = false;
+    m_bFinished = 0;
+    for (eng::Node* child : std::vector<eng::Node*>(children().begin(), children().end())) {
+        if (dynamic_cast<qzGameNotice*>(child)) child->removeFromParent();
+    }
+    setStatus("正在检测更新...");
+    scheduleOnce(&UpdateLayer::updateVersion, kCheckDelay);
 }
 
 void UpdateLayer::installApk() {
@@ -431,6 +463,7 @@ void UpdateLayer::initApp(float) {
     BagGlobalDataLogic::sharedBagGlobalDataLogic();
     setStatus(isHaveToUpdateVersion ? "正在安装更新..." : "初始化资源成功");
     if (qzGameNotice* notice = qzGameNotice::create()) addChild(notice);
+    offerRetry();
 }
 
 void UpdateLayer::setUpdateStr(const eng::NotificationPayload& status) {
