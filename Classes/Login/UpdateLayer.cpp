@@ -305,7 +305,8 @@ void UpdateLayer::downloadAndUpdateApk(std::string_view line) {
     setStatus("正在下载更新...");
     eng::log("domain in downloadAndUpdateApk %s ", address->host.c_str());
     eng::log("url in downloadAndUpdateApk %s ", HttpUtil::maskQuery(address->path).c_str());
-    m_pDownloadState = std::make_shared<DownloadState>();
+    // The store's download state, fresh for this download: the worker writes it, this screen reads it.
+    m_pDownloadState = GlobalDataMgr::sharedGlobalDataMgr()->newDownloadState();
     m_worker = HttpUtil::startDownloadWorker(
         HttpUtil::makeDownloadOrder(address->host, address->port, address->path, m_szScratchPath), m_pDownloadState);
     schedule(&UpdateLayer::checkIsDownloadComplete, kDownloadPoll);
