@@ -346,6 +346,7 @@ TEST_F(UpdateLayerTest, LinesWithoutAUsableAddressArePassedOver) {
         "1,nohost.apk",
         "1,http://127.0.0.1:{port}",
         "1,http://127.0.0.1:{port}/",
+        "1,http://127.0.0.1:{port}/pkg/.",
         "1,http://127.0.0.1:{port}/" + longName + ".apk",
         "1,http://a-host-name-of-twenty.example/x.apk",
         "1,http://127.0.0.1:99999/x.apk",
