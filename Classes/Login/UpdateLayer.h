@@ -77,7 +77,8 @@ public:
     eng::TextLabel* statusLabel() const { return m_pStatusLabel; }
     const char* writablePath() const { return m_szWritablePath; }
     const char* downloadPath() const { return m_szDownloadPath; }
-    // The app package's download, shared with its worker; nothing before one started.
+    // The app package's download: the data store's download state, shared with the worker (which
+    // holds its own reference, so it may outlive the store); nothing before one started.
     const std::shared_ptr<DownloadState>& downloadState() const { return m_pDownloadState; }
 
 protected:

@@ -346,6 +346,7 @@ TEST_F(UpdateLayerTest, LinesWithoutAUsableAddressArePassedOver) {
         "1,nohost.apk",
         "1,http://127.0.0.1:{port}",
         "1,http://127.0.0.1:{port}/",
+        "1,http://127.0.0.1:{port}/pkg/.",
         "1,http://127.0.0.1:{port}/" + longName + ".apk",
         "1,http://a-host-name-of-twenty.example/x.apk",
         "1,http://127.0.0.1:99999/x.apk",
@@ -425,6 +426,48 @@ TEST_F(UpdateLayerTest, WhenTheDataFilesCannotBeInstalledTheLoginScreenNeverOpen
     runInitApp();
     EXPECT_EQ(status(layer), "初始化资源失败...");
     EXPECT_EQ(loginScreen(layer), nullptr);
+}
+
+// An empty file in the package has nothing to install: it is skipped, and no start stops at it.
+TEST_F(UpdateLayerTest, AnEmptyPackagedDataFileKeepsNoStartFromTheLoginScreen) {
+    TempDir package;
+    fs::copy(std::string(GAME_SOURCE_DIR) + "/Resources", package.path(), fs::copy_options::recursive);
+    package.write("csv/PayBase.csv", "");
+    eng::FileUtils::shared().setPackageRoot(package.str());
+    serve({"0"});
+    LogCapture log;
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        UpdateLayer* layer = start();
+        runCheck();
+        runInitApp();
+        EXPECT_EQ(status(layer), "初始化资源成功");
+        EXPECT_NE(loginScreen(layer), nullptr);
+        EXPECT_TRUE(eng::Settings::shared().getBool("isInitApp", false));
+        // The app ends; the next start builds everything anew.
+        director().runningScene()->removeAllChildren();
+        BagGlobalDataLogic::purgeBagGlobalDataLogic();
+        GlobalDataMgr::purgeGlobalDataMgr();
+    }
+    EXPECT_EQ(log.count("copy csv/PayBase.csv failed due to NULL data "), 1u);
+    EXPECT_EQ(log.count("copying file: "), 69u);
+    EXPECT_FALSE(fs::exists(writable.path() / "Resources/csv/PayBase.csv"));
+}
+
+// The screen shows the progress the worker writes into the data store.
+TEST_F(UpdateLayerTest, TheDownloadRunsOnTheStoresDownloadState) {
+    root.write("pkg/game3.apk", std::string(1000, 'P'));
+    serve({"1,http://127.0.0.1:{port}/pkg/game3.apk"});
+    // What an earlier download left: its done flag stays set, so a new download needs a state of its own.
+    std::shared_ptr<DownloadState> earlier = GlobalDataMgr::sharedGlobalDataMgr()->getDownloadState();
+    earlier->m_bDownloadComplete = 1;
+    UpdateLayer* layer = start();
+    runCheck();
+    ASSERT_NE(layer->downloadState(), nullptr);
+    EXPECT_NE(layer->downloadState(), earlier);
+    EXPECT_EQ(layer->downloadState(), GlobalDataMgr::sharedGlobalDataMgr()->getDownloadState());
+    ASSERT_TRUE(waitForDownload(layer));
+    EXPECT_EQ(GlobalDataMgr::sharedGlobalDataMgr()->getDownloadState()->m_nDownloadPercent.load(), 100u);
 }
 
 TEST_F(UpdateLayerTest, UpdateSceneHoldsOneUpdateScreen) {
