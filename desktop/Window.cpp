@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace desktop {
 
@@ -23,7 +24,12 @@ bool set(const char* name) {
 
 std::unique_ptr<Window> Window::open(eng::Size frame, std::string& why) {
     why.clear();
-    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) return nullptr;
+    std::string drivers;
+    if (set("DISPLAY")) drivers = "x11";
+    if (set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    if (drivers.empty()) return nullptr;
+    // Only the display named; never a stand-in driver that opens nothing to look at.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         why = SDL_GetError();
         return nullptr;

@@ -218,10 +218,11 @@ void PixelRenderer::note(DrawCommand::Kind kind, const Node* node) {
 
 // --- drawing ---
 
-void PixelRenderer::add(const std::vector<Point>& polygon, raster::Paint paint, std::shared_ptr<const Image> keep) {
+void PixelRenderer::add(const Point* polygon, std::size_t count, const raster::Paint& paint,
+                        std::shared_ptr<const Image> keep) {
     if (surface().empty()) return;
     std::size_t first = spans_.size();
-    raster::polygonSpans(polygon.data(), polygon.size(), scissor(), spans_);
+    raster::polygonSpans(polygon, count, scissor(), spans_);
     if (spans_.size() == first) return;
     ops_.push_back({paint, std::move(keep), first, spans_.size() - first});
 }
@@ -232,7 +233,7 @@ void PixelRenderer::addSolid(const std::vector<Point>& polygon, Color4F colour) 
     p.colour = straight(colour);
     p.blend = {kBlendSrcAlpha, kBlendOneMinusSrcAlpha};
     if (alpha(p.colour) == 0) return;
-    add(polygon, p, nullptr);
+    add(polygon.data(), polygon.size(), p, nullptr);
 }
 
 std::shared_ptr<Image> PixelRenderer::placeholder(const std::string& label, int width, int height, double textSize) {
@@ -275,13 +276,11 @@ void PixelRenderer::addPicturePart(const Affine& m, const Rect& r, const Picture
     if (r.size.width <= 0 || r.size.height <= 0 || source.size.width <= 0 || source.size.height <= 0) return;
     double det = m.a * m.d - m.b * m.c;
     if (std::abs(det) < 1e-12) return;
-    std::vector<Point> polygon;
-    if (shape) {
-        for (Vec2 p : *shape) polygon.push_back(m.apply(p.x, p.y));
-    } else {
-        polygon = {m.apply(r.minX(), r.minY()), m.apply(r.maxX(), r.minY()), m.apply(r.maxX(), r.maxY()),
-                   m.apply(r.minX(), r.maxY())};
-    }
+    const Point corners[] = {m.apply(r.minX(), r.minY()), m.apply(r.maxX(), r.minY()), m.apply(r.maxX(), r.maxY()),
+                             m.apply(r.minX(), r.maxY())};
+    std::vector<Point> outline;
+    if (shape)
+        for (Vec2 p : *shape) outline.push_back(m.apply(p.x, p.y));
     // Node to texel (rows run down), then pixel to node by the inverse of m.
     double ku = source.size.width / r.size.width, kv = source.size.height / r.size.height;
     double nu = flipX ? -ku : ku, nu0 = flipX ? source.minX() + r.maxX() * ku : source.minX() - r.minX() * ku;
@@ -301,7 +300,10 @@ void PixelRenderer::addPicturePart(const Affine& m, const Rect& r, const Picture
                                    static_cast<int>(std::ceil(source.maxY() - 1e-6))}
                       .intersection({0, 0, pic.image->width, pic.image->height});
     p.bilinear = bilinear && !pic.standIn;
-    add(polygon, p, pic.image);
+    if (shape)
+        add(outline.data(), outline.size(), p, pic.image);
+    else
+        add(corners, 4, p, pic.image);
 }
 
 namespace {
@@ -468,9 +470,15 @@ void PixelRenderer::flush() {
         for (const raster::Span& s : gaps) raster::paintSpan(img, s, black);
         cleared_ = true;
     }
+    // In order, asking for the texels of a span a few ahead of the one painted.
+    order_.clear();
     for (const Op& op : ops_)
-        for (std::size_t k = op.visibleFirst; k < op.visibleFirst + op.visibleCount; ++k)
-            raster::paintSpan(img, visible_[k], op.paint);
+        for (std::size_t k = op.visibleFirst; k < op.visibleFirst + op.visibleCount; ++k) order_.push_back({&op, k});
+    constexpr std::size_t kAhead = 4;
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        if (i + kAhead < order_.size()) raster::prefetchSpan(visible_[order_[i + kAhead].span], order_[i + kAhead].op->paint);
+        raster::paintSpan(img, visible_[order_[i].span], order_[i].op->paint);
+    }
     ops_.clear();
     spans_.clear();
 }

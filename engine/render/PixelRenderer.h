@@ -84,7 +84,8 @@ private:
     Affine toPixels() const;
     raster::PixelBox scissor() const;
     // One draw: the polygon (surface pixels) painted.
-    void add(const std::vector<raster::Point>& polygon, raster::Paint paint, std::shared_ptr<const Image> keep);
+    void add(const raster::Point* polygon, std::size_t count, const raster::Paint& paint,
+             std::shared_ptr<const Image> keep);
     void addSolid(const std::vector<raster::Point>& polygon, Color4F colour);
     // A textured quad with its texture's part, or a part of a polygon in node space over the quad.
     void addQuad(const TexturedQuad& quad, const std::vector<Vec2>* shape);
@@ -100,6 +101,11 @@ private:
     std::vector<Op> ops_;
     std::vector<raster::Span> spans_;
     std::vector<raster::Span> visible_;
+    struct Painted {
+        const Op* op;
+        std::size_t span;  // in visible_
+    };
+    std::vector<Painted> order_;
     raster::Coverage coverage_;
     std::vector<Call> calls_, lastCalls_;
     std::unordered_map<std::string, std::shared_ptr<Image>> placeholders_;

@@ -23,6 +23,22 @@ int firstCentreAtOrAfter(double x) { return static_cast<int>(std::ceil(x - 0.5))
 
 }  // namespace
 
+namespace {
+
+bool convex(const Point* p, std::size_t n) {
+    int sign = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point &a = p[i], &b = p[(i + 1) % n], &c = p[(i + 2) % n];
+        double cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+        int s = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+        if (s != 0 && sign != 0 && s != sign) return false;
+        if (s != 0) sign = s;
+    }
+    return true;
+}
+
+}  // namespace
+
 void polygonSpans(const Point* points, std::size_t count, const PixelBox& box, std::vector<Span>& out) {
     if (count < 3 || box.empty()) return;
     double top = points[0].y, bottom = points[0].y;
@@ -30,18 +46,47 @@ void polygonSpans(const Point* points, std::size_t count, const PixelBox& box, s
         top = std::min(top, points[i].y);
         bottom = std::max(bottom, points[i].y);
     }
-    int y0 = std::max(box.y0, firstCentreAtOrAfter(top));
-    int y1 = std::min(box.y1, firstCentreAtOrAfter(bottom));
+    const int y0 = std::max(box.y0, firstCentreAtOrAfter(top));
+    const int y1 = std::min(box.y1, firstCentreAtOrAfter(bottom));
+    auto emit = [&](int y, double from, double to) {
+        int x0 = std::max(box.x0, firstCentreAtOrAfter(from));
+        int x1 = std::min(box.x1, firstCentreAtOrAfter(to));
+        if (x0 < x1) out.push_back({y, x0, x1});
+    };
+    // The edges once: an edge holds the row centres from its upper end (inclusive) to its lower one.
+    struct Edge {
+        double top, bottom, x, slope;
+        int direction;
+    };
+    static thread_local std::vector<Edge> edges;
+    edges.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Point &p = points[i], &q = points[(i + 1) % count];
+        if (p.y == q.y) continue;
+        const Point &a = p.y < q.y ? p : q, &b = p.y < q.y ? q : p;
+        edges.push_back({a.y, b.y, a.x, (b.x - a.x) / (b.y - a.y), q.y > p.y ? 1 : -1});
+    }
+    if (convex(points, count)) {
+        // One run a row, from the leftmost crossing to the rightmost: the same pixels as the winding rule.
+        for (int y = y0; y < y1; ++y) {
+            const double yc = y + 0.5;
+            double from = 1e300, to = -1e300;
+            for (const Edge& e : edges) {
+                if (yc < e.top || yc >= e.bottom) continue;
+                double x = e.x + (yc - e.top) * e.slope;
+                from = std::min(from, x);
+                to = std::max(to, x);
+            }
+            if (from < to) emit(y, from, to);
+        }
+        return;
+    }
     static thread_local std::vector<Crossing> crossings;
     for (int y = y0; y < y1; ++y) {
         const double yc = y + 0.5;
         crossings.clear();
-        for (std::size_t i = 0; i < count; ++i) {
-            const Point& p = points[i];
-            const Point& q = points[(i + 1) % count];
-            if (p.y == q.y || yc < std::min(p.y, q.y) || yc >= std::max(p.y, q.y)) continue;
-            crossings.push_back({p.x + (yc - p.y) * (q.x - p.x) / (q.y - p.y), q.y > p.y ? 1 : -1});
-        }
+        for (const Edge& e : edges)
+            if (yc >= e.top && yc < e.bottom) crossings.push_back({e.x + (yc - e.top) * e.slope, e.direction});
         std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
         int winding = 0;
         double start = 0;
@@ -49,11 +94,7 @@ void polygonSpans(const Point* points, std::size_t count, const PixelBox& box, s
             int before = winding;
             winding += c.direction;
             if (before == 0 && winding != 0) start = c.x;
-            if (before != 0 && winding == 0) {
-                int x0 = std::max(box.x0, firstCentreAtOrAfter(start));
-                int x1 = std::min(box.x1, firstCentreAtOrAfter(c.x));
-                if (x0 < x1) out.push_back({y, x0, x1});
-            }
+            if (before != 0 && winding == 0) emit(y, start, c.x);
         }
     }
 }
@@ -138,45 +179,87 @@ struct Writer {
     }
 };
 
-void paintPicture(uint32_t* row, const Span& s, const Paint& p) {
+// The sampling loops. `Write` is the Writer or, for opaque pictures that replace what is under them
+// untinted, a plain store; a span whose v does not change reads fixed texel rows.
+template <class Write>
+void sampleNearest(uint32_t* row, const Span& s, const Paint& p, int32_t u, int32_t v, int32_t du, int32_t dv,
+                   const Write& write) {
+    const Image& img = *p.picture;
+    const PixelBox& box = p.sampleBox;
+    const int32_t xMax = box.x1 - 1, yMax = box.y1 - 1;
+    if (dv == 0) {
+        const uint32_t* texels = img.pixels.data() + static_cast<std::size_t>(std::clamp(v >> 16, box.y0, yMax)) * img.width;
+        for (int x = s.x0; x < s.x1; ++x, u += du) write(row[x], texels[std::clamp(u >> 16, box.x0, xMax)]);
+        return;
+    }
+    for (int x = s.x0; x < s.x1; ++x, u += du, v += dv)
+        write(row[x], img.pixels[static_cast<std::size_t>(std::clamp(v >> 16, box.y0, yMax)) * img.width +
+                                 std::clamp(u >> 16, box.x0, xMax)]);
+}
+
+template <class Write>
+void sampleBilinear(uint32_t* row, const Span& s, const Paint& p, int32_t u, int32_t v, int32_t du, int32_t dv,
+                    const Write& write) {
     const Image& img = *p.picture;
     const uint32_t* texels = img.pixels.data();
-    const int w = img.width;
+    const std::size_t w = static_cast<std::size_t>(img.width);
     const PixelBox& box = p.sampleBox;
-    const double cx = s.x0 + 0.5, cy = s.y + 0.5;
-    int32_t u = fixed(p.map.ux * cx + p.map.uy * cy + p.map.u0);
-    int32_t v = fixed(p.map.vx * cx + p.map.vy * cy + p.map.v0);
-    const int32_t du = fixed(p.map.ux), dv = fixed(p.map.vx);
-    Writer write(p);
-    bool bilinear = p.bilinear;
-    if (bilinear) {
-        u -= 32768;
-        v -= 32768;
-        // Samples on texel centres all along the span mix nothing.
-        if (((u | v | du | dv) & 0xffff) == 0) {
-            bilinear = false;
-            u += 32768;
-            v += 32768;
+    const int32_t xMax = box.x1 - 1, yMax = box.y1 - 1;
+    auto rowOf = [&](int32_t t) { return texels + static_cast<std::size_t>(std::clamp(t, box.y0, yMax)) * w; };
+    if (dv == 0) {
+        const uint32_t* r0 = rowOf(v >> 16);
+        const uint32_t* r1 = rowOf((v >> 16) + 1);
+        const uint32_t fy = (static_cast<uint32_t>(v) >> 8) & 0xff;
+        for (int x = s.x0; x < s.x1; ++x, u += du) {
+            int32_t tx = u >> 16;
+            uint32_t fx = (static_cast<uint32_t>(u) >> 8) & 0xff;
+            int32_t x0 = std::clamp(tx, box.x0, xMax), x1 = std::clamp(tx + 1, box.x0, xMax);
+            write(row[x], mix(mix(r0[x0], r0[x1], fx), mix(r1[x0], r1[x1], fx), fy));
         }
-    }
-    auto clampX = [&](int32_t t) { return std::clamp(t, box.x0, box.x1 - 1); };
-    auto clampY = [&](int32_t t) { return std::clamp(t, box.y0, box.y1 - 1); };
-    if (!bilinear) {
-        for (int x = s.x0; x < s.x1; ++x, u += du, v += dv)
-            write(row[x], texels[static_cast<std::size_t>(clampY(v >> 16)) * w + clampX(u >> 16)]);
         return;
     }
     for (int x = s.x0; x < s.x1; ++x, u += du, v += dv) {
         int32_t tx = u >> 16, ty = v >> 16;
         uint32_t fx = (static_cast<uint32_t>(u) >> 8) & 0xff, fy = (static_cast<uint32_t>(v) >> 8) & 0xff;
-        int32_t x0 = clampX(tx), x1 = clampX(tx + 1);
-        const uint32_t* r0 = texels + static_cast<std::size_t>(clampY(ty)) * w;
-        const uint32_t* r1 = texels + static_cast<std::size_t>(clampY(ty + 1)) * w;
+        int32_t x0 = std::clamp(tx, box.x0, xMax), x1 = std::clamp(tx + 1, box.x0, xMax);
+        const uint32_t* r0 = rowOf(ty);
+        const uint32_t* r1 = rowOf(ty + 1);
         write(row[x], mix(mix(r0[x0], r0[x1], fx), mix(r1[x0], r1[x1], fx), fy));
     }
 }
 
+void paintPicture(uint32_t* row, const Span& s, const Paint& p) {
+    const double cx = s.x0 + 0.5, cy = s.y + 0.5;
+    int32_t u = fixed(p.map.ux * cx + p.map.uy * cy + p.map.u0);
+    int32_t v = fixed(p.map.vx * cx + p.map.vy * cy + p.map.v0);
+    const int32_t du = fixed(p.map.ux), dv = fixed(p.map.vx);
+    bool bilinear = p.bilinear;
+    if (bilinear) {
+        // Samples on texel centres all along the span mix nothing.
+        bilinear = (((u - 32768) | (v - 32768) | du | dv) & 0xffff) != 0;
+        if (bilinear) u -= 32768, v -= 32768;
+    }
+    const Writer writer(p);
+    auto store = [](uint32_t& d, uint32_t t) { d = t; };
+    const bool plain = writer.white && writer.overwrite && p.pictureOpaque;
+    if (bilinear)
+        plain ? sampleBilinear(row, s, p, u, v, du, dv, store) : sampleBilinear(row, s, p, u, v, du, dv, writer);
+    else
+        plain ? sampleNearest(row, s, p, u, v, du, dv, store) : sampleNearest(row, s, p, u, v, du, dv, writer);
+}
+
 }  // namespace
+
+void prefetchSpan(const Span& s, const Paint& p) {
+    if (p.kind != Paint::Kind::Picture || !p.picture || p.picture->empty() || p.sampleBox.empty()) return;
+    const Image& img = *p.picture;
+    const double cx = s.x0 + 0.5, cy = s.y + 0.5;
+    int tx = std::clamp(static_cast<int>(p.map.ux * cx + p.map.uy * cy + p.map.u0), p.sampleBox.x0, p.sampleBox.x1 - 1);
+    int ty = std::clamp(static_cast<int>(p.map.vx * cx + p.map.vy * cy + p.map.v0), p.sampleBox.y0, p.sampleBox.y1 - 1);
+    const uint32_t* at = img.pixels.data() + static_cast<std::size_t>(ty) * img.width + tx;
+    __builtin_prefetch(at);
+    if (p.bilinear && ty + 1 < p.sampleBox.y1) __builtin_prefetch(at + img.width);  // the row bilinear samples mix in
+}
 
 bool paintCovers(const Paint& p) {
     bool srcWhole = isOne(p.blend.src) || p.blend.src == kBlendSrcAlpha;

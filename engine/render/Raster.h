@@ -60,6 +60,8 @@ struct Paint {
 // True when painting a pixel leaves nothing of what was under it.
 bool paintCovers(const Paint& paint);
 void paintSpan(Image& target, const Span& span, const Paint& paint);
+// Asks the memory for the first texels a span will read (painting many short spans waits on them).
+void prefetchSpan(const Span& span, const Paint& paint);
 
 // Rows of covered intervals, for drawing only what later opaque paint leaves visible.
 class Coverage {

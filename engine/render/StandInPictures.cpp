@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint32_t kPlaceholderFill = packRgba(0x3a, 0x4a, 0x5c, 0xff);
 constexpr uint32_t kPlaceholderBorder = packRgba(0xb0, 0xc4, 0xd8, 0xff);
-constexpr uint32_t kWhite = 0xffffffffu;
+constexpr uint32_t kPlaceholderName = packRgba(0xa8, 0xb4, 0xc4, 0xff);  // muted, so labels drawn over it stand out
 
 // Coverage, one byte a pixel.
 struct Mask {
@@ -182,24 +182,63 @@ Image drawTextPicture(const TextDrawing& d, Color3B colour, double scale, int wi
     return img;
 }
 
+namespace {
+
+// The largest size up to `most` (not below `least`) at which every line fits the width.
+double fittingSize(const std::vector<std::string_view>& lines, double most, double least, int width) {
+    Glyphs& glyphs = Glyphs::shared();
+    double size = most;
+    auto widest = [&](double s) {
+        double w = 0;
+        for (std::string_view l : lines) w = std::max(w, glyphs.advance(l, s));
+        return w;
+    };
+    while (size > least && glyphs.available() && widest(size) > width - 4) size -= 1;
+    return size;
+}
+
+// A name split in two at the "_" nearest its middle (kept on the first line), else at the middle.
+std::vector<std::string_view> halves(std::string_view label) {
+    std::size_t best = std::string_view::npos;
+    for (std::size_t i = label.find('_'); i != std::string_view::npos; i = label.find('_', i + 1))
+        if (best == std::string_view::npos || std::abs(2.0 * (i + 1) - label.size()) < std::abs(2.0 * best - label.size()))
+            best = i + 1;
+    if (best == std::string_view::npos || best >= label.size()) {
+        best = label.size() / 2;
+        while (best > 0 && (static_cast<unsigned char>(label[best]) & 0xC0) == 0x80) --best;  // whole characters
+    }
+    return {label.substr(0, best), label.substr(best)};
+}
+
+}  // namespace
+
 Image drawPlaceholder(std::string_view label, int width, int height, double maxTextSize) {
     Image img(width, height, kPlaceholderFill);
     img.opaque = true;
     if (img.empty()) return img;
-    Mask m(width, height);
-    m.frame(0, 0, width, height);
-    double size = std::min(maxTextSize, height - 4.0);
-    Glyphs& glyphs = Glyphs::shared();
-    while (size > 7 && glyphs.available() && glyphs.advance(label, size) > width - 4) size -= 1;
-    if (size >= 6) {
-        Mask text(width, height);
-        centredText(text, label, size, 0, 0, width, height);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) over(img.at(x, y), kWhite, text.at(x, y));
+    Mask text(width, height);
+    // One line when it fits at a readable size; else two, when the box is high enough for them.
+    constexpr double kReadable = 9, kSmallest = 6;
+    std::vector<std::string_view> lines{label};
+    double size = fittingSize(lines, std::min(maxTextSize, height - 4.0), kSmallest, width);
+    if (size < kReadable && label.size() > 1 && height >= 2 * kReadable + 4) {
+        lines = halves(label);
+        size = fittingSize(lines, std::min(maxTextSize, (height - 4.0) / 2), kSmallest, width);
+    }
+    if (size >= kSmallest) {
+        const double lineHeight = lines.size() > 1 ? size * 1.15 : height;
+        const double top = (height - lineHeight * static_cast<double>(lines.size())) / 2;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            centredText(text, lines[i], size, 0, top + lineHeight * static_cast<double>(i), width, lineHeight);
     }
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (m.at(x, y)) img.at(x, y) = kPlaceholderBorder;
+        for (int x = 0; x < width; ++x) {
+            uint32_t& p = img.at(x, y);
+            if (x == 0 || y == 0 || x == width - 1 || y == height - 1)
+                p = kPlaceholderBorder;
+            else
+                over(p, kPlaceholderName, text.at(x, y));
+        }
     return img;
 }
 
