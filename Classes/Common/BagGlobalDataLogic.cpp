@@ -20,9 +20,11 @@ enum : uint16_t { kPurseToBag = 0, kBagToPurse = 1 };
 
 using GoodsList = OwnedList<bag_goods_s>;
 
-// Lists are looked up in the current store on every report: a store created anew has new lists.
-GoodsList& bagList() { return *GlobalDataMgr::sharedGlobalDataMgr()->getBagGoodsVec(); }
-GoodsList& purseList() { return *GlobalDataMgr::sharedGlobalDataMgr()->getMoneyshopGoodsVec(); }
+// Lists are looked up in the current store on every report: a store created anew has new lists. A
+// report while no store exists has nothing to change, and must not create and load one.
+GlobalDataMgr* store() { return GlobalDataMgr::currentGlobalDataMgr(); }
+GoodsList& bagList(GlobalDataMgr& s) { return *s.getBagGoodsVec(); }
+GoodsList& purseList(GlobalDataMgr& s) { return *s.getMoneyshopGoodsVec(); }
 
 // The server stays authoritative: a transfer larger than the source empties it instead of
 // wrapping, and a full destination stays full.
@@ -76,7 +78,7 @@ BagGlobalDataLogic::~BagGlobalDataLogic() {
 
 void BagGlobalDataLogic::OperateGoods(const eng::NotificationPayload& payload) {
     const auto* report = static_cast<const operate_goods_res_s*>(payload.pointer());
-    if (!report) return;
+    if (!report || !store()) return;
     switch (report->operation) {
     case kSetCount:
     case kSetCountToo:
@@ -91,8 +93,9 @@ void BagGlobalDataLogic::OperateGoods(const eng::NotificationPayload& payload) {
 }
 
 bag_goods_s* BagGlobalDataLogic::GetTheSameGoodsId(const operate_goods_res_s* report) {
-    if (!report) return nullptr;
-    GoodsList& bag = bagList();
+    GlobalDataMgr* s = store();
+    if (!report || !s) return nullptr;
+    GoodsList& bag = bagList(*s);
     auto it = std::find_if(bag.begin(), bag.end(), [&](const std::unique_ptr<bag_goods_s>& goods) {
         return goods && goods->goods_id == report->goods_id && goods->cell == report->cell;
     });
@@ -117,21 +120,22 @@ void BagGlobalDataLogic::setCount(const operate_goods_res_s& report) {
     goods->unknown6 = 0;
     goods->count = report.count;
     goods->goods_id = report.goods_id;
-    bagList().push_back(std::move(goods));
+    bagList(*store()).push_back(std::move(goods));
 }
 
 void BagGlobalDataLogic::move(const operate_goods_res_s& report) {
+    GlobalDataMgr& s = *store();
     if (report.src_location == kInBag && report.dst_location == kInPurse) {
-        moveFirst(bagList(), purseList(), report, kInPurse);
+        moveFirst(bagList(s), purseList(s), report, kInPurse);
     } else if (report.src_location == kInPurse && report.dst_location == kInBag) {
-        moveFirst(purseList(), bagList(), report, kInBag);
+        moveFirst(purseList(s), bagList(s), report, kInBag);
     }
 }
 
 void BagGlobalDataLogic::OperateMoney(const eng::NotificationPayload& payload) {
     const auto* report = static_cast<const operate_money_res_s*>(payload.pointer());
-    if (!report) return;
-    player_subset* player = GlobalDataMgr::sharedGlobalDataMgr()->getPlayer();
+    if (!report || !store()) return;
+    player_subset* player = store()->getPlayer();
     uint32_t* bag = nullptr;
     uint32_t* purse = nullptr;
     if (report->money_type == kGold) {

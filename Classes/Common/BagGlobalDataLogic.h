@@ -2,7 +2,8 @@
 // Applies the server's single goods and money reports ("OperateGoods", "OperiteMoney") to the
 // data store's bag list, purse list and player money between two full bag pushes. Created right
 // after the lasting store, before any window, so it observes first and every window that
-// observes the same reports finds the store already updated.
+// observes the same reports finds the store already updated. A report that arrives while no store
+// exists changes nothing (no store is created for it).
 
 #include "Common/records/bag.h"
 #include "engine/base/Ref.h"

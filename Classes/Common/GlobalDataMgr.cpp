@@ -20,19 +20,22 @@ constexpr double kWideScreenRatio = 1.7;
 }  // namespace
 
 GlobalDataMgr::VisibleRect GlobalDataMgr::sVisibleRect;
-std::unique_ptr<GlobalDataMgr> GlobalDataMgr::sInstance;
+GlobalDataMgr* GlobalDataMgr::sInstance = nullptr;
 
 GlobalDataMgr* GlobalDataMgr::sharedGlobalDataMgr() {
     if (!sInstance) {
         // Stored before the load runs: anything the load calls reaches this same instance.
-        sInstance.reset(new GlobalDataMgr);
+        sInstance = new GlobalDataMgr;
         sInstance->load();
     }
-    return sInstance.get();
+    return sInstance;
 }
 
+GlobalDataMgr* GlobalDataMgr::currentGlobalDataMgr() { return sInstance; }
+
 void GlobalDataMgr::purgeGlobalDataMgr() {
-    sInstance.reset();
+    // The destructor clears the pointer itself, at its own step of the teardown.
+    delete sInstance;
 }
 
 GlobalDataMgr::~GlobalDataMgr() {
@@ -42,6 +45,8 @@ GlobalDataMgr::~GlobalDataMgr() {
     m_pServerInfo.reset();
     m_pStrAccount.reset();
     unload();
+    // Until here an access during the teardown reaches this store instead of loading a new one.
+    if (sInstance == this) sInstance = nullptr;
 }
 
 void GlobalDataMgr::load() {

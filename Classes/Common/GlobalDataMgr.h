@@ -154,7 +154,11 @@ public:
 
     // The one store, created and loaded on first access.
     static GlobalDataMgr* sharedGlobalDataMgr();
-    // Destroys the store (the only way to); the next access creates and loads a fresh one.
+    // The store when one exists, else nothing; never creates one.
+    static GlobalDataMgr* currentGlobalDataMgr();
+    // Destroys the store (the only way to); the next access creates and loads a fresh one. The
+    // teardown releases the records, the hint manager, the selected server and the account, the
+    // tables and the text table, and only then clears the pointer, before the remaining members.
     static void purgeGlobalDataMgr();
 
     GlobalDataMgr(const GlobalDataMgr&) = delete;
@@ -345,6 +349,12 @@ public:
     uint32_t takePacketSeq() { return m_nPacketSeq++; }
     // The download worker keeps its own reference; it never needs the store itself.
     std::shared_ptr<DownloadState> getDownloadState() const { return m_pDownloadState; }
+    // A new download's state, which becomes the store's; the worker of an earlier download keeps its
+    // own, whose done flag stays set.
+    std::shared_ptr<DownloadState> newDownloadState() {
+        m_pDownloadState = std::make_shared<DownloadState>();
+        return m_pDownloadState;
+    }
 
     // Notices and map.
     OwnedList<notice_t>* getNoticeSysVec() { return &m_NoticeSysVec; }
@@ -394,7 +404,6 @@ public:
     OwnedList<unused_record_s> m_ReservedVec;
 
 private:
-    friend struct std::default_delete<GlobalDataMgr>;
     GlobalDataMgr() = default;
     ~GlobalDataMgr();
 
@@ -411,7 +420,8 @@ private:
         return id == kActivityAwardResponseTable ? m_pActivityAwardResponseTable : m_tables[id];
     }
 
-    static std::unique_ptr<GlobalDataMgr> sInstance;
+    // Owns the store; cleared by its destructor.
+    static GlobalDataMgr* sInstance;
 
     csv_s* m_tables[kTableCount] = {};
     // Each table's whole file; its cells point into it, so it lives as long as the table.

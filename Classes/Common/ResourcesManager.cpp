@@ -90,10 +90,11 @@ bool ResourcesManager::writeThroughTemp(const std::string& dest, const std::vect
 
 bool ResourcesManager::copyFile(const std::string& destDir, const char* name) const {
     auto data = eng::FileUtils::shared().getFileData(name);
-    if (!data || data->empty()) {
-        eng::log("copy %s failed due to NULL data ", name);
-        return false;
-    }
+    if (!data || data->empty()) eng::log("copy %s failed due to NULL data ", name);
+    // A missing or unreadable file fails the installation; an empty one is only skipped: it has
+    // nothing to install, and counting it would keep every later start from reaching the login.
+    if (!data) return false;
+    if (data->empty()) return true;
     std::string dest = destDir + name;
     if (writeThroughTemp(dest, *data)) return true;
     size_t cut = dest.find_last_of("/\\");

@@ -24,8 +24,9 @@ public:
     int mymkdir(const char* path) const;
     // The folder and every missing parent: 1 done, 0 empty path or a parent could not be made.
     int makedir(const char* path) const;
-    // Copies one data file into destDir (through a temporary name and a rename); false when
-    // nothing could be read or the copy could not be written whole.
+    // Copies one data file into destDir (through a temporary name and a rename). False when the file
+    // is missing or unreadable, or the copy could not be written, flushed or renamed whole; an empty
+    // file is logged and skipped (true: there is nothing to install).
     bool copyFile(const std::string& destDir, const char* name) const;
     // 1 when the files are installed (now or on an earlier run), 0 when any copy failed; then
     // "isInitApp" stays false so the next start tries again.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Common/CharsetConverter.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
 eng::RefPtr<XMLParser> XMLParser::parseWithFile(const char* file) {
@@ -65,5 +66,8 @@ void XMLParser::textHandler(const char* text, int length) {
     std::string_view run(text, static_cast<size_t>(length));
     // Layout between tags is not a text; a carriage return counts as visible.
     if (run.find_first_not_of(" \t\n") == std::string_view::npos) return;
-    table_[currentKey_] = std::string(CharsetConverter::utf8Prefix(run, kMaxTextBytes));
+    std::string_view kept = CharsetConverter::utf8Prefix(run, kMaxTextBytes);
+    if (kept.size() < run.size())
+        eng::log("strings: the text of %s is cut from %zu to %zu bytes", currentKey_.c_str(), run.size(), kept.size());
+    table_[currentKey_] = std::string(kept);
 }

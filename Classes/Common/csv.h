@@ -8,6 +8,9 @@
 #include "Common/darray.h"
 #include "Common/hash.h"
 
+// The game's tables carry two more header lines after the column names: data starts at this row.
+constexpr uint32_t kCsvFirstDataRow = 3;
+
 struct csv_index_s {
     const char* key;
     uint32_t num;

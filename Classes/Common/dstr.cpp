@@ -30,7 +30,7 @@ char* make(uint32_t capacity) {
     return block + kHead;
 }
 
-// Room for e more bytes of text beyond the capacity.
+// A block of fitsize(capacity + 8 + e), doubled up to 0xFFFFF; the capacity is the block less the head.
 char* grow(char* s, uint32_t e) {
     uint64_t want = static_cast<uint64_t>(head(s)->capacity) + kHead + e;
     if (want > kMaxBlock) return nullptr;
@@ -42,9 +42,11 @@ char* grow(char* s, uint32_t e) {
     return block + kHead;
 }
 
+// Room for a text of `length` bytes. A copy grows by what it adds to the text (length − old length),
+// an append by the bytes appended: both are length − the current length.
 char* ensure(char* s, uint32_t length) {
-    uint32_t capacity = head(s)->capacity;
-    return length <= capacity ? s : grow(s, length - capacity);
+    if (length <= head(s)->capacity) return s;
+    return grow(s, length - head(s)->length);
 }
 
 char* put(char* s, uint32_t at, const void* bytes, uint32_t n) {

@@ -232,11 +232,19 @@ http_response_s* http_post(http_request_s* req) {
     return exchange(req, text);
 }
 
-int http_headsize(http_request_s* req) {
-    if (!valid_request(req) || !open_connection(req)) return -1;
+http_response_s* http_head(http_request_s* req, bool* connected) {
+    bool opened = valid_request(req) && open_connection(req);
+    if (connected) *connected = opened;
+    if (!opened) return nullptr;
     char* text = dstrallocf("HEAD %s HTTP/1.1\r\nHOST:%s:%d\r\nConnection: close\r\n\r\n", req->url, req->domain,
                             req->port);
-    http_response_s* res = exchange(req, text);
+    return exchange(req, text);
+}
+
+int http_headsize(http_request_s* req) {
+    bool connected = false;
+    http_response_s* res = http_head(req, &connected);
+    if (!connected) return -1;
     if (!res) return -2;
     int length = res->content_length;
     free_response(res);

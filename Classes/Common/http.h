@@ -35,6 +35,9 @@ http_response_s* http_post(http_request_s* req);
 // Content-Length of the answer to a HEAD request; -2 when no answer came; -1 when the connection
 // fails to open (or the request is refused as above).
 int http_headsize(http_request_s* req);
+// The answer to a HEAD request, for callers that need its status too; null when none came.
+// connected, when given, tells whether the connection opened (and the request was accepted).
+http_response_s* http_head(http_request_s* req, bool* connected = nullptr);
 // Sends the request text (a dynamic string, taken over and freed) on a connected socket and reads
 // the answer until the server closes or timeout_us passes without data.
 http_response_s* http_recv_response(char* request, int sock, int64_t timeout_us);

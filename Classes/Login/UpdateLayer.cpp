@@ -6,13 +6,14 @@
 #include <string_view>
 
 #include <optional>
+#include <vector>
 
 #include "Common/BagGlobalDataLogic.h"
 #include "Common/GlobalDataMgr.h"
 #include "Common/MessageHandler.h"
-#include "Common/ResourcePath.h"
 #include "Common/ResourcesManager.h"
 #include "Common/utf8fit.h"
+#include "Login/UpdateAnswer.h"
 #include "Login/qzGameNotice.h"
 #include "Net/HttpUtil.h"
 #include "Net/jniUtil.h"
@@ -137,52 +138,15 @@ constexpr float kStatusFontSize = 18;
 constexpr float kCheckDelay = 0.1f;
 constexpr float kDownloadPoll = 0.5f;
 constexpr float kInstallPoll = 0.3f;
-// The work buffer of the answer; a line cut by it is dropped, never half read.
-constexpr size_t kAnswerMax = 4095;
-// "resVer" is sent back to the service in every later check.
-constexpr size_t kMaxVersion = 31;
 constexpr const char* kTextArgSig = "(Ljava/lang/String;)V";
+// The login screen's tip after a failed package download; its login button then checks again.
+constexpr const char* kRetryTip = "下载更新失败,请点击重试";
 
-// Where a code-1 or code-2 line says the file is, checked against the fields that carry it.
-struct FileAddress {
-    std::string host;
-    uint16_t port = HttpUtil::kDefaultPort;
-    std::string path;
-    std::string fileName;
-};
-
-// "scheme://host[:port]/path/name": the host up to the next "/", the path from it on, the file
-// name after the line's last "/". Nothing when a part is missing, too long for its field, or a
-// file name that would leave the folder.
-std::optional<FileAddress> parseAddress(std::string_view line, std::string_view folder) {
-    size_t scheme = line.find("//");
-    if (scheme == std::string_view::npos) return std::nullopt;
-    size_t hostStart = scheme + 2;
-    size_t firstSlash = line.find('/', hostStart);
-    if (firstSlash == std::string_view::npos) return std::nullopt;
-    HttpUtil::Address host;
-    if (!HttpUtil::parseHostPort(line.substr(hostStart, firstSlash - hostStart), host)) return std::nullopt;
-    FileAddress out{host.host, host.port, std::string(line.substr(firstSlash)),
-                    std::string(line.substr(line.rfind('/') + 1))};
-    eng::log("firstSlash %d, domainLength %d, fullUrlLength %d, apkFileNameLength,%d ", static_cast<int>(firstSlash),
-             static_cast<int>(out.host.size()), static_cast<int>(line.size()), static_cast<int>(out.fileName.size()));
-    if (out.fileName.size() >= UpdateLayer::kFileNameSize || !ResourcePath::check(out.fileName)) return std::nullopt;
-    if (folder.empty() || !HttpUtil::makeDownloadOrder(out.host, out.port, out.path, folder)) return std::nullopt;
-    if (folder.size() + out.fileName.size() > HttpUtil::kMaxLocalPath) return std::nullopt;
-    return out;
-}
+using FileAddress = UpdateAnswer::FileAddress;
+static_assert(UpdateAnswer::kMaxFileName + 1 == UpdateLayer::kFileNameSize);
+static_assert(UpdateAnswer::kMaxSessionId == UpdateLayer::kMaxSessionId);
 
 std::string maskedLine(std::string_view line) { return HttpUtil::maskAnswer("/update?", line); }
-
-// Leading decimal digits; -1 for a line without them.
-int lineCode(std::string_view line) {
-    int code = 0;
-    size_t i = 0;
-    for (; i < line.size() && i < 6 && line[i] >= '0' && line[i] <= '9'; ++i) code = code * 10 + (line[i] - '0');
-    return i == 0 ? -1 : code;
-}
-
-std::string_view fromThird(std::string_view line) { return line.size() > 2 ? line.substr(2) : std::string_view(); }
 
 void javaDelete(const std::string& path) {
     jniUtil::callStaticVoidFuncWithPara(kJniMethod, "deleteFile", kTextArgSig, path);
@@ -237,6 +201,11 @@ bool UpdateLayer::init() {
     return true;
 }
 
+void UpdateLayer::onEnter() {
+    eng::Layer::onEnter();
+    eng::log("scene: update");
+}
+
 void UpdateLayer::setStatus(std::string_view text) {
     if (m_pStatusLabel) m_pStatusLabel->setString(text);
 }
@@ -257,34 +226,27 @@ void UpdateLayer::updateVersion(float) {
 
 void UpdateLayer::handleAnswer(const std::string& answer) {
     eng::log("update req str %s ", maskedLine(answer).c_str());
-    std::string_view work(answer);
-    if (work.size() > kAnswerMax) {
-        work = work.substr(0, kAnswerMax);
-        size_t lastFeed = work.rfind('\n');
-        work = lastFeed == std::string_view::npos ? std::string_view() : work.substr(0, lastFeed);
+    std::string_view work = UpdateAnswer::readable(answer);
+    if (work.size() < answer.size())
         eng::log("update answer of %zu bytes cut to %zu", answer.size(), work.size());
-    }
     eng::log("temp %s strlen(temp) %d ", maskedLine(work).c_str(), static_cast<int>(work.size()));
     copyField(m_szScratchPath, sizeof(m_szScratchPath), m_szDownloadPath);
-    while (!work.empty()) {
-        size_t feed = work.find('\n');
-        std::string_view line = work.substr(0, feed);
-        work = feed == std::string_view::npos ? std::string_view() : work.substr(feed + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        handleAnswerLine(line);
-        eng::log("~~~~~str %s ~~~~~~", maskedLine(work.substr(0, work.find('\n'))).c_str());
+    const std::vector<std::string_view> lines = UpdateAnswer::lines(work);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        handleAnswerLine(lines[i]);
+        eng::log("~~~~~str %s ~~~~~~", maskedLine(i + 1 < lines.size() ? lines[i + 1] : std::string_view()).c_str());
     }
 }
 
 void UpdateLayer::handleAnswerLine(std::string_view line) {
-    switch (lineCode(line)) {
+    switch (UpdateAnswer::code(line)) {
     case 0:
         eng::log("no more update ");
         noUpdateAvailable();
         break;
     case 1: {
         eng::log("case 1 str %s ", std::string(line).c_str());
-        std::optional<FileAddress> address = parseAddress(line, m_szDownloadPath);
+        std::optional<FileAddress> address = UpdateAnswer::address(line, m_szDownloadPath);
         // One package at a time: a second announcement would need a second worker.
         if (!address || m_pDownloadState) {
             eng::log("update line refused: %s", std::string(line).c_str());
@@ -300,10 +262,9 @@ void UpdateLayer::handleAnswerLine(std::string_view line) {
     case 2: {
         eng::log("case 2 str %s ", std::string(line).c_str());
         eng::log("update layer case 2");
-        std::string_view text = fromThird(line);
-        size_t comma = text.find(',');
-        std::optional<FileAddress> address = parseAddress(line, m_szWritablePath);
-        if (!address || comma == 0 || comma == std::string_view::npos || comma > kMaxVersion) {
+        std::string_view text = UpdateAnswer::fromThird(line);
+        std::optional<FileAddress> address = UpdateAnswer::address(line, m_szWritablePath);
+        if (!address || !UpdateAnswer::resourceVersion(text)) {
             eng::log("update line refused: %s", std::string(line).c_str());
             break;
         }
@@ -314,9 +275,9 @@ void UpdateLayer::handleAnswerLine(std::string_view line) {
     }
     case 3: {
         eng::log("case 3 str %s ", maskedLine(line).c_str());
-        std::string_view id = fromThird(line);
+        std::string id = UpdateAnswer::sessionId(line);
         if (id.empty()) break;
-        sessionId.assign(id.data(), utf8_fit(id.data(), id.size(), kMaxSessionId));
+        sessionId = std::move(id);
         eng::log("UpdateLayer::sessionId.c_str() %s ", "***");
         break;
     }
@@ -338,13 +299,14 @@ void UpdateLayer::noUpdateAvailable() {
 void UpdateLayer::isApkFileExist(std::string_view line) { downloadAndUpdateApk(line); }
 
 void UpdateLayer::downloadAndUpdateApk(std::string_view line) {
-    std::optional<FileAddress> address = parseAddress(line, m_szScratchPath);
+    std::optional<FileAddress> address = UpdateAnswer::address(line, m_szScratchPath);
     if (!address || m_pDownloadState) return;
     scheduleUpdate();
     setStatus("正在下载更新...");
     eng::log("domain in downloadAndUpdateApk %s ", address->host.c_str());
     eng::log("url in downloadAndUpdateApk %s ", HttpUtil::maskQuery(address->path).c_str());
-    m_pDownloadState = std::make_shared<DownloadState>();
+    // The store's download state, fresh for this download: the worker writes it, this screen reads it.
+    m_pDownloadState = GlobalDataMgr::sharedGlobalDataMgr()->newDownloadState();
     m_worker = HttpUtil::startDownloadWorker(
         HttpUtil::makeDownloadOrder(address->host, address->port, address->path, m_szScratchPath), m_pDownloadState);
     schedule(&UpdateLayer::checkIsDownloadComplete, kDownloadPoll);
@@ -371,9 +333,32 @@ void UpdateLayer::checkIsDownloadComplete(float) {
     if (!m_pDownloadState->m_bDownloadOk) {
         eng::log("apk download failed, not installed");
         setStatus("下载更新失败...");
+        // No package is pending now: the player may ask for the check again.
+        isHaveToUpdateVersion = false;
+        m_pDownloadState.reset();
+        m_bDownloadFailed = true;
+        offerRetry();
         return;
     }
     installApk();
+}
+
+void UpdateLayer::offerRetry() {
+    if (!m_bDownloadFailed) return;
+    for (eng::Node* child : children()) {
+        if (auto* notice = dynamic_cast<qzGameNotice*>(child)) notice->offerUpdateRetry(kRetryTip);
+    }
+}
+
+void UpdateLayer::retryUpdateCheck() {
+    eng::log("update check again");
+    m_bDownloadFailed = false;
+    m_bFinished = 0;
+    for (eng::Node* child : std::vector<eng::Node*>(children().begin(), children().end())) {
+        if (dynamic_cast<qzGameNotice*>(child)) child->removeFromParent();
+    }
+    setStatus("正在检测更新...");
+    scheduleOnce(&UpdateLayer::updateVersion, kCheckDelay);
 }
 
 void UpdateLayer::installApk() {
@@ -396,11 +381,9 @@ void UpdateLayer::checkIsInstallComplete(float) {
 }
 
 void UpdateLayer::downloadAndUpdateRes(std::string_view text) {
-    size_t comma = text.find(',');
-    if (comma == std::string_view::npos) return;
-    std::string version(text.substr(0, comma));
-    std::optional<FileAddress> address = parseAddress(text, m_szWritablePath);
-    if (!address) return;
+    std::optional<std::string_view> version = UpdateAnswer::resourceVersion(text);
+    std::optional<FileAddress> address = UpdateAnswer::address(text, m_szWritablePath);
+    if (!version || !address) return;
     eng::log("domain in downloadAndUpdateApk %s ", address->host.c_str());
     eng::log("url in downloadAndUpdateRes %s ", HttpUtil::maskQuery(address->path).c_str());
     eng::log("args->url in download and update res %s ", HttpUtil::maskQuery(address->path).c_str());
@@ -413,7 +396,7 @@ void UpdateLayer::downloadAndUpdateRes(std::string_view text) {
     // A partial archive is not opened: its entries would mix with the files it replaces.
     if (state->m_bDownloadOk && m_unzip.unzip(zipPath.c_str(), m_szWritablePath) == 0) {
         eng::log("unzip success ! ");
-        eng::Settings::shared().setString("resVer", version);
+        eng::Settings::shared().setString("resVer", std::string(*version));
     } else {
         eng::log("unzip failed ! ");
     }
@@ -431,6 +414,7 @@ void UpdateLayer::initApp(float) {
     BagGlobalDataLogic::sharedBagGlobalDataLogic();
     setStatus(isHaveToUpdateVersion ? "正在安装更新..." : "初始化资源成功");
     if (qzGameNotice* notice = qzGameNotice::create()) addChild(notice);
+    offerRetry();
 }
 
 void UpdateLayer::setUpdateStr(const eng::NotificationPayload& status) {

@@ -46,6 +46,7 @@ public:
     static UpdateLayer* create();
     ~UpdateLayer() override;
     bool init() override;
+    void onEnter() override;
 
     // The update check, run once shortly after init.
     void updateVersion(float dt);
@@ -62,6 +63,8 @@ public:
 
     // Builds the data store and opens the login screen.
     void initApp(float dt);
+    // After a failed package download: the login screen gives way and the check runs again.
+    void retryUpdateCheck();
 
     void setUpdateStr(const eng::NotificationPayload& status);
     void handlerUpdatePacket(const eng::NotificationPayload& payload);
@@ -74,7 +77,8 @@ public:
     eng::TextLabel* statusLabel() const { return m_pStatusLabel; }
     const char* writablePath() const { return m_szWritablePath; }
     const char* downloadPath() const { return m_szDownloadPath; }
-    // The app package's download, shared with its worker; nothing before one started.
+    // The app package's download: the data store's download state, shared with the worker (which
+    // holds its own reference, so it may outlive the store); nothing before one started.
     const std::shared_ptr<DownloadState>& downloadState() const { return m_pDownloadState; }
 
 protected:
@@ -85,6 +89,8 @@ private:
     void handleAnswer(const std::string& answer);
     void handleAnswerLine(std::string_view line);
     void scheduleInitApp();
+    // The login screen offers the check again (once it is there).
+    void offerRetry();
 
     eng::Size m_winSize;
     char m_szWritablePath[kFolderSize] = {};
@@ -99,4 +105,5 @@ private:
     // Recorded for the record; nothing reads them.
     uint8_t m_bFinished = 0;
     uint8_t m_bInstalled = 0;
+    bool m_bDownloadFailed = false;
 };

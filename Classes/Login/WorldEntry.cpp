@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Reset.h"
 #include "engine/events/NotificationCenter.h"
@@ -48,11 +49,13 @@ WorldEntry::SceneMaker& sceneMaker() {
 }  // namespace
 
 eng::Node* WorldEntry::loadingScreen(eng::Size size, int touchPriority, int mode) {
+    eng::log("scene: loading (mode %d)", mode);
     if (loadingMaker()) return loadingMaker()(size, touchPriority, mode);
     return LoadingCover::create(size, touchPriority);
 }
 
 eng::Scene* WorldEntry::worldScene() {
+    eng::log("scene: world");
     if (sceneMaker()) return sceneMaker()();
     return eng::Scene::create();
 }

@@ -155,6 +155,7 @@ bool qzCChooseServer::init() {
 
 void qzCChooseServer::onEnter() {
     eng::Layer::onEnter();
+    eng::log("scene: server list");
     eng::NotificationCenter::shared().addObserver(this, &qzCChooseServer::resposeChooseRole,
                                                   "gmm_cs_update_role_mgr");
 }

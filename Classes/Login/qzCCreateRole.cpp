@@ -268,10 +268,14 @@ void qzCCreateRole::showFigure(int school, int sex) {
 
 void qzCCreateRole::randomName(eng::Ref*) {
     LoginWidgets::playClick();
+    // Rows are drawn from the first data row (after the table's three header lines) up to the
+    // second-last row; the last row is never drawn.
     int n = m_pNameTable ? static_cast<int>(m_pNameTable->rows) : 0;
-    if (n < 2 || !m_pNameField) return;
-    const char* a = csv_data(m_pNameTable.get(), eng::Random::next() % (n - 1), 0);
-    const char* b = csv_data(m_pNameTable.get(), eng::Random::next() % (n - 1), m_nSexSelected + 1);
+    const int first = static_cast<int>(kCsvFirstDataRow);
+    const int choices = n - 1 - first;
+    if (choices < 1 || !m_pNameField) return;
+    const char* a = csv_data(m_pNameTable.get(), first + eng::Random::next() % choices, 0);
+    const char* b = csv_data(m_pNameTable.get(), first + eng::Random::next() % choices, m_nSexSelected + 1);
     std::string name;
     if (a) name += a;
     if (b) name += b;
@@ -343,6 +347,7 @@ void qzCCreateRole::ReplaceMapScene(const eng::NotificationPayload&) {
 // --- tips ---
 
 void qzCCreateRole::showTips(std::string_view text) {
+    eng::log("tip: %s", std::string(text).c_str());
     eng::NineSliceSprite* bg = eng::NineSliceSprite::create("ui/public/ui_bg_warningBg.png");
     eng::TextLabel* label = LoginWidgets::label(text, kTipFont, 20, kWhite);
     if (!bg || !label) return;

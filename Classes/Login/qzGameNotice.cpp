@@ -168,6 +168,7 @@ void qzGameNotice::layout() {
 
 void qzGameNotice::onEnter() {
     ColorLayer::onEnter();
+    eng::log("scene: login");
     auto& center = eng::NotificationCenter::shared();
     center.addObserver(this, &qzGameNotice::loginNotifyCallback, "NotifyLogin");
     center.addObserver(this, &qzGameNotice::responseServerList, "gmm_cs_update_list");
@@ -190,6 +191,7 @@ std::string qzGameNotice::tipText() const { return m_pTip ? m_pTip->getString() 
 
 void qzGameNotice::setTipsString(std::string_view text) {
     if (!m_pTipBg) return;
+    eng::log("tip: %s", std::string(text).c_str());
     if (m_pTip) m_pTip->removeFromParent();
     m_pTip = eng::TextLabel::create(text, "宋体", 16);
     m_pTip->setColor(kYellow);
@@ -249,7 +251,19 @@ eng::Sprite* qzGameNotice::createWaitingSprite() {
 
 // --- the login road ---
 
+void qzGameNotice::offerUpdateRetry(std::string_view tip) {
+    m_bUpdateRetry = true;
+    if (m_pLoginBtn) m_pLoginBtn->setVisible(true);
+    setTipsString(tip);
+}
+
 void qzGameNotice::loginThroSP(eng::Ref*) {
+    if (m_bUpdateRetry) {
+        // The update screen takes this screen away and opens a new one after the check.
+        eng::RefPtr<qzGameNotice> keep(this);
+        if (auto* update = dynamic_cast<UpdateLayer*>(parent())) update->retryUpdateCheck();
+        return;
+    }
     jniUtil::callStaticVoidFunc(kJniMethod, "login", "()V");
     schedule(&qzGameNotice::checkSpLoginStatus, kPollInterval);
 }
@@ -299,7 +313,9 @@ void qzGameNotice::checkSpLoginStatus(float) {
 }
 
 int qzGameNotice::verifyLogin(std::string_view answer) {
-    const std::optional<long long> a = leadingNumber(answer);
+    // An empty answer reads as the number 0: a refusal, with its tip.
+    const bool empty = answer.find_first_not_of(" \t\r\n") == std::string_view::npos;
+    const std::optional<long long> a = empty ? std::optional<long long>(0) : leadingNumber(answer);
     if (!a) return 0;
     if (*a == 0) {
         setTipsString("登录失败,请稍后再试");

@@ -33,6 +33,9 @@ public:
     void updateContent(int mode);
     // One line of status text; it stays until the next one.
     void setTipsString(std::string_view text);
+    // After a failed package download: the login button comes back with the tip, and tapping it
+    // has the update screen check again instead of logging in.
+    void offerUpdateRetry(std::string_view tip);
     // The web service's answer to the token check; 0 stops the login.
     int verifyLogin(std::string_view answer);
 
@@ -98,4 +101,5 @@ private:
     eng::Sprite* m_pWait = nullptr;
     int m_nLinkResult = -1;
     int m_nPollCount = 0;
+    bool m_bUpdateRetry = false;
 };

@@ -8,6 +8,7 @@
 #include "Login/LoginWidgets.h"
 #include "Login/qzCChooseServer.h"
 #include "Login/qzCCreateRole.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/Sprite.h"
@@ -39,6 +40,11 @@ eng::Scene* qzRoleMgr::scene() {
 qzRoleMgr::~qzRoleMgr() {
     for (const char* sheet : qzCCreateRole::kEffectSheets) eng::SpriteFrameCache::shared().removeSpriteFramesFromFile(sheet);
     eng::TextureCache::shared().removeUnusedTextures();
+}
+
+void qzRoleMgr::onEnter() {
+    eng::Layer::onEnter();
+    eng::log("scene: create role");
 }
 
 bool qzRoleMgr::init() {

@@ -16,6 +16,7 @@ public:
     static eng::Scene* scene();
     ~qzRoleMgr() override;
     bool init() override;
+    void onEnter() override;
     void initLayout() {}
 
     void next(eng::Ref* sender);

@@ -202,7 +202,13 @@ int ConnectionHandler::handlerServerInfo(buf_s* buf) {
         eng::log("head->cmdid == %x", head.cmdid);
         const uint32_t before = buf->size;
         const CommandRoute* r = command_table::find(head.cmdid);
-        if (!r || (r->kind == CommandRoute::Kind::Handler && !r->fn)) {
+        if (r && r->kind == CommandRoute::Kind::Handler && !r->fn) {
+            // Its window is not in the game yet: the packet is dropped by its length.
+            eng::log("handler not built yet: 0x%04X", head.cmdid);
+            removeFront(buf);
+            continue;
+        }
+        if (!r) {
             eng::log("default head->cmdid == default");
             eng::log("default head->cmdid == %X", head.cmdid);
             handlerErr(buf);

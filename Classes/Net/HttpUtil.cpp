@@ -191,6 +191,23 @@ bool fetchPieces(http_request_s* req, int localFd, int idxFd, int64_t offset, in
     return true;
 }
 
+// What HEAD says of the file: its size when the answer is "200" with a Content-Length above 0.
+// -1 when the connection failed, -2 when no answer came, kNoFile for any other answer (an error
+// page, or an empty or unsized file, is nothing to fetch: a size of 0 would pass as a whole file).
+constexpr int kNoFile = -3;
+
+int fileSizeOf(http_request_s* req) {
+    bool connected = false;
+    Response res(http_head(req, &connected));
+    if (!connected) return -1;
+    if (!res) return -2;
+    if (res->status != 200 || res->content_length <= 0) {
+        eng::log("size query refused: status %d, size %d", res->status, res->content_length);
+        return kNoFile;
+    }
+    return res->content_length;
+}
+
 // Copies the text into a fixed field; false (field emptied) when it does not fit.
 template <size_t N>
 bool fill(char (&field)[N], std::string_view text) {
@@ -306,10 +323,10 @@ int HttpUtil::postHttpReq(const char* path, const char* host, uint32_t port) {
 
 int HttpUtil::download(http_request_s* request, const char* folder, DownloadState& state) {
     if (!request || !request->url || !folder) return -1;
-    int size = http_headsize(request);
+    int size = fileSizeOf(request);
     down_filesize = size;
     if (size < 0) {
-        eng::log("filesize == %d return -1", size);
+        if (size != kNoFile) eng::log("filesize == %d return -1", size);
         return -1;
     }
     eng::log("url:%s filesize:%d\n", request->url, size);

@@ -108,7 +108,9 @@ void DialogWarning::countDownStart(float dt) {
 
 void DialogWarning::setInformation(std::string_view text, std::string_view font, int size, eng::Color3B colour) {
     eng::Size box = contentSize();
-    eng::TextLabel* label = eng::TextLabel::create(PopupText::shown(text), font, static_cast<float>(size),
+    const std::string shown = PopupText::shown(text);
+    eng::log("warning: %s", shown.c_str());
+    eng::TextLabel* label = eng::TextLabel::create(shown, font, static_cast<float>(size),
                                                    eng::Size(box.width - kTextMargin, 0), eng::TextAlignment::Center);
     label->setColor(colour);
     label->setAnchorPoint({0.5f, 0.5f});

@@ -18,8 +18,11 @@ bool GridView::initGridView(eng::Array* cells) {
     setIgnoreAnchorForPosition(false);
     setAnchorPoint({0, 1});
     cells_ = eng::Array::create();
-    if (cells)
-        for (const auto& cell : *cells) cells_->addObject(cell.get());
+    if (!cells) return true;
+    // Only nodes can be laid out; anything else is skipped, as addGridCell does.
+    for (const auto& obj : *cells)
+        if (auto* node = dynamic_cast<eng::Node*>(obj.get()); node && !cells_->containsObject(node))
+            cells_->addObject(node);
     return true;
 }
 

@@ -22,7 +22,8 @@ public:
     static constexpr float kSingleColumnTop = -40;
 
     static GridView* create();
-    // The nodes of the array go into the cell list without becoming children and without a layout.
+    // The nodes of the array go into the cell list without becoming children and without a layout;
+    // entries that are not nodes are skipped.
     static GridView* createWithArray(eng::Array* cells);
     bool initGridView(eng::Array* cells);
 

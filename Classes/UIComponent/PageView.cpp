@@ -189,8 +189,22 @@ void PageView::touchEnded(eng::Touch* touch) {
     if (next != current_) notifyPageSwitch(next);
     current_ = next;
     // A short swipe brings the strip back to the page shown.
-    if (strip_) switchPage(eng::Vec2(static_cast<float>(-current_ * pageWidth()), 0));
+    settleOnCurrentPage();
     if (TableView* page = touchedPage_.get()) page->touchEnded(touch);
+}
+
+void PageView::touchCancelled(eng::Touch* touch) {
+    if (pageCount() == 0) return;
+    eng::RefPtr<PageView> keep(this);
+    settleOnCurrentPage();
+    if (TableView* page = touchedPage_.get()) page->touchCancelled(touch);
+}
+
+void PageView::settleOnCurrentPage() {
+    if (!strip_) return;
+    const eng::Vec2 target(static_cast<float>(-current_ * pageWidth()), 0);
+    if (strip_->position() == target) return;
+    switchPage(target);
 }
 
 void PageView::visit(eng::Renderer& renderer) {

@@ -3,6 +3,10 @@
 // rectangle. A horizontal swipe longer than kFlipShare × the pager's width flips one page in
 // kSwitchSeconds; a shorter one snaps back. The page shown receives the touch too, so its cells take
 // taps and double taps while the pager follows the swipe. The pager's own size is 0.86 × the page size.
+//
+// While the strip moves to a page no touch is claimed. A release that leaves the strip exactly on its
+// page starts no move, so a quick second tap on a cell is claimed and can make a double tap. A cancel
+// brings the strip back to its page, as a release without a switch would, and unselects the cell.
 
 #include "UIComponent/TableView.h"
 #include "engine/base/Array.h"
@@ -62,7 +66,7 @@ public:
     bool touchBegan(eng::Touch* touch) override;
     void touchMoved(eng::Touch* touch) override;
     void touchEnded(eng::Touch* touch) override;
-    void touchCancelled(eng::Touch*) override {}
+    void touchCancelled(eng::Touch* touch) override;
     void visit(eng::Renderer& renderer) override;
 
 protected:
@@ -70,6 +74,8 @@ protected:
 
 private:
     void switchPage(eng::Vec2 target);
+    // The page move back to the current page, unless the strip already rests there.
+    void settleOnCurrentPage();
     void switchEnded();
     void notifyPageSwitch(int page);
     // The page width, from the pager's own width.

@@ -137,6 +137,7 @@ void PropTipsLayer::createTips() {
         GxMenuEx* menu = GxMenuEx::create(priority_, close);
         menu->setPosition(0, 0);
         addChild(menu, -1);
+        hasCloseButton_ = true;
     }
 
     float iconWidth = 0;
@@ -232,8 +233,8 @@ void PropTipsLayer::addButtonMenu(eng::MenuItem* first, eng::MenuItem* second) {
 
 bool PropTipsLayer::touchBegan(eng::Touch* touch) {
     if (mode_ == kModeNone) {
-        // Without content there is no close button: any touch closes it.
-        if (!built_) CloseTipsLayer(nullptr);
+        // Without a close button (no content, or no picture for it) any touch closes it.
+        if (!hasCloseButton_) CloseTipsLayer(nullptr);
         return true;
     }
     const eng::Vec2 local = convertTouchToNodeSpace(touch->location());

@@ -4,7 +4,8 @@
 // priority and are asked first. It closes silently.
 //
 // Modes: 0 none; 1 "use" and "compound" (pet skills); 2 "mount" and 3 "remove" (gems). Any other mode
-// adds no buttons and closes on a touch outside, as 1 to 3 do.
+// adds no buttons and closes on a touch outside, as 1 to 3 do. In mode 0 only the close button
+// closes it; when that button could not be built, any touch does.
 
 #include <cstdint>
 #include <string>
@@ -67,4 +68,5 @@ private:
     eng::Size size_;
     eng::Sprite* background_ = nullptr;  // a child
     bool built_ = false;
+    bool hasCloseButton_ = false;
 };

@@ -19,12 +19,10 @@ ScrollView* ScrollView::create(eng::Size size, int priority) {
         view->release();
         return nullptr;
     }
-    view->autorelease();
-    view->init(size, priority);
-    return view;
+    return eng::initAndAutorelease(view, &ScrollView::initScrollView, size, priority);
 }
 
-bool ScrollView::init(eng::Size size, int priority) {
+bool ScrollView::initScrollView(eng::Size size, int priority) {
     priority_ = priority;
     setTouchEnabled(true);
     setContentSize({size.width * kShownScale, size.height * kShownScale});
@@ -33,7 +31,7 @@ bool ScrollView::init(eng::Size size, int priority) {
 
 void ScrollView::setGridView(eng::Node* node) {
     if (!node) return;
-    content_ = node;
+    content_ = eng::WeakHandle<eng::Node>(node);
     node->setIgnoreAnchorForPosition(false);
     const eng::Size c = node->contentSize();
     const eng::Vec2 a = node->anchorPoint();
@@ -44,27 +42,33 @@ void ScrollView::setGridView(eng::Node* node) {
     addChild(node, kContentZ);
 }
 
+eng::Node* ScrollView::gridView() const {
+    eng::Node* node = content_.get();
+    return node && node->parent() == this ? node : nullptr;
+}
+
 void ScrollView::setGridViewPosition(eng::Vec2 p) {
-    if (content_) content_->setPosition(p);
+    if (eng::Node* content = gridView()) content->setPosition(p);
 }
 
 eng::Vec2 ScrollView::getGridViewCurPosition() {
-    if (content_) remembered_ = content_->position();
+    if (eng::Node* content = gridView()) remembered_ = content->position();
     return remembered_;
 }
 
 void ScrollView::resetGridPos() {
-    if (!content_) return;
-    const eng::Size c = content_->contentSize();
-    const eng::Vec2 a = content_->anchorPoint();
-    eng::Vec2 p = content_->position();
+    eng::Node* content = gridView();
+    if (!content) return;
+    const eng::Size c = content->contentSize();
+    const eng::Vec2 a = content->anchorPoint();
+    eng::Vec2 p = content->position();
     if (horizontal_)
         p.y = contentSize().height - (1 - a.y) * c.height;
     else if (vertical_)
         p.x = a.x * c.width;
     else
         return;
-    content_->setPosition(p);
+    content->setPosition(p);
 }
 
 eng::Rect ScrollView::touchRect() const {
@@ -73,10 +77,11 @@ eng::Rect ScrollView::touchRect() const {
 }
 
 std::optional<eng::Vec2> ScrollView::bounceTarget() const {
-    if (!content_) return std::nullopt;
-    const eng::Size c = content_->contentSize();
-    const eng::Vec2 a = content_->anchorPoint();
-    const eng::Vec2 p = content_->position();
+    eng::Node* content = gridView();
+    if (!content) return std::nullopt;
+    const eng::Size c = content->contentSize();
+    const eng::Vec2 a = content->anchorPoint();
+    const eng::Vec2 p = content->position();
     const eng::Size v = contentSize();
     if (vertical_) {
         const float top = v.height - (1 - a.y) * c.height;  // y of the content's top edge on the view's
@@ -103,7 +108,9 @@ std::optional<eng::Vec2> ScrollView::bounceTarget() const {
 }
 
 void ScrollView::moveContent(eng::Vec2 target, float seconds, eng::CallSel then) {
-    content_->runAction(eng::Sequence::create({
+    eng::Node* content = gridView();
+    if (!content) return;
+    content->runAction(eng::Sequence::create({
         eng::EaseOut::create(eng::MoveTo::create(seconds, target), kEaseRate),
         eng::CallFunc::create(this, then),
     }));
@@ -114,7 +121,7 @@ void ScrollView::bounceBack() {
     if (!target) return;
     bouncing_ = true;
     gliding_ = false;
-    content_->stopAllActions();
+    gridView()->stopAllActions();
     moveContent(*target, kBounceSeconds, eng::sel(&ScrollView::bounceEnded));
 }
 
@@ -128,38 +135,48 @@ void ScrollView::registerWithTouchDispatcher() {
     eng::TouchDispatcher::shared().addTargetedDelegate(this, priority_, true);
 }
 
+void ScrollView::dropStaleFollowed() {
+    if (!followed_) return;
+    eng::TouchDispatcher& dispatcher = eng::TouchDispatcher::shared();
+    if (!dispatcher.hasClaimed(this, dispatcher.activeTouch(*followed_))) followed_.reset();
+}
+
 bool ScrollView::touchBegan(eng::Touch* touch) {
-    touchInView_ = true;
     if (!widget_support::ancestorsVisible(*this)) return false;
-    if (!touchRect().containsPoint(convertTouchToNodeSpace(touch->location()))) {
-        touchInView_ = false;
-        return swallowOutside_;
-    }
-    if (!content_) return false;
+    if (!touchRect().containsPoint(convertTouchToNodeSpace(touch->location()))) return swallowOutside_;
+    eng::Node* content = gridView();
+    if (!content) return false;
+    dropStaleFollowed();
+    // A second finger inside is left to the buttons; the drag keeps following the first.
+    if (followed_) return false;
+    followed_ = touch->id();
     // The buttons on the content get the same touch.
     setSwallowsTouches(false);
     beginPoint_ = touch->location();
     beginMillis_ = eng::Clock::nowMillis32();
     // A touch catches a gliding list where it is.
-    if (gliding_ && !bounceTarget() && !bouncing_) content_->stopAllActions();
+    if (gliding_ && !bounceTarget() && !bouncing_) content->stopAllActions();
     return true;
 }
 
 void ScrollView::touchMoved(eng::Touch* touch) {
-    if (!touchInView_ || !content_) return;
+    eng::Node* content = gridView();
+    if (!follows(touch) || !content) return;
     const eng::Vec2 d = touch->delta();
     if (horizontal_) {
-        content_->setPosition(content_->position() + eng::Vec2(d.x, 0));
+        content->setPosition(content->position() + eng::Vec2(d.x, 0));
         MessageHandler::sharedMessageHandler()->handle("scroll_move_horizontal", 0);
     } else if (vertical_) {
-        content_->setPosition(content_->position() + eng::Vec2(0, d.y));
+        content->setPosition(content->position() + eng::Vec2(0, d.y));
         MessageHandler::sharedMessageHandler()->handle("scroll_move_vertical", 0);
     }
 }
 
 void ScrollView::touchEnded(eng::Touch* touch) {
-    // A touch claimed only because it began outside the view measured nothing: it ends as it began.
-    if (!touchInView_ || !content_) return;
+    // Touches claimed only because they began outside measured nothing: they end as they began.
+    if (!follows(touch)) return;
+    followed_.reset();
+    if (!gridView()) return;
     const eng::Vec2 end = touch->location();
     if (widget_support::distance(beginPoint_, end) < kTapSlop) return;
     eng::RefPtr<ScrollView> keep(this);
@@ -176,6 +193,10 @@ void ScrollView::touchEnded(eng::Touch* touch) {
     dispatcher.claimTouch(this, touch);
 }
 
+void ScrollView::touchCancelled(eng::Touch* touch) {
+    if (follows(touch)) followed_.reset();
+}
+
 void ScrollView::glide(eng::Vec2 from, eng::Vec2 to, uint32_t millis) {
     if (!horizontal_ && !vertical_) return;
     const float d = widget_support::distance(from, to);
@@ -183,7 +204,7 @@ void ScrollView::glide(eng::Vec2 from, eng::Vec2 to, uint32_t millis) {
     const float speed = millis == 0 ? kGlideFullSpeed : d / static_cast<float>(millis);
     const float distance = speed >= kGlideFullSpeed ? kGlideDistance : kGlideDistance * speed / kGlideFullSpeed;
     gliding_ = true;
-    eng::Vec2 target = content_->position();
+    eng::Vec2 target = gridView()->position();
     if (horizontal_)
         target.x += to.x > from.x ? distance : -distance;
     else

@@ -4,6 +4,12 @@
 // moves less than kTapSlop reaches the buttons on the content as a tap; a longer drag is cancelled for
 // them. The view makes its own size 0.86 × the size given, because windows are shown at scale 0.86
 // while the clip ignores the parents' scale.
+//
+// The drag follows one finger: the touch that began inside the touch rectangle while no other did,
+// known by its id. Other fingers neither move the content nor decide drag or tap for it. The content
+// is held weakly and counts only while it is the view's child: once a window removes it (or empties
+// the view), touches do nothing until setGridView gives the view content again. Scroll views inside
+// scroll views are not supported (no window nests them): each would follow the same finger.
 
 #include <cstdint>
 #include <optional>
@@ -24,16 +30,18 @@ public:
     static constexpr float kEaseRate = 3;
     static constexpr float kRestGap = 20;
 
+    // Nothing when the colour layer or the view cannot be initialised.
     static ScrollView* create(eng::Size size, int priority);
-    bool init(eng::Size size, int priority);
+    bool initScrollView(eng::Size size, int priority);
 
     void setLockedVertical(bool on) { vertical_ = on; }
     void setLockedHorizontal(bool on) { horizontal_ = on; }
     bool isVertical() const { return vertical_; }
     bool isHorizontal() const { return horizontal_; }
-    // The content, added as a child at z 10 with its top (or left) edge on the view's; once.
+    // The content, added as a child at z 10 with its top (or left) edge on the view's.
     void setGridView(eng::Node* node);
-    eng::Node* gridView() const { return content_; }
+    // Nothing once the content is gone or no longer the view's child.
+    eng::Node* gridView() const;
     void setGridViewPosition(eng::Vec2 p);
     // Also remembered, for windows that rebuild their list at the same place.
     eng::Vec2 getGridViewCurPosition();
@@ -57,13 +65,19 @@ public:
     bool touchBegan(eng::Touch* touch) override;
     void touchMoved(eng::Touch* touch) override;
     void touchEnded(eng::Touch* touch) override;
-    void touchCancelled(eng::Touch*) override {}
+    // Leaves the content where the finger left it (no bounce back).
+    void touchCancelled(eng::Touch* touch) override;
     void visit(eng::Renderer& renderer) override;
 
 protected:
     ScrollView() = default;
 
 private:
+    // Whether the touch is the one the drag follows.
+    bool follows(const eng::Touch* touch) const { return followed_ && touch && touch->id() == *followed_; }
+    // A followed touch the dispatcher no longer holds for the view (the view was unregistered
+    // meanwhile) is let go.
+    void dropStaleFollowed();
     void glide(eng::Vec2 from, eng::Vec2 to, uint32_t millis);
     void moveContent(eng::Vec2 target, float seconds, eng::CallSel then);
     void bounceEnded();
@@ -74,10 +88,10 @@ private:
     bool gliding_ = false;
     bool bouncing_ = false;
     bool topAlign_ = true;
-    bool touchInView_ = false;
+    std::optional<int> followed_;  // id of the touch the drag follows
     bool swallowOutside_ = true;
     uint32_t beginMillis_ = 0;  // compared modulo 2^32
     eng::Vec2 remembered_;
     eng::Vec2 beginPoint_;
-    eng::Node* content_ = nullptr;  // a child
+    eng::WeakHandle<eng::Node> content_;
 };

@@ -86,6 +86,7 @@ void TableView::removeCell(TableCellView* cell) {
     if (!cell || !cells_->containsObject(cell)) return;
     eng::RefPtr<TableCellView> keep(cell);
     if (touched_.get() == cell) touched_.reset();
+    if (tapped_.get() == cell) forgetTap();
     occupied_.erase(getCellIdxInTable(cell));
     removeChild(cell, true);
     cells_->removeObject(cell);
@@ -102,6 +103,7 @@ void TableView::removeCell(TableCellView* cell) {
 }
 
 void TableView::removeAllCell() {
+    forgetTap();
     forgetTouched();
     removeAllChildren(true);
     cells_->removeAllObjects();
@@ -178,10 +180,18 @@ void TableView::forgetTouched() {
     touched_.reset();
 }
 
+void TableView::forgetTap() {
+    tapPending_ = false;
+    unschedule(&TableView::confirmTap);
+    tapped_.reset();
+}
+
 bool TableView::touchBegan(eng::Touch* touch) {
     beginPoint_ = touch->location();
     if (!widget_support::ancestorsVisible(*this)) touchValid_ = false;
     TableCellView* cell = cellAt(touch->location());
+    // Another cell pressed: the waiting tap can no longer become a double tap.
+    if (tapPending_ && cell && cell != tapped_.get()) runPendingTap();
     touched_ = cell;
     if (cell) {
         cell->selected();
@@ -202,27 +212,39 @@ void TableView::touchMoved(eng::Touch* touch) {
 void TableView::touchEnded(eng::Touch* touch) {
     if (!touchValid_ || !touched_) return;
     if (widget_support::distance(beginPoint_, touch->location()) > kTapRadius) return;
+    eng::RefPtr<TableView> keep(this);
+    eng::RefPtr<TableCellView> cell(touched_.get());
+    // A second press that slid onto another cell: the first tap is done.
+    if (tapPending_ && cell.get() != tapped_.get()) runPendingTap();
     if (!tapPending_) {
         tapPending_ = true;
+        tapped_ = cell.get();
         scheduleOnce(&TableView::confirmTap, kTapConfirmSeconds);
         return;
     }
     // The second tap: only the double handler runs, and the first tap's timer with it is dropped.
-    tapPending_ = false;
-    unschedule(&TableView::confirmTap);
-    eng::RefPtr<TableCellView> cell(touched_.get());
+    forgetTap();
     cell->executeDoubleHandler();
 }
 
 void TableView::confirmTap(float) {
-    if (!tapPending_) return;
-    tapPending_ = false;
-    eng::RefPtr<TableCellView> cell(touched_.get());
+    if (tapPending_) runPendingTap();
+}
+
+void TableView::runPendingTap() {
+    eng::RefPtr<TableCellView> cell(tapped_.get());
+    forgetTap();
     if (!cell) return;
     eng::RefPtr<TableView> keep(this);
+    // The cell was selected when tapped; a press that slid off it since has unselected it.
+    cell->selected();
     cell->excuteHandler();
     cell->unselected();
     if (touched_.get() == cell.get()) touched_.reset();
 }
 
-void TableView::touchCancelled(eng::Touch*) { forgetTouched(); }
+void TableView::touchCancelled(eng::Touch*) {
+    // A cancelled second press takes the waiting tap of its cell with it.
+    if (touched_ && touched_.get() == tapped_.get()) forgetTap();
+    forgetTouched();
+}

@@ -3,6 +3,10 @@
 // cell's table slot, from the top left, and tells a tap (a release within kTapRadius of the touch
 // point, confirmed after kTapConfirmSeconds) from a double tap. Inside a pager it takes no touches of
 // its own: the pager hands it the touches of the page shown.
+//
+// A tap waiting for its second press belongs to the cell tapped: pressing another cell (or releasing
+// a second press on another cell) runs the waiting tap at once, so the tap handler only ever runs for
+// a cell that was tapped, never for one that was only pressed.
 
 #include <map>
 
@@ -42,6 +46,7 @@ public:
     int highestSlot() const { return highest_; }
     bool isTapPending() const { return tapPending_; }
     TableCellView* touchedCell() const { return touched_.get(); }
+    TableCellView* tappedCell() const { return tapped_.get(); }
 
     int getCellIdxInTable(TableCellView* cell);
     int getFreeCellIndex();
@@ -63,6 +68,9 @@ private:
     void updateContentSize();
     void updateTableState();
     void confirmTap(float);
+    // Runs the waiting tap now, for the cell tapped.
+    void runPendingTap();
+    void forgetTap();
     void forgetTouched();
 
     int priority_ = eng::Menu::kDefaultPriority;
@@ -78,4 +86,5 @@ private:
     eng::WeakHandle<TableCellView> touched_;
     std::map<int, bool> occupied_;
     bool tapPending_ = false;
+    eng::WeakHandle<TableCellView> tapped_;  // the cell of the waiting tap
 };

@@ -1,6 +1,7 @@
 #include "UIComponent/UniformTipsLayer.h"
 
 #include <array>
+#include <utility>
 
 #include "UIComponent/PopupText.h"
 #include "engine/actions/Actions.h"
@@ -29,17 +30,27 @@ constexpr float kRise = 30;
 
 UniformTipsLayer* UniformTipsLayer::create(eng::Size size, int priority, std::string_view text, int value) {
     (void)priority;
-    return eng::initAndAutorelease(new UniformTipsLayer, &UniformTipsLayer::initTips, size, text, value);
+    return eng::initAndAutorelease(new UniformTipsLayer, &UniformTipsLayer::initTips, size, PopupText::shown(text),
+                                   value);
 }
 
-bool UniformTipsLayer::initTips(eng::Size size, std::string_view text, int value) {
+UniformTipsLayer* UniformTipsLayer::create(eng::Size size, int priority, Gb2312Text text, int value) {
+    (void)priority;
+    return eng::initAndAutorelease(new UniformTipsLayer, &UniformTipsLayer::initTips, size, PopupText::shown(text),
+                                   value);
+}
+
+bool UniformTipsLayer::initTips(eng::Size size, std::string text, int value) {
     if (!Layer::init()) return false;
     m_nPriority = kTouchPriority;
-    m_text = PopupText::shown(text);
+    m_text = std::move(text);
     m_size = size;
     m_nValue = value;
     setContentSize(size);
     setTouchEnabled(true);
+    std::string shown;
+    for (const Piece& p : pieces()) shown += p.text;
+    eng::log("tip: %s", shown.c_str());
     createTips();
     return true;
 }

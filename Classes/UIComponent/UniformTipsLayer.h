@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "UIComponent/PopupText.h"
 #include "engine/scene/Layer.h"
 
 class UniformTipsLayer : public eng::Layer {
@@ -16,8 +17,10 @@ public:
     static constexpr const char* kFont = "DFYuanW7-GB2312.ttf";
     static constexpr float kFontSize = 18;
 
-    // The priority argument is not used: tips always take touches at priority 1.
+    // The priority argument is not used: tips always take touches at priority 1. The text is shown as
+    // it stands (a built-in or table text); one that arrives as GB2312 is passed as Gb2312Text.
     static UniformTipsLayer* create(eng::Size size, int priority, std::string_view text, int value);
+    static UniformTipsLayer* create(eng::Size size, int priority, Gb2312Text text, int value);
     ~UniformTipsLayer() override = default;
 
     void createTips();
@@ -35,7 +38,7 @@ public:
 
 protected:
     UniformTipsLayer() = default;
-    bool initTips(eng::Size size, std::string_view text, int value);
+    bool initTips(eng::Size size, std::string text, int value);
 
 private:
     struct Piece {

@@ -190,8 +190,8 @@ void challengeLayer::excuteComfirHandler(eng::Ref* sender) {
 }
 
 void challengeLayer::ComfirmChallenge(eng::Ref* sender) {
-    if (m_bConfirmed) return;
-    m_bConfirmed = true;
+    if (m_bClosed) return;
+    m_bClosed = true;
     // The handler may remove this dialog (or its opener) from the scene.
     eng::RefPtr<challengeLayer> keep(this);
     SoundPlayer::sharedSoundPlayer()->playEffect(kClickSound);
@@ -200,6 +200,9 @@ void challengeLayer::ComfirmChallenge(eng::Ref* sender) {
 }
 
 void challengeLayer::CloseTipsLayer(eng::Ref* sender) {
+    // A dialog closes once: a second close (a late touch, a guide step) plays no second sound.
+    if (m_bClosed) return;
+    m_bClosed = true;
     eng::RefPtr<challengeLayer> keep(this);
     SoundPlayer::sharedSoundPlayer()->playEffect(kCloseSound);
     dismiss();

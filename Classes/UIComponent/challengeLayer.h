@@ -20,8 +20,10 @@ class MenuItem;
 class Sprite;
 }  // namespace eng
 
-// The cost record windows build for the cost confirmation: a NUL-terminated GB2312 text (at most 127
-// bytes), then the cost in yuanbao. Windows may append fields of their own.
+// The cost record windows build for the cost confirmation: the operation's name, a NUL-terminated text
+// of at most 127 bytes, then the cost in yuanbao. Windows fill the text from their built-in texts, so it
+// is UTF-8 and shown as it stands; a window with a text that arrived as GB2312 converts it first.
+// Windows may append fields of their own.
 struct confirm_cost_s {
     char text[128];
     int32_t cost;
@@ -113,5 +115,5 @@ private:
     eng::Sprite* m_pBg = nullptr;             // a child while set
     eng::WeakHandle<eng::Ref> m_handlerTarget;
     eng::ObjectSel m_handler = nullptr;
-    bool m_bConfirmed = false;
+    bool m_bClosed = false;  // confirmed or cancelled: nothing more happens
 };

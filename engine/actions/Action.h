@@ -51,6 +51,7 @@ private:
     Node* target_ = nullptr;  // valid between start and stop; the action manager keeps it alive meanwhile
     int tag_ = kInvalidTag;
     bool scheduled_ = false;
+    uint64_t started_ = 0;  // the action manager's update count when it was started
 };
 
 // An action with a finite duration (an instant action has duration 0).

@@ -4,35 +4,19 @@
 
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
-#include "engine/base/Reset.h"
+#include "engine/base/SharedInstance.h"
 #include "engine/scene/Node.h"
 
 namespace eng {
 
-struct ActionManager::Entry {
-    Node* target = nullptr;
-    std::shared_ptr<Ref::WeakState> weak;
-    bool paused = false;
-    bool removed = false;
+struct ActionManager::Entry : TargetEntry {
     std::vector<RefPtr<Action>> actions;  // order of starting
-
-    bool alive() const { return !removed && weak->object == target && !target->isDestroying(); }
 };
 
-ActionManager& ActionManager::instance() {
-    static ActionManager* m = [] {
-        auto* created = new ActionManager;
-        registerResetHook([created] { created->removeAll(); });
-        return created;
-    }();
-    return *m;
-}
+ActionManager& ActionManager::instance() { return sharedInstance<ActionManager>(); }
 
-ActionManager::Entry* ActionManager::liveEntry(Node* target) const {
-    auto it = entries_.find(target);
-    if (it == entries_.end() || !it->second->alive()) return nullptr;
-    return it->second.get();
-}
+ActionManager::ActionManager() = default;
+ActionManager::~ActionManager() { removeAll(); }
 
 bool ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target || target->isDestroying()) return false;
@@ -40,19 +24,10 @@ bool ActionManager::addAction(Action* action, Node* target, bool paused) {
         log("runAction: the action is already running; run a clone instead");
         return false;
     }
-    Entry* e = liveEntry(target);
-    if (!e) {
-        forget(target);
-        auto created = std::make_shared<Entry>();
-        created->target = target;
-        created->weak = target->weakState();
-        created->paused = paused;
-        entries_[target] = created;
-        order_.push_back(created);
-        e = created.get();
-    }
+    Entry& e = targets_.obtain(target, paused);
     action->scheduled_ = true;
-    e->actions.emplace_back(action);
+    action->started_ = updates_;
+    e.actions.emplace_back(action);
     action->startWithTarget(target);
     return true;
 }
@@ -77,13 +52,7 @@ void ActionManager::stopAll(std::vector<RefPtr<Action>>& running) {
 }
 
 void ActionManager::forget(Node* target) {
-    auto it = entries_.find(target);
-    if (it == entries_.end()) return;
-    std::shared_ptr<Entry> e = it->second;
-    e->removed = true;
-    entries_.erase(it);
-    std::erase_if(order_, [](const auto& p) { return p->removed; });
-    stopAll(e->actions);
+    if (auto e = targets_.forget(target)) stopAll(e->actions);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
@@ -91,16 +60,16 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
         forget(target);
         return;
     }
-    if (Entry* e = liveEntry(target)) stopAll(e->actions);
+    if (Entry* e = targets_.live(target)) stopAll(e->actions);
 }
 
 void ActionManager::removeAction(Action* action) {
     if (!action || !action->scheduled_) return;
-    if (Entry* e = liveEntry(action->target())) detach(*e, action);
+    if (Entry* e = targets_.live(action->target())) detach(*e, action);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
-    Entry* e = liveEntry(target);
+    Entry* e = targets_.live(target);
     if (!e) return;
     for (const auto& a : e->actions) {
         if (a->tag() == tag) {
@@ -111,7 +80,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 }
 
 Action* ActionManager::getActionByTag(int tag, Node* target) const {
-    Entry* e = liveEntry(target);
+    Entry* e = targets_.live(target);
     if (!e) return nullptr;
     for (const auto& a : e->actions)
         if (a->tag() == tag) return a.get();
@@ -119,49 +88,46 @@ Action* ActionManager::getActionByTag(int tag, Node* target) const {
 }
 
 std::size_t ActionManager::numberOfRunningActionsInTarget(Node* target) const {
-    Entry* e = liveEntry(target);
+    Entry* e = targets_.live(target);
     return e ? e->actions.size() : 0;
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    if (Entry* e = liveEntry(target)) e->paused = true;
+    if (Entry* e = targets_.live(target)) e->paused = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
-    if (Entry* e = liveEntry(target)) e->paused = false;
+    if (Entry* e = targets_.live(target)) e->paused = false;
 }
 
 void ActionManager::removeAll() {
-    std::vector<std::shared_ptr<Entry>> all;
-    all.swap(order_);
-    entries_.clear();
-    for (auto& e : all) {
-        e->removed = true;
+    for (auto& e : targets_.takeAll()) {
         std::vector<RefPtr<Action>> actions;
         actions.swap(e->actions);
         for (auto& a : actions) {
             a->scheduled_ = false;
             // A target already gone cannot be touched by stop().
-            if (e->weak->object == e->target) a->stop();
+            if (e->targetExists()) a->stop();
         }
     }
 }
 
 void ActionManager::update(int64_t dtMicros) {
-    std::vector<std::shared_ptr<Entry>> snapshot = order_;
-    for (const auto& e : snapshot) {
+    const uint64_t frame = ++updates_;
+    for (const auto& e : targets_.snapshot()) {
         if (!e->alive() || e->paused) continue;
-        RefPtr<Node> hold(e->target);
-        std::vector<RefPtr<Action>> actions = e->actions;  // started before this frame
-        for (const auto& a : actions) {
+        RefPtr<Ref> hold(e->target);
+        std::vector<RefPtr<Action>> actions = e->actions;
+        for (const auto& held : actions) {
+            Action* a = held.get();
             if (!e->alive() || e->paused) break;
             if (!a->scheduled_ || a->target() != e->target) continue;  // stopped meanwhile
+            if (a->started_ == frame) continue;                         // started during this update
             a->step(dtMicros);
-            if (a->scheduled_ && a->isDone() && e->alive()) detach(*e, a.get());
+            if (a->scheduled_ && a->isDone() && e->alive()) detach(*e, a);
         }
     }
-    std::erase_if(order_, [](const auto& e) { return !e->alive() || e->actions.empty(); });
-    std::erase_if(entries_, [](const auto& kv) { return !kv.second->alive() || kv.second->actions.empty(); });
+    targets_.sweep([](const Entry& e) { return e.actions.empty(); });
 }
 
 }  // namespace eng

@@ -1,13 +1,14 @@
 #pragma once
 // Runs the actions of every target once per frame, before the scheduler's timers.
-// Re-entrant: an action's step may stop or start actions on any target or destroy nodes.
+// Re-entrant: an action's step may stop or start actions on any target or destroy nodes. An action
+// started during the action update, on whatever target, is first stepped in the next frame.
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/time/TargetRegistry.h"
 
 namespace eng {
 
@@ -17,6 +18,8 @@ class Node;
 class ActionManager {
 public:
     static ActionManager& instance();
+    ActionManager();
+    ~ActionManager();
 
     // Starts the action on the target; refused and logged when the instance is already running.
     bool addAction(Action* action, Node* target, bool paused);
@@ -34,13 +37,12 @@ public:
 
 private:
     struct Entry;
-    Entry* liveEntry(Node* target) const;
     void detach(Entry& entry, Action* action);
     void forget(Node* target);
     static void stopAll(std::vector<RefPtr<Action>>& running);
 
-    std::unordered_map<Node*, std::shared_ptr<Entry>> entries_;
-    std::vector<std::shared_ptr<Entry>> order_;
+    TargetRegistry<Entry> targets_;
+    uint64_t updates_ = 0;  // updates begun so far
 };
 
 }  // namespace eng

@@ -129,7 +129,9 @@ TouchList TouchDispatcher::collect(const std::vector<TouchPoint>& points, Phase 
 }
 
 void TouchDispatcher::injectBegin(const std::vector<TouchPoint>& points) {
-    dispatch(Phase::Began, collect(points, Phase::Began));
+    TouchList list = collect(points, Phase::Began);
+    for (Touch* t : list) dropClaims(t->id());  // a fresh touch belongs to nobody yet
+    dispatch(Phase::Began, list);
 }
 
 void TouchDispatcher::injectMove(const std::vector<TouchPoint>& points) {
@@ -151,9 +153,16 @@ void TouchDispatcher::injectCancel(int id) {
 }
 
 void TouchDispatcher::forget(Touch* touch) {
-    // A handler may have begun a new touch of the same id meanwhile.
+    // A handler may have begun a new touch of the same id meanwhile: that one keeps its claims.
     auto it = touches_.find(touch->id());
-    if (it != touches_.end() && it->second.get() == touch) touches_.erase(it);
+    if (it == touches_.end() || it->second.get() != touch) return;
+    touches_.erase(it);
+    dropClaims(touch->id());
+}
+
+void TouchDispatcher::dropClaims(int id) {
+    for (auto* list : {&handlers_, &pending_})
+        for (const HandlerPtr& h : *list) h->claimed.erase(id);
 }
 
 void TouchDispatcher::cancelTouch(Touch* touch) {

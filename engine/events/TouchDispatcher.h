@@ -6,6 +6,9 @@
 // cancel; a claimer that swallows (the flag is read after each call) withholds the touch from the
 // handlers after it. Standard handlers then get, all at once, the touches no targeted handler swallowed.
 //
+// Claims live for one touch: at a touch's began every claim on its id is dropped before the delivery,
+// and at its end or cancel the id leaves every handler's claims, whoever swallowed it on the way.
+//
 // Handlers added during a dispatch take part from the next touch event; a removed handler is never
 // called again. The dispatcher keeps no reference to a delegate between callbacks: each call retains it,
 // and a delegate that is gone or in destruction is skipped.
@@ -132,6 +135,7 @@ private:
     void endDispatch();
     TouchList collect(const std::vector<TouchPoint>& points, Phase phase);
     void forget(Touch* touch);
+    void dropClaims(int id);
 
     std::vector<HandlerPtr> handlers_;  // dispatch order
     std::vector<HandlerPtr> pending_;   // added during a dispatch

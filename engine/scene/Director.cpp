@@ -6,7 +6,7 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
-#include "engine/base/Reset.h"
+#include "engine/base/SharedInstance.h"
 #include "engine/events/KeypadDispatcher.h"
 #include "engine/events/TextInput.h"
 #include "engine/events/TouchDispatcher.h"
@@ -16,31 +16,12 @@
 #include "engine/time/Scheduler.h"
 
 namespace eng {
-namespace {
-// Never destroyed at process exit: static destruction order would tear down the pool first.
-Director*& slot() {
-    static Director* d = nullptr;
-    return d;
-}
-}  // namespace
 
 Director& Director::instance() {
-    static bool hooked = [] {
-        // Registered after the scheduler's and action manager's hooks, so it runs before them: the
-        // scenes go while their timers and actions can still be removed.
-        Scheduler::instance();
-        ActionManager::instance();
-        registerResetHook([] {
-            delete std::exchange(slot(), nullptr);
-            AutoreleasePool::current().drain();
-            Clock::reset();
-        });
-        return true;
-    }();
-    (void)hooked;
-    Director*& d = slot();
-    if (!d) d = new Director;
-    return *d;
+    // Made after the scheduler and the action manager, so that it is reset before them.
+    static const bool servicesFirst = (Scheduler::instance(), ActionManager::instance(), true);
+    (void)servicesFirst;
+    return sharedInstance<Director>();
 }
 
 Director::Director() {
@@ -79,6 +60,10 @@ void Director::runWithScene(Scene* scene) {
 
 void Director::replaceScene(Scene* scene) {
     if (!scene) return;
+    if (scene == running_.get()) {
+        pending_.reset();  // the last request wins: the running scene stays as it is
+        return;
+    }
     pending_ = scene;
 }
 
@@ -126,6 +111,7 @@ void Director::step(int64_t dtMicros) {
     Clock::advance(dtMicros);
     if (animating_) {
         ++frames_;
+        Scheduler::instance().beginFrame();
         ActionManager::instance().update(dtMicros);
         Scheduler::instance().update(dtMicros);
         switchScene();

@@ -3,7 +3,8 @@
 //
 // A frame step: (1) the clock advances by dt; (2) actions, then per-frame updates, then interval timers;
 // (3) a pending scene switch; (4) the running scene is visited into the renderer; (5) the autorelease
-// pool drains. Input is delivered between frames.
+// pool drains. Input is delivered between frames. An action or timer started inside step 2 is first
+// run in the next frame, exactly as one started between frames.
 
 #include <cstdint>
 #include <memory>
@@ -27,6 +28,8 @@ public:
     static constexpr int64_t kFrameMicros = 16667;
 
     static Director& instance();
+    // Made only through instance().
+    Director();
     ~Director();
 
     // --- sizes ---
@@ -45,7 +48,8 @@ public:
 
     // --- scenes (switches happen at step 3 of the next frame step) ---
     void runWithScene(Scene* scene);
-    // A second replacement before the switch wins; the displaced scene is released unused.
+    // A second replacement before the switch wins; the displaced scene is released unused. Replacing
+    // with the running scene leaves it running as it is (no exit, no clean-up) and drops a pending one.
     void replaceScene(Scene* scene);
     // The slide-in transition is a plain replacement that records its duration.
     void replaceSceneSlideInFromRight(Scene* scene, float seconds);
@@ -85,7 +89,6 @@ public:
     TextInputDispatcher& textInputDispatcher();
 
 private:
-    Director();
     void switchScene();
     void leave(RefPtr<Scene> scene);  // exits and cleans up a scene that stops running
     void purge();

@@ -47,6 +47,8 @@ void Node::addChild(Node* child, int z, int tag) {
     if (running_) {
         child->onEnter();
         child->onEnterTransitionFinished();
+    } else if (entering_) {
+        child->onEnter();  // the transition's end reaches it with its new siblings
     }
 }
 
@@ -179,8 +181,10 @@ void Node::visit(Renderer& renderer) {
 
 void Node::onEnter() {
     std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
+    entering_ = true;
     for (const auto& child : kids)
-        if (child->parent_ == this) child->onEnter();
+        if (child->parent_ == this && !child->running_) child->onEnter();
+    entering_ = false;
     resumeSchedulerAndActions();
     running_ = true;
 }

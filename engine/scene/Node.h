@@ -23,7 +23,8 @@ public:
     virtual bool init() { return true; }
 
     // --- children ---
-    // A child that already has a parent is refused and logged. A running parent enters the child at once.
+    // A child that already has a parent is refused and logged. A running parent enters the child at once,
+    // and so does a parent whose children are entering (a child added by a sibling's enter).
     virtual void addChild(Node* child, int z = 0, int tag = kInvalidTag);
     // Insertion order.
     const std::vector<Node*>& children() const { return children_; }
@@ -177,6 +178,7 @@ private:
     bool cascadeColor_ = false;
     bool cascadeOpacity_ = false;
     bool running_ = false;
+    bool entering_ = false;  // its children are being entered
     bool paused_ = true;  // timers and actions wait until the node enters
 };
 

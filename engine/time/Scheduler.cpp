@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/base/Reset.h"
+#include "engine/base/SharedInstance.h"
 
 namespace eng {
 
@@ -14,22 +14,19 @@ struct Scheduler::Timer {
     int64_t elapsed = 0;
     unsigned repeat = kRepeatForever;
     unsigned fired = 0;
+    uint64_t born = 0;      // the frame step during or after which it was scheduled
     bool once = false;
     bool removed = false;
 };
 
-struct Scheduler::Entry {
-    Ref* target = nullptr;
-    std::shared_ptr<Ref::WeakState> weak;
-    bool paused = false;
-    bool removed = false;
+struct Scheduler::Entry : TargetEntry {
     std::vector<std::shared_ptr<Timer>> timers;  // order of scheduling
     bool hasUpdate = false;
     TimerSel updateSelector = nullptr;
     int updatePriority = 0;
     uint64_t updateSeq = 0;
+    uint64_t updateBorn = 0;
 
-    bool alive() const { return !removed && weak->object == target && !target->isDestroying(); }
     Timer* find(TimerSel s) const {
         for (const auto& t : timers)
             if (t->selector == s && !t->removed) return t.get();
@@ -37,78 +34,55 @@ struct Scheduler::Entry {
     }
 };
 
-Scheduler& Scheduler::instance() {
-    static Scheduler* s = [] {
-        auto* created = new Scheduler;
-        registerResetHook([created] { created->unscheduleEverything(); });
-        return created;
-    }();
-    return *s;
-}
+Scheduler& Scheduler::instance() { return sharedInstance<Scheduler>(); }
+
+Scheduler::Scheduler() = default;
+Scheduler::~Scheduler() { unscheduleEverything(); }
 
 int64_t Scheduler::toMicros(float seconds) {
     if (!(seconds > 0)) return 0;
     return std::llround(static_cast<double>(seconds) * 1e6);
 }
 
-Scheduler::Entry* Scheduler::liveEntry(Ref* target) const {
-    auto it = entries_.find(target);
-    if (it == entries_.end() || !it->second->alive()) return nullptr;
-    return it->second.get();
-}
-
-Scheduler::Entry& Scheduler::entryFor(Ref* target, bool paused) {
-    if (Entry* e = liveEntry(target)) return *e;
-    forget(target);  // a dead object's entry at a reused address
-    auto e = std::make_shared<Entry>();
-    e->target = target;
-    e->weak = target->weakState();
-    e->paused = paused;
-    entries_[target] = e;
-    order_.push_back(e);
-    return *e;
-}
-
 void Scheduler::forget(Ref* target) {
-    auto it = entries_.find(target);
-    if (it == entries_.end()) return;
-    Entry& e = *it->second;
-    e.removed = true;
-    for (auto& t : e.timers) t->removed = true;
-    entries_.erase(it);
-    std::erase_if(order_, [](const auto& p) { return p->removed; });
+    if (auto e = targets_.forget(target))
+        for (auto& t : e->timers) t->removed = true;
+}
+
+Scheduler::Timer& Scheduler::addTimer(Entry& entry, TimerSel selector) {
+    auto t = std::make_shared<Timer>();
+    t->selector = selector;
+    t->born = frame_;
+    entry.timers.push_back(t);
+    return *t;
 }
 
 void Scheduler::schedule(Ref* target, TimerSel selector, float interval, unsigned repeat, float delay,
                          bool paused) {
     if (!target || !selector || target->isDestroying()) return;
-    Entry& e = entryFor(target, paused);
+    Entry& e = targets_.obtain(target, paused);
     if (Timer* t = e.find(selector)) {
         if (!t->once) t->interval = toMicros(interval);
         return;
     }
-    auto t = std::make_shared<Timer>();
-    t->selector = selector;
-    t->interval = toMicros(interval);
-    t->delay = toMicros(delay);
-    t->repeat = repeat;
-    e.timers.push_back(std::move(t));
+    Timer& t = addTimer(e, selector);
+    t.interval = toMicros(interval);
+    t.delay = toMicros(delay);
+    t.repeat = repeat;
 }
 
 void Scheduler::scheduleOnce(Ref* target, TimerSel selector, float delay, bool paused) {
     if (!target || !selector || target->isDestroying()) return;
-    Entry& e = entryFor(target, paused);
+    Entry& e = targets_.obtain(target, paused);
     if (e.find(selector)) return;
-    auto t = std::make_shared<Timer>();
-    t->selector = selector;
-    t->interval = toMicros(delay);
-    t->repeat = 0;
-    t->once = true;
-    e.timers.push_back(std::move(t));
+    Timer& t = addTimer(e, selector);
+    t.interval = toMicros(delay);
+    t.repeat = 0;
+    t.once = true;
 }
 
 void Scheduler::unschedule(Ref* target, TimerSel selector) {
-    Entry* e = liveEntry(target);
+    Entry* e = targets_.live(target);
     if (!e) return;
     for (auto& t : e->timers)
         if (t->selector == selector) t->removed = true;
@@ -116,17 +90,18 @@ void Scheduler::unschedule(Ref* target, TimerSel selector) {
 }
 
 bool Scheduler::isScheduled(Ref* target, TimerSel selector) const {
-    Entry* e = liveEntry(target);
+    Entry* e = targets_.live(target);
     return e && e->find(selector);
 }
 
 void Scheduler::scheduleUpdate(Ref* target, TimerSel selector, int priority, bool paused) {
     if (!target || !selector || target->isDestroying()) return;
-    Entry& e = entryFor(target, paused);
+    Entry& e = targets_.obtain(target, paused);
     if (e.hasUpdate && e.updatePriority == priority) {
         e.updateSelector = selector;
         return;
     }
+    if (!e.hasUpdate) e.updateBorn = frame_;
     e.hasUpdate = true;
     e.updateSelector = selector;
     e.updatePriority = priority;
@@ -134,61 +109,64 @@ void Scheduler::scheduleUpdate(Ref* target, TimerSel selector, int priority, boo
 }
 
 void Scheduler::unscheduleUpdate(Ref* target) {
-    if (Entry* e = liveEntry(target)) e->hasUpdate = false;
+    if (Entry* e = targets_.live(target)) e->hasUpdate = false;
 }
 
 void Scheduler::unscheduleAll(Ref* target) { forget(target); }
 
 void Scheduler::unscheduleEverything() {
-    for (auto& e : order_) {
-        e->removed = true;
+    for (auto& e : targets_.takeAll())
         for (auto& t : e->timers) t->removed = true;
-    }
-    entries_.clear();
-    order_.clear();
     nextSeq_ = 0;
 }
 
 void Scheduler::pauseTarget(Ref* target) {
-    if (Entry* e = liveEntry(target)) e->paused = true;
+    if (Entry* e = targets_.live(target)) e->paused = true;
 }
 
 void Scheduler::resumeTarget(Ref* target) {
-    if (Entry* e = liveEntry(target)) e->paused = false;
+    if (Entry* e = targets_.live(target)) e->paused = false;
 }
 
 bool Scheduler::isTargetPaused(Ref* target) const {
-    Entry* e = liveEntry(target);
+    Entry* e = targets_.live(target);
     return e && e->paused;
 }
 
+void Scheduler::beginFrame() {
+    if (frameOpen_) return;
+    frameOpen_ = true;
+    ++frame_;
+}
+
 void Scheduler::update(int64_t dtMicros) {
+    beginFrame();
     // Snapshots: callbacks may schedule, unschedule or destroy anything.
-    std::vector<std::shared_ptr<Entry>> snapshot = order_;
+    std::vector<std::shared_ptr<Entry>> snapshot = targets_.snapshot();
     std::vector<std::shared_ptr<Entry>> updates;
     for (const auto& e : snapshot)
-        if (e->hasUpdate) updates.push_back(e);
+        if (e->hasUpdate && e->updateBorn < frame_) updates.push_back(e);
     std::stable_sort(updates.begin(), updates.end(), [](const auto& x, const auto& y) {
         if (x->updatePriority != y->updatePriority) return x->updatePriority < y->updatePriority;
         return x->updateSeq < y->updateSeq;
     });
     float dt = static_cast<float>(dtMicros / 1e6);
     for (const auto& e : updates) {
-        if (!e->alive() || !e->hasUpdate || e->paused) continue;
+        if (!e->alive() || !e->hasUpdate || e->updateBorn == frame_ || e->paused) continue;
         RefPtr<Ref> hold(e->target);  // alive while its callback runs
         (e->target->*(e->updateSelector))(dt);
     }
     for (const auto& e : snapshot) {
         if (e->alive() && !e->paused) runTimers(*e, dtMicros);
     }
-    std::erase_if(order_, [](const auto& e) { return !e->alive(); });
-    std::erase_if(entries_, [](const auto& kv) { return !kv.second->alive(); });
+    targets_.sweep([](const Entry&) { return false; });
+    frameOpen_ = false;
 }
 
 void Scheduler::runTimers(Entry& entry, int64_t dtMicros) {
     std::vector<std::shared_ptr<Timer>> timers = entry.timers;
     for (const auto& t : timers) {
-        if (t->removed) continue;
+        if (t->removed || t->born == frame_) continue;
         if (!tick(entry, *t, dtMicros)) return;  // the target went away or was paused
     }
 }

@@ -28,10 +28,6 @@ bool ScrollView::initWithViewSize(Size viewSize, Node* container) {
     return true;
 }
 
-ScrollView::~ScrollView() {
-    for (Touch* t : touches_) t->release();
-}
-
 void ScrollView::setContentSize(Size s) {
     Node::setContentSize(s);
     if (container_) container_->setContentSize(s);
@@ -81,9 +77,8 @@ void ScrollView::notifyDelegate() {
 bool ScrollView::touchBegan(Touch* touch) {
     if (!isShownWithAncestors(*this) || touches_.size() >= 2) return false;
     if (!viewRect().containsPoint(touch->location())) return false;
-    if (std::find(touches_.begin(), touches_.end(), touch) != touches_.end()) return false;
-    touch->retain();
-    touches_.push_back(touch);
+    if (tracks(touch)) return false;
+    touches_.emplace_back(touch);
     if (touches_.size() == 1) {
         stopMotion();
         touchMoved_ = false;
@@ -96,8 +91,7 @@ bool ScrollView::touchBegan(Touch* touch) {
 }
 
 void ScrollView::touchMoved(Touch* touch) {
-    if (std::find(touches_.begin(), touches_.end(), touch) == touches_.end()) return;
-    if (touches_.size() != 1 || !dragging_) return;
+    if (!tracks(touch) || touches_.size() != 1 || !dragging_) return;
     if (!touchMoved_) {
         Vec2 d = touch->location() - touch->startLocation();
         if (std::hypot(d.x, d.y) < kMoveThreshold) return;
@@ -110,12 +104,12 @@ void ScrollView::touchMoved(Touch* touch) {
     move(offset);
 }
 
+bool ScrollView::tracks(const Touch* touch) const {
+    return std::any_of(touches_.begin(), touches_.end(), [touch](const RefPtr<Touch>& t) { return t.get() == touch; });
+}
+
 bool ScrollView::forget(Touch* touch) {
-    auto it = std::find(touches_.begin(), touches_.end(), touch);
-    if (it == touches_.end()) return false;
-    touches_.erase(it);
-    touch->release();
-    return true;
+    return std::erase_if(touches_, [touch](const RefPtr<Touch>& t) { return t.get() == touch; }) > 0;
 }
 
 void ScrollView::touchEnded(Touch* touch) {
@@ -201,7 +195,6 @@ void ScrollView::visit(Renderer& renderer) {
 void ScrollView::onExit() {
     // The dispatcher drops the touches with the registration; no end will come for them.
     stopMotion();
-    for (Touch* t : touches_) t->release();
     touches_.clear();
     dragging_ = false;
     touchMoved_ = false;

@@ -33,7 +33,6 @@ public:
 
     // A null container gives the view its own, empty one.
     static ScrollView* create(Size viewSize, Node* container = nullptr);
-    ~ScrollView() override;
 
     Size viewSize() const { return viewSize_; }
     void setViewSize(Size s) { viewSize_ = s; }
@@ -56,7 +55,7 @@ public:
     void setDelegate(ScrollViewDelegate* d) { delegate_.set(d); }
     ScrollViewDelegate* delegate() const { return delegate_.get(); }
 
-    const std::vector<Touch*>& touches() const { return touches_; }
+    const std::vector<RefPtr<Touch>>& touches() const { return touches_; }
     bool isDragging() const { return dragging_; }
     bool isTouchMoved() const { return touchMoved_; }
     void setTouchMoved(bool moved) { touchMoved_ = moved; }
@@ -77,6 +76,7 @@ protected:
     bool initWithViewSize(Size viewSize, Node* container);
 
 private:
+    bool tracks(const Touch* touch) const;
     bool forget(Touch* touch);
     Vec2 alongAxes(Vec2 delta) const;
     Vec2 clamped(Vec2 offset) const;
@@ -94,7 +94,7 @@ private:
     Direction direction_ = Direction::Both;
     bool bounceable_ = true;
     WeakDelegate<ScrollViewDelegate> delegate_;
-    std::vector<Touch*> touches_;  // retained while tracked
+    std::vector<RefPtr<Touch>> touches_;
     bool dragging_ = false;
     bool touchMoved_ = false;
     Vec2 lastDelta_;

@@ -61,6 +61,35 @@ TEST(DstrTest, CopyAndAppend) {
     dstrfree(s);
 }
 
+// A string that must grow by e bytes of text takes a block of fitsize(capacity + 8 + e), doubled while
+// that is at most 0xFFFFF; its capacity is the block less the 8 bytes in front. An append grows by the
+// bytes appended, a copy by the bytes it adds to the text.
+TEST(DstrTest, GrowthFollowsTheBlockRule) {
+    struct Case {
+        uint32_t capacity;
+        uint32_t length;
+        bool append;
+        uint32_t n;
+        uint32_t grown;
+    };
+    for (const Case& c : {Case{248, 0, true, 300, 2040},       // 556 -> 1024, doubled
+                          Case{248, 100, false, 300, 1016},    // grows by 200: 456 -> 512, doubled
+                          Case{5, 3, true, 5, 56},             // 18 -> 32, doubled
+                          Case{1040000, 1040000, true, 1, 2080760},    // 1040009 -> 1040384, doubled
+                          Case{1048576, 1048576, true, 1, 1052664}}) {  // 1048585 -> 1052672, not doubled
+        SCOPED_TRACE(testing::Message() << c.capacity << (c.append ? " + " : " = ") << c.n);
+        std::string text(c.length, 't');
+        char* s = dstrncpy(dstrnalloc(nullptr, c.capacity), text.data(), c.length);
+        ASSERT_EQ(dstrcap(s), c.capacity);
+        std::string more(c.n, 'm');
+        s = c.append ? dstrncat(s, more.data(), c.n) : dstrncpy(s, more.data(), c.n);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(dstrcap(s), c.grown);
+        EXPECT_EQ(std::string(s), c.append ? text + more : more);
+        dstrfree(s);
+    }
+}
+
 TEST(DstrTest, AppendToFullCapacityAndSelfAppend) {
     char* s = dstrnalloc("abcd", 4);  // text fills the capacity
     s = dstrncat(s, "e", 1);

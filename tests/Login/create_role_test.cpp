@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,18 +18,23 @@
 #include "engine/sprites/NineSliceSprite.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/text/TextLabel.h"
+#include "support/LogCapture.h"
 
 namespace {
 
 using role_road::Bytes;
 using role_road::decode;
 
-// Surnames in column 0, male given names in 1, female in 2; the first line names the columns.
+// Surnames in column 0, male given names in 1, female in 2, after the three header lines of the
+// game's tables.
 constexpr const char* kNames =
     "surname,male,female\n"
+    "string,string,string\n"
+    "姓,男名,女名\n"
     "李,逍遥,若雪\n"
     "王,天行,紫烟\n"
-    "张,无忌,灵儿\n";
+    "张,无忌,灵儿\n"
+    "赵,云飞,月华\n";
 
 class CreateRoleTest : public role_road::RoleRoadTest {
 protected:
@@ -94,7 +100,9 @@ protected:
 };
 
 TEST_F(CreateRoleTest, OpensOnRiyueMaleWithADrawnName) {
+    testing_support::LogCapture log;
     open();
+    EXPECT_EQ(log.count("scene: create role"), 1u);
     EXPECT_EQ(layer->schoolIndex(), 1);
     EXPECT_EQ(layer->sexSelected(), 0);
     EXPECT_TRUE(hasEffect(button(0)));
@@ -129,14 +137,49 @@ TEST_F(CreateRoleTest, SchoolButtonsChooseSchoolSexLabelAndFigure) {
 
 TEST_F(CreateRoleTest, TheRandomNameTakesItsGivenNameFromTheSexsColumn) {
     open();
-    // Rows are drawn modulo (rows - 1) = 3 from the first line on: 1 then 2.
+    // Rows 3 to 5 are drawn (the last row, 6, never): 3 + 4 % 3 for the surname, 3 + 5 % 3 for the
+    // given name.
     int calls = 0;
     eng::Random::setSource([&] { return calls++ % 2 == 0 ? 4 : 5; });
     layer->randomName(nullptr);
-    EXPECT_EQ(layer->nameField()->getString(), "李天行");
+    EXPECT_EQ(layer->nameField()->getString(), "王无忌");
     tapNode(button(1));  // Riyue female
     layer->randomName(nullptr);
-    EXPECT_EQ(layer->nameField()->getString(), "李紫烟");
+    EXPECT_EQ(layer->nameField()->getString(), "王灵儿");
+}
+
+TEST_F(CreateRoleTest, RandomNamesComeFromTheDataRowsOnly) {
+    open();
+    const std::vector<std::string> surnames = {"李", "王", "张"};
+    const std::vector<std::string> given = {"逍遥", "天行", "无忌", "若雪", "紫烟", "灵儿"};
+    std::set<std::string> seen;
+    eng::Random::seed(20240601);
+    for (int i = 0; i < 300; ++i) {
+        if (i == 150) tapNode(button(1));  // Riyue female
+        layer->randomName(nullptr);
+        const std::string name = layer->nameField()->getString();
+        for (const char* header : {"surname", "male", "female", "string", "姓", "男名", "女名", "赵", "云飞", "月华"})
+            ASSERT_EQ(name.find(header), std::string::npos) << name;
+        bool known = false;
+        for (const std::string& a : surnames)
+            for (const std::string& b : given) known = known || name == a + b;
+        ASSERT_TRUE(known) << name;
+        seen.insert(name);
+    }
+    // Every data row but the last is drawn.
+    std::set<std::string> surnameSeen, givenSeen;
+    for (const std::string& name : seen) {
+        surnameSeen.insert(name.substr(0, 3));
+        givenSeen.insert(name.substr(3));
+    }
+    EXPECT_EQ(surnameSeen.size(), surnames.size());
+    EXPECT_EQ(givenSeen.size(), given.size());
+}
+
+TEST_F(CreateRoleTest, ATableWithoutADataRowToDrawLeavesTheNameAlone) {
+    writeNames("surname,male,female\nstring,string,string\n姓,男名,女名\n李,逍遥,若雪\n");
+    open();
+    EXPECT_TRUE(layer->nameField()->getString().empty());
 }
 
 TEST_F(CreateRoleTest, WithoutANameTableTheFieldStaysEmptyAndEmptyNamesAreNotSent) {
@@ -167,8 +210,10 @@ TEST_F(CreateRoleTest, NamesUpToEighteenBytesAreSentLongerOnesGetATip) {
     link();
     open();
     setName("一二三四五六a");  // 19 bytes
+    testing_support::LogCapture log;
     tapNode(frame->createButton());
     EXPECT_EQ(tips(), std::vector<std::string>{"超过18个字符！"});
+    EXPECT_EQ(log.count("tip: 超过18个字符！"), 1u);
     EXPECT_TRUE(sent().empty());
 
     tapNode(button(3));  // Huashan female

@@ -138,7 +138,8 @@ TEST_F(GameNoticeTest, TokenAnswersThatRefuseTheLoginEndTheRoad) {
     const Case kCases[] = {
         {"0", "登录失败,请稍后再试"},
         {"0abc", "登录失败,请稍后再试"},
-        {"", ""},
+        {"", "登录失败,请稍后再试"},  // an empty answer reads as 0
+        {" \r\n", "登录失败,请稍后再试"},
         {"1", "登录失败,账号已被锁定,请联系客服"},
         {"abc", ""},
         {"12ab", ""},
@@ -423,6 +424,35 @@ TEST_F(GameNoticeTest, TheLoginBackgroundCarriesTheUpdateScreenWhichOpensTheLogi
     setUserId(808);
     login();
     expectOneLogin(808, "0", 0, 0, "1");
+    GameManager::purgeGameManager();
+}
+
+// A reader of the log can follow the road: each screen says when it opens, each tip its text.
+TEST_F(GameNoticeTest, TheLogTellsWhichScreenAndWhichTipIsShowing) {
+    setAccount("loginResult", "-1");
+    standin_game::Scenario s;
+    s.servers = {server(7, 1, 90, 1, "东方")};
+    startGame(s);
+    eng::Settings::shared().setBool("isInitApp", true);
+    testing_support::LogCapture log;
+    director().replaceScene(qzCLoginBG::scene());
+    advance(500000);
+    auto* update = dynamic_cast<UpdateLayer*>(scene()->children()[0]->children()[1]);
+    ASSERT_NE(update, nullptr);
+    for (eng::Node* child : update->children())
+        if (auto* n = dynamic_cast<qzGameNotice*>(child)) notice = n;
+    ASSERT_NE(notice, nullptr);
+    untilServerList();
+    tap(notice->serverChoiceItem());
+
+    std::vector<std::string> road;
+    for (const std::string& line : log.lines())
+        if (line.starts_with("scene: ") || line.starts_with("tip: ")) road.push_back(line);
+    const std::vector<std::string> expected = {
+        "scene: update", "scene: login", "tip: 登陆中...", "tip: 正在获取服务器列表...", "tip: 获取服务器列表成功",
+        "scene: server list",
+    };
+    EXPECT_EQ(road, expected);
     GameManager::purgeGameManager();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "WidgetKitTest.h"
+#include "engine/base/String.h"
 
 namespace {
 
@@ -123,6 +124,15 @@ TEST_F(GridViewTest, ArraysAreLaidOutOnceAndCreationArraysAreNotChildren) {
     GridView* held = GridView::createWithArray(cells);
     EXPECT_EQ(held->getGridCellAmout(), 4);
     EXPECT_EQ(held->childrenCount(), 0u);
+
+    // Only nodes are taken, as addGridCell takes them: the rest would be laid out as nodes.
+    eng::Array* mixed = eng::Array::create();
+    mixed->addObject(eng::String::create("not a cell"));
+    mixed->addObject(cells->objectAtIndex(0));
+    GridView* some = GridView::createWithArray(mixed);
+    ASSERT_EQ(some->getGridCellAmout(), 1);
+    EXPECT_EQ(some->getGridCellAtIndex(0), cells->objectAtIndex(0));
+    some->layout();
 
     GridView* g = grid(3, {20, 20}, {}, 0);
     g->addGridCell(cells);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "WidgetKitTest.h"
 #include "engine/render/RecordingRenderer.h"
@@ -140,6 +142,48 @@ TEST_F(PageViewTest, ATapOnACellOfThePageShownRunsItsHandler) {
     EXPECT_EQ(window->fired, std::vector<int>{21});
     EXPECT_NEAR(stripX(), -310, 1e-2);
     EXPECT_EQ(pager->getCurrentPageIndex(), 1);
+}
+
+// A tap leaves the strip where it is: no page move starts, so the next tap is claimed at once.
+TEST_F(PageViewTest, TwoQuickTapsOnACellMakeOneDoubleTap) {
+    pager->addCellItem(filledCell(5));  // slot 0
+    widget_test::Probe* beneath = widget_test::Probe::create(-100);
+    window->addChild(beneath);
+    td().injectTap(1, {30, 240});
+    EXPECT_FALSE(pager->isSwitching());
+    advance(100'000);
+    td().injectTap(2, {30, 240});
+    advance(1'000'000);
+    EXPECT_EQ(window->doubled, std::vector<int>{5});
+    EXPECT_TRUE(window->fired.empty());
+    EXPECT_TRUE(beneath->events.empty());
+
+    // A real swipe still moves the strip, and claims nothing while it does.
+    swipe({200, 150}, {-100, 0});
+    EXPECT_TRUE(pager->isSwitching());
+    td().injectTap(3, {30, 240});
+    EXPECT_EQ(beneath->events, (std::vector<std::string>{"began", "ended"}));
+    advance(200'000);
+    EXPECT_EQ(pager->getCurrentPageIndex(), 1);
+}
+
+TEST_F(PageViewTest, ACancelDuringASwipeReturnsToThePageAndUnselectsTheCell) {
+    TableCellView* cell = filledCell(5);
+    cell->sortedIndex = 2;  // x 152 to 228 on the first page
+    pager->addCellItem(cell);
+    td().injectBegin(1, {190, 240});
+    td().injectMove(1, {140, 240});
+    EXPECT_NEAR(stripX(), -50, 1e-3);
+    EXPECT_TRUE(cell->isSelected());
+    td().injectCancel(1);
+    EXPECT_FALSE(cell->isSelected());
+    EXPECT_TRUE(pager->isSwitching());
+    advance(200'000);
+    EXPECT_NEAR(stripX(), 0, 1e-3);
+    EXPECT_EQ(pager->getCurrentPageIndex(), 0);
+    advance(1'000'000);
+    EXPECT_TRUE(window->fired.empty());
+    EXPECT_TRUE(bag->switched.empty());
 }
 
 TEST_F(PageViewTest, CellsGoToThePageTheirIndexNames) {

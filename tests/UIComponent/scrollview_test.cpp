@@ -122,6 +122,76 @@ TEST_F(ScrollViewTest, ADragCancelsTheTouchForTheButtonsOnTheContent) {
     EXPECT_EQ(under->events.size(), 5u);
 }
 
+// The drag-or-tap rule belongs to the touch that began inside; a second finger changes nothing of it.
+TEST_F(ScrollViewTest, TheDragFollowsTheFingerThatBeganInside) {
+    makeView(500);
+    // A finger on the button, another outside the view: the first still drags the list.
+    td().injectBegin(1, {250, 150});
+    td().injectBegin(2, {50, 20});
+    td().injectMove(1, {250, 168});
+    EXPECT_EQ(contentY(), 218);
+    td().injectEnd(1, {250, 168});
+    td().injectEnd(2, {50, 20});
+    EXPECT_TRUE(window->fired.empty());
+    EXPECT_EQ(td().activeTouchCount(), 0u);
+    advance(1'000'000);
+
+    // The other way round: the outside finger moves and lifts far from where the button's finger
+    // began; the button's finger is measured from its own begin point and taps.
+    view->setGridViewPosition({0, 200});
+    td().injectBegin(3, {50, 20});
+    td().injectBegin(4, {250, 150});
+    td().injectMove(3, {50, 300});
+    td().injectEnd(3, {50, 300});
+    EXPECT_EQ(contentY(), 200);
+    td().injectEnd(4, {250, 150});
+    EXPECT_EQ(window->fired, std::vector<int>{7});
+
+    // A second finger inside is not followed: the first one's tap still reaches the button.
+    td().injectBegin(5, {250, 150});
+    td().injectBegin(6, {400, 250});
+    EXPECT_FALSE(td().hasClaimed(view, td().activeTouch(6)));
+    td().injectMove(6, {400, 100});
+    td().injectEnd(6, {400, 100});
+    EXPECT_EQ(contentY(), 200);
+    td().injectEnd(5, {250, 150});
+    EXPECT_EQ(window->fired, (std::vector<int>{7, 7}));
+    advance(1'000'000);
+    EXPECT_EQ(contentY(), 200);
+}
+
+// A window may take the content away; the view must not reach it afterwards.
+TEST_F(ScrollViewTest, ContentTheWindowRemovedIsForgottenUntilNewContentComes) {
+    makeView(500);
+    advance(16'667);  // the content is held by the view alone now
+    eng::WeakHandle<Node> gone(content);
+    content->removeFromParent();
+    ASSERT_TRUE(gone.expired());
+    EXPECT_EQ(view->gridView(), nullptr);
+    drag(40, 50);
+    drag(40, 500);
+    view->bounceBack();
+    view->resetGridPos();
+    view->setGridViewPosition({0, 10});
+    EXPECT_EQ(view->getGridViewCurPosition(), Vec2(0, 0));
+    advance(1'000'000);
+
+    eng::RefPtr<Node> next(Node::create());
+    next->setContentSize({300, 500});
+    next->setAnchorPoint({0, 1});
+    view->setGridView(next.get());
+    view->removeAllChildren();
+    EXPECT_EQ(view->gridView(), nullptr);
+    drag(40, 50);
+    advance(1'000'000);
+    EXPECT_EQ(next->position(), Vec2(0, 200));
+
+    view->setGridView(next.get());
+    EXPECT_EQ(view->gridView(), next.get());
+    drag(40, 500);
+    EXPECT_EQ(next->position(), Vec2(0, 240));
+}
+
 TEST_F(ScrollViewTest, QuickReleasesGlideByTheirSpeed) {
     struct Case {
         float distance;

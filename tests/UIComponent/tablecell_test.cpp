@@ -193,6 +193,54 @@ TEST_F(TableCellTest, TwoTapsRunOnlyTheDoubleHandler) {
     EXPECT_TRUE(c->isSelected());
 }
 
+// The waiting tap is the tapped cell's: a press on another cell ends the wait and runs it there.
+TEST_F(TableCellTest, AWaitingTapBelongsToTheCellTapped) {
+    TableView* t = touchTable();
+    TableCellView* a = filledCell(1);  // slot 0, x 0 to 76
+    TableCellView* b = filledCell(2);  // slot 1, x 76 to 152
+    t->addCell(a);
+    t->addCell(b);
+
+    // Pressed only: dragged off beyond the tap radius.
+    td().injectTap(1, {30, 260});
+    advance(100'000);
+    td().injectBegin(2, {100, 260});
+    EXPECT_EQ(window->fired, std::vector<int>{1});
+    EXPECT_FALSE(a->isSelected());
+    EXPECT_TRUE(b->isSelected());
+    td().injectMove(2, {100, 200});
+    td().injectEnd(2, {100, 200});
+    advance(1'000'000);
+    EXPECT_EQ(window->fired, std::vector<int>{1});
+
+    // Pressed only: the press is cancelled.
+    td().injectTap(3, {30, 260});
+    advance(100'000);
+    td().injectBegin(4, {100, 260});
+    td().injectCancel(4);
+    advance(1'000'000);
+    EXPECT_EQ(window->fired, (std::vector<int>{1, 1}));
+
+    // A second press that slides onto the other cell: the first tap is done, the second is b's.
+    td().injectTap(5, {70, 260});
+    advance(100'000);
+    td().injectBegin(6, {70, 260});
+    td().injectMove(6, {80, 260});
+    td().injectEnd(6, {80, 260});
+    EXPECT_EQ(window->fired, (std::vector<int>{1, 1, 1}));
+    advance(400'000);
+    EXPECT_EQ(window->fired, (std::vector<int>{1, 1, 1, 2}));
+    EXPECT_TRUE(window->doubled.empty());
+
+    // Two taps on one cell still make a double tap.
+    td().injectTap(7, {100, 260});
+    advance(100'000);
+    td().injectTap(8, {100, 260});
+    advance(1'000'000);
+    EXPECT_EQ(window->doubled, std::vector<int>{2});
+    EXPECT_EQ(window->fired.size(), 4u);
+}
+
 TEST_F(TableCellTest, ReleasesBeyondTheRadiusAndEmptyCellsRunNothing) {
     TableView* t = touchTable();
     TableCellView* c = filledCell(3);

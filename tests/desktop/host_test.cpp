@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -114,6 +115,23 @@ TEST_F(HostTest, LaunchSetsTheFoldersTheClockAndStandInPictures) {
     EXPECT_GE(eng::Clock::nowMicros(), micros(before));
     EXPECT_LE(eng::Clock::nowMicros(), micros(after));
     EXPECT_EQ(eng::TextureCache::shared().mode(), eng::TextureCache::Mode::Placeholder);
+}
+
+// A player's settings persist: without --data the host keeps to the user's own data folder.
+TEST_F(HostTest, WithoutADataFolderTheUsersOwnIsUsed) {
+    testing_support::TempDir home;
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::string saved = before ? before : "";
+    ::setenv("XDG_DATA_HOME", home.path().string().c_str(), 1);
+    Options o;
+    o.javaBridge = false;
+    Host(o).launch();
+    if (before)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(eng::FileUtils::shared().writablePath(), (home.path() / "game-desktop").string() + "/");
+    EXPECT_TRUE(std::filesystem::is_directory(home.path() / "game-desktop"));
 }
 
 TEST_F(HostTest, GameServerAddressIsStoredInTheDataFolderOnlyWhenGiven) {

@@ -10,7 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <cerrno>
+#include <mutex>
+#include <string>
+#include <vector>
 #include <filesystem>
 
 #include "support/TempDir.h"
@@ -178,6 +183,44 @@ TEST_F(StandinWebTest, FaultsForClientTests) {
     s.silent = true;
     server.setScenario(s);
     EXPECT_EQ(get(server.port(), "/update?uid=1").status, 0);
+
+    s.silent = false;
+    s.notFound = true;
+    server.setScenario(s);
+    for (const char* method : {"HEAD", "GET"}) {
+        for (const char* target : {"/pkg/game.apk", "/update?uid=1"}) {
+            Reply r = get(server.port(), target, {}, method);
+            EXPECT_EQ(r.status, 404) << method << " " << target;
+            EXPECT_EQ(r.header("Content-Length"), "0") << method << " " << target;
+            EXPECT_TRUE(r.body.empty()) << method << " " << target;
+        }
+    }
+}
+
+TEST_F(StandinWebTest, LogsEachRequestAndAnswerWithSecretsMasked) {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    server.setLog([&](const std::string& line) {
+        std::lock_guard<std::mutex> lock(mutex);
+        lines.push_back(line);
+    });
+    standin_web::Scenario s = scenario;
+    s.updateLines = {"3,sess1", "0"};
+    startWith(s);
+    get(server.port(), "/token?uid=1&token=t0k&sid=s1");
+    get(server.port(), "/update?uid=1&imsi=4601&imei=8602");
+    get(server.port(), "/paysend?uid=1");
+    get(server.port(), "/pkg/game.apk", "0-9");
+    get(server.port(), "/missing.zip", {}, "HEAD");
+    const std::vector<std::string> expected = {
+        "GET /token?uid=1&token=***&sid=***", "answer 200, 6 bytes: 100001",
+        "GET /update?uid=1&imsi=***&imei=***", "answer 200, 9 bytes: 3,***\\n0",
+        "GET /paysend?uid=1", "answer 200, 23 bytes: ***",
+        "GET /pkg/game.apk range bytes=0-9", "answer 206, 10 bytes",
+        "HEAD /missing.zip", "answer 404, 9 bytes",
+    };
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(lines, expected);
 }
 
 TEST_F(StandinWebTest, RecordsTheRequestsItServed) {
@@ -256,11 +299,19 @@ TEST(StandinWebProgram, PrintsItsPortFirstAndServesUntilTerminated) {
     std::string first;
     char c;
     while (::read(out[0], &c, 1) == 1 && c != '\n') first += c;
-    ::close(out[0]);
     ASSERT_FALSE(first.empty());
     int port = std::stoi(first);
     EXPECT_GT(port, 0);
     EXPECT_EQ(get(static_cast<std::uint16_t>(port), "/token?uid=1").body, "5150");
+    // Then its log, a line for the request and one for the answer.
+    std::string log;
+    pollfd p{out[0], POLLIN, 0};
+    while (log.find("answer") == std::string::npos || log.back() != '\n') {
+        if (log.size() > 4096 || ::poll(&p, 1, 3000) <= 0 || ::read(out[0], &c, 1) != 1) break;
+        log += c;
+    }
+    ::close(out[0]);
+    EXPECT_EQ(log, "GET /token?uid=1\nanswer 200, 4 bytes: 5150\n");
     ::kill(pid, SIGTERM);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);

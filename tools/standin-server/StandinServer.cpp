@@ -1,5 +1,7 @@
 #include "StandinServer.h"
 
+#include "Describe.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -10,6 +12,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdarg>
 #include <cstring>
 #include <utility>
 
@@ -27,20 +30,6 @@ namespace {
 
 constexpr uint32_t kLinkBuffer = 1u << 17;  // two packets of the largest size
 constexpr int kSendTimeoutMs = 2000;
-
-// The body of requests 0x0011 and 0x0014, as the client sends it.
-struct role_base_wire_s {
-    uint16_t job;
-    uint32_t server_id;
-    uint16_t sex;
-    char name[34];
-    uint32_t user_id;
-};
-static_assert(offsetof(role_base_wire_s, name) == 10 && offsetof(role_base_wire_s, user_id) == 44);
-constexpr field_desc_s kRoleBaseWireDesc[] = {
-    FD(role_base_wire_s, job),  FD(role_base_wire_s, server_id), FD(role_base_wire_s, sex),
-    FD(role_base_wire_s, name), FD(role_base_wire_s, user_id),
-};
 
 struct BufFree {
     void operator()(buf_s* b) const { buf_free(b); }
@@ -190,7 +179,10 @@ void Server::run() {
                 if (stopping_) return;
                 drop = std::exchange(dropRequested_, false);
             }
-            if (drop) links_.clear();
+            if (drop) {
+                note("drop %zu links", links_.size());
+                links_.clear();
+            }
             runQueued();
             std::lock_guard<std::mutex> lock(mutex_);
             open_ = links_.size();
@@ -199,7 +191,10 @@ void Server::run() {
         // Serve the links polled this round before adding new ones, so the indexes still match.
         std::vector<std::unique_ptr<Link>> kept;
         for (size_t i = 0; i < links_.size(); ++i) {
-            if (fds[i + 2].revents == 0 || serve(*links_[i])) kept.push_back(std::move(links_[i]));
+            if (fds[i + 2].revents == 0 || serve(*links_[i]))
+                kept.push_back(std::move(links_[i]));
+            else
+                note("link closed");
         }
         links_ = std::move(kept);
         if (fds[1].revents & POLLIN) acceptOne();
@@ -217,6 +212,7 @@ void Server::acceptOne() {
         std::lock_guard<std::mutex> lock(mutex_);
         ++accepted_;
     }
+    note("link opened");
     if (fireEvents(*link, Event::kOnConnect)) links_.push_back(std::move(link));
 }
 
@@ -232,6 +228,8 @@ bool Server::serve(Link& link) {
     pkt_head_s head{};
     while (dehead(in, &head) > 0) {
         Request request{head.cmdid, head.seq, head.uid, std::vector<uint8_t>(in->pos, in->pos + head.len)};
+        note("recv 0x%04X seq %u uid %u: %s", request.cmd, request.seq, request.uid,
+             describeRequest(request.cmd, request.packet.data(), request.packet.size()).c_str());
         {
             std::lock_guard<std::mutex> lock(mutex_);
             requests_.push_back(request);
@@ -246,6 +244,7 @@ bool Server::answer(Link& link, const Request& r) {
     buf_s* in = link.in.get();
     if (scenario_.ignored.count(r.cmd)) {
         buf_del(in, static_cast<uint32_t>(r.packet.size()));
+        note("left 0x%04X seq %u unanswered", r.cmd, r.seq);
         return true;
     }
     switch (r.cmd) {
@@ -254,20 +253,22 @@ bool Server::answer(Link& link, const Request& r) {
             login_verify_res_s res{};
             utf8_copy(res.code, sizeof res.code, scenario_.loginCode.data(), scenario_.loginCode.size());
             return send(link, 0xF001, &res, 1, sizeof res, kLoginVerifyResDesc, field_count(kLoginVerifyResDesc),
-                        r.seq, r.uid);
+                        r.seq, r.uid, describeLogin(res));
         }
         case 0x0007: {
             time_sync_s sync{};
             uint64_t t2 = now();
             depacket(in, kTimeSyncDesc, field_count(kTimeSyncDesc), &sync);
             time_sync_s res{sync.t1, t2, now(), 0, 0, 0};
-            return send(link, 0xF007, &res, 1, sizeof res, kTimeSyncDesc, field_count(kTimeSyncDesc), r.seq, r.uid);
+            return send(link, 0xF007, &res, 1, sizeof res, kTimeSyncDesc, field_count(kTimeSyncDesc), r.seq, r.uid,
+                        describeTimeSync(res));
         }
         case 0x0010: {
             buf_del(in, static_cast<uint32_t>(r.packet.size()));
             const auto& list = scenario_.servers;
             return send(link, 0xF010, list.data(), static_cast<int>(list.size()), sizeof(serverres_s),
-                        kServerResDesc, field_count(kServerResDesc), r.seq, r.uid);
+                        kServerResDesc, field_count(kServerResDesc), r.seq, r.uid,
+                        describeServers(list.data(), list.size()));
         }
         case 0x0014: {
             role_base_wire_s req{};
@@ -276,15 +277,16 @@ bool Server::answer(Link& link, const Request& r) {
             res.result = scenario_.createRoleResult;
             utf8_copy(res.role_name, sizeof res.role_name, req.name, strnlen(req.name, sizeof req.name));
             return send(link, 0xF014, &res, 1, sizeof res, kCreateRoleResDesc, field_count(kCreateRoleResDesc),
-                        r.seq, r.uid);
+                        r.seq, r.uid, describeCreateRole(res));
         }
         case 0x0011:
         case 0x0012:
             buf_del(in, static_cast<uint32_t>(r.packet.size()));
             return send(link, 0xF200, &scenario_.player, 1, sizeof(player_subset), kPlayerSubsetDesc,
-                        field_count(kPlayerSubsetDesc), r.seq, r.uid);
+                        field_count(kPlayerSubsetDesc), r.seq, r.uid, describePlayer(scenario_.player));
         default:
             buf_del(in, static_cast<uint32_t>(r.packet.size()));
+            note("no answer to 0x%04X seq %u", r.cmd, r.seq);
             return true;
     }
 }
@@ -303,25 +305,29 @@ bool Server::carryOut(Link& link, const Event& e) {
         case Event::Kind::Push:
             return sendBody(link, e.cmd, e.body, 0, 0);
         case Event::Kind::Raw:
+            note("raw %zu bytes", e.body.size());
             return sendAll(link.fd, e.body.data(), e.body.size());
         case Event::Kind::DownLine: {
             down_line_res_s res{0, e.reason};
-            return send(link, 0x0000, &res, 1, sizeof res, kDownLineResDesc, field_count(kDownLineResDesc), 0, 0);
+            return send(link, 0x0000, &res, 1, sizeof res, kDownLineResDesc, field_count(kDownLineResDesc), 0, 0,
+                        describeDownLine(res));
         }
         case Event::Kind::Close:
+            note("close the link");
             return false;
     }
     return false;
 }
 
 bool Server::send(Link& link, uint16_t cmd, const void* records, int count, uint32_t stride,
-                  const field_desc_s* table, int n, uint32_t seq, uint32_t uid) {
+                  const field_desc_s* table, int n, uint32_t seq, uint32_t uid, const std::string& what) {
     BufPtr out(buf_calloc(kLinkBuffer));
     pkt_head_s head{};
     head.cmdid = cmd;
     head.seq = seq;
     head.uid = uid;
     if (!out || enpacket(&head, records, count, stride, table, n, out.get()) < 0) return false;
+    note("send 0x%04X seq %u uid %u: %s", cmd, seq, uid, what.c_str());
     return sendAll(link.fd, out->pos, out->size);
 }
 
@@ -341,7 +347,17 @@ bool Server::sendBody(Link& link, uint16_t cmd, const std::vector<uint8_t>& body
     out->pos[3] = static_cast<uint8_t>(len);
     out->pos[6] = static_cast<uint8_t>(check);
     out->pos[7] = static_cast<uint8_t>(check >> 8);
+    note("push 0x%04X seq %u: %zu body bytes", cmd, seq, body.size());
     return sendAll(link.fd, out->pos, out->size);
+}
+
+void Server::note(const char* fmt, ...) {
+    if (!log_) return;
+    va_list ap;
+    va_start(ap, fmt);
+    std::string line = eng::formatV(fmt, ap);
+    va_end(ap);
+    log_(line);
 }
 
 uint64_t Server::now() { return scenario_.clock ? scenario_.clock() : static_cast<uint64_t>(tm64()); }

@@ -9,8 +9,14 @@
 //   0x0011, 0x0012 -> 0xF200 with the scenario's player record
 // Answers carry the request's sequence number and user id. It serves any number of clients, one
 // thread for all, until stopped.
+//
+// With a log set, it says what it does, one line each: a link opened or closed, a request received
+// ("recv 0x0001 seq 3 uid 42: user_id=42 token=*** ..."), an answer or push sent ("send 0xF001 seq 3
+// uid 42: code=E001"), a request left unanswered.
 
 #include <condition_variable>
+#include <functional>
+#include <string>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -30,6 +36,8 @@ struct Request {
 
 class Server {
 public:
+    using Log = std::function<void(const std::string& line)>;
+
     explicit Server(Scenario scenario);
     ~Server();
     Server(const Server&) = delete;
@@ -40,6 +48,8 @@ public:
     // Closes every link and the listening socket and joins the thread. Safe to call twice.
     void stop();
     uint16_t port() const { return port_; }
+    // Where the lines go, called on the serving thread; set it before start. Unset, nothing is said.
+    void setLog(Log log) { log_ = std::move(log); }
 
     // Every request received so far, in order.
     std::vector<Request> requests() const;
@@ -64,12 +74,15 @@ private:
     // False when the link is to be closed.
     bool carryOut(Link& link, const Event& e);
     void runQueued();
+    // what: the answer in short, for the log.
     bool send(Link& link, uint16_t cmd, const void* records, int count, uint32_t stride, const field_desc_s* table,
-              int n, uint32_t seq, uint32_t uid);
+              int n, uint32_t seq, uint32_t uid, const std::string& what);
     bool sendBody(Link& link, uint16_t cmd, const std::vector<uint8_t>& body, uint32_t seq, uint32_t uid);
     uint64_t now();
+    void note(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
     Scenario scenario_;
+    Log log_;
     std::vector<bool> fired_;
     int listen_ = -1;
     int wake_[2] = {-1, -1};

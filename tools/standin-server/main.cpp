@@ -1,5 +1,6 @@
 // The stand-in game server as a program: standin-server [--port N] [--scenario FILE]
-// Its first output line is the port it listens on; it serves until SIGINT or SIGTERM.
+// Its first output line is the port it listens on; then one line for each request it receives and
+// each answer or push it sends. It serves until SIGINT or SIGTERM.
 
 #include <csignal>
 #include <cstdio>
@@ -45,8 +46,11 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // The log goes on when whoever reads it has gone.
+    std::signal(SIGPIPE, SIG_IGN);
 
     standin_game::Server server(std::move(scenario));
+    server.setLog([](const std::string& line) { eng::logText(line + "\n"); });
     if (!server.start(static_cast<uint16_t>(port))) {
         eng::log("cannot listen on 127.0.0.1:%ld\n", port);
         return 1;

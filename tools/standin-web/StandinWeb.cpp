@@ -7,11 +7,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string_view>
 
 namespace standin_web {
 namespace {
@@ -73,7 +75,8 @@ const char* reason(int status) {
     return "Error";
 }
 
-void sendHead(int fd, int status, std::uint64_t length, const char* type, const std::string& extra = {}) {
+// Sends the head of an answer; the answer in short, for the log.
+std::string sendHead(int fd, int status, std::uint64_t length, const char* type, const std::string& extra = {}) {
     std::string head = "HTTP/1.1 " + std::to_string(status) + " " + reason(status) + "\r\n";
     head += "Content-Type: " + std::string(type) + "\r\n";
     head += "Content-Length: " + std::to_string(length) + "\r\n";
@@ -81,11 +84,13 @@ void sendHead(int fd, int status, std::uint64_t length, const char* type, const 
     head += extra;
     head += "Connection: close\r\n\r\n";
     sendAll(fd, head.data(), head.size());
+    return std::to_string(status) + ", " + std::to_string(length) + " bytes";
 }
 
-void sendText(int fd, int status, const std::string& body, bool withBody) {
-    sendHead(fd, status, body.size(), "text/plain; charset=utf-8");
+std::string sendText(int fd, int status, const std::string& body, bool withBody) {
+    std::string said = sendHead(fd, status, body.size(), "text/plain; charset=utf-8");
     if (withBody) sendAll(fd, body.data(), body.size());
+    return said;
 }
 
 // "%xx" decoding of a path; nullopt for a malformed escape or a NUL.
@@ -172,7 +177,8 @@ void sendFileBytes(int fd, const fs::path& file, std::uint64_t offset, std::uint
     }
 }
 
-void serveFile(int fd, const Scenario& s, const std::string& path, const std::string& rangeHeader, bool withBody) {
+std::string serveFile(int fd, const Scenario& s, const std::string& path, const std::string& rangeHeader,
+                      bool withBody) {
     auto file = servedFile(s.root, path);
     if (!file) return sendText(fd, 404, "not found", withBody);
     std::error_code ec;
@@ -181,21 +187,20 @@ void serveFile(int fd, const Scenario& s, const std::string& path, const std::st
     ByteRange range;
     RangeResult r = (withBody && !s.ignoreRange && !rangeHeader.empty()) ? parseRange(rangeHeader, size, range)
                                                                        : RangeResult::None;
-    if (r == RangeResult::Unsatisfiable) {
-        sendHead(fd, 416, 0, "text/plain", "Content-Range: bytes */" + std::to_string(size) + "\r\n");
-        return;
-    }
+    if (r == RangeResult::Unsatisfiable)
+        return sendHead(fd, 416, 0, "text/plain", "Content-Range: bytes */" + std::to_string(size) + "\r\n");
     if (r == RangeResult::None) {
-        sendHead(fd, 200, size, "application/octet-stream");
+        std::string said = sendHead(fd, 200, size, "application/octet-stream");
         if (withBody) sendFileBytes(fd, *file, 0, size);
-        return;
+        return said;
     }
     std::uint64_t count = range.last - range.first + 1;
     count -= std::min(count, s.shortBy);
-    sendHead(fd, 206, count, "application/octet-stream",
-             "Content-Range: bytes " + std::to_string(range.first) + "-" + std::to_string(range.last) + "/" +
-                 std::to_string(size) + "\r\n");
+    std::string said = sendHead(fd, 206, count, "application/octet-stream",
+                                "Content-Range: bytes " + std::to_string(range.first) + "-" +
+                                    std::to_string(range.last) + "/" + std::to_string(size) + "\r\n");
     sendFileBytes(fd, *file, range.first, count);
+    return said;
 }
 
 std::string updateAnswer(const Scenario& s, std::uint16_t port) {
@@ -240,6 +245,8 @@ bool applySetting(Options& o, const std::string& key, const std::string& value, 
         ok = parseNumber(value, s.shortBy);
     } else if (key == "silent") {
         ok = parseFlag(value, s.silent);
+    } else if (key == "not-found") {
+        ok = parseFlag(value, s.notFound);
     } else {
         error = "unknown setting: " + key;
         return false;
@@ -279,7 +286,7 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
             return false;
         }
         std::string key = arg.substr(2);
-        if (key == "ignore-range" || key == "silent") {
+        if (key == "ignore-range" || key == "silent" || key == "not-found") {
             if (!applySetting(options, key, "1", error)) return false;
             continue;
         }
@@ -335,6 +342,11 @@ void WebServer::stop() {
 void WebServer::setScenario(Scenario scenario) {
     std::lock_guard<std::mutex> lock(mutex_);
     scenario_ = std::move(scenario);
+}
+
+void WebServer::setLog(Log log) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    log_ = std::move(log);
 }
 
 std::vector<RequestRecord> WebServer::requests() const {
@@ -400,6 +412,69 @@ RequestRecord parseHead(const std::string& head) {
     return rec;
 }
 
+// Query values that are secrets of the player or the device.
+bool secretKey(std::string_view key) { return key == "token" || key == "sid" || key == "imsi" || key == "imei"; }
+
+std::string maskedTarget(const std::string& target) {
+    size_t query = target.find('?');
+    if (query == std::string::npos) return target;
+    std::string out = target.substr(0, query + 1);
+    std::string_view rest(target);
+    rest.remove_prefix(query + 1);
+    for (bool first = true; ; first = false) {
+        size_t amp = rest.find('&');
+        std::string_view pair = rest.substr(0, amp);
+        size_t eq = pair.find('=');
+        if (!first) out += '&';
+        out += eq != std::string_view::npos && secretKey(pair.substr(0, eq)) ? std::string(pair.substr(0, eq)) + "=***"
+                                                                             : std::string(pair);
+        if (amp == std::string_view::npos) break;
+        rest.remove_prefix(amp + 1);
+    }
+    return out;
+}
+
+// The update answer as it may be logged: session ids (lines of code 3) masked.
+std::string maskedUpdate(const std::string& body) {
+    std::string out;
+    size_t at = 0;
+    for (;;) {
+        size_t eol = body.find('\n', at);
+        std::string line = body.substr(at, eol == std::string::npos ? std::string::npos : eol - at);
+        out += line.size() > 2 && line[0] == '3' && !std::isdigit(static_cast<unsigned char>(line[1]))
+                   ? line.substr(0, 2) + "***"
+                   : line;
+        if (eol == std::string::npos) break;
+        out += "\\n";
+        at = eol + 1;
+    }
+    return out;
+}
+
+std::string describeRequest(const RequestRecord& rec) {
+    if (rec.method.empty()) return "unreadable request";
+    std::string out = rec.method + " " + maskedTarget(rec.target);
+    if (!rec.range.empty()) out += " range " + rec.range;
+    return out;
+}
+
+// Answers the request; the answer in short.
+std::string respond(int fd, const Scenario& s, const RequestRecord& rec, std::uint16_t port) {
+    if (s.silent) return "none: closed at once";
+    if (rec.method.empty()) return sendText(fd, 400, "bad request", true);
+    bool withBody = rec.method == "GET";
+    if (!withBody && rec.method != "HEAD") return sendText(fd, 405, "method not allowed", true);
+    if (s.notFound) return sendHead(fd, 404, 0, "text/plain");
+    if (isWebPath(rec.target, "/update")) {
+        std::string body = updateAnswer(s, port);
+        return sendText(fd, 200, body, withBody) + ": " + maskedUpdate(body);
+    }
+    if (isWebPath(rec.target, "/token")) return sendText(fd, 200, s.tokenUserId, withBody) + ": " + s.tokenUserId;
+    if (isWebPath(rec.target, "/paysend")) return sendText(fd, 200, s.payOrder, withBody) + ": ***";
+    std::string path = rec.target.substr(0, rec.target.find('?'));
+    return serveFile(fd, s, path, rec.range, withBody);
+}
+
 }  // namespace
 
 void WebServer::handle(int fd) {
@@ -416,21 +491,18 @@ void WebServer::handle(int fd) {
     RequestRecord rec = parseHead(head);
 
     Scenario s;
+    Log log;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (records_.size() >= kMaxRecords) records_.erase(records_.begin());
         records_.push_back(rec);
         s = scenario_;
+        log = log_;
     }
-    if (s.silent) return;
-    if (rec.method.empty()) return sendText(fd, 400, "bad request", true);
-    bool withBody = rec.method == "GET";
-    if (!withBody && rec.method != "HEAD") return sendText(fd, 405, "method not allowed", true);
-    if (isWebPath(rec.target, "/update")) return sendText(fd, 200, updateAnswer(s, port_), withBody);
-    if (isWebPath(rec.target, "/token")) return sendText(fd, 200, s.tokenUserId, withBody);
-    if (isWebPath(rec.target, "/paysend")) return sendText(fd, 200, s.payOrder, withBody);
-    std::string path = rec.target.substr(0, rec.target.find('?'));
-    serveFile(fd, s, path, rec.range, withBody);
+    if (log) log(describeRequest(rec));
+    std::string said = respond(fd, s, rec, port_);
+    if (log) log("answer " + said);
 }
+
 
 }  // namespace standin_web

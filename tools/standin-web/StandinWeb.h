@@ -1,10 +1,12 @@
 #pragma once
 // A stand-in of the update-and-payment web service on 127.0.0.1: "/update?", "/token?" and
 // "/paysend?" answer a scenario; every other path is a file of the served folder (HEAD, GET and
-// ranged GET).
+// ranged GET). With a log set it says one line per request ("GET /update?uid=1&imsi=*** ...") and
+// one per answer ("answer 200, 1 bytes: 0"), secrets masked.
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -22,6 +24,7 @@ struct Scenario {
     bool ignoreRange = false;  // ranged GETs get 200 and the whole file
     std::uint64_t shortBy = 0; // ranged answers carry this many bytes fewer than asked
     bool silent = false;       // every connection is closed without an answer
+    bool notFound = false;     // every request is answered "404" with Content-Length 0
 };
 
 struct Options {
@@ -31,12 +34,12 @@ struct Options {
 };
 
 // Sets one scenario key (the long option names without "--": update, token, order, root,
-// ignore-range, short-by, silent; "port" sets the options' port). False with a message otherwise.
+// ignore-range, short-by, silent, not-found; "port" sets the options' port). False with a message otherwise.
 bool applySetting(Options& options, const std::string& key, const std::string& value, std::string& error);
 // "key=value" lines; "update" may repeat; blank lines and lines starting with '#' are skipped.
 bool loadScenarioFile(const std::string& path, Options& options, std::string& error);
 // --port N --root DIR --update LINE... --token ID --order TEXT --ignore-range --short-by N --silent
-// --scenario FILE (applied where it stands, so later options override it).
+// --not-found --scenario FILE (applied where it stands, so later options override it).
 bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error);
 
 struct RequestRecord {
@@ -47,6 +50,8 @@ struct RequestRecord {
 
 class WebServer {
 public:
+    using Log = std::function<void(const std::string& line)>;
+
     explicit WebServer(Scenario scenario = {});
     ~WebServer();
     WebServer(const WebServer&) = delete;
@@ -58,6 +63,8 @@ public:
     std::uint16_t port() const { return port_; }
 
     void setScenario(Scenario scenario);
+    // Where the lines go, called on the serving thread; unset, nothing is said.
+    void setLog(Log log);
     // The requests served so far, oldest first (the last kMaxRecords).
     std::vector<RequestRecord> requests() const;
     static constexpr size_t kMaxRecords = 1024;
@@ -69,6 +76,7 @@ private:
 
     mutable std::mutex mutex_;
     Scenario scenario_;
+    Log log_;
     std::vector<RequestRecord> records_;
     int listenFd_ = -1;
     int wakeFds_[2] = {-1, -1};

@@ -1,6 +1,7 @@
 // standin-web [--port N] [--root DIR] [--update LINE]... [--token ID] [--order TEXT]
-//             [--scenario FILE] [--ignore-range] [--short-by N] [--silent]
-// Prints the port it listens on (127.0.0.1) as its first line, then serves until SIGINT or SIGTERM.
+//             [--scenario FILE] [--ignore-range] [--short-by N] [--silent] [--not-found]
+// Prints the port it listens on (127.0.0.1) as its first line, then one line for each request and
+// each answer, and serves until SIGINT or SIGTERM.
 #include <csignal>
 #include <cstdio>
 
@@ -19,8 +20,14 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     // Blocked before the server thread starts, so only sigwait below receives them.
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // The log goes on when whoever reads it has gone.
+    std::signal(SIGPIPE, SIG_IGN);
 
     standin_web::WebServer server(options.scenario);
+    server.setLog([](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    });
     if (!server.start(options.port)) {
         std::perror("standin-web: listen");
         return 1;

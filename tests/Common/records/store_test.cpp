@@ -116,6 +116,15 @@ TEST_F(StoreTest, ANewStoreIsZeroedAndEmpty) {
 TEST_F(StoreTest, AccessReturnsTheOneStore) {
     GlobalDataMgr* first = store();
     EXPECT_EQ(store(), first);
+    EXPECT_EQ(GlobalDataMgr::currentGlobalDataMgr(), first);
+}
+
+TEST_F(StoreTest, AskingForTheCurrentStoreNeverCreatesOne) {
+    EXPECT_EQ(GlobalDataMgr::currentGlobalDataMgr(), nullptr);
+    EXPECT_EQ(GlobalDataMgr::currentGlobalDataMgr(), nullptr);
+    store();
+    GlobalDataMgr::purgeGlobalDataMgr();
+    EXPECT_EQ(GlobalDataMgr::currentGlobalDataMgr(), nullptr);
 }
 
 // LeakSanitizer reports any owned record the destructor leaves behind.
@@ -163,15 +172,8 @@ TEST_F(StoreTest, TablesAreEmptyUntilLoaded) {
     EXPECT_TRUE(s->getKeywordString()->empty());
 }
 
-TEST(StoreTables, FilesFollowTheLoadOrder) {
-    EXPECT_EQ(GlobalDataMgr::kTableCount, 48);
-    EXPECT_STREQ(GlobalDataMgr::kTableFiles[GlobalDataMgr::kKeywordTable], "csv/keyword.csv");
-    EXPECT_STREQ(GlobalDataMgr::kTableFiles[26], "csv/activity_award_response.csv");
-    EXPECT_EQ(GlobalDataMgr::kActivityAwardResponseTable, 26);
-    EXPECT_STREQ(GlobalDataMgr::kTableFiles[GlobalDataMgr::kActivitySysUnfinishTaskTable],
-                 "csv/active_unfinish_task.csv");
-    EXPECT_STREQ(GlobalDataMgr::kTableFiles[GlobalDataMgr::kEveryDayWorkTable],
-                 "csv/every_day_work_table.csv");
+// The load order itself is checked against the whole list where the store loads (data_store_test).
+TEST(StoreTables, EveryLoadedTableIsInstalled) {
     // A table the store loads from the data folder must be one the first start installs there.
     const auto& installed = ResourcesManager::sDataFileList;
     for (const char* file : GlobalDataMgr::kTableFiles) {

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/base/Reset.h"
 #include "engine/platform/FileUtils.h"
@@ -50,14 +51,38 @@ protected:
     testing_support::TempDir package;
 };
 
-TEST_F(ResourcesManagerTest, ListHoldsTheSixtyNineDataFilesOnce) {
-    std::set<std::string> names(ResourcesManager::sDataFileList.begin(),
-                                ResourcesManager::sDataFileList.end());
-    EXPECT_EQ(names.size(), 69u);
-    EXPECT_STREQ(ResourcesManager::sDataFileList.front(), "csv/keyword.csv");
-    EXPECT_STREQ(ResourcesManager::sDataFileList.back(), "xml/activitySys.xml");
-    EXPECT_EQ(names.count("xml/strings.xml"), 1u);
-    EXPECT_EQ(names.count("xml/fonts.xml"), 1u);
+// The installed set in copy order, as the data tables ship.
+const std::vector<std::string> kInstalledFiles = {
+    "csv/keyword.csv", "csv/tradeGoods.csv", "csv/pet_face.csv", "csv/PetSkill.csv",
+    "csv/talent_huashan.csv", "csv/talent_riyue.csv", "csv/GameCopy.csv", "csv/equipBase_new.csv",
+    "csv/eqQuality.csv", "csv/eqRefine.csv", "csv/player_level_up.csv", "csv/eqUpgrade.csv",
+    "csv/eqEnhance_new.csv", "csv/baginfo.csv", "csv/equip_enhance.csv", "csv/equip_strengthen.csv",
+    "csv/equip_trengthen.csv", "csv/equipbase.csv", "csv/MapInfo.csv", "csv/MapMonster.csv",
+    "csv/MonsterBase.csv", "csv/name.csv", "csv/NPC_BaseInfo.csv", "csv/propbase.csv",
+    "csv/role_player.csv", "csv/skill_system.csv", "csv/skill_upgrade.csv", "csv/task.csv",
+    "csv/rtask.csv", "csv/yzqktask.csv", "csv/vip_award.csv", "csv/vip_info.csv",
+    "csv/vip_privilege.csv", "csv/league_skill.csv", "csv/active_level_award.csv",
+    "csv/active_load_award.csv", "csv/active_signIn_award.csv", "csv/active_online_award.csv",
+    "csv/active_points_award.csv", "csv/rtask_award_option.csv", "csv/bill_map/area_map_tab.csv",
+    "csv/bill_map/world_map_tab.csv", "csv/bill_map/roleinformation.csv", "csv/bill_map/NPC_tab.csv",
+    "csv/bill_map/leaf_map_tbl.csv", "csv/bill_map/NPC.csv", "csv/honourGoods.csv", "csv/tupuGoods.csv",
+    "csv/activity_award_response.csv", "csv/equipTipsBtn.csv", "csv/answer_activity_table.csv",
+    "csv/active_unfinish_task.csv", "csv/treasure_map.csv", "csv/competive_award.csv",
+    "csv/gang_donate_table.csv", "csv/equip_forge.csv", "csv/FirdtPayAward.csv", "csv/PayBase.csv",
+    "csv/ShenShouBase.csv", "csv/ShenShouMonster.csv", "csv/ShenShouRule.csv", "csv/OfflinePractice.csv",
+    "csv/function_open_table.csv", "csv/MigQianKunBase.csv", "csv/MigQianKunReward.csv",
+    "csv/every_day_work_table.csv", "xml/strings.xml", "xml/fonts.xml", "xml/activitySys.xml",
+};
+
+TEST_F(ResourcesManagerTest, TheFirstStartCopiesTheSixtyNineFilesInOrder) {
+    ASSERT_EQ(kInstalledFiles.size(), 69u);
+    fillPackage();
+    testing_support::LogCapture log;
+    ASSERT_EQ(manager().initApp(), 1);
+    std::vector<std::string> copied;
+    for (const std::string& line : log.lines())
+        if (line.starts_with("copying file: ")) copied.push_back(line.substr(14));
+    EXPECT_EQ(copied, kInstalledFiles);
 }
 
 TEST_F(ResourcesManagerTest, PathsAreBelowTheWritableDataFolder) {
@@ -113,24 +138,49 @@ TEST_F(ResourcesManagerTest, NewPackageReinstallsPreferringTheDataFolder) {
 TEST_F(ResourcesManagerTest, FailedCopyIsReportedAndRetriedNextStart) {
     fillPackage();
     fs::remove(package.path() / "csv/PayBase.csv");
-    package.write("xml/fonts.xml", "");  // nothing read: never installed
     testing_support::LogCapture log;
     EXPECT_EQ(manager().initApp(), 0);
     EXPECT_TRUE(log.contains("copy csv/PayBase.csv failed due to NULL data "));
-    EXPECT_TRUE(log.contains("copy xml/fonts.xml failed due to NULL data "));
-    EXPECT_TRUE(log.contains("2 of 69 data files not installed: csv/PayBase.csv, xml/fonts.xml"));
+    EXPECT_TRUE(log.contains("1 of 69 data files not installed: csv/PayBase.csv"));
     EXPECT_EQ(log.count("copying file: "), 69u);  // one failure does not stop the loop
     EXPECT_TRUE(fs::exists(installed("xml/activitySys.xml")));
     EXPECT_FALSE(eng::Settings::shared().getBool("isInitApp", false));
 
     package.write("csv/PayBase.csv", "pay\n");
-    package.write("xml/fonts.xml", "<fonts/>");
     start();
     log.clear();
     EXPECT_EQ(manager().initApp(), 1);
     EXPECT_EQ(log.count("copying file: "), 69u);
     EXPECT_EQ(readFile(installed("csv/PayBase.csv")), "pay\n");
     EXPECT_TRUE(eng::Settings::shared().getBool("isInitApp", false));
+}
+
+// An empty packaged file has nothing to install: it is logged and skipped, and the start goes on.
+TEST_F(ResourcesManagerTest, AnEmptyFileIsSkippedNotFailed) {
+    fillPackage();
+    package.write("xml/fonts.xml", "");
+    testing_support::LogCapture log;
+    EXPECT_EQ(manager().initApp(), 1);
+    EXPECT_EQ(log.count("copy xml/fonts.xml failed due to NULL data "), 1u);
+    EXPECT_FALSE(log.contains("not installed"));
+    EXPECT_FALSE(fs::exists(installed("xml/fonts.xml")));
+    EXPECT_TRUE(fs::exists(installed("xml/activitySys.xml")));
+    EXPECT_TRUE(eng::Settings::shared().getBool("isInitApp", false));
+    start();
+    log.clear();
+    EXPECT_EQ(manager().initApp(), 1);
+    EXPECT_EQ(log.count("copying file: "), 0u);
+}
+
+TEST_F(ResourcesManagerTest, AnUnreadableFileFails) {
+    fillPackage();
+    // A folder where the file should be: found, but nothing can be read from it.
+    fs::remove(package.path() / "csv/task.csv");
+    fs::create_directories(package.path() / "csv/task.csv");
+    testing_support::LogCapture log;
+    EXPECT_EQ(manager().initApp(), 0);
+    EXPECT_TRUE(log.contains("1 of 69 data files not installed: csv/task.csv"));
+    EXPECT_FALSE(eng::Settings::shared().getBool("isInitApp", false));
 }
 
 TEST_F(ResourcesManagerTest, UnwritableDestinationFailsWithoutTouchingTheOldCopy) {

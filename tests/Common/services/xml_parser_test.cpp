@@ -7,6 +7,7 @@
 
 #include "engine/base/Reset.h"
 #include "engine/platform/FileUtils.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -123,7 +124,9 @@ TEST_F(XMLParserTest, OverlongTextIsCutOnACharacterBoundary) {
     std::string value;
     while (value.size() < XMLParser::kMaxTextBytes + 10) value += "中";
     std::string xml = "<r><string name=\"a\">x" + value + "</string></r>";
+    testing_support::LogCapture log;
     XMLParser* table = XMLParser::parseWithString(xml.c_str());
+    EXPECT_EQ(log.count("strings: the text of a is cut from "), 1u);
     ASSERT_NE(table, nullptr);
     const std::string* got = table->getString("a");
     ASSERT_NE(got, nullptr);

@@ -203,6 +203,27 @@ TEST_F(BagSyncTest, ReportsReachTheStoreCreatedAnew) {
     EXPECT_EQ(money(), (std::vector<uint32_t>{40, 0, 0, 0}));
 }
 
+// The reports' records live on the handler's stack here: there is no store to decode into.
+TEST_F(BagSyncTest, AReportWhileNoStoreExistsChangesNothingAndLoadsNoStore) {
+    {
+        StderrCapture quiet;
+        GlobalDataMgr::purgeGlobalDataMgr();
+    }
+    store = nullptr;
+    operate_goods_res_s goods{0, 0, 2, 1, 0, 0, 3, kPotion};
+    operate_money_res_s money{0, 0, 0, 0, 40};
+    operate_goods_res_s move{0, 2, 1, 1, 0, 1, 3, kPotion};
+    StderrCapture err;
+    testing_support::LogCapture log;
+    MessageHandler::sharedMessageHandler()->handle("OperateGoods", &goods);
+    MessageHandler::sharedMessageHandler()->handle("OperiteMoney", &money);
+    MessageHandler::sharedMessageHandler()->handle("OperateGoods", &move);
+    EXPECT_EQ(BagGlobalDataLogic::sharedBagGlobalDataLogic()->GetTheSameGoodsId(&goods), nullptr);
+    EXPECT_EQ(GlobalDataMgr::currentGlobalDataMgr(), nullptr);
+    EXPECT_FALSE(log.contains("load csv resource"));
+    EXPECT_EQ(err.countPrefix("filedata"), 0u);
+}
+
 TEST_F(BagSyncTest, OneInstanceThatStopsObservingWhenPurged) {
     BagGlobalDataLogic* logic = BagGlobalDataLogic::sharedBagGlobalDataLogic();
     EXPECT_EQ(BagGlobalDataLogic::sharedBagGlobalDataLogic(), logic);

@@ -19,36 +19,70 @@ using store_test::StderrCapture;
 using store_test::StoreTest;
 using Table = csv_s* (GlobalDataMgr::*)();
 
-// Every loaded table of the store but table 27, which is read as a member.
-const std::vector<Table> kTableAccessors = {
-    &GlobalDataMgr::getKeywordTable, &GlobalDataMgr::getTaskTable, &GlobalDataMgr::getRTaskTable,
-    &GlobalDataMgr::getYZQKTaskTable, &GlobalDataMgr::getRTaskAwardOptionTable,
-    &GlobalDataMgr::getNpcTable, &GlobalDataMgr::getMapMonsterTable, &GlobalDataMgr::getGoodTable,
-    &GlobalDataMgr::getMonsterBaseTable, &GlobalDataMgr::getMapInfoTable,
-    &GlobalDataMgr::getSkillSysTable, &GlobalDataMgr::getEquipStrengthenTable,
-    &GlobalDataMgr::getSkillUpGradeTable, &GlobalDataMgr::getEquipBaseNewTable,
-    &GlobalDataMgr::getEqEnhanceNewTable, &GlobalDataMgr::getEqUpgradeTable,
-    &GlobalDataMgr::getEqRefineTable, &GlobalDataMgr::getGameCopyTable,
-    &GlobalDataMgr::getLevelUpTable, &GlobalDataMgr::getTalentHuaShanTable,
-    &GlobalDataMgr::getTalentRiYueTable, &GlobalDataMgr::getActivitySysLevelAwardTable,
-    &GlobalDataMgr::getActivitySysSigninAwardTable, &GlobalDataMgr::getActivitySysLoadAwardTable,
-    &GlobalDataMgr::getActivitySysOnlineAwardTable, &GlobalDataMgr::getActivitySysActiveAwardTable,
-    &GlobalDataMgr::getActivitySysUnfinishTaskTable, &GlobalDataMgr::getPetFaceTable,
-    &GlobalDataMgr::getPetSkillTable, &GlobalDataMgr::getTradeSysGoodsTable,
-    &GlobalDataMgr::getHonourGoodsTable, &GlobalDataMgr::getTupuGoodsTable,
-    &GlobalDataMgr::getEquipTipsBtnTable, &GlobalDataMgr::getTreasureMapTable,
-    &GlobalDataMgr::getCompetiveAwardTable, &GlobalDataMgr::getEqForgeTable,
-    &GlobalDataMgr::getPayAwardTable, &GlobalDataMgr::getPayBaseTable,
-    &GlobalDataMgr::getShenShouRuleTable, &GlobalDataMgr::getShenShouMonsterTable,
-    &GlobalDataMgr::getShenShouBaseTable, &GlobalDataMgr::getOfflinePracticeTable,
-    &GlobalDataMgr::getGangDonateTable, &GlobalDataMgr::getFunctionOpenTable,
-    &GlobalDataMgr::getMigQianKunBaseTable, &GlobalDataMgr::getMigQianKunRewardTable,
-    &GlobalDataMgr::getEveryDayWorkTable,
+// The 48 tables in load order, each with the accessor that returns it; table 27 has none (it is read
+// as a member).
+struct LoadedTable {
+    const char* file;
+    Table accessor;
+};
+const std::vector<LoadedTable> kLoadOrder = {
+    {"csv/keyword.csv", &GlobalDataMgr::getKeywordTable},
+    {"csv/task.csv", &GlobalDataMgr::getTaskTable},
+    {"csv/rtask.csv", &GlobalDataMgr::getRTaskTable},
+    {"csv/yzqktask.csv", &GlobalDataMgr::getYZQKTaskTable},
+    {"csv/rtask_award_option.csv", &GlobalDataMgr::getRTaskAwardOptionTable},
+    {"csv/NPC_BaseInfo.csv", &GlobalDataMgr::getNpcTable},
+    {"csv/MapMonster.csv", &GlobalDataMgr::getMapMonsterTable},
+    {"csv/propbase.csv", &GlobalDataMgr::getGoodTable},
+    {"csv/MonsterBase.csv", &GlobalDataMgr::getMonsterBaseTable},
+    {"csv/MapInfo.csv", &GlobalDataMgr::getMapInfoTable},
+    {"csv/skill_system.csv", &GlobalDataMgr::getSkillSysTable},
+    {"csv/equip_trengthen.csv", &GlobalDataMgr::getEquipStrengthenTable},
+    {"csv/skill_upgrade.csv", &GlobalDataMgr::getSkillUpGradeTable},
+    {"csv/equipBase_new.csv", &GlobalDataMgr::getEquipBaseNewTable},
+    {"csv/eqEnhance_new.csv", &GlobalDataMgr::getEqEnhanceNewTable},
+    {"csv/eqUpgrade.csv", &GlobalDataMgr::getEqUpgradeTable},
+    {"csv/eqRefine.csv", &GlobalDataMgr::getEqRefineTable},
+    {"csv/GameCopy.csv", &GlobalDataMgr::getGameCopyTable},
+    {"csv/player_level_up.csv", &GlobalDataMgr::getLevelUpTable},
+    {"csv/talent_huashan.csv", &GlobalDataMgr::getTalentHuaShanTable},
+    {"csv/talent_riyue.csv", &GlobalDataMgr::getTalentRiYueTable},
+    {"csv/active_level_award.csv", &GlobalDataMgr::getActivitySysLevelAwardTable},
+    {"csv/active_signIn_award.csv", &GlobalDataMgr::getActivitySysSigninAwardTable},
+    {"csv/active_load_award.csv", &GlobalDataMgr::getActivitySysLoadAwardTable},
+    {"csv/active_online_award.csv", &GlobalDataMgr::getActivitySysOnlineAwardTable},
+    {"csv/active_points_award.csv", &GlobalDataMgr::getActivitySysActiveAwardTable},
+    {"csv/activity_award_response.csv", nullptr},
+    {"csv/active_unfinish_task.csv", &GlobalDataMgr::getActivitySysUnfinishTaskTable},
+    {"csv/pet_face.csv", &GlobalDataMgr::getPetFaceTable},
+    {"csv/PetSkill.csv", &GlobalDataMgr::getPetSkillTable},
+    {"csv/tradeGoods.csv", &GlobalDataMgr::getTradeSysGoodsTable},
+    {"csv/honourGoods.csv", &GlobalDataMgr::getHonourGoodsTable},
+    {"csv/tupuGoods.csv", &GlobalDataMgr::getTupuGoodsTable},
+    {"csv/equipTipsBtn.csv", &GlobalDataMgr::getEquipTipsBtnTable},
+    {"csv/treasure_map.csv", &GlobalDataMgr::getTreasureMapTable},
+    {"csv/competive_award.csv", &GlobalDataMgr::getCompetiveAwardTable},
+    {"csv/equip_forge.csv", &GlobalDataMgr::getEqForgeTable},
+    {"csv/FirdtPayAward.csv", &GlobalDataMgr::getPayAwardTable},
+    {"csv/PayBase.csv", &GlobalDataMgr::getPayBaseTable},
+    {"csv/ShenShouRule.csv", &GlobalDataMgr::getShenShouRuleTable},
+    {"csv/ShenShouMonster.csv", &GlobalDataMgr::getShenShouMonsterTable},
+    {"csv/ShenShouBase.csv", &GlobalDataMgr::getShenShouBaseTable},
+    {"csv/OfflinePractice.csv", &GlobalDataMgr::getOfflinePracticeTable},
+    {"csv/gang_donate_table.csv", &GlobalDataMgr::getGangDonateTable},
+    {"csv/function_open_table.csv", &GlobalDataMgr::getFunctionOpenTable},
+    {"csv/MigQianKunBase.csv", &GlobalDataMgr::getMigQianKunBaseTable},
+    {"csv/MigQianKunReward.csv", &GlobalDataMgr::getMigQianKunRewardTable},
+    {"csv/every_day_work_table.csv", &GlobalDataMgr::getEveryDayWorkTable},
 };
 
+csv_s* tableOf(GlobalDataMgr* store, const LoadedTable& t) {
+    return t.accessor ? (store->*t.accessor)() : store->m_pActivityAwardResponseTable;
+}
+
 int loadedTables(GlobalDataMgr* store) {
-    int n = store->m_pActivityAwardResponseTable != nullptr;
-    for (Table table : kTableAccessors) n += (store->*table)() != nullptr;
+    int n = 0;
+    for (const LoadedTable& t : kLoadOrder) n += tableOf(store, t) != nullptr;
     return n;
 }
 
@@ -64,7 +98,7 @@ protected:
 };
 
 TEST_F(DataStoreTest, LoadsTheSampleDataFromTheWritableFolder) {
-    ASSERT_EQ(kTableAccessors.size() + 1, size_t{GlobalDataMgr::kTableCount});
+    ASSERT_EQ(kLoadOrder.size(), size_t{GlobalDataMgr::kTableCount});
     installSampleData();
     StderrCapture err;
     testing_support::LogCapture log;
@@ -86,6 +120,15 @@ TEST_F(DataStoreTest, LoadsTheSampleDataFromTheWritableFolder) {
     EXPECT_TRUE(store->getStrAccount()->empty());
     EXPECT_EQ(store->getPlayerTalentPointStruct()->free_points, 0u);
     EXPECT_EQ(GlobalDataMgr::sharedGlobalDataMgr(), store);
+}
+
+TEST_F(DataStoreTest, TablesLoadInOrderAndEachAccessorGivesItsOwnFile) {
+    ASSERT_EQ(kLoadOrder.size(), size_t{GlobalDataMgr::kTableCount});
+    for (size_t i = 0; i < kLoadOrder.size(); ++i) EXPECT_STREQ(GlobalDataMgr::kTableFiles[i], kLoadOrder[i].file) << i;
+    // Each file names itself in its one column.
+    for (const LoadedTable& t : kLoadOrder) writable.write(std::string("Resources/") + t.file, std::string(t.file) + "\n");
+    GlobalDataMgr* store = quietStore();
+    for (const LoadedTable& t : kLoadOrder) EXPECT_STREQ(csv_data(tableOf(store, t), 0, 0), t.file);
 }
 
 TEST_F(DataStoreTest, FirstLaunchWithAnEmptyFolderReportsEveryMissingTable) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -25,6 +26,7 @@
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Settings.h"
+#include "engine/events/TouchDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/TextureCache.h"
@@ -225,6 +227,77 @@ TEST_F(UpdateLayerTest, AFailedPackageDownloadIsNotInstalled) {
     EXPECT_NE(channelText("lastApkPath"), sdcard.str() + "game2.apk");
 }
 
+// The package and the archive are announced, but where they should be every request gets "404"
+// with Content-Length 0: nothing counts as downloaded, nothing is installed or unpacked.
+TEST_F(UpdateLayerTest, DownloadsAnsweredNotFoundAreNeitherInstalledNorUnpacked) {
+    standin_web::WebServer missing;
+    standin_web::Scenario notFound;
+    notFound.notFound = true;
+    missing.setScenario(notFound);
+    ASSERT_TRUE(missing.start());
+    const std::string at = "http://127.0.0.1:" + std::to_string(missing.port());
+    eng::Settings::shared().setString("resVer", "1.0.6");
+    serve({"1," + at + "/pkg/game3.apk", "2,1.0.7," + at + "/res/patch.zip"});
+    LogCapture log;
+    UpdateLayer* layer = start();
+    runCheck();
+    EXPECT_FALSE(log.contains("unzip success ! "));
+    EXPECT_FALSE(log.contains("Cannot open"));  // the unpack never started
+    EXPECT_EQ(eng::Settings::shared().getString("resVer", "0"), "1.0.6");
+    runInitApp();
+    ASSERT_TRUE(waitForDownload(layer));
+    director().advance(500000 + kFrame);
+    EXPECT_EQ(status(layer), "下载更新失败...");
+    EXPECT_NE(channelText("lastApkPath"), sdcard.str() + "game3.apk");
+    EXPECT_FALSE(log.contains("call openApkFile finished "));
+    EXPECT_TRUE(fs::is_empty(sdcard.path()));
+    EXPECT_FALSE(fs::exists(writable.path() / "patch.zip"));
+    for (const auto& r : missing.requests()) EXPECT_EQ(r.method, "HEAD") << r.target;
+    missing.stop();
+}
+
+// After a failed package download the login button comes back with a tip; it runs the check again,
+// and a second failure shows the same tip.
+TEST_F(UpdateLayerTest, AFailedPackageDownloadOffersTheCheckAgainFromTheLoginScreen) {
+    serve({"1,http://127.0.0.1:1/game2.apk"});
+    UpdateLayer* layer = start();
+    runCheck();
+    runInitApp();
+    qzGameNotice* notice = loginScreen(layer);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->loginButton()->isVisible());
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(waitForDownload(layer));
+        director().advance(500000 + kFrame);
+        notice = loginScreen(layer);
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->loginButton()->isVisible());
+        EXPECT_EQ(notice->tipText(), "下载更新失败,请点击重试");
+        EXPECT_FALSE(UpdateLayer::isHaveToUpdateVersion);
+
+        auto checksSoFar = [&] {
+            const std::string all = updateRequests();
+            return static_cast<size_t>(std::count(all.begin(), all.end(), '\n'));
+        };
+        const size_t checks = checksSoFar();
+        const eng::Size size = notice->loginButton()->contentSize();
+        const eng::Vec2 middle = notice->loginButton()->convertToWorldSpace({size.width / 2, size.height / 2});
+        director().touchDispatcher().injectBegin({{1, middle}});
+        director().touchDispatcher().injectEnd({{1, middle}});
+        EXPECT_EQ(loginScreen(layer), nullptr);
+        EXPECT_EQ(status(layer), "正在检测更新...");
+        runCheck();
+        EXPECT_EQ(checksSoFar(), checks + 1);
+        EXPECT_TRUE(UpdateLayer::isHaveToUpdateVersion);
+        runInitApp();
+        notice = loginScreen(layer);
+        ASSERT_NE(notice, nullptr);
+        EXPECT_FALSE(notice->loginButton()->isVisible());
+    }
+    EXPECT_EQ(layer->childrenCount(), 2u);
+}
+
 TEST_F(UpdateLayerTest, AResourceArchiveIsUnpackedIntoTheWritableFolderAndItsVersionKept) {
     writeZip(root.str() + "res/patch.zip", {{"Resources/newdir/", ""}, {"Resources/newdir/a.txt", "new data"}});
     serve({"2,1.0.7,http://127.0.0.1:{port}/res/patch.zip", "0"});
@@ -273,6 +346,7 @@ TEST_F(UpdateLayerTest, LinesWithoutAUsableAddressArePassedOver) {
         "1,nohost.apk",
         "1,http://127.0.0.1:{port}",
         "1,http://127.0.0.1:{port}/",
+        "1,http://127.0.0.1:{port}/pkg/.",
         "1,http://127.0.0.1:{port}/" + longName + ".apk",
         "1,http://a-host-name-of-twenty.example/x.apk",
         "1,http://127.0.0.1:99999/x.apk",
@@ -352,6 +426,48 @@ TEST_F(UpdateLayerTest, WhenTheDataFilesCannotBeInstalledTheLoginScreenNeverOpen
     runInitApp();
     EXPECT_EQ(status(layer), "初始化资源失败...");
     EXPECT_EQ(loginScreen(layer), nullptr);
+}
+
+// An empty file in the package has nothing to install: it is skipped, and no start stops at it.
+TEST_F(UpdateLayerTest, AnEmptyPackagedDataFileKeepsNoStartFromTheLoginScreen) {
+    TempDir package;
+    fs::copy(std::string(GAME_SOURCE_DIR) + "/Resources", package.path(), fs::copy_options::recursive);
+    package.write("csv/PayBase.csv", "");
+    eng::FileUtils::shared().setPackageRoot(package.str());
+    serve({"0"});
+    LogCapture log;
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        UpdateLayer* layer = start();
+        runCheck();
+        runInitApp();
+        EXPECT_EQ(status(layer), "初始化资源成功");
+        EXPECT_NE(loginScreen(layer), nullptr);
+        EXPECT_TRUE(eng::Settings::shared().getBool("isInitApp", false));
+        // The app ends; the next start builds everything anew.
+        director().runningScene()->removeAllChildren();
+        BagGlobalDataLogic::purgeBagGlobalDataLogic();
+        GlobalDataMgr::purgeGlobalDataMgr();
+    }
+    EXPECT_EQ(log.count("copy csv/PayBase.csv failed due to NULL data "), 1u);
+    EXPECT_EQ(log.count("copying file: "), 69u);
+    EXPECT_FALSE(fs::exists(writable.path() / "Resources/csv/PayBase.csv"));
+}
+
+// The screen shows the progress the worker writes into the data store.
+TEST_F(UpdateLayerTest, TheDownloadRunsOnTheStoresDownloadState) {
+    root.write("pkg/game3.apk", std::string(1000, 'P'));
+    serve({"1,http://127.0.0.1:{port}/pkg/game3.apk"});
+    // What an earlier download left: its done flag stays set, so a new download needs a state of its own.
+    std::shared_ptr<DownloadState> earlier = GlobalDataMgr::sharedGlobalDataMgr()->getDownloadState();
+    earlier->m_bDownloadComplete = 1;
+    UpdateLayer* layer = start();
+    runCheck();
+    ASSERT_NE(layer->downloadState(), nullptr);
+    EXPECT_NE(layer->downloadState(), earlier);
+    EXPECT_EQ(layer->downloadState(), GlobalDataMgr::sharedGlobalDataMgr()->getDownloadState());
+    ASSERT_TRUE(waitForDownload(layer));
+    EXPECT_EQ(GlobalDataMgr::sharedGlobalDataMgr()->getDownloadState()->m_nDownloadPercent.load(), 100u);
 }
 
 TEST_F(UpdateLayerTest, UpdateSceneHoldsOneUpdateScreen) {

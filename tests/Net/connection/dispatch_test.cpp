@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "ConnectionFixture.h"
@@ -93,6 +95,25 @@ TEST_F(DispatchTest, GarbageBadChecksumUnreadAndUnknownIdsAreSkipped) {
     EXPECT_TRUE(log.contains("default head->cmdid == 1234"));
     // 0x1234, 0xF553 and 0x9999; 0xF110 went to its handler.
     EXPECT_EQ(log.count("this cmdid is not exist"), 3u);
+}
+
+// A routed id whose window is not in the game yet is told apart from an id without a case.
+TEST_F(DispatchTest, AnIdWhoseHandlerIsNotBuiltYetIsSkippedAndNamed) {
+    auto routes = command_table::routes();
+    auto unbuilt = std::find_if(routes.begin(), routes.end(), [](const CommandRoute& r) {
+        return r.kind == CommandRoute::Kind::Handler && !r.fn;
+    });
+    if (unbuilt == routes.end()) GTEST_SKIP() << "every handler is built";
+    char line[40];
+    std::snprintf(line, sizeof line, "handler not built yet: 0x%04X", unbuilt->cmdid);
+    testing_support::LogCapture log;
+    peer_.send(blob(unbuilt->cmdid) + tickAnswer(5));
+    pollWhenReadable();
+    EXPECT_EQ(ticks_->values, (std::vector<intptr_t>{5}));
+    EXPECT_EQ(conn()->receiveBuffer()->size, 0u);
+    EXPECT_EQ(log.count(line), 1u);
+    EXPECT_FALSE(log.contains("this cmdid is not exist"));
+    EXPECT_FALSE(log.contains("default head->cmdid == default"));
 }
 
 TEST_F(DispatchTest, NothingWaitingStillDispatchesWhatIsBufferedAndPostsNothing) {

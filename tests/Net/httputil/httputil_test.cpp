@@ -296,6 +296,42 @@ TEST_F(HttpUtilTest, AFailedSizeQueryCreatesNoLocalFile) {
     EXPECT_TRUE(localEmpty());
 }
 
+// An answer to HEAD that is not "200" with a size names nothing to fetch: an empty file is never
+// taken for a finished download.
+TEST_F(HttpUtilTest, ASizeQueryAnsweredWithoutAFileFailsTheDownload) {
+    served.write("game.apk", pattern(1000));
+    served.write("empty.apk", "");
+    struct Case {
+        const char* what;
+        const char* url;
+        bool notFound;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"404 with Content-Length 0", "/game.apk", true, "size query refused: status 404, size 0"},
+        {"404 with an error page", "/missing.apk", false, "size query refused: status 404, size 9"},
+        {"200 with size 0", "/empty.apk", false, "size query refused: status 200, size 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        standin_web::Scenario s;
+        s.notFound = c.notFound;
+        serve(s);
+        TempDir folder;
+        LogCapture log;
+        EXPECT_EQ(fetch(c.url, folder.str()), -1);
+        EXPECT_TRUE(log.contains(c.log));
+        EXPECT_TRUE(ranges().empty());
+        EXPECT_TRUE(fs::is_empty(folder.path()));
+
+        auto shared = std::make_shared<DownloadState>();
+        HttpUtil::downloadFile(HttpUtil::makeDownloadOrder(kLoopback, web.port(), c.url, folder.str()), shared);
+        EXPECT_EQ(shared->m_bDownloadComplete, 1);
+        EXPECT_EQ(shared->m_bDownloadOk, 0);
+        EXPECT_TRUE(fs::is_empty(folder.path()));
+    }
+}
+
 TEST_F(HttpUtilTest, APieceOfTheWrongShapeStopsTheDownloadWithoutAdvancing) {
     const std::string body = pattern(1000000);
     served.write("game.apk", body);

@@ -192,6 +192,12 @@ TEST_F(ChallengeTest, CancelClosesWithTheCloseSoundAndCallsNothing) {
     EXPECT_TRUE(opener->values.empty());
     EXPECT_EQ(effects(), std::vector<std::string>{kClose});
     EXPECT_EQ(d->parent(), nullptr);
+    // A closed dialog stays closed: no second sound, and no late confirmation.
+    d->CloseTipsLayer(nullptr);
+    d->ComfirmChallenge(nullptr);
+    d->doGuideByID(1);
+    EXPECT_EQ(effects(), std::vector<std::string>{kClose});
+    EXPECT_TRUE(opener->values.empty());
 }
 
 TEST_F(ChallengeTest, TheDialogMayBeRemovedInsideItsOwnHandler) {
@@ -243,9 +249,10 @@ TEST_F(ChallengeTest, CostLineReadsTextIconCostAndQuestion) {
     EXPECT_EQ(opener->values, std::vector<intptr_t>{0});
 }
 
-TEST_F(ChallengeTest, CostTextIsConvertedAndNeverAFormat) {
-    challengeLayer* a = cost("\xD6\xD0", 3);  // "中" in GB2312
-    EXPECT_EQ(texts(a->background()).at(0), "中将消耗");
+// Windows fill the record from their built-in texts: shown as they stand, never guessed at.
+TEST_F(ChallengeTest, CostTextIsShownAsItStandsAndNeverAFormat) {
+    challengeLayer* a = cost("陆路", 3);
+    EXPECT_EQ(texts(a->background()).at(0), "陆路将消耗");
     challengeLayer* b = cost("%s%n%d", 3);
     EXPECT_EQ(texts(b->background()).at(0), "%s%n%d将消耗");
 }
@@ -407,7 +414,7 @@ TEST_F(ChallengeTest, GiftTipsCloseOnATouchOutsideOnly) {
 
 TEST_F(ChallengeTest, AGiftItemTapOpensItsTipsOverTheDialog) {
     installData("1,10,501#2,0,502,0,500\n");
-    registerPictures({{PropTipsLayer::kBackgroundPicture, 266, 387}});
+    registerPictures({{PropTipsLayer::kBackgroundPicture, 266, 387}, {"ui/public/ui_btn_close.png", 40, 40}});
     opener->setPosition(30, 40);  // the tips are placed in the opener's coordinates
     Probe* between = Probe::create(-21);
     Probe* before = Probe::create(-23);

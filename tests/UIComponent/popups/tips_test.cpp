@@ -3,6 +3,7 @@
 #include "PopupTest.h"
 #include "UIComponent/UniformTipsLayer.h"
 #include "engine/text/TextLabel.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -69,6 +70,14 @@ TEST_F(TipsTest, TheValuePicksTheLine) {
     }
 }
 
+TEST_F(TipsTest, EachTipLogsItsLineOnce) {
+    testing_support::LogCapture log;
+    tip("获得", 10500);
+    tip("已开启", 11);
+    EXPECT_EQ(log.count("tip: 获得500银币！"), 1u);
+    EXPECT_EQ(log.count("tip: 已开启阴跷"), 1u);
+}
+
 TEST_F(TipsTest, ASingleLabelIsCentredAndSeveralStartOnePointApart) {
     UniformTipsLayer* plain = tip("msg", 0);
     EXPECT_EQ(plain->contentSize(), Size(324, 41));
@@ -127,10 +136,16 @@ TEST_F(TipsTest, TakesEveryTouchAtPriorityOneWhateverItWasGiven) {
     EXPECT_TRUE(below->events.empty());
 }
 
-TEST_F(TipsTest, OldGb2312TextsAreConverted) {
-    // "中" in GB2312.
-    EXPECT_EQ(tip("\xD6\xD0", 0)->text(), "中");
-    EXPECT_EQ(tip("中", 0)->text(), "中");
+TEST_F(TipsTest, TheCallerSaysWhetherTheTextIsConverted) {
+    // "陆路" in GB2312 is also valid UTF-8 ("½·"): only the caller can tell.
+    const char* gb = "\xC2\xBD\xC2\xB7";
+    UniformTipsLayer* converted = UniformTipsLayer::create(Size(324, 41), -10, Gb2312Text{gb}, 10);
+    ASSERT_NE(converted, nullptr);
+    EXPECT_EQ(converted->text(), "陆路");
+    EXPECT_EQ(labels(converted).at(0)->getString(), "陆路");
+    EXPECT_EQ(labels(converted).at(1)->getString(), "任脉");
+    EXPECT_EQ(tip("陆路", 0)->text(), "陆路");
+    EXPECT_EQ(tip(gb, 0)->text(), gb);
 }
 
 TEST_F(TipsTest, NoTipWhenItsLayerCannotBeMade) {

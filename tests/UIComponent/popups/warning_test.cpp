@@ -5,6 +5,7 @@
 #include "UIComponent/GxMenuEx.h"
 #include "engine/sprites/NineSliceSprite.h"
 #include "engine/text/TextLabel.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -70,7 +71,9 @@ TEST_F(WarningTest, PictureAndWrappedMessageSitInTheMiddle) {
     EXPECT_EQ(bg->contentSize(), Size(300, 40));
 
     std::string message(100, 'x');  // 1000 points at size 20: wraps
+    testing_support::LogCapture log;
     d->setInformation(message, "DFYuanW7-GB2312.ttf", 20, eng::Color3B{255, 255, 255});
+    EXPECT_EQ(log.count("warning: " + message), 1u);
     auto* label = dynamic_cast<eng::TextLabel*>(d->children().at(1));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->dimensions(), Size(690, 0));

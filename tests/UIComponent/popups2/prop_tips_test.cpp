@@ -56,7 +56,7 @@ protected:
         eng::FileUtils::shared().setWritablePath(writable.str());
         writeGoods(kGoodsTable);
         picture(PropTipsLayer::kBackgroundPicture, kW, kH);
-        picture("ui/public/ui_btn_close.png", 40, 40);
+        if (withClosePicture) picture("ui/public/ui_btn_close.png", 40, 40);
         picture("scene/bagsys/s_bag_line.png", 200, 2);
         picture("ui/public/ui_btn_shortBlue.png", 100, 40);
         picture("ui/public/ui_btn_shortBlue2.png", 100, 40);
@@ -106,6 +106,13 @@ protected:
     testing_support::TempDir writable;
     GlobalDataMgr* store = nullptr;
     eng::RefPtr<PropTipsLayer> keep;
+    bool withClosePicture = true;
+};
+
+// A package that lacks the close button's picture.
+class PropTipsWithoutClosePictureTest : public PropTipsTest {
+protected:
+    PropTipsWithoutClosePictureTest() { withClosePicture = false; }
 };
 
 TEST_F(PropTipsTest, ShowsIconNameKindAndDescriptionWhereThePopupPutsThem) {
@@ -247,6 +254,16 @@ TEST_F(PropTipsTest, ModeZeroIgnoresOutsideTouchesAndClosesSilentlyOnItsCloseBut
     EXPECT_FALSE(isOpen());
     EXPECT_EQ(keep->childrenCount(), 0u);
     EXPECT_EQ(soundsPlayed(), sounds);
+}
+
+// Without its close button a mode 0 popup would hold the player: any touch closes it then.
+TEST_F(PropTipsWithoutClosePictureTest, ModeZeroClosesOnAnyTouch) {
+    PropTipsLayer* popup = open(1001, PropTipsLayer::kModeNone);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isBuilt());
+    EXPECT_TRUE(menusOf(popup).empty());
+    td().injectTap(1, {200, 200});  // inside
+    EXPECT_FALSE(isOpen());
 }
 
 TEST_F(PropTipsTest, GemModesCloseOnAnOutsideTouchAndPostTheirNotificationOnce) {

@@ -131,16 +131,26 @@ TEST_F(ActionsTest, StoppingAllInsideTheSequenceAndStartingAnother) {
 }
 
 TEST_F(ActionsTest, ActionStartedDuringTheUpdateStepsFromTheNextFrame) {
-    Actor* a = onStage();
-    Actor* b = onStage();
-    static Actor* other;
-    other = b;
-    a->onDone = [](Actor*) { other->runAction(MoveBy::create(0.1f, {100, 0})); };
-    a->runAction(CallFunc::create(a, &Actor::done));
-    advance(16667);
-    EXPECT_EQ(b->position(), Vec2(0, 0));
-    advance(16667);
-    EXPECT_NEAR(b->position().x, 16.667, 1e-2);
+    // Where the node given the move stands in the order, and whether it already runs something.
+    enum class Mover { LaterIdle, LaterBusy, EarlierBusy, TheCallerItself };
+    for (Mover kind : {Mover::LaterIdle, Mover::LaterBusy, Mover::EarlierBusy, Mover::TheCallerItself}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        Actor* a = onStage();
+        Actor* b = kind == Mover::TheCallerItself ? a : onStage();
+        if (kind == Mover::EarlierBusy) b->runAction(DelayTime::create(5));
+        static Actor* mover;
+        mover = b;
+        a->onDone = [](Actor*) { mover->runAction(MoveBy::create(1, {100, 0})); };
+        a->runAction(CallFunc::create(a, &Actor::done));
+        if (kind == Mover::LaterBusy) b->runAction(DelayTime::create(5));
+        advance(16667);
+        EXPECT_EQ(b->position(), Vec2(0, 0));
+        advance(1000000 - 16667);
+        EXPECT_LT(b->position().x, 100);
+        advance(16667);
+        EXPECT_EQ(b->position(), Vec2(100, 0));
+        scene->removeAllChildren();
+    }
 }
 
 TEST_F(ActionsTest, NodeDestroyedWithoutCleanupTakesItsActionsAlong) {

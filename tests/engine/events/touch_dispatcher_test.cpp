@@ -105,6 +105,33 @@ TEST_F(TouchDispatchTest, SwallowFlagIsReadAfterEachCall) {
     EXPECT_EQ(log, (Log{"view:began", "button:began"}));
 }
 
+TEST_F(TouchDispatchTest, AClaimEndsWithItsTouchEvenWhenAnEarlierClaimerSwallowedTheEnd) {
+    for (bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "cancel" : "end");
+        log.clear();
+        auto view = Probe::make(&log, "view"), button = Probe::make(&log, "button");
+        td().addTargetedDelegate(view.get(), -150, false);
+        td().addTargetedDelegate(button.get(), -100, true);
+        td().injectBegin(0, {5, 5});
+        eng::RefPtr<Touch> first(td().activeTouch(0));
+        td().setSwallowsTouches(view.get(), true);  // mid-touch: the button hears no more of this one
+        if (cancelled)
+            td().injectCancel(0);
+        else
+            td().injectEnd(0, {5, 5});
+        EXPECT_FALSE(td().hasClaimed(button.get(), first.get()));
+        // The next touch of the same finger, refused by both.
+        log.clear();
+        view->claims = false;
+        button->claims = false;
+        td().injectBegin(0, {5, 5});
+        td().injectMove(0, {6, 6});
+        td().injectEnd(0, {6, 6});
+        EXPECT_EQ(log, (Log{"view:began", "button:began"}));
+        td().removeAllDelegates();
+    }
+}
+
 TEST_F(TouchDispatchTest, HandlerRemovedInsideItsOwnBeginIsNeverCalledAgain) {
     auto popup = Probe::make(&log, "popup"), below = Probe::make(&log, "below");
     popup->onBegan = [&](Touch*) { td().removeDelegate(popup.get()); };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions/IntervalActions.h"
 #include "engine/render/RecordingRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Clock.h"
@@ -96,6 +97,37 @@ TEST_F(DirectorTest, ReplacementAskedByATimerLeavesTheCallerAliveUntilTheSwitch)
     EXPECT_FALSE(weak);  // gone with the old scene at the end of that frame
     EXPECT_NE(director().runningScene(), first);
     EXPECT_EQ(ev, (std::vector<std::string>{"enter a", "entered a", "exit a", "cleanup a", "gone a"}));
+}
+
+TEST_F(DirectorTest, ReplacingTheRunningSceneWithItselfLeavesItRunning) {
+    struct Ticking : TraceScene {
+        void tick(float) { ++ticks; }
+        int ticks = 0;
+    };
+    std::vector<std::string> ev;
+    auto* scene = new Ticking;
+    scene->out = &ev;
+    scene->name = "a";
+    scene->init();
+    scene->autorelease();
+    director().runWithScene(scene);
+    director().step(16667);
+    scene->schedule(&Ticking::tick, 0);
+    scene->runAction(eng::MoveBy::create(1, {100, 0}));
+    ev.clear();
+
+    director().replaceScene(scene);
+    director().step(16667);
+    director().replaceScene(TraceScene::create(&ev, "b"));
+    director().replaceScene(scene);  // the last request wins: b goes unused
+    director().step(16667);
+    EXPECT_EQ(director().runningScene(), scene);
+    EXPECT_EQ(ev, (std::vector<std::string>{"gone b"}));
+    EXPECT_EQ(scene->ticks, 2);
+    EXPECT_EQ(scene->numberOfRunningActions(), 1u);
+    EXPECT_GT(scene->position().x, 0);
+    director().end();
+    director().step(0);  // the scene goes while the trace is still there
 }
 
 TEST_F(DirectorTest, StoppedLoopLetsTimePassWithoutFrames) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions/IntervalActions.h"
 #include "engine/render/RecordingRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -86,6 +87,45 @@ TEST_F(NodeTest, RemovalDuringEnterOfSiblingIsSafe) {
     holder->addChild(Node::create());
     scene->addChild(holder);
     EXPECT_EQ(holder->childrenCount(), 0u);
+}
+
+TEST_F(NodeTest, ANodeAddedWhileItsParentEntersEntersToo) {
+    // The first child's enter gives its parent a new child, as a window building its parts does.
+    struct Adder : Node {
+        void onEnter() override {
+            Node::onEnter();
+            if (added) parent()->addChild(added);
+        }
+        Node* added = nullptr;
+    };
+    struct Ticking : Trace {
+        void tick(float) { ++ticks; }
+        int ticks = 0;
+    };
+    std::vector<std::string> ev;
+    auto* scene = eng::Scene::create();
+    director().runWithScene(scene);
+    advance(16667);
+    auto* late = new Ticking;
+    late->out = &ev;
+    late->name = "late";
+    late->autorelease();
+    late->schedule(&Ticking::tick, 0);
+    late->runAction(eng::MoveBy::create(0.1f, {10, 0}));
+    auto* adder = new Adder;
+    adder->autorelease();
+    adder->added = late;
+    Node* holder = Node::create();
+    holder->addChild(adder);
+    holder->addChild(Node::create());
+    scene->addChild(holder);
+    EXPECT_TRUE(late->isRunning());
+    EXPECT_EQ(ev, (std::vector<std::string>{"enter late", "entered late"}));  // once each
+    advance(100000);
+    EXPECT_GT(late->ticks, 0);
+    EXPECT_EQ(late->position(), Vec2(10, 0));
+    holder->removeFromParent();
+    advance(16667);  // the trace sees the node go
 }
 
 TEST_F(NodeTest, TransformsConvertBothWays) {

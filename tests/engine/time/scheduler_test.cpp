@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/actions/InstantActions.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Clock.h"
@@ -78,6 +80,60 @@ TEST_F(SchedulerTest, CatchUpFiresOncePerFullInterval) {
     u->scheduleUpdate();
     advance(25000, 25000);
     EXPECT_FLOAT_EQ(u->lastArg, 0.025f);  // an update is told the frame's dt
+}
+
+// Runs its task once, from whichever callback comes first: its update, a timer or a call-function.
+struct Starter : Node {
+    static Starter* create() { return eng::autoreleased(new Starter); }
+    void update(float) override { run(); }
+    void timer(float) { run(); }
+    void call() { run(); }
+    void run() {
+        if (!task) return;
+        auto now = std::move(task);
+        task = nullptr;
+        now();
+    }
+    std::function<void()> task;
+};
+
+TEST_F(SchedulerTest, TimerScheduledInsideAFrameGetsNoTimeFromIt) {
+    enum class From { Update, Timer, CallFunction };
+    enum class On { EarlierNode, LaterNode, ItsOwnTimer };
+    for (From from : {From::Update, From::Timer, From::CallFunction}) {
+        for (On on : {On::EarlierNode, On::LaterNode, On::ItsOwnTimer}) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(from) << " " << static_cast<int>(on));
+            Ticker* earlier = running();
+            earlier->schedule(&Ticker::other, 0.5f);  // first in the order
+            auto* starter = Starter::create();
+            director().runningScene()->addChild(starter);
+            Ticker* later = running();
+            Ticker* target = on == On::EarlierNode ? earlier : later;
+            int64_t scheduledAt = -1;
+            starter->task = [&] {
+                scheduledAt = Clock::elapsedMicros();
+                target->schedule(&Ticker::tick, 0.01f);
+                if (on == On::ItsOwnTimer) target->onTick = [](Ticker* t) { t->schedule(&Ticker::other, 0); };
+            };
+            switch (from) {
+                case From::Update: starter->scheduleUpdate(); break;
+                case From::Timer: starter->schedule(&Starter::timer, 0); break;
+                case From::CallFunction: starter->runAction(eng::CallFunc::create(starter, &Starter::call)); break;
+            }
+            advance(16667);
+            ASSERT_GE(scheduledAt, 0);
+            EXPECT_TRUE(target->fires.empty());
+            advance(16667);
+            ASSERT_EQ(target->fires.size(), 1u);
+            EXPECT_EQ(target->fires[0] - scheduledAt, 16667);  // the next frame, one interval on
+            if (on == On::ItsOwnTimer) {
+                EXPECT_TRUE(target->order.empty());  // scheduled by the first fire: waits a frame
+                advance(16667);
+                EXPECT_EQ(target->order, (std::vector<std::string>{"other"}));
+            }
+            director().runningScene()->removeAllChildren();
+        }
+    }
 }
 
 TEST_F(SchedulerTest, IntervalZeroFiresOncePerFrameAndRepeatCountsExtraFires) {

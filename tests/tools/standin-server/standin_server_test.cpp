@@ -11,7 +11,9 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "Common/GlobalDataMgr.h"
 #include "Common/packet.h"
@@ -194,6 +196,63 @@ TEST_F(StandinServerTest, AnswersTheLoginRoadThatTheHandlersDecode) {
     EXPECT_EQ(requests[5].cmd, 0x0012);
 }
 
+// What the server says, collected from its serving thread.
+class LogLines {
+public:
+    standin_game::Server::Log sink() {
+        return [this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            lines_.push_back(line);
+        };
+    }
+    std::vector<std::string> lines() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return lines_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+TEST_F(StandinServerTest, LogsEachRequestAndAnswerInShortWithoutTheToken) {
+    LogLines log;
+    standin_game::Server server(loginRoad());
+    server.setLog(log.sink());
+    ASSERT_TRUE(server.start(0));
+    Client client(server.port());
+    pkt_head_s head{};
+    ASSERT_TRUE(client.send(0x0099, empty_s{7}, kEmptyDesc));
+    ASSERT_TRUE(client.send(0x0001, login_wire_s{12345, "s3cret", 0, 0, "ch01"}, kLoginWireDesc, 5, 12345));
+    ASSERT_TRUE(client.next(&head));
+    ASSERT_GT(longinHandler(&head, client.in()), 0);
+    ASSERT_TRUE(client.send(0x0014, role_wire_s{1, 7, 2, "新人", 12345}, kRoleWireDesc, 6, 12345));
+    ASSERT_TRUE(client.next(&head));
+    ASSERT_GT(handlerChooseRole(&head, client.in()), 0);
+    ASSERT_TRUE(client.send(0x0010, empty_s{}, kEmptyDesc));
+    ASSERT_TRUE(client.next(&head));
+    ASSERT_GT(handlerServerList(&head, client.in()), 0);
+    ASSERT_TRUE(client.send(0x0012, empty_s{}, kEmptyDesc, 8, 12345));
+    ASSERT_TRUE(client.next(&head));
+
+    const std::vector<std::string> expected = {
+        "link opened",
+        "recv 0x0099 seq 0 uid 0: body 2 bytes",
+        "no answer to 0x0099 seq 0",
+        "recv 0x0001 seq 5 uid 12345: user_id=12345 token=*** relogin=0 server_id=0 channel=ch01",
+        "send 0xF001 seq 5 uid 12345: code=E001",
+        "recv 0x0014 seq 6 uid 12345: job=1 server_id=7 sex=2 name=新人 user_id=12345",
+        "send 0xF014 seq 6 uid 12345: result=0 name=新人",
+        "recv 0x0010 seq 0 uid 0: user_id=0 channel=",
+        "send 0xF010 seq 0 uid 0: 2 servers: id=7 name=一区 state=2 shown=0 has_role=1; "
+        "id=8 name=二区 state=2 shown=0 has_role=1",
+        "recv 0x0012 seq 8 uid 12345: server_id=0 user_id=0",
+        "send 0xF200 seq 8 uid 12345: role_id=1001 name=林风 sex=0 job=0 level=12 map_id=0 x=0 y=0 hp=800/0 mp=0/0",
+    };
+    EXPECT_EQ(log.lines(), expected);
+    for (const std::string& line : log.lines()) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+}
+
 TEST_F(StandinServerTest, ScriptedEventsFireOnceInTheirPlace) {
     standin_game::Scenario s = loginRoad();
     login_verify_res_s pushed{};
@@ -343,6 +402,13 @@ TEST_F(StandinServerTest, TheProgramPrintsItsPortFirstAndServesIt) {
         EXPECT_EQ(head.cmdid, 0xF010);
         EXPECT_GT(handlerServerList(&head, client.in()), 0);
         EXPECT_EQ(store()->getServerListVec()->size(), 2u);
+        // Then its log: the request and the answer, each on a line.
+        std::string rest;
+        while ((rest.find("send 0xF010") == std::string::npos || rest.back() != '\n') && rest.size() < 4096 &&
+               ::poll(&p, 1, kWaitMs) > 0 && ::read(pipeFds[0], &c, 1) == 1)
+            rest += c;
+        EXPECT_NE(rest.find("recv 0x0010 seq 0 uid 0: "), std::string::npos) << rest;
+        EXPECT_NE(rest.find("\nsend 0xF010 seq 0 uid 0: 2 servers: id=1 name=一区"), std::string::npos) << rest;
     }
     ::kill(pid, SIGTERM);
     int status = 0;

@@ -1,0 +1,129 @@
+#include "Describe.h"
+
+#include <cstring>
+#include <memory>
+
+#include "Common/buf.h"
+#include "Common/packet.h"
+#include "Common/utf8fit.h"
+
+namespace standin_game {
+
+namespace {
+
+// The login request as the client frames it.
+struct login_wire_s {
+    uint32_t user_id;
+    char token[64];
+    uint8_t relogin;
+    uint32_t server_id;
+    char channel[32];
+};
+constexpr field_desc_s kLoginWireDesc[] = {FD(login_wire_s, user_id), FD(login_wire_s, token),
+                                           FD(login_wire_s, relogin), FD(login_wire_s, server_id),
+                                           FD(login_wire_s, channel)};
+struct server_list_wire_s {
+    uint32_t user_id;
+    char channel[32];
+};
+constexpr field_desc_s kServerListWireDesc[] = {FD(server_list_wire_s, user_id), FD(server_list_wire_s, channel)};
+struct choose_role_wire_s {
+    uint32_t server_id;
+    uint32_t user_id;
+};
+constexpr field_desc_s kChooseRoleWireDesc[] = {FD(choose_role_wire_s, server_id), FD(choose_role_wire_s, user_id)};
+
+// Texts in the log are cut short, on a character boundary.
+constexpr size_t kTextShown = 40;
+
+struct BufFree {
+    void operator()(buf_s* b) const { buf_free(b); }
+};
+
+template <size_t N>
+std::string text(const char (&field)[N]) {
+    size_t len = strnlen(field, N);
+    return std::string(field, utf8_fit(field, len, kTextShown));
+}
+
+std::string num(uint64_t v) { return std::to_string(v); }
+
+// Decodes the packet's body into the record; false when it is not a whole packet.
+template <class T, size_t N>
+bool decode(const uint8_t* packet, size_t length, const field_desc_s (&table)[N], T* out) {
+    std::unique_ptr<buf_s, BufFree> in(buf_calloc(static_cast<uint32_t>(length) + 1));
+    if (!in || buf_append(in.get(), packet, static_cast<uint32_t>(length)) < 0) return false;
+    *out = T{};
+    return depacket(in.get(), table, static_cast<int>(N), out) > 0;
+}
+
+}  // namespace
+
+std::string describeRequest(uint16_t cmd, const uint8_t* packet, size_t length) {
+    const size_t body = length > kPacketHeadSize ? length - kPacketHeadSize : 0;
+    switch (cmd) {
+        case 0x0001: {
+            login_wire_s r;
+            if (!decode(packet, length, kLoginWireDesc, &r)) break;
+            return "user_id=" + num(r.user_id) + " token=" + (r.token[0] ? "***" : "") +
+                   " relogin=" + num(r.relogin) + " server_id=" + num(r.server_id) + " channel=" + text(r.channel);
+        }
+        case 0x0007: {
+            time_sync_s r;
+            if (!decode(packet, length, kTimeSyncDesc, &r)) break;
+            return "t1=" + num(r.t1);
+        }
+        case 0x0010: {
+            server_list_wire_s r;
+            if (!decode(packet, length, kServerListWireDesc, &r)) break;
+            return "user_id=" + num(r.user_id) + " channel=" + text(r.channel);
+        }
+        case 0x0011:
+        case 0x0014: {
+            role_base_wire_s r;
+            if (!decode(packet, length, kRoleBaseWireDesc, &r)) break;
+            return "job=" + num(r.job) + " server_id=" + num(r.server_id) + " sex=" + num(r.sex) +
+                   " name=" + text(r.name) + " user_id=" + num(r.user_id);
+        }
+        case 0x0012: {
+            choose_role_wire_s r;
+            if (!decode(packet, length, kChooseRoleWireDesc, &r)) break;
+            return "server_id=" + num(r.server_id) + " user_id=" + num(r.user_id);
+        }
+        default:
+            break;
+    }
+    return "body " + num(body) + " bytes";
+}
+
+std::string describeLogin(const login_verify_res_s& res) { return "code=" + text(res.code); }
+
+std::string describeTimeSync(const time_sync_s& res) {
+    return "t1=" + num(res.t1) + " t2=" + num(res.t2) + " t3=" + num(res.t3);
+}
+
+std::string describeServers(const serverres_s* servers, size_t count) {
+    std::string out = num(count) + (count == 1 ? " server" : " servers");
+    for (size_t i = 0; i < count; ++i) {
+        const serverres_s& s = servers[i];
+        out += (i ? "; " : ": ") + std::string("id=") + num(s.server_id) + " name=" + text(s.name) +
+               " state=" + num(s.state) + " shown=" + num(s.shown) + " has_role=" + num(s.has_role);
+    }
+    return out;
+}
+
+std::string describeCreateRole(const create_role_res_s& res) {
+    return "result=" + num(res.result) + " name=" + text(res.role_name);
+}
+
+std::string describePlayer(const player_subset& p) {
+    return "role_id=" + num(p.role_id) + " name=" + text(p.role_name) + " sex=" + num(p.sex) + " job=" + num(p.job) +
+           " level=" + num(p.level) + " map_id=" + num(p.map_id) + " x=" + num(p.x) + " y=" + num(p.y) +
+           " hp=" + num(p.hp) + "/" + num(p.hp_max) + " mp=" + num(p.mp) + "/" + num(p.mp_max);
+}
+
+std::string describeDownLine(const down_line_res_s& res) {
+    return "user_id=" + num(res.user_id) + " reason=" + num(res.reson);
+}
+
+}  // namespace standin_game
