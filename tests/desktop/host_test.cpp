@@ -27,6 +27,7 @@
 #include "support/EngineTest.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "NoDisplay.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ public:
 };
 
 TEST_F(HostTest, WithoutADisplayNothingOpensNothingIsSaidAndTheRecorderStays) {
-    // This program runs with DISPLAY and WAYLAND_DISPLAY empty.
+    // This program runs with DISPLAY and WAYLAND_DISPLAY cleared (NoDisplay.h).
     testing_support::LogCapture log;
     Host h = make(0.05);
     EXPECT_FALSE(h.hasWindow());

@@ -449,6 +449,37 @@ TEST_F(PixelTest, TheClipLimitsEveryKindOfDraw) {
     }
 }
 
+TEST_F(PixelTest, PictureFontsDrawTheirCellsOrBoxesWithTheirCharacters) {
+    // Two cells of 10 × 10: "0" red, "1" blue.
+    std::string cells = picture("digits.png", 20, 10, [](int x, int) { return x < 10 ? kRed : kBlue; });
+    eng::CharMapLabel* map = eng::CharMapLabel::create("10", cells, 10, 10, '0');
+    ASSERT_NE(map, nullptr);
+    put(map, {0, 0});
+    dir.write("digits.fnt", "common lineHeight=10 base=10 pages=1\npage id=0 file=\"digits.png\"\n"
+                            "char id=48 x=0 y=0 width=10 height=10 xoffset=0 yoffset=0 xadvance=10\n"
+                            "char id=49 x=10 y=0 width=10 height=10 xoffset=0 yoffset=0 xadvance=12\n");
+    eng::BitmapFontLabel* fnt = eng::BitmapFontLabel::create("01", "digits.fnt");
+    ASSERT_NE(fnt, nullptr);
+    put(fnt, {100, 0});
+    // A character map found nowhere: a box a cell, its character in it.
+    eng::TextureCache::shared().registerPictureSize("font/none.png", 200, 20);
+    eng::CharMapLabel* none = eng::CharMapLabel::create("78", "font/none.png", 20, 20, '0');
+    put(none, {200, 0});
+    frame();
+    EXPECT_EQ(at(5, 5), kBlue);
+    EXPECT_EQ(at(15, 5), kRed);
+    EXPECT_EQ(at(105, 5), kRed);
+    EXPECT_EQ(at(119, 5), kBlue);  // "1" placed by the advance of "0"
+    EXPECT_EQ(at(121, 5), kBlack);  // inside the label, past the cell
+    EXPECT_EQ(at(200, 10), at(219, 10));  // the cells' borders
+    EXPECT_EQ(at(220, 10), at(239, 10));
+    if (!eng::Glyphs::shared().available()) GTEST_SKIP() << "no font for the characters";
+    int differ = 0;
+    for (int y = 1; y < 19; ++y)
+        for (int x = 1; x < 19; ++x) differ += at(200 + x, y) != at(220 + x, y);
+    EXPECT_GT(differ, 10);  // a 7 and an 8
+}
+
 TEST_F(PixelTest, APictureIsDecodedOnceAndKeptWithItsTexture) {
     eng::Sprite* a = put(eng::Sprite::create(plain("p.png", 4, 4, kGreen)), {0, 0});
     put(eng::Sprite::create("p.png"), {10, 0});
