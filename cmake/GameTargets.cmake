@@ -47,13 +47,14 @@ function(game_add_test_executable name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
 
-# One benchmark executable per *_bench.cpp under bench/.
+# One benchmark executable per *_bench.cpp under bench/, with the shared main that prints its ratios.
 function(game_add_bench_tree root)
   file(GLOB_RECURSE benches CONFIGURE_DEPENDS "${root}/*_bench.cpp")
   foreach(b ${benches})
     get_filename_component(name "${b}" NAME_WE)
     add_executable(${name} "${b}")
-    target_link_libraries(${name} PRIVATE game benchmark::benchmark_main)
+    target_link_libraries(${name} PRIVATE game benchsupport)
+    target_compile_definitions(${name} PRIVATE GAME_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bench")
   endforeach()
 endfunction()

@@ -1,14 +1,19 @@
-// Parsing a 1 MB data table, beside reading the file alone.
+// Parsing a 1 MB data table, beside reading the file alone and beside reading it and cutting it into
+// lines and cells with memchr, the least a parse of the format can do.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "Common/csv.h"
 #include "Common/helpers.h"
+#include "bench/support/Ratios.h"
 
 namespace {
 
@@ -60,7 +65,45 @@ void BM_ReadAndParse(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * len);
 }
 
+// Every line split at its commas, each cell's start and length noted; the line ends are cut off.
+size_t split(const char* text, size_t len, std::vector<std::pair<const char*, size_t>>& cells) {
+    cells.clear();
+    const char* end = text + len;
+    for (const char* line = text; line < end;) {
+        const char* eol = static_cast<const char*>(memchr(line, '\n', static_cast<size_t>(end - line)));
+        const char* stop = eol ? eol : end;
+        const char* last = stop > line && stop[-1] == '\r' ? stop - 1 : stop;
+        for (const char* cell = line;;) {
+            const char* comma = static_cast<const char*>(memchr(cell, ',', static_cast<size_t>(last - cell)));
+            const char* cellEnd = comma ? comma : last;
+            cells.emplace_back(cell, static_cast<size_t>(cellEnd - cell));
+            if (!comma) break;
+            cell = comma + 1;
+        }
+        line = stop + 1;
+    }
+    return cells.size();
+}
+
+void BM_ReadAndSplit(benchmark::State& state) {
+    int32_t len = 0;
+    std::vector<std::pair<const char*, size_t>> cells;
+    for (auto _ : state) {
+        char* text = filedata(table_file().path.c_str(), &len);
+        benchmark::DoNotOptimize(split(text, static_cast<size_t>(len), cells));
+        free(text);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * len);
+    state.counters["cells"] = static_cast<double>(cells.size());
+}
+
+const bench::Ratio kRatios[] = {
+    {"read and parse / read", "BM_ReadAndParse", "BM_ReadFile"},
+    {"read and parse / read and split", "BM_ReadAndParse", "BM_ReadAndSplit"},
+};
+
 }  // namespace
 
 BENCHMARK(BM_ReadFile);
+BENCHMARK(BM_ReadAndSplit);
 BENCHMARK(BM_ReadAndParse);

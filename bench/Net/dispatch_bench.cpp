@@ -1,5 +1,7 @@
 // 10,000 mixed server packets through the connection's poll (loopback read → dehead → handler),
 // beside the codec's raw decode of the same stream and the dispatcher over the buffered stream.
+// The store holds the sample tables from Resources/ and the log goes to its ordinary sink, as in the
+// game, so that table-reading handlers do their real work and their log lines cost what they cost.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -9,8 +11,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Common/GlobalDataMgr.h"
@@ -23,6 +28,7 @@
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Settings.h"
+#include "bench/support/Ratios.h"
 
 namespace {
 
@@ -78,9 +84,34 @@ const std::vector<uint8_t>& stream() {
     return s;
 }
 
-void quietLog() {
-    eng::setLogSink([](std::string_view) {});
-}
+// The sample data installed in a writable folder of its own, as the first start installs it, and a
+// store that has loaded its tables from there.
+class SampleStore {
+public:
+    SampleStore() {
+        namespace fs = std::filesystem;
+        char name[] = "/tmp/dispatch_bench_XXXXXX";
+        if (!mkdtemp(name)) return;
+        dir_ = name;
+        std::error_code ec;
+        fs::copy(fs::path(GAME_SOURCE_DIR) / "Resources", dir_ / "Resources", fs::copy_options::recursive, ec);
+        eng::FileUtils::shared().setWritablePath(dir_.string() + "/");
+        GlobalDataMgr::purgeGlobalDataMgr();
+        GlobalDataMgr::sharedGlobalDataMgr();
+    }
+    ~SampleStore() {
+        GlobalDataMgr::purgeGlobalDataMgr();
+        std::error_code ec;
+        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+    }
+    SampleStore(const SampleStore&) = delete;
+    SampleStore& operator=(const SampleStore&) = delete;
+
+    static constexpr const char* kLabel = "sample tables from Resources/, log to its ordinary sink";
+
+private:
+    std::filesystem::path dir_;
+};
 
 // The codec alone: find each packet and decode it into its record or list.
 void BM_RawDecode(benchmark::State& state) {
@@ -116,9 +147,8 @@ BENCHMARK(BM_RawDecode)->Unit(benchmark::kMillisecond);
 
 // The dispatcher over the whole stream already buffered: dehead, route, handler, store, post.
 void BM_DispatchBuffered(benchmark::State& state) {
-    quietLog();
+    SampleStore store;
     ConnectionHandler* conn = ConnectionHandler::sharedConnectionHandler();
-    GlobalDataMgr::sharedGlobalDataMgr();
     BufPtr in(buf_calloc(static_cast<uint32_t>(stream().size())));
     for (auto _ : state) {
         buf_reset(in.get());
@@ -126,8 +156,8 @@ void BM_DispatchBuffered(benchmark::State& state) {
         benchmark::DoNotOptimize(conn->handlerServerInfo(in.get()));
     }
     state.SetItemsProcessed(state.iterations() * kPackets);
+    state.SetLabel(SampleStore::kLabel);
     ConnectionHandler::purgeConnectionHandler();
-    eng::setLogSink({});
 }
 BENCHMARK(BM_DispatchBuffered)->Unit(benchmark::kMillisecond);
 
@@ -139,7 +169,7 @@ public:
 
 // The real path: the peer writes the stream over loopback, the poll reads and dispatches it.
 void BM_PollDispatch(benchmark::State& state) {
-    quietLog();
+    SampleStore store;
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -149,7 +179,6 @@ void BM_PollDispatch(benchmark::State& state) {
     eng::Settings::shared().setString(ConnectionHandler::kServerSetting,
                                       "127.0.0.1:" + std::to_string(ntohs(local.port)));
     ConnectionHandler* conn = ConnectionHandler::sharedConnectionHandler();
-    GlobalDataMgr::sharedGlobalDataMgr();
     if (conn->linkServer() < 0) {
         state.SkipWithError("no loopback link");
         return;
@@ -172,12 +201,17 @@ void BM_PollDispatch(benchmark::State& state) {
         }
     }
     state.SetItemsProcessed(state.iterations() * kPackets);
+    state.SetLabel(SampleStore::kLabel);
     eng::NotificationCenter::shared().removeAllObservers(counter.get());
     ConnectionHandler::purgeConnectionHandler();
     ::close(peer);
     ::close(listener);
-    eng::setLogSink({});
 }
 BENCHMARK(BM_PollDispatch)->Unit(benchmark::kMillisecond);
+
+const bench::Ratio kRatios[] = {
+    {"buffered dispatch / raw decode", "BM_DispatchBuffered", "BM_RawDecode"},
+    {"loopback poll and dispatch / raw decode", "BM_PollDispatch", "BM_RawDecode"},
+};
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "bench/support/Ratios.h"
 
 namespace {
 
@@ -50,5 +51,7 @@ void BM_Frame(benchmark::State& state) {
     eng::resetEngine();
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
+
+const bench::Ratio kFrame("frame / the 16.7 ms of a frame at 60 fps", "BM_Frame", 16.667e-3);
 
 }  // namespace

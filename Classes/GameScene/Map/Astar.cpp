@@ -1,161 +1,195 @@
 #include "GameScene/Map/Astar.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdlib>
-#include <utility>
 
 #include "GameScene/Map/AstarArr.h"
 
 namespace {
 
-// One key per cell: keys built from the row and column digits run together would let two cells
-// (row 1 column 27, row 12 column 7) share a key, reopen closed cells and mistake a row-0 target for
-// closed.
-int64_t cell_key(int32_t row, int32_t column) {
-    return (static_cast<int64_t>(row) << 32) | static_cast<uint32_t>(column);
-}
+// Estimates stop at this bound so that g + h stays an int however far off the grid an end point lies;
+// only points that no path reaches are that far.
+constexpr int64_t kFarthest = INT32_MAX / 2;
 
 struct Step {
-    int32_t dr, dc;
+    int32_t dr, dc, cost;
 };
 
 // The order in which the neighbours are tried decides between paths of equal cost.
-constexpr Step kNeighbours[] = {{0, -1}, {-1, 0}, {0, 1}, {1, 0}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
+constexpr Step kNeighbours[] = {{0, -1, 10}, {-1, 0, 10}, {0, 1, 10},  {1, 0, 10},
+                                {1, 1, 14},  {-1, -1, 14}, {1, -1, 14}, {-1, 1, 14}};
+
+bool on_grid(int64_t row, int64_t column, int64_t side) {
+    return row >= 0 && column >= 0 && row < side && column < side;
+}
 
 }  // namespace
 
 void Astar::reset() {
+    // Only the cells on the two lists carry marks: clearing theirs clears them all.
+    for (size_t i = 1; i < m_open.size(); ++i) m_marks[static_cast<size_t>(m_open[i].cell)] = kUnseen;
+    for (const AstarItem& item : m_close)
+        if (on_grid(item.row, item.column, m_side))
+            m_marks[static_cast<size_t>(item.row) * static_cast<size_t>(m_side) + static_cast<size_t>(item.column)] =
+                kUnseen;
     m_open.clear();
     m_close.clear();
-    m_openKeys.clear();
-    m_closeKeys.clear();
+}
+
+void Astar::fit(const AstarArr& grid) {
+    const int32_t side = grid.rowCount();
+    if (side != m_side) {
+        m_side = side;
+        const size_t cells = static_cast<size_t>(side) * static_cast<size_t>(side);
+        m_marks.assign(cells, kUnseen);
+        m_g.assign(cells, 0);
+        m_fid.assign(cells, 0);
+        m_ways.assign(cells, 0);
+        m_revision = 0;
+        for (size_t i = 0; i < 8; ++i) m_steps[i] = kNeighbours[i].dr * side + kNeighbours[i].dc;
+    }
+    if (grid.revision() == m_revision) return;
+    m_revision = grid.revision();
+    for (int32_t r = 0; r < side; ++r) {
+        for (int32_t c = 0; c < side; ++c) {
+            uint8_t ways = 0;
+            for (unsigned i = 0; i < 8; ++i) {
+                const int32_t row = r + kNeighbours[i].dr, column = c + kNeighbours[i].dc;
+                if (on_grid(row, column, side) && grid.getMapValue(row, column) != 1) ways |= uint8_t(1u << i);
+            }
+            m_ways[static_cast<size_t>(r) * static_cast<size_t>(side) + static_cast<size_t>(c)] = ways;
+        }
+    }
 }
 
 void Astar::findpath(int32_t startRow, int32_t startColumn, int32_t targetRow, int32_t targetColumn,
                      const AstarArr& grid) {
+    reset();  // a search always starts alone on the lists, whatever the caller did before
+    fit(grid);
     m_startRow = startRow;
     m_startColumn = startColumn;
     m_targetRow = targetRow;
     m_targetColumn = targetColumn;
-    m_open.push_back(AstarItem{});
+    m_open.push_back({0, 0});
+    // The start is the open list's only item, so it is the first closed.
     AstarItem start;
     start.setpos(startRow, startColumn);
     start.seth(getH(startRow, startColumn));
     start.setf(start.h);
-    m_open.push_back(start);
-    const int64_t targetKey = cell_key(targetRow, targetColumn);
-    while (m_open.size() > 1) {
-        fromopentoclose();
-        if (m_closeKeys.count(targetKey) != 0) {
+    m_close.push_back(start);
+    if (on_grid(startRow, startColumn, m_side))
+        m_marks[static_cast<size_t>(startRow) * static_cast<size_t>(m_side) + static_cast<size_t>(startColumn)] = kClosed;
+    for (;;) {
+        const AstarItem& closed = m_close.back();
+        if (closed.row == targetRow && closed.column == targetColumn) {
             getpath();
             return;
         }
         starsearch(static_cast<int32_t>(m_close.size()) - 1, grid);
+        if (m_open.size() <= 1) return;
+        fromopentoclose();
     }
 }
 
 int32_t Astar::getH(int32_t row, int32_t column) const {
-    return 10 * (std::abs(m_targetRow - row) + std::abs(m_targetColumn - column));
+    const int64_t rows = std::llabs(static_cast<int64_t>(m_targetRow) - row);
+    const int64_t columns = std::llabs(static_cast<int64_t>(m_targetColumn) - column);
+    return static_cast<int32_t>(std::min(10 * (rows + columns), kFarthest));
 }
 
-int32_t Astar::getG(int32_t row, int32_t column, int32_t parent) const {
-    const AstarItem& from = m_close[static_cast<size_t>(parent)];
-    const bool straight = from.row == row || from.column == column;
-    return from.g + (straight ? 10 : 14);
+void Astar::checkopen(size_t position, int32_t cell, int32_t g, int32_t parent) {
+    const size_t at = static_cast<size_t>(cell);
+    if (!(g < m_g[at])) return;
+    const int32_t h = m_open[position].f - m_g[at];
+    m_g[at] = g;
+    m_fid[at] = parent;
+    m_open[position].f = g + h;
+    resetsort(position);
 }
 
-int Astar::checkmap(int32_t row, int32_t column, const AstarArr& grid) const {
-    return grid.getMapValue(row, column);
-}
-
-int Astar::checkopen(int32_t row, int32_t column, int32_t parent) {
-    const auto key = m_openKeys.find(cell_key(row, column));
-    if (key == m_openKeys.end()) return 1;
-    const size_t q = static_cast<size_t>(key->second);
-    AstarItem& item = m_open[q];
-    const int32_t g = getG(row, column, parent);
-    if (g < item.g) {
-        item.setg(g);
-        item.setf(g + item.h);
-        item.setfid(parent);
-        resetsort(q);
-    }
-    return 0;
-}
-
-int Astar::checkclose(int32_t row, int32_t column) const {
-    return m_closeKeys.count(cell_key(row, column)) == 0 ? 1 : 0;
-}
-
-void Astar::addtoopen(int32_t row, int32_t column, int32_t parent) {
-    AstarItem item;
-    item.setpos(row, column);
-    item.setfid(parent);
-    item.setg(getG(row, column, parent));
-    item.seth(getH(row, column));
-    item.setf(item.g + item.h);
-    m_open.push_back(item);
-    m_openKeys[cell_key(row, column)] = static_cast<int32_t>(m_open.size() - 1);
+void Astar::addtoopen(int32_t cell, int32_t row, int32_t column, int32_t g, int32_t parent) {
+    m_g[static_cast<size_t>(cell)] = g;
+    m_fid[static_cast<size_t>(cell)] = parent;
+    m_open.push_back({g + getH(row, column), cell});
     resetsort(m_open.size() - 1);
 }
 
 void Astar::fromopentoclose() {
-    const AstarItem best = m_open[1];
-    m_close.push_back(best);
-    const int64_t key = cell_key(best.row, best.column);
-    m_closeKeys[key] = best.row;
-    m_openKeys.erase(key);
+    const Open best = m_open[1];
+    const size_t at = static_cast<size_t>(best.cell);
+    AstarItem item;
+    item.setpos(best.cell / m_side, best.cell % m_side);
+    item.setg(m_g[at]);
+    item.setf(best.f);
+    item.seth(best.f - m_g[at]);
+    item.setfid(m_fid[at]);
+    m_close.push_back(item);
+    m_marks[at] = kClosed;
     removefromopen();
 }
 
+// The hole runs down the smaller children to a leaf and the last item climbs back past those not
+// smaller than itself: every item ends where swapping from the top, stopping at the first child not
+// smaller, would leave it.
 void Astar::removefromopen() {
     if (m_open.size() <= 1) return;
-    m_open[1] = m_open.back();
-    m_open.pop_back();
-    if (m_open.size() > 1) note_position(1);
-    const size_t n = m_open.size() - 1;
-    if (n <= 1) return;
-    size_t p = 1;
-    size_t c = 2;
-    for (;;) {
-        if (c < n && m_open[c + 1].f < m_open[c].f) ++c;
-        if (!(m_open[c].f < m_open[p].f)) return;
-        swap_items(c, p);
-        if (2 * c > n) return;
-        p = c;
-        c = 2 * c;
+    // The last item stays where it is until the end, so that the right child of the last position
+    // below it can be read without a test.
+    const size_t n = m_open.size() - 2;
+    const Open last = m_open.back();
+    const Open* heap = m_open.data();
+    size_t hole = 1;
+    for (size_t c = 2; c <= n; c = 2 * hole) {
+        c += static_cast<size_t>((c < n) & (heap[c + 1].f < heap[c].f));  // the left child on a tie
+        place(hole, heap[c]);
+        hole = c;
     }
-}
-
-void Astar::note_position(size_t position) {
-    const AstarItem& item = m_open[position];
-    const auto key = m_openKeys.find(cell_key(item.row, item.column));
-    if (key != m_openKeys.end()) key->second = static_cast<int32_t>(position);
-}
-
-void Astar::swap_items(size_t a, size_t b) {
-    std::swap(m_open[a], m_open[b]);
-    note_position(a);
-    note_position(b);
+    while (hole > 1 && heap[hole / 2].f >= last.f) {
+        place(hole, heap[hole / 2]);
+        hole /= 2;
+    }
+    if (n > 0) place(hole, last);
+    m_open.pop_back();
 }
 
 void Astar::resetsort(size_t position) {
-    while (position > 1 && m_open[position / 2].f > m_open[position].f) {
-        swap_items(position / 2, position);
+    const Open* heap = m_open.data();
+    const Open entry = heap[position];
+    while (position > 1 && heap[position / 2].f > entry.f) {
+        place(position, heap[position / 2]);
         position /= 2;
     }
+    place(position, entry);
 }
 
 void Astar::starsearch(int32_t position, const AstarArr& grid) {
     const AstarItem from = m_close[static_cast<size_t>(position)];
-    const int64_t n = grid.rowCount();
-    for (const Step& step : kNeighbours) {
-        const int64_t r = static_cast<int64_t>(from.row) + step.dr;
-        const int64_t c = static_cast<int64_t>(from.column) + step.dc;
-        if (r < 0 || c < 0 || r >= n || c >= n) continue;
-        const int32_t row = static_cast<int32_t>(r);
-        const int32_t column = static_cast<int32_t>(c);
-        if (checkmap(row, column, grid) == 1) continue;
-        if (checkopen(row, column, position) == 1 && checkclose(row, column) == 1) addtoopen(row, column, position);
+    if (!on_grid(from.row, from.column, m_side)) {
+        // A start off the grid: its neighbours are read from the grid one by one.
+        for (const Step& step : kNeighbours) {
+            const int64_t r = static_cast<int64_t>(from.row) + step.dr;
+            const int64_t c = static_cast<int64_t>(from.column) + step.dc;
+            if (!on_grid(r, c, m_side) || grid.getMapValue(static_cast<int32_t>(r), static_cast<int32_t>(c)) == 1)
+                continue;
+            const int32_t cell = static_cast<int32_t>(r * m_side + c);
+            if (m_marks[static_cast<size_t>(cell)] == kUnseen)
+                addtoopen(cell, static_cast<int32_t>(r), static_cast<int32_t>(c), from.g + step.cost, position);
+        }
+        return;
+    }
+    const int32_t cell = from.row * m_side + from.column;
+    for (unsigned ways = m_ways[static_cast<size_t>(cell)]; ways != 0; ways &= ways - 1) {
+        const int i = std::countr_zero(ways);
+        const int32_t next = cell + m_steps[static_cast<size_t>(i)];
+        const int32_t m = m_marks[static_cast<size_t>(next)];
+        if (m == kClosed) continue;
+        const Step& step = kNeighbours[i];
+        const int32_t g = from.g + step.cost;
+        if (m > 0)
+            checkopen(static_cast<size_t>(m), next, g, position);
+        else
+            addtoopen(next, from.row + step.dr, from.column + step.dc, g, position);
     }
 }
 

@@ -2,11 +2,15 @@
 // A* search over the eight neighbours of a walk-grid cell: steps cost 10 straight and 14 diagonal,
 // the estimate is 10 x the Manhattan distance, the open list is a binary heap on f. One searcher
 // serves every search of a map layer: reset() before each findpath(), then take the path.
+//
+// Each cell's open position or closed mark, its cost and the close position it was reached from live
+// in flat arrays of the grid's cell count, sized to the grid and kept across searches; so do the
+// neighbours each cell can step to, derived again only when the grid's cells change.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <unordered_map>
 #include <vector>
 
 class AstarArr;
@@ -34,32 +38,42 @@ public:
     Astar() = default;
     ~Astar() { reset(); }
 
-    // Empties the lists and their keys; the path is the caller's to empty.
+    // Empties the lists and their marks; the path is the caller's to empty.
     void reset();
     // When the target is reached, appends its path at the back of path(): target first, start last.
     void findpath(int32_t startRow, int32_t startColumn, int32_t targetRow, int32_t targetColumn,
                   const AstarArr& grid);
     std::deque<AstarItem>& path() { return m_path; }
 
-    // 10 x the Manhattan distance to the target of the current search.
+    // 10 x the Manhattan distance to the target of the current search, at most 2^30 - 1.
     int32_t getH(int32_t row, int32_t column) const;
     void stack_to_vector() {}
 
 private:
-    // The parent is a close-list position, which only the search itself knows to be valid.
-    int32_t getG(int32_t row, int32_t column, int32_t parent) const;
-    int checkmap(int32_t row, int32_t column, const AstarArr& grid) const;
-    // 1 when the cell is not open; 0 when it is, after offering it the way through the parent.
-    int checkopen(int32_t row, int32_t column, int32_t parent);
-    // 1 when the cell has not been closed.
-    int checkclose(int32_t row, int32_t column) const;
-    void addtoopen(int32_t row, int32_t column, int32_t parent);
+    // An open cell on the heap.
+    struct Open {
+        int32_t f;
+        int32_t cell;
+    };
+    // A cell's mark: unseen, open at a heap position (> 0), or closed.
+    static constexpr int32_t kUnseen = 0;
+    static constexpr int32_t kClosed = -1;
+
+    // Sizes the arrays to the grid and derives where each cell can step to.
+    void fit(const AstarArr& grid);
     void fromopentoclose();
     void removefromopen();
     void resetsort(size_t position);
-    // Keeps the open key of the item at a heap position naming that position.
-    void note_position(size_t position);
-    void swap_items(size_t a, size_t b);
+    // Places an entry at a heap position and notes the position in its cell's mark.
+    void place(size_t position, Open entry) {
+        m_open[position] = entry;
+        m_marks[static_cast<size_t>(entry.cell)] = static_cast<int32_t>(position);
+    }
+    // g is the cost through the parent, a close-list position.
+    void addtoopen(int32_t cell, int32_t row, int32_t column, int32_t g, int32_t parent);
+    // Offers the open cell at a heap position the way through the parent.
+    void checkopen(size_t position, int32_t cell, int32_t g, int32_t parent);
+    // Expands the close-list item at a position; only the start may lie outside the grid.
     void starsearch(int32_t position, const AstarArr& grid);
     void getpath();
 
@@ -68,8 +82,14 @@ private:
     int32_t m_targetRow = 0;
     int32_t m_targetColumn = 0;
     std::deque<AstarItem> m_path;
-    std::vector<AstarItem> m_open;   // 1-based heap, position 0 a placeholder
+    std::vector<Open> m_open;        // 1-based heap, position 0 a placeholder
     std::vector<AstarItem> m_close;  // in the order the cells were expanded
-    std::unordered_map<int64_t, int32_t> m_openKeys;   // cell key -> heap position
-    std::unordered_map<int64_t, int32_t> m_closeKeys;  // cell key -> row
+    // Per cell, row-major m_side x m_side.
+    std::vector<int32_t> m_marks;
+    std::vector<int32_t> m_g;
+    std::vector<int32_t> m_fid;
+    std::vector<uint8_t> m_ways;     // bit i: the i-th neighbour is on the grid and not blocked
+    std::array<int32_t, 8> m_steps{};  // cell offsets of the neighbours
+    int32_t m_side = 0;
+    uint64_t m_revision = 0;         // of the grid m_ways was derived from
 };

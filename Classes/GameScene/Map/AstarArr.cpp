@@ -25,6 +25,11 @@ int64_t grid_size(map_info_s info) {
 
 AstarArr::~AstarArr() = default;
 
+void AstarArr::touch() {
+    static uint64_t revisions = 0;  // shared by every grid, so that a new grid never repeats one
+    m_revision = ++revisions;
+}
+
 AstarArr* AstarArr::map_object_init(int32_t mapId, int32_t width, int32_t height) {
     std::unique_ptr<AstarArr>& grid = current_grid();
     if (!grid) {
@@ -72,6 +77,7 @@ void AstarArr::allocate(int32_t n) {
     m_columnCount = n;
     m_rowCount = n;
     m_grid.assign(static_cast<size_t>(n) * static_cast<size_t>(n), 0);
+    touch();
 }
 
 int32_t AstarArr::max_map_row(map_info_s info) {
@@ -120,6 +126,7 @@ uint8_t AstarArr::getMapValue(int32_t row, int32_t column) const {
 void AstarArr::setMapValue(int32_t row, int32_t column, uint8_t value) {
     if (row < 0 || column < 0 || row >= m_rowCount || column >= m_columnCount) return;
     m_grid[static_cast<size_t>(row) * static_cast<size_t>(m_columnCount) + static_cast<size_t>(column)] = value;
+    touch();
 }
 
 void AstarArr::ReplaceMapWithMapId(int flag, int32_t width, int32_t height) {

@@ -57,16 +57,22 @@ public:
     // The cell corrected by where the pixel falls inside its 60 x 30 rectangle.
     coordinte_s train_on(int32_t x, int32_t y, int32_t row, int32_t column) const;
 
+    // Changes whenever a cell may have changed, and is never the same for two states of any grid:
+    // what a reader derived from the cells stays good while it reads the same revision.
+    uint64_t revision() const { return m_revision; }
+
     map_info_s mapInfo() const { return m_mapInfo; }
     int32_t columnCount() const { return m_columnCount; }
     int32_t rowCount() const { return m_rowCount; }
 
 private:
     void allocate(int32_t n);
+    void touch();
 
     int32_t m_columnCount = 0;
     int32_t m_rowCount = 0;
     std::vector<uint8_t> m_grid;  // row-major, m_rowCount x m_columnCount
+    uint64_t m_revision = 0;
     map_info_s m_mapInfo;
     int32_t m_mapWidth = 0;
     int32_t m_mapHeight = 0;

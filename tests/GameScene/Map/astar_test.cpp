@@ -2,7 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Common/csv.h"
@@ -127,6 +130,21 @@ TEST_F(AstarTest, ResetKeepsThePathAndEachSearchAppendsItsOwn) {
     EXPECT_EQ(astar_.path()[3].column, 3);
 }
 
+TEST_F(AstarTest, OneSearcherFollowsTheGridAcrossChangesAndSizes) {
+    EXPECT_EQ(search({5, 5}, {5, 8}).size(), 4u);
+    block({{5, 6}, {5, 7}});  // the straight line is blocked after a first search
+    std::vector<Cell> path = search({5, 5}, {5, 8});
+    expect_walk(path, {5, 5}, {5, 8});
+    EXPECT_EQ(path.size(), 4u);  // round by a diagonal on each side
+    grid_->ReplaceMapWithMapId(1, 1200, 600);  // 60 x 60 cells, all walkable again
+    path = search({2, 2}, {50, 50});
+    expect_walk(path, {2, 2}, {50, 50});
+    EXPECT_EQ(path.size(), 49u);
+    grid_->ReplaceMapWithMapId(1, 300, 150);  // 15 x 15: the far cell is off the grid now
+    EXPECT_TRUE(search({2, 2}, {50, 50}).empty());
+    EXPECT_EQ(search({2, 2}, {14, 14}).size(), 13u);
+}
+
 TEST_F(AstarTest, CellsWhoseDigitsRunTogetherAreStillToldApart) {
     // (1, 27) and (12, 7) both read "127"; row 0 cells read like a row-less key.
     struct Case {
@@ -148,6 +166,16 @@ TEST_F(AstarTest, AStartOffTheGridStepsOntoIt) {
     EXPECT_TRUE(search({-5, 5}, {3, 5}).empty());  // nothing walkable next to it
 }
 
+TEST_F(AstarTest, EndPointsFarOffTheGridKeepTheCostsInRange) {
+    constexpr int32_t kFar = INT32_MAX, kNear = INT32_MIN;
+    EXPECT_TRUE(search({5, 5}, {kFar, kNear}).empty());
+    EXPECT_TRUE(search({kNear, kFar}, {5, 5}).empty());
+    EXPECT_EQ(search({kFar, kFar}, {kFar, kFar}), (std::vector<Cell>{{kFar, kFar}}));
+    astar_.findpath(5, 5, 5, 7, *grid_);  // the estimate itself is unchanged near the grid
+    EXPECT_EQ(astar_.getH(kNear, 0), INT32_MAX / 2);
+    EXPECT_EQ(astar_.getH(5, 5), 20);
+}
+
 TEST_F(AstarTest, ATargetBeyondTheMapIsReachedThroughTheCellsOutsideIt) {
     // Two halves of the map joined only across a corner of the square outside the map's rectangle.
     AstarArr::destroy_current();
@@ -163,6 +191,95 @@ TEST_F(AstarTest, ATargetBeyondTheMapIsReachedThroughTheCellsOutsideIt) {
     const coordinte_s to = AstarArr::screen_to_45(info, {780, 330});
     const std::vector<Cell> path = search({from.x, from.y}, {to.x, to.y});
     expect_walk(path, {from.x, from.y}, {to.x, to.y});
+}
+
+// The search written out step by step: swaps up and down the heap, cells looked up in ordered maps.
+// The searcher must close the same cells in the same order and leave the same path.
+std::vector<AstarItem> reference_path(Cell from, Cell to, const AstarArr& grid) {
+    using Key = std::pair<int32_t, int32_t>;
+    std::vector<AstarItem> open(1), close;
+    std::map<Key, bool> isOpen, isClosed;
+    auto h = [&](int32_t r, int32_t c) { return 10 * (std::abs(to.row - r) + std::abs(to.column - c)); };
+    auto up = [&](size_t q) {
+        for (; q > 1 && open[q / 2].f > open[q].f; q /= 2) std::swap(open[q / 2], open[q]);
+    };
+    AstarItem start;
+    start.setpos(from.row, from.column);
+    start.seth(h(from.row, from.column));
+    start.setf(start.h);
+    open.push_back(start);
+    const int32_t n = grid.rowCount();
+    const Cell steps[] = {{0, -1}, {-1, 0}, {0, 1}, {1, 0}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
+    while (open.size() > 1) {
+        close.push_back(open[1]);
+        const AstarItem best = open[1];
+        isClosed[{best.row, best.column}] = true;
+        isOpen.erase({best.row, best.column});
+        open[1] = open.back();
+        open.pop_back();
+        for (size_t p = 1, c = 2, count = open.size() - 1; count > 1 && c <= count; p = c, c = 2 * c) {
+            if (c < count && open[c + 1].f < open[c].f) ++c;
+            if (!(open[c].f < open[p].f)) break;
+            std::swap(open[c], open[p]);
+        }
+        if (best.row == to.row && best.column == to.column) {
+            std::vector<AstarItem> path{close.back()};
+            while (path.back().g != 0) path.push_back(close[static_cast<size_t>(path.back().fid)]);
+            return path;
+        }
+        const int32_t parent = static_cast<int32_t>(close.size()) - 1;
+        for (const Cell& s : steps) {
+            const int32_t r = best.row + s.row, c = best.column + s.column;
+            if (r < 0 || c < 0 || r >= n || c >= n || grid.getMapValue(r, c) == 1) continue;
+            const int32_t g = best.g + (r == best.row || c == best.column ? 10 : 14);
+            if (isOpen.count({r, c})) {
+                for (size_t q = open.size() - 1; q >= 1; --q) {
+                    if (open[q].row != r || open[q].column != c) continue;
+                    if (g < open[q].g) {
+                        open[q].setg(g);
+                        open[q].setf(g + open[q].h);
+                        open[q].setfid(parent);
+                        up(q);
+                    }
+                    break;
+                }
+                continue;
+            }
+            if (isClosed.count({r, c})) continue;
+            AstarItem item;
+            item.setpos(r, c);
+            item.setfid(parent);
+            item.setg(g);
+            item.seth(h(r, c));
+            item.setf(g + item.h);
+            open.push_back(item);
+            isOpen[{r, c}] = true;
+            up(open.size() - 1);
+        }
+    }
+    return {};
+}
+
+TEST_F(AstarTest, RandomGridsGiveTheSameStepsAsTheSearchWrittenOut) {
+    std::mt19937 random(20240613);
+    for (int round = 0; round < 60; ++round) {
+        for (int32_t r = 0; r < 30; ++r)
+            for (int32_t c = 0; c < 30; ++c) grid_->setMapValue(r, c, random() % 100 < 30 ? 1 : 0);
+        auto cell = [&] { return Cell{static_cast<int32_t>(random() % 30), static_cast<int32_t>(random() % 30)}; };
+        const Cell from = cell(), to = cell();
+        astar_.reset();
+        astar_.findpath(from.row, from.column, to.row, to.column, *grid_);
+        const std::vector<AstarItem> expected = reference_path(from, to, *grid_);
+        ASSERT_EQ(astar_.path().size(), expected.size()) << round;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const AstarItem& got = astar_.path()[i];
+            EXPECT_EQ((std::vector<int32_t>{got.row, got.column, got.g, got.h, got.f, got.fid}),
+                      (std::vector<int32_t>{expected[i].row, expected[i].column, expected[i].g, expected[i].h,
+                                            expected[i].f, expected[i].fid}))
+                << round << " step " << i;
+        }
+        astar_.path().clear();
+    }
 }
 
 // A data table of the sample data, kept with its text.
