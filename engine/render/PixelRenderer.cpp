@@ -189,6 +189,8 @@ Image& PixelRenderer::surface() {
     return frame_;
 }
 
+const Image& PixelRenderer::surface() const { return const_cast<PixelRenderer*>(this)->surface(); }
+
 PixelRenderer::Affine PixelRenderer::toPixels() const {
     const AffineTransform& t = transform();
     Affine p;  // world to pixels: targets keep their own space, the frame flips rows
@@ -198,7 +200,7 @@ PixelRenderer::Affine PixelRenderer::toPixels() const {
 }
 
 raster::PixelBox PixelRenderer::scissor() const {
-    const Image& s = const_cast<PixelRenderer*>(this)->surface();
+    const Image& s = surface();
     raster::PixelBox box{0, 0, s.width, s.height};
     std::optional<Rect> c = clip();
     if (!c) return box;

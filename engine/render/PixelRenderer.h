@@ -80,7 +80,9 @@ private:
     struct Picture;
 
     void note(DrawCommand::Kind kind, const Node* node);
+    // The bound target's pixels, or the frame's.
     Image& surface();
+    const Image& surface() const;
     Affine toPixels() const;
     raster::PixelBox scissor() const;
     // One draw: the polygon (surface pixels) painted.

@@ -154,7 +154,11 @@ void paintSolid(uint32_t* row, const Span& s, const Paint& p) {
     }
 }
 
-int32_t fixed(double v) { return static_cast<int32_t>(std::llround(v * 65536.0)); }
+// 16.16 fixed point, rounded half away from zero (as llround, without the library call).
+int32_t fixed(double v) {
+    double t = v * 65536.0;
+    return static_cast<int32_t>(t >= 0 ? static_cast<int64_t>(t + 0.5) : -static_cast<int64_t>(0.5 - t));
+}
 
 // Writes one sampled texel with the tint and blend of the paint.
 struct Writer {
