@@ -1,13 +1,16 @@
 #include "desktop/Host.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <thread>
 
 #include "desktop/JavaVm.h"
+#include "desktop/Window.h"
 #include "Net/ConnectionHandler.h"
 #include "Net/HttpUtil.h"
 #include "engine/base/Log.h"
@@ -16,6 +19,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Jni.h"
 #include "engine/platform/Settings.h"
+#include "engine/render/PixelRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/sprites/TextureCache.h"
 #include "engine/time/Clock.h"
@@ -58,6 +62,10 @@ std::string defaultDataFolder() {
 bool parseOptions(int argc, const char* const* argv, Options& out, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--headless") {
+            out.headless = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             error = "missing value after " + arg;
             return false;
@@ -78,6 +86,8 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
             out.webService = value;
         } else if (arg == "--script") {
             if (!loadScript(value, out.script, error)) return false;
+        } else if (arg == "--shots") {
+            out.shots = value;
         } else if (arg == "--seconds") {
             if (!parseNumber(value, out.seconds)) {
                 error = "--seconds wants a number of seconds";
@@ -89,6 +99,21 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
         }
     }
     return true;
+}
+
+Host::Host(Options options, AppHooks hooks) : options_(std::move(options)), hooks_(hooks) {}
+Host::~Host() = default;
+Host::Host(Host&&) noexcept = default;
+
+void Host::openDisplay() {
+    window_.reset();
+    if (!options_.headless) {
+        std::string why;
+        window_ = Window::open(options_.frame, why);
+        if (!window_ && !why.empty()) eng::log("game-desktop: no window (%s); running headless", why.c_str());
+    }
+    if (window_ || takesShots(options_.script))
+        eng::Director::instance().setRenderer(std::make_unique<eng::PixelRenderer>());
 }
 
 void Host::launch() {
@@ -130,6 +155,8 @@ void Host::launch() {
             eng::log("game-desktop: the Java side did not start");
     }
     if (hooks_.load) hooks_.load(eng::javaVm());
+    // The renderer is chosen before the game builds anything that draws off-screen.
+    openDisplay();
 
     // The folders are set before the game's start-up runs: it reads the data files at once.
     if (hooks_.init) {
@@ -177,7 +204,25 @@ void Host::play(const ScriptEvent& e) {
         case Kind::TouchDown: touches.injectBegin(e.finger, at); break;
         case Kind::TouchMove: touches.injectMove(e.finger, at); break;
         case Kind::TouchUp: touches.injectEnd(e.finger, at); break;
+        case Kind::Shot: shoot(e.name); break;
     }
+}
+
+bool Host::shoot(const std::string& name) {
+    auto* pixels = dynamic_cast<eng::PixelRenderer*>(&eng::Director::instance().renderer());
+    if (!pixels || pixels->frame().empty()) {
+        eng::log("game-desktop: shot %s: no frame drawn in pixels yet", name.c_str());
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(options_.shots, ec);
+    std::string path = (std::filesystem::path(options_.shots) / (name + ".png")).string();
+    if (!eng::writePng(path, pixels->frame(), true)) {
+        eng::log("game-desktop: shot %s not written: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    eng::log("game-desktop: shot %s", path.c_str());
+    return true;
 }
 
 void Host::requestStop() { g_stop = 1; }
@@ -204,6 +249,8 @@ int Host::run() {
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         while (nextEvent_ < options_.script.size() && options_.script[nextEvent_].at <= elapsed)
             play(options_.script[nextEvent_++]);
+        if (window_)
+            for (const ScriptEvent& e : window_->poll()) play(e);
         if (g_stop || javaExitRequested() || scriptEnds_ || (options_.seconds > 0 && Clock::now() - start >= span))
             d.end();
         next += frame;
@@ -217,6 +264,8 @@ int Host::run() {
         auto dt = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
         last = now;
         d.step(dt);
+        if (auto* pixels = dynamic_cast<eng::PixelRenderer*>(&d.renderer()); pixels && window_)
+            window_->show(pixels->frame());
     }
     double ran = std::chrono::duration<double>(Clock::now() - start).count();
     eng::log("game-desktop: %llu frames in %.2f s", static_cast<unsigned long long>(d.frameCount()), ran);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,13 @@ struct Options {
     std::string gameServer;     // "host:port" stored as the game server's address; empty keeps the stored one
     std::string webService;     // "host:port" stored as the web service's address; empty keeps the stored one
     std::vector<ScriptEvent> script;  // input played in real time while the loop runs
+    std::string shots = "build/release/shots";  // where the script's shots are written
+    bool headless = false;            // no window even when a display is there
 };
 
 // Parses --frame WxH, --resources DIR, --data DIR, --seconds N, --game-server HOST:PORT,
-// --web-service HOST:PORT and
-// --script FILE (read at once). On a bad argument returns false with a message.
+// --web-service HOST:PORT, --script FILE (read at once), --shots DIR and --headless. On a bad
+// argument returns false with a message.
 bool parseOptions(int argc, const char* const* argv, Options& out, std::string& error);
 
 // The game's native entry points the host forwards the app's life cycle to. Without them the host
@@ -39,9 +42,15 @@ struct AppHooks {
     int (*load)(JavaVM* vm) = nullptr;  // the library is loaded: it is handed the Java side's VM (or none)
 };
 
+class Window;
+
+// Frames are drawn in pixels when there is a window to show them or a script takes shots; otherwise
+// the headless recorder stays, as in the engine's tests.
 class Host {
 public:
-    explicit Host(Options options, AppHooks hooks = {}) : options_(std::move(options)), hooks_(hooks) {}
+    explicit Host(Options options, AppHooks hooks = {});
+    ~Host();
+    Host(Host&&) noexcept;
 
     // The app starts with its surface size: sizes, design resolution and frame interval; its assets
     // and writable folders; clock readings from the time of day; stand-in pictures for missing ones;
@@ -61,6 +70,11 @@ public:
     void pressMenu();
     // Carries out one scripted event now.
     void play(const ScriptEvent& event);
+    // Writes the frame just drawn to <shots>/<name>.png; false (logged) when there is none or it
+    // cannot be written.
+    bool shoot(const std::string& name);
+    bool hasWindow() const { return window_ != nullptr; }
+    Window* window() const { return window_.get(); }
 
     // Safe from a signal handler: ends the loop after the current frame.
     static void requestStop();
@@ -70,8 +84,12 @@ public:
     const Options& options() const { return options_; }
 
 private:
+    // Opens the window when a display is there and picks the renderer.
+    void openDisplay();
+
     Options options_;
     AppHooks hooks_;
+    std::unique_ptr<Window> window_;
     std::size_t nextEvent_ = 0;
     bool scriptEnds_ = false;
 };

@@ -10,18 +10,28 @@ namespace {
 
 using Kind = ScriptEvent::Kind;
 
+enum class Takes { Nothing, Touch, Name };
 struct Word {
     const char* name;
     Kind kind;
-    bool touch;
+    Takes takes;
 };
 constexpr Word kWords[] = {
-    {"background", Kind::Background, false}, {"foreground", Kind::Foreground, false},
-    {"gl", Kind::GlRecreate, false},         {"back", Kind::Back, false},
-    {"menu", Kind::Menu, false},             {"exit", Kind::Exit, false},
-    {"down", Kind::TouchDown, true},         {"move", Kind::TouchMove, true},
-    {"up", Kind::TouchUp, true},
+    {"background", Kind::Background, Takes::Nothing}, {"foreground", Kind::Foreground, Takes::Nothing},
+    {"gl", Kind::GlRecreate, Takes::Nothing},         {"back", Kind::Back, Takes::Nothing},
+    {"menu", Kind::Menu, Takes::Nothing},             {"exit", Kind::Exit, Takes::Nothing},
+    {"down", Kind::TouchDown, Takes::Touch},          {"move", Kind::TouchMove, Takes::Touch},
+    {"up", Kind::TouchUp, Takes::Touch},              {"shot", Kind::Shot, Takes::Name},
 };
+
+// A shot's name becomes a file name: no separators, no leading dot.
+bool fileName(const std::string& name) {
+    if (name.empty() || name.size() > 64 || name[0] == '.') return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+               c == '.';
+    });
+}
 
 bool number(const std::string& text, double lo, double hi, double& out) {
     char* end = nullptr;
@@ -38,7 +48,8 @@ bool parseLine(const std::string& line, ScriptEvent& e) {
     const Word* w = std::find_if(std::begin(kWords), std::end(kWords), [&](const Word& k) { return word == k.name; });
     if (w == std::end(kWords)) return false;
     e.kind = w->kind;
-    if (w->touch) {
+    if (w->takes == Takes::Name && !(in >> e.name && fileName(e.name))) return false;
+    if (w->takes == Takes::Touch) {
         std::string finger, x, y;
         double f = 0, px = 0, py = 0;
         if (!(in >> finger >> x >> y) || !number(finger, 0, 1000, f) || f != static_cast<int>(f) ||
@@ -69,6 +80,10 @@ bool parseScript(std::string_view text, std::vector<ScriptEvent>& out, std::stri
     }
     std::stable_sort(out.begin(), out.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.at < b.at; });
     return true;
+}
+
+bool takesShots(const std::vector<ScriptEvent>& script) {
+    return std::any_of(script.begin(), script.end(), [](const ScriptEvent& e) { return e.kind == Kind::Shot; });
 }
 
 bool loadScript(const std::string& path, std::vector<ScriptEvent>& out, std::string& error) {

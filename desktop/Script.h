@@ -3,7 +3,9 @@
 //
 //   <seconds> background | foreground | gl | back | menu | exit
 //   <seconds> down | move | up <finger> <x> <y>     device pixels, origin top left
+//   <seconds> shot <name>                           the frame just drawn, to <shot folder>/<name>.png
 //
+// A shot's name is letters, digits, "_", "-" and "." (not first), at most 64 of them.
 // Seconds count from the start of the loop; "#" starts a comment; blank lines are skipped.
 
 #include <string>
@@ -15,12 +17,16 @@
 namespace desktop {
 
 struct ScriptEvent {
-    enum class Kind { Background, Foreground, GlRecreate, Back, Menu, Exit, TouchDown, TouchMove, TouchUp };
+    enum class Kind { Background, Foreground, GlRecreate, Back, Menu, Exit, TouchDown, TouchMove, TouchUp, Shot };
     double at = 0;
     Kind kind = Kind::Exit;
     int finger = 0;
     eng::Vec2 pixels;
+    std::string name;  // a shot's
 };
+
+// True when any event of the script takes a shot.
+bool takesShots(const std::vector<ScriptEvent>& script);
 
 // Events in time order (lines of one time keep their order). False with a message naming the line
 // when a line does not parse; out is then left empty.

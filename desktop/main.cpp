@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     if (!desktop::parseOptions(argc, argv, options, error)) {
         eng::log("game-desktop: %s", error.c_str());
         eng::log("usage: game-desktop [--frame WxH] [--resources DIR] [--data DIR] [--seconds N] [--game-server HOST:PORT] "
-                 "[--web-service HOST:PORT] [--script FILE]");
+                 "[--web-service HOST:PORT] [--script FILE] [--shots DIR] [--headless]");
         return 2;
     }
     desktop::Host host(options, {&native_entry::init, &native_entry::enterBackground, &native_entry::enterForeground,

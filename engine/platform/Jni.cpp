@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "engine/base/Log.h"
+#include "engine/text/Utf8.h"
 
 namespace eng {
 namespace {
@@ -22,24 +23,6 @@ thread_local ThreadAttachment t_attachment;
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 void appendUtf16(std::u16string& out, char32_t c) {
     if (c < 0x10000) {
         out += static_cast<char16_t>(c);
@@ -48,50 +31,6 @@ void appendUtf16(std::u16string& out, char32_t c) {
     c -= 0x10000;
     out += static_cast<char16_t>(0xD800 | (c >> 10));
     out += static_cast<char16_t>(0xDC00 | (c & 0x3FF));
-}
-
-// Decodes one UTF-8 character at text[i], advancing i; malformed input yields U+FFFD and skips
-// one byte, so decoding always makes progress.
-char32_t decodeUtf8(std::string_view text, size_t& i) {
-    auto b0 = static_cast<unsigned char>(text[i]);
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    int extra = 0;
-    char32_t c = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        extra = 1;
-        c = b0 & 0x1F;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        extra = 2;
-        c = b0 & 0x0F;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        extra = 3;
-        c = b0 & 0x07;
-    } else {
-        ++i;
-        return kReplacement;
-    }
-    constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};  // below these a form is overlong
-    if (i + extra >= text.size()) {
-        ++i;
-        return kReplacement;
-    }
-    for (int k = 1; k <= extra; ++k) {
-        auto b = static_cast<unsigned char>(text[i + k]);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return kReplacement;
-        }
-        c = (c << 6) | (b & 0x3F);
-    }
-    if (c < kLeast[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        ++i;
-        return kReplacement;
-    }
-    i += extra + 1;
-    return c;
 }
 
 }  // namespace
@@ -190,7 +129,11 @@ jstring utf8ToJstring(JNIEnv* env, std::string_view text) {
     if (!env) return nullptr;
     std::u16string units;
     units.reserve(text.size());
-    for (size_t i = 0; i < text.size();) appendUtf16(units, decodeUtf8(text, i));
+    for (size_t i = 0; i < text.size();) {
+        Utf8Char c = decodeUtf8(text, i);
+        appendUtf16(units, c.codePoint);
+        i += c.length;
+    }
     return env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
 }
 

@@ -23,6 +23,7 @@ bool RenderTexture::init(int width, int height) {
     if (!target_) return false;
     texture_ = Texture::create("<render texture>", width, height);
     if (!texture_) return false;
+    target_->shownBy(*texture_);
     sprite_ = Sprite::createWithTexture(texture_.get());
     if (!sprite_) return false;
     sprite_->setFlipY(true);

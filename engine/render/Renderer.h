@@ -46,6 +46,7 @@ struct TexturedQuad {
     Color3B color;           // displayed colour
     uint8_t opacity = 255;   // displayed opacity
     BlendFunc blend;
+    char32_t character = 0;  // a character-map cell's character, shown when the picture has no pixels
 };
 
 // A picture stretched by its cap insets: corners keep their size, edges and centre stretch.
@@ -74,6 +75,8 @@ public:
     virtual ~RenderTarget() = default;
     int width() const { return width_; }
     int height() const { return height_; }
+    // The texture that shows this target's pixels to the sprites that draw it.
+    virtual void shownBy(Texture& texture) {}
 
 protected:
     RenderTarget(int width, int height) : width_(width), height_(height) {}
@@ -121,8 +124,8 @@ public:
     virtual std::unique_ptr<RenderTarget> createTarget(int width, int height) { return nullptr; }
     // While a target is bound, draws go to it in its own space: the frame's transform and clips are set
     // aside until it is unbound. Bindings nest.
-    void bindTarget(RenderTarget& target);
-    void unbindTarget();
+    virtual void bindTarget(RenderTarget& target);
+    virtual void unbindTarget();
     RenderTarget* boundTarget() const { return bound_.empty() ? nullptr : bound_.back().target; }
 
     // transform := transform · local

@@ -18,4 +18,9 @@ Texture* Texture::createForText(std::string text, int pixelWidth, int pixelHeigh
     return texture;
 }
 
+void Texture::setTextDrawing(TextDrawing drawing) {
+    drawing_ = std::make_unique<const TextDrawing>(std::move(drawing));
+    pixels_ = {};
+}
+
 }  // namespace eng

@@ -1,12 +1,54 @@
 #pragma once
-// A picture known by its key and size. Headless there are no pixels.
+// A picture known by its key and size. The recorder needs no pixels; a renderer that draws them keeps
+// what it made of a texture with the texture (see pixels()).
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/render/Image.h"
 
 namespace eng {
+
+class Texture;
+
+// What a text texture shows, for a renderer that draws glyphs. Places are in points from the texture's
+// top left, rows running down as in every picture.
+struct TextDrawing {
+    struct Line {
+        std::string text;
+        Vec2 origin;  // the top left of the line's box
+    };
+    // A picture font's character: its part of the font's picture and where it lands.
+    struct Cell {
+        char32_t character = 0;
+        Rect source;  // pixels of `cellPicture`; empty when the font has no entry for it
+        Rect place;
+    };
+    struct Outline {
+        Color3B color;
+        float size = 0;
+    };
+    struct Shadow {
+        Vec2 offset;  // points, y up
+        float opacity = 0;
+        float blur = 0;
+    };
+
+    std::string font;
+    float size = 0;  // the font size in points
+    float lineHeight = 0;
+    std::vector<Line> lines;
+    std::optional<Outline> outline;
+    std::optional<Shadow> shadow;
+    // Picture-font labels draw cells instead of lines.
+    RefPtr<Texture> cellPicture;
+    std::vector<Cell> cells;
+};
 
 class Texture : public Ref {
 public:
@@ -29,11 +71,25 @@ public:
     void setFilter(Filter f) { filter_ = f; }
     // The text a texture was rendered from, empty for pictures.
     const std::string& text() const { return text_; }
+    // How a text texture's text lies in it; nothing for pictures.
+    const TextDrawing* textDrawing() const { return drawing_.get(); }
+    // Replaces the description; what a renderer made of the old one is dropped.
+    void setTextDrawing(TextDrawing drawing);
+
+    // What a pixel renderer made of this texture, kept so that it is made once: the decoded picture,
+    // the drawn text or a render target's surface. `made` is the maker's note of what for (0: nothing
+    // tried yet); an image left empty after a try means the texture has no pixels of its own.
+    struct Pixels {
+        std::shared_ptr<Image> image;
+        uint64_t made = 0;
+    };
+    Pixels& pixels() const { return pixels_; }
     // A reload after a context loss may find the picture changed; non-positive sizes are ignored.
     void setPixelSize(int w, int h) {
         if (w <= 0 || h <= 0) return;
         width_ = w;
         height_ = h;
+        pixels_ = {};
     }
 
 private:
@@ -46,6 +102,8 @@ private:
     bool placeholder_;
     Filter filter_ = Filter::Smooth;
     std::string text_;
+    std::unique_ptr<const TextDrawing> drawing_;
+    mutable Pixels pixels_;
 };
 
 }  // namespace eng

@@ -36,14 +36,36 @@ Size fitText(std::string_view text, std::string_view font, float size, Size dims
 
 int pixels(float points) { return static_cast<int>(std::ceil(points - 1e-4f)); }
 
+// Each line placed in the box by the alignments: the block of lines vertically, each line across.
+TextDrawing describeLines(const TextLayout& layout, std::string_view font, float size, Size box, TextAlignment align,
+                          VerticalTextAlignment valign) {
+    TextDrawing d;
+    d.font = font;
+    d.size = size;
+    d.lineHeight = layout.lineHeight;
+    float block = layout.lineHeight * static_cast<float>(layout.lines.size());
+    float top = valign == VerticalTextAlignment::Top      ? 0
+                : valign == VerticalTextAlignment::Center ? (box.height - block) / 2
+                                                          : box.height - block;
+    for (const TextLine& line : layout.lines) {
+        float x = align == TextAlignment::Left ? 0 : align == TextAlignment::Center ? (box.width - line.width) / 2
+                                                                                     : box.width - line.width;
+        d.lines.push_back({line.text, Vec2(x, top)});
+        top += layout.lineHeight;
+    }
+    return d;
+}
+
 }  // namespace
 
 Texture* createTextTexture(std::string_view text, std::string_view font, float size, Size dimensions,
-                           TextAlignment, VerticalTextAlignment) {
+                           TextAlignment align, VerticalTextAlignment valign) {
     TextLayout layout;
     std::size_t dropped = 0;
     Size box = fitText(text, font, size, dimensions, layout, dropped);
-    return Texture::createForText(std::string(text), pixels(box.width), pixels(box.height));
+    Texture* texture = Texture::createForText(std::string(text), pixels(box.width), pixels(box.height));
+    texture->setTextDrawing(describeLines(layout, font, size, box, align, valign));
+    return texture;
 }
 
 // --- TextLabel ---
@@ -65,6 +87,14 @@ void TextLabel::relayout() {
     Size box = fitText(text_, font_, size_, dimensions_, layout_, dropped_);
     setTexture(Texture::createForText(text_, pixels(box.width), pixels(box.height)));
     setTextureRect(Rect(0, 0, box.width, box.height));
+    describe();
+}
+
+void TextLabel::describe() {
+    TextDrawing d = describeLines(layout_, font_, size_, contentSize(), align_, valign_);
+    if (stroke_) d.outline = TextDrawing::Outline{stroke_->color, stroke_->size};
+    if (shadow_) d.shadow = TextDrawing::Shadow{shadow_->offset, shadow_->opacity, shadow_->blur};
+    texture()->setTextDrawing(std::move(d));
 }
 
 void TextLabel::setString(std::string_view text) {
@@ -88,8 +118,15 @@ void TextLabel::setDimensions(Size dimensions) {
     relayout();
 }
 
-void TextLabel::setHorizontalAlignment(TextAlignment a) { align_ = a; }
-void TextLabel::setVerticalAlignment(VerticalTextAlignment a) { valign_ = a; }
+void TextLabel::setHorizontalAlignment(TextAlignment a) {
+    align_ = a;
+    describe();
+}
+
+void TextLabel::setVerticalAlignment(VerticalTextAlignment a) {
+    valign_ = a;
+    describe();
+}
 
 Rect TextLabel::textRect() const {
     Size c = contentSize();
@@ -102,9 +139,25 @@ Rect TextLabel::textRect() const {
     return Rect(x, y, t.width, t.height);
 }
 
-void TextLabel::enableStroke(Color3B color, float size) { stroke_ = Stroke{color, size}; }
+void TextLabel::enableStroke(Color3B color, float size) {
+    stroke_ = Stroke{color, size};
+    describe();
+}
 
-void TextLabel::enableShadow(Vec2 offset, float opacity, float blur) { shadow_ = Shadow{offset, opacity, blur}; }
+void TextLabel::disableStroke() {
+    stroke_.reset();
+    describe();
+}
+
+void TextLabel::enableShadow(Vec2 offset, float opacity, float blur) {
+    shadow_ = Shadow{offset, opacity, blur};
+    describe();
+}
+
+void TextLabel::disableShadow() {
+    shadow_.reset();
+    describe();
+}
 
 void TextLabel::draw(Renderer& renderer) {
     if (text_.empty() || contentSize().width <= 0 || contentSize().height <= 0) return;
@@ -114,6 +167,7 @@ void TextLabel::draw(Renderer& renderer) {
 // --- BitmapFontLabel ---
 
 struct BitmapFontLabel::Font {
+    std::string picture;  // the page picture, by the path the font file names it relative to itself
     float lineHeight = 0;
     float nominalAdvance = 0;  // for characters the font does not list, and fonts without a file
     std::unordered_map<char32_t, Glyph> glyphs;
@@ -150,14 +204,26 @@ std::optional<float> fntField(std::string_view line, std::string_view key) {
     return std::nullopt;
 }
 
-std::optional<BitmapFontLabel::Font> parseFnt(std::string_view text) {
+// The quoted value of `key="..."` in a .fnt line, or nothing.
+std::optional<std::string> fntQuoted(std::string_view line, std::string_view key) {
+    std::string pattern = std::string(key) + "=\"";
+    std::size_t at = line.find(pattern);
+    if (at == std::string_view::npos) return std::nullopt;
+    std::size_t from = at + pattern.size(), to = line.find('"', from);
+    if (to == std::string_view::npos) return std::nullopt;
+    return std::string(line.substr(from, to - from));
+}
+
+std::optional<BitmapFontLabel::Font> parseFnt(std::string_view text, std::string_view folder) {
     BitmapFontLabel::Font font;
     bool common = false;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t nl = text.find('\n', start);
         std::string_view line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
         start = nl == std::string_view::npos ? text.size() : nl + 1;
-        if (line.starts_with("common ")) {
+        if (line.starts_with("page ") && font.picture.empty()) {
+            if (auto file = fntQuoted(line, "file"); file && !file->empty()) font.picture = std::string(folder) + *file;
+        } else if (line.starts_with("common ")) {
             if (auto h = fntField(line, "lineHeight"); h && *h > 0) {
                 font.lineHeight = *h;
                 common = true;
@@ -186,7 +252,9 @@ struct FontStore {
     FontPtr find(const std::string& fnt) {
         if (auto it = fonts.find(fnt); it != fonts.end()) return it->second;
         if (auto data = FileUtils::shared().getFileData(fnt)) {
-            if (auto parsed = parseFnt(std::string_view(data->data(), data->size())))
+            std::string_view folder(fnt);
+            folder = folder.substr(0, folder.rfind('/') == std::string_view::npos ? 0 : folder.rfind('/') + 1);
+            if (auto parsed = parseFnt(std::string_view(data->data(), data->size()), folder))
                 return fonts[fnt] = std::make_shared<const BitmapFontLabel::Font>(std::move(*parsed));
             log("bitmap font not readable: %s", fnt.c_str());
         }
@@ -233,6 +301,7 @@ BitmapFontLabel* BitmapFontLabel::create(std::string_view text, std::string_view
     BitmapFontLabel* label = initAndAutorelease(new BitmapFontLabel);
     label->fnt_ = fntFile;
     label->font_ = std::move(font);
+    if (!label->font_->picture.empty()) label->picture_ = TextureCache::shared().addImage(label->font_->picture);
     label->setString(text);
     return label;
 }
@@ -242,6 +311,31 @@ void BitmapFontLabel::setString(std::string_view text) {
     Size s = measureLines(text_, font_->lineHeight, [this](std::string_view l) { return font_->width(l); });
     setTexture(Texture::createForText(text_, pixels(s.width), pixels(s.height)));
     setTextureRect(Rect(0, 0, s.width, s.height));
+    TextDrawing d;
+    d.font = fnt_;
+    d.size = font_->lineHeight;
+    d.lineHeight = font_->lineHeight;
+    d.cellPicture = picture_;
+    float pen = 0, top = 0;
+    for (std::size_t i = 0; i < text_.size();) {
+        Utf8Char c = decodeUtf8(text_, i);
+        i += c.length;
+        if (c.codePoint == '\n') {
+            pen = 0;
+            top += font_->lineHeight;
+            continue;
+        }
+        if (auto it = font_->glyphs.find(c.codePoint); it != font_->glyphs.end()) {
+            const Glyph& g = it->second;
+            d.cells.push_back({c.codePoint, g.rect, Rect(pen + g.offset.x, top + g.offset.y, g.rect.size.width,
+                                                         g.rect.size.height)});
+            pen += g.advance;
+        } else {
+            d.cells.push_back({c.codePoint, Rect(), Rect(pen, top, font_->nominalAdvance, font_->lineHeight)});
+            pen += font_->nominalAdvance;
+        }
+    }
+    texture()->setTextDrawing(std::move(d));
 }
 
 std::optional<BitmapFontLabel::Glyph> BitmapFontLabel::glyph(char32_t c) const {
@@ -290,6 +384,7 @@ void CharMapLabel::draw(Renderer& renderer) {
         if (c < first_) continue;
         int cell = c - first_;
         q.textureRect = Rect(static_cast<float>(cell % columns) * w, static_cast<float>(cell / columns) * h, w, h);
+        q.character = c;
         q.rect = Rect(static_cast<float>(i) * w, 0, w, h);
         renderer.drawTexturedQuad(this, q);
     }

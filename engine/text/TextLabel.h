@@ -46,16 +46,16 @@ public:
     // The block of shown lines inside the content, placed by both alignments.
     Rect textRect() const;
 
-    // Recorded; the content size stays.
+    // Drawn around and under the glyphs; the content size stays.
     void enableStroke(Color3B color, float size);
-    void disableStroke() { stroke_.reset(); }
+    void disableStroke();
     struct Stroke {
         Color3B color;
         float size;
     };
     const std::optional<Stroke>& stroke() const { return stroke_; }
     void enableShadow(Vec2 offset, float opacity, float blur);
-    void disableShadow() { shadow_.reset(); }
+    void disableShadow();
     struct Shadow {
         Vec2 offset;
         float opacity;
@@ -70,6 +70,8 @@ protected:
 
 private:
     void relayout();
+    // Tells the texture how the lines lie in it, with the outline and shadow.
+    void describe();
 
     std::string text_;
     std::string font_;
@@ -116,6 +118,7 @@ private:
     std::string text_;
     std::string fnt_;
     std::shared_ptr<const Font> font_;
+    RefPtr<Texture> picture_;  // the font's picture, when its file names one
 };
 
 // A label drawn from a character map picture: fixed cells of item width × height, the first cell

@@ -2,6 +2,7 @@
 // UTF-8 walking for measuring and counting. An invalid byte counts as one character of its own.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace eng {
@@ -13,5 +14,7 @@ struct Utf8Char {
 };
 Utf8Char decodeUtf8(std::string_view text, std::size_t pos);
 std::size_t utf8CharCount(std::string_view text);
+// Appends a code point's UTF-8 bytes.
+void appendUtf8(std::string& out, char32_t c);
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 // A launched host running an empty scene, as the game's start-up would leave it.
 
 #include "desktop/Host.h"
+#include "NoDisplay.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 

@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,9 @@
 #include "engine/events/TouchDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Settings.h"
+#include "engine/render/PixelRenderer.h"
 #include "engine/render/RecordingRenderer.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/TextureCache.h"
@@ -23,6 +27,7 @@
 #include "support/EngineTest.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "NoDisplay.h"
 
 namespace {
 
@@ -51,6 +56,11 @@ TEST(HostOptions, ParsesAndRefusesBadValues) {
     EXPECT_DOUBLE_EQ(d.seconds, 3);
     EXPECT_EQ(d.frame, (eng::Size{800, 480}));
     EXPECT_TRUE(d.gameServer.empty());
+    EXPECT_EQ(d.shots, "build/release/shots");
+    EXPECT_FALSE(d.headless);
+    ASSERT_TRUE(parse({"--headless", "--shots", "/tmp/shots"}, d, err)) << err;
+    EXPECT_TRUE(d.headless);
+    EXPECT_EQ(d.shots, "/tmp/shots");
     for (auto bad : std::vector<std::vector<const char*>>{{"--frame", "1280"},
                                                           {"--frame", "0x720"},
                                                           {"--frame", "axb"},
@@ -58,7 +68,8 @@ TEST(HostOptions, ParsesAndRefusesBadValues) {
                                                           {"--seconds", "3s"},
                                                           {"--seconds"},
                                                           {"--script", "/nonexistent/input.txt"},
-                                                          {"--colour", "red"}}) {
+                                                          {"--colour", "red"},
+                                                          {"--shots"}}) {
         Options x;
         EXPECT_FALSE(parse(bad, x, err)) << bad[0];
         EXPECT_FALSE(err.empty());
@@ -155,6 +166,72 @@ public:
     int menus = 0;
     std::vector<eng::Vec2> began, ended;
 };
+
+TEST_F(HostTest, WithoutADisplayNothingOpensNothingIsSaidAndTheRecorderStays) {
+    // This program runs with DISPLAY and WAYLAND_DISPLAY cleared (NoDisplay.h).
+    testing_support::LogCapture log;
+    Host h = make(0.05);
+    EXPECT_FALSE(h.hasWindow());
+    EXPECT_NE(director().recorder(), nullptr);
+    EXPECT_EQ(h.run(), 0);
+    for (const std::string& line : log.lines()) {
+        EXPECT_EQ(line.find("display"), std::string::npos) << line;
+        EXPECT_EQ(line.find("window"), std::string::npos) << line;
+    }
+}
+
+TEST_F(HostTest, HeadlessKeepsTheWindowShutAndADisplayThatCannotOpenIsSaidOnce) {
+    setenv("DISPLAY", ":54321", 1);  // no server there
+    testing_support::LogCapture log;
+    Options o;
+    o.data = data_.str();
+    o.javaBridge = false;
+    o.headless = true;
+    Host quiet(o);
+    quiet.launch();
+    EXPECT_FALSE(quiet.hasWindow());
+    EXPECT_TRUE(log.empty());
+    o.headless = false;
+    Host tried(o);
+    tried.launch();
+    EXPECT_FALSE(tried.hasWindow());
+    EXPECT_EQ(log.count("no window"), 1u);
+    unsetenv("DISPLAY");
+}
+
+TEST_F(HostTest, ScriptShotsWriteTheFrameJustDrawnAsPng) {
+    testing_support::TempDir shots;
+    Options o;
+    o.frame = {400, 240};  // half the design height: a pixel is two points
+    o.seconds = 0;
+    o.data = data_.str();
+    o.javaBridge = false;
+    o.shots = (shots.path() / "new").string();
+    std::string err;
+    ASSERT_TRUE(desktop::parseScript("0 shot early\n0.1 shot first\n0.2 shot second\n0.25 exit\n", o.script, err));
+    testing_support::LogCapture log;
+    Host h(o);
+    h.launch();
+    ASSERT_NE(dynamic_cast<eng::PixelRenderer*>(&director().renderer()), nullptr);
+    eng::Scene* scene = eng::Scene::create();
+    scene->addChild(eng::ColorLayer::create(eng::Color4B{0, 0, 255, 255}, 100, 100));  // bottom left
+    director().runWithScene(scene);
+    EXPECT_EQ(h.run(), 0);
+    EXPECT_EQ(log.count("no frame drawn"), 1u);  // the shot before the first frame
+    EXPECT_FALSE(std::filesystem::exists(shots.path() / "new" / "early.png"));
+    for (const char* name : {"first", "second"}) {
+        std::string path = (shots.path() / "new" / (std::string(name) + ".png")).string();
+        EXPECT_EQ(eng::readPngSize(path), (eng::PictureSize{400, 240})) << name;
+        EXPECT_TRUE(log.contains(path));
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::optional<eng::Image> img = eng::decodePng(bytes.data(), bytes.size());
+        ASSERT_TRUE(img.has_value());
+        EXPECT_EQ(img->at(10, 230), eng::packRgba(0, 0, 255, 255));  // 100 points are 50 pixels
+        EXPECT_EQ(img->at(60, 230), eng::packRgba(0, 0, 0, 255));
+        EXPECT_EQ(img->at(10, 180), eng::packRgba(0, 0, 0, 255));
+    }
+}
 
 TEST_F(HostTest, BackKeyReachesTheKeypadDelegates) {
     Host h = make(0.05);

@@ -19,6 +19,7 @@
 #include "engine/scene/Scene.h"
 #include "support/EngineTest.h"
 #include "support/TempDir.h"
+#include "NoDisplay.h"
 
 namespace {
 

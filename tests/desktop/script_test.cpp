@@ -21,21 +21,29 @@ TEST(HostScript, EventsComeInTimeOrderWithTheirTouches) {
                                      "0.5 down 1 400 240   # finger one\n"
                                      "0.5 move 1 410.5 250\r\n"
                                      "0 background\n"
-                                     "1 foreground\n1 gl\n1 back\n1 menu\n1.5 up 1 410 250\n",
+                                     "1 foreground\n1 gl\n1 back\n1 menu\n1.5 up 1 410 250\n"
+                                     "2 shot login-screen_2.png\n",
                                      events, err))
         << err;
     std::vector<Kind> kinds;
     for (const auto& e : events) kinds.push_back(e.kind);
     EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Background, Kind::TouchDown, Kind::TouchMove, Kind::Foreground,
-                                        Kind::GlRecreate, Kind::Back, Kind::Menu, Kind::TouchUp, Kind::Exit}));
+                                        Kind::GlRecreate, Kind::Back, Kind::Menu, Kind::TouchUp, Kind::Shot,
+                                        Kind::Exit}));
     EXPECT_DOUBLE_EQ(events[1].at, 0.5);
     EXPECT_EQ(events[2].finger, 1);
     EXPECT_EQ(events[2].pixels, (eng::Vec2{410.5f, 250}));
     EXPECT_DOUBLE_EQ(events.back().at, 2.5);
+    EXPECT_EQ(events[8].name, "login-screen_2.png");
+    EXPECT_TRUE(desktop::takesShots(events));
+    events.erase(events.begin() + 8);
+    EXPECT_FALSE(desktop::takesShots(events));
 }
 
 TEST(HostScript, ABadLineIsNamedAndNothingIsKept) {
-    const char* bad[] = {"x back", "-1 back", "1 jump", "1 down 1 2", "1 down 1.5 2 3", "1 back now", "1"};
+    const char* bad[] = {"x back",     "-1 back",       "1 jump",   "1 down 1 2",  "1 down 1.5 2 3", "1 back now", "1",
+                         "1 shot",     "1 shot ../up",  "1 shot a/b", "1 shot .hidden", "1 shot a b",
+                         "1 shot 01234567890123456789012345678901234567890123456789012345678901234"};
     for (const char* line : bad) {
         std::vector<ScriptEvent> events;
         std::string err;

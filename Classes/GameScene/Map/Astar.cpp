@@ -27,11 +27,11 @@ bool on_grid(int64_t row, int64_t column, int64_t side) {
 }  // namespace
 
 void Astar::reset() {
-    // Only the cells on the two lists carry marks: clearing theirs clears them all.
-    for (size_t i = 1; i < m_open.size(); ++i) m_marks[static_cast<size_t>(m_open[i].cell)] = kUnseen;
+    // Only the cells on the two lists have a state: clearing theirs clears them all.
+    for (size_t i = 1; i < m_open.size(); ++i) m_state[static_cast<size_t>(m_open[i].cell)] = kUnseen;
     for (const AstarItem& item : m_close)
         if (on_grid(item.row, item.column, m_side))
-            m_marks[static_cast<size_t>(item.row) * static_cast<size_t>(m_side) + static_cast<size_t>(item.column)] =
+            m_state[static_cast<size_t>(item.row) * static_cast<size_t>(m_side) + static_cast<size_t>(item.column)] =
                 kUnseen;
     m_open.clear();
     m_close.clear();
@@ -42,9 +42,8 @@ void Astar::fit(const AstarArr& grid) {
     if (side != m_side) {
         m_side = side;
         const size_t cells = static_cast<size_t>(side) * static_cast<size_t>(side);
-        m_marks.assign(cells, kUnseen);
-        m_g.assign(cells, 0);
-        m_fid.assign(cells, 0);
+        m_state.assign(cells, kUnseen);
+        m_at.assign(cells, 0);
         m_ways.assign(cells, 0);
         m_revision = 0;
         for (size_t i = 0; i < 8; ++i) m_steps[i] = kNeighbours[i].dr * side + kNeighbours[i].dc;
@@ -71,7 +70,7 @@ void Astar::findpath(int32_t startRow, int32_t startColumn, int32_t targetRow, i
     m_startColumn = startColumn;
     m_targetRow = targetRow;
     m_targetColumn = targetColumn;
-    m_open.push_back({0, 0});
+    m_open.push_back({});
     // The start is the open list's only item, so it is the first closed.
     AstarItem start;
     start.setpos(startRow, startColumn);
@@ -79,7 +78,7 @@ void Astar::findpath(int32_t startRow, int32_t startColumn, int32_t targetRow, i
     start.setf(start.h);
     m_close.push_back(start);
     if (on_grid(startRow, startColumn, m_side))
-        m_marks[static_cast<size_t>(startRow) * static_cast<size_t>(m_side) + static_cast<size_t>(startColumn)] = kClosed;
+        m_state[static_cast<size_t>(startRow) * static_cast<size_t>(m_side) + static_cast<size_t>(startColumn)] = kClosed;
     for (;;) {
         const AstarItem& closed = m_close.back();
         if (closed.row == targetRow && closed.column == targetColumn) {
@@ -98,34 +97,31 @@ int32_t Astar::getH(int32_t row, int32_t column) const {
     return static_cast<int32_t>(std::min(10 * (rows + columns), kFarthest));
 }
 
-void Astar::checkopen(size_t position, int32_t cell, int32_t g, int32_t parent) {
-    const size_t at = static_cast<size_t>(cell);
-    if (!(g < m_g[at])) return;
-    const int32_t h = m_open[position].f - m_g[at];
-    m_g[at] = g;
-    m_fid[at] = parent;
-    m_open[position].f = g + h;
+void Astar::checkopen(size_t position, int32_t g, int32_t parent) {
+    Open& entry = m_open[position];
+    if (!(g < entry.g)) return;
+    entry.f += g - entry.g;  // the estimate stays
+    entry.g = g;
+    entry.fid = parent;
     resetsort(position);
 }
 
 void Astar::addtoopen(int32_t cell, int32_t row, int32_t column, int32_t g, int32_t parent) {
-    m_g[static_cast<size_t>(cell)] = g;
-    m_fid[static_cast<size_t>(cell)] = parent;
-    m_open.push_back({g + getH(row, column), cell});
+    m_state[static_cast<size_t>(cell)] = kOpen;
+    m_open.push_back({g + getH(row, column), cell, g, parent});
     resetsort(m_open.size() - 1);
 }
 
 void Astar::fromopentoclose() {
     const Open best = m_open[1];
-    const size_t at = static_cast<size_t>(best.cell);
     AstarItem item;
     item.setpos(best.cell / m_side, best.cell % m_side);
-    item.setg(m_g[at]);
+    item.setg(best.g);
     item.setf(best.f);
-    item.seth(best.f - m_g[at]);
-    item.setfid(m_fid[at]);
+    item.seth(best.f - best.g);
+    item.setfid(best.fid);
     m_close.push_back(item);
-    m_marks[at] = kClosed;
+    m_state[static_cast<size_t>(best.cell)] = kClosed;
     removefromopen();
 }
 
@@ -173,7 +169,7 @@ void Astar::starsearch(int32_t position, const AstarArr& grid) {
             if (!on_grid(r, c, m_side) || grid.getMapValue(static_cast<int32_t>(r), static_cast<int32_t>(c)) == 1)
                 continue;
             const int32_t cell = static_cast<int32_t>(r * m_side + c);
-            if (m_marks[static_cast<size_t>(cell)] == kUnseen)
+            if (m_state[static_cast<size_t>(cell)] == kUnseen)
                 addtoopen(cell, static_cast<int32_t>(r), static_cast<int32_t>(c), from.g + step.cost, position);
         }
         return;
@@ -182,12 +178,12 @@ void Astar::starsearch(int32_t position, const AstarArr& grid) {
     for (unsigned ways = m_ways[static_cast<size_t>(cell)]; ways != 0; ways &= ways - 1) {
         const int i = std::countr_zero(ways);
         const int32_t next = cell + m_steps[static_cast<size_t>(i)];
-        const int32_t m = m_marks[static_cast<size_t>(next)];
-        if (m == kClosed) continue;
+        const uint8_t state = m_state[static_cast<size_t>(next)];
+        if (state == kClosed) continue;
         const Step& step = kNeighbours[i];
         const int32_t g = from.g + step.cost;
-        if (m > 0)
-            checkopen(static_cast<size_t>(m), next, g, position);
+        if (state == kOpen)
+            checkopen(static_cast<size_t>(m_at[static_cast<size_t>(next)]), g, position);
         else
             addtoopen(next, from.row + step.dr, from.column + step.dc, g, position);
     }

@@ -3,9 +3,9 @@
 // the estimate is 10 x the Manhattan distance, the open list is a binary heap on f. One searcher
 // serves every search of a map layer: reset() before each findpath(), then take the path.
 //
-// Each cell's open position or closed mark, its cost and the close position it was reached from live
-// in flat arrays of the grid's cell count, sized to the grid and kept across searches; so do the
-// neighbours each cell can step to, derived again only when the grid's cells change.
+// Each cell's state (unseen, open or closed) and heap position live in flat arrays of the grid's cell
+// count, sized to the grid and kept across searches; so do the neighbours each cell can step to,
+// derived again only when the grid's cells change.
 
 #include <array>
 #include <cstddef>
@@ -50,29 +50,29 @@ public:
     void stack_to_vector() {}
 
 private:
-    // An open cell on the heap.
+    // An open cell on the heap, with the close position of the cell it was reached from.
     struct Open {
         int32_t f;
         int32_t cell;
+        int32_t g;
+        int32_t fid;
     };
-    // A cell's mark: unseen, open at a heap position (> 0), or closed.
-    static constexpr int32_t kUnseen = 0;
-    static constexpr int32_t kClosed = -1;
+    enum State : uint8_t { kUnseen, kOpen, kClosed };
 
     // Sizes the arrays to the grid and derives where each cell can step to.
     void fit(const AstarArr& grid);
     void fromopentoclose();
     void removefromopen();
     void resetsort(size_t position);
-    // Places an entry at a heap position and notes the position in its cell's mark.
-    void place(size_t position, Open entry) {
+    // Places an entry at a heap position and notes the position for its cell.
+    void place(size_t position, const Open& entry) {
         m_open[position] = entry;
-        m_marks[static_cast<size_t>(entry.cell)] = static_cast<int32_t>(position);
+        m_at[static_cast<size_t>(entry.cell)] = static_cast<int32_t>(position);
     }
     // g is the cost through the parent, a close-list position.
     void addtoopen(int32_t cell, int32_t row, int32_t column, int32_t g, int32_t parent);
     // Offers the open cell at a heap position the way through the parent.
-    void checkopen(size_t position, int32_t cell, int32_t g, int32_t parent);
+    void checkopen(size_t position, int32_t g, int32_t parent);
     // Expands the close-list item at a position; only the start may lie outside the grid.
     void starsearch(int32_t position, const AstarArr& grid);
     void getpath();
@@ -85,9 +85,8 @@ private:
     std::vector<Open> m_open;        // 1-based heap, position 0 a placeholder
     std::vector<AstarItem> m_close;  // in the order the cells were expanded
     // Per cell, row-major m_side x m_side.
-    std::vector<int32_t> m_marks;
-    std::vector<int32_t> m_g;
-    std::vector<int32_t> m_fid;
+    std::vector<uint8_t> m_state;
+    std::vector<int32_t> m_at;       // heap position while open
     std::vector<uint8_t> m_ways;     // bit i: the i-th neighbour is on the grid and not blocked
     std::array<int32_t, 8> m_steps{};  // cell offsets of the neighbours
     int32_t m_side = 0;

@@ -93,7 +93,7 @@ TEST(DesktopRoad, TheLoginScriptEntersTheWorldAndWalks) {
 
     Program client({GAME_DESKTOP_PATH, "--resources", src + "/Resources", "--data", dir.str() + "data",
                     "--game-server", "127.0.0.1:" + gamePort, "--web-service", "127.0.0.1:" + webPort, "--seconds",
-                    "0", "--script", src + "/desktop/scripts/login.script"},
+                    "0", "--script", src + "/desktop/scripts/login.script", "--headless", "--shots", dir.str() + "shots"},
                    dir.str() + "client.log");
     ASSERT_TRUE(client.started());
     EXPECT_EQ(client.waitExit(std::chrono::seconds(60)), 0) << client.output();

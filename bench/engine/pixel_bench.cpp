@@ -1,0 +1,87 @@
+// The 2,000-sprite visit drawn into an 800 × 480 framebuffer by the pixel renderer, beside a memset of
+// a framebuffer of that size (the fill-rate limit of the machine). The sprites' pictures are opaque.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "SpriteScene.h"
+#include "engine/base/Reset.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/PixelRenderer.h"
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 480;
+
+// Microseconds one memset of the framebuffer takes, measured here and now.
+double memsetMicros() {
+    std::vector<uint32_t> frame(kWidth * kHeight);
+    constexpr int kRounds = 2000;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRounds; ++i) {
+        std::memset(frame.data(), i & 0xff, frame.size() * sizeof(uint32_t));
+        benchmark::DoNotOptimize(frame.data());
+        benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / kRounds;
+}
+
+void BM_MemsetFrame(benchmark::State& state) {
+    std::vector<uint32_t> frame(kWidth * kHeight);
+    int i = 0;
+    for (auto _ : state) {
+        std::memset(frame.data(), ++i & 0xff, frame.size() * sizeof(uint32_t));
+        benchmark::DoNotOptimize(frame.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(frame.size() * sizeof(uint32_t)));
+}
+BENCHMARK(BM_MemsetFrame)->Unit(benchmark::kMicrosecond);
+
+// An opaque picture of noise, written where the file utilities find it.
+void writePicture(const std::filesystem::path& root, const char* name, int side, uint32_t seed) {
+    std::mt19937 random(seed);
+    eng::Image img(side, side);
+    for (uint32_t& p : img.pixels) p = random() | 0xff000000u;
+    std::filesystem::create_directories((root / name).parent_path());
+    eng::writePng((root / name).string(), img, true);
+}
+
+void BM_PixelVisitSprites(benchmark::State& state) {
+    eng::resetEngine();
+    std::filesystem::path root = std::filesystem::temp_directory_path() / "pixel_bench_pictures";
+    writePicture(root, bench_scene::kTiles, 1024, 1);
+    writePicture(root, bench_scene::kItems, 512, 2);
+    eng::FileUtils::shared().setPackageRoot(root.string());
+    eng::Director& d = eng::Director::instance();
+    d.setFrameSize({kWidth, kHeight});
+    auto owned = std::make_unique<eng::PixelRenderer>();
+    eng::PixelRenderer& pixels = *owned;
+    d.setRenderer(std::move(owned));
+    eng::Scene* scene = bench_scene::spriteScene();
+    for (auto _ : state) {
+        pixels.beginFrame();
+        scene->visit(pixels);
+        pixels.endFrame();
+        benchmark::DoNotOptimize(pixels.frame().pixels.data());
+    }
+    if (pixels.lastCalls().size() != bench_scene::kSprites) state.SkipWithError("not every sprite was drawn");
+    state.SetItemsProcessed(state.iterations() * bench_scene::kSprites);
+    const double memset = memsetMicros();
+    state.counters["memset_us"] = memset;
+    // Seconds per frame over seconds per memset.
+    state.counters["x_memset"] = benchmark::Counter(
+        memset * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetLabel("per frame of 2000 opaque sprites, 800 x 480");
+    eng::resetEngine();
+    std::filesystem::remove_all(root);
+}
+BENCHMARK(BM_PixelVisitSprites)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,488 @@
+#include "engine/render/PixelRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/StandInPictures.h"
+#include "engine/scene/Director.h"
+#include "engine/sprites/Texture.h"
+#include "engine/text/Utf8.h"
+
+namespace eng {
+
+namespace {
+
+// What a texture's pixels were made as (Texture::Pixels::made); text pictures set the top bit.
+constexpr uint64_t kFileTried = 1;
+constexpr uint64_t kTargetSurface = 2;
+constexpr int kLargestPicture = 4096;
+constexpr std::size_t kKeptPlaceholders = 512;
+
+using raster::Point;
+
+class PixelTarget : public RenderTarget {
+public:
+    PixelTarget(int w, int h) : RenderTarget(w, h), surface(std::make_shared<Image>(w, h, 0)) {}
+    void shownBy(Texture& texture) override {
+        texture.pixels().image = surface;
+        texture.pixels().made = kTargetSurface;
+    }
+    std::shared_ptr<Image> surface;
+};
+
+uint8_t byteOf(float unit) { return static_cast<uint8_t>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255)); }
+
+uint32_t straight(Color4F c) { return packRgba(byteOf(c.r), byteOf(c.g), byteOf(c.b), byteOf(c.a)); }
+
+// The picture's own colour left as it is, faded by the opacity (premultiplied).
+uint32_t vertexColour(Color3B c, uint8_t opacity) { return premultiplied(c.r, c.g, c.b, opacity); }
+
+// A text picture is drawn for one colour and scale (scale kept to 1/64).
+uint64_t textKey(Color3B c, double scale) {
+    auto s = static_cast<uint64_t>(std::lround(scale * 64));
+    return (uint64_t{1} << 63) | (s << 24) | (uint64_t{c.r} << 16) | (uint64_t{c.g} << 8) | c.b;
+}
+
+// Decodes a texture's file once; nothing when it has none.
+const Image* filePixels(const Texture& texture) {
+    Texture::Pixels& px = texture.pixels();
+    if (px.made == 0) {
+        px.made = kFileTried;
+        if (!texture.isPlaceholder() && !texture.key().empty() && texture.text().empty()) {
+            if (auto data = FileUtils::shared().getFileData(texture.key())) {
+                if (auto img = decodePng(data->data(), data->size()))
+                    px.image = std::make_shared<Image>(std::move(*img));
+                else
+                    log("picture not readable as PNG: %s", texture.key().c_str());
+            }
+        }
+    }
+    return px.made == kFileTried ? px.image.get() : nullptr;
+}
+
+int pictureSide(double pixels) {
+    return std::clamp(static_cast<int>(std::lround(pixels)), 1, kLargestPicture);
+}
+
+// The pie of a radial progress over a rectangle: from twelve o'clock, clockwise by positive degrees.
+std::vector<Vec2> sector(const Rect& r, float sweep) {
+    const double hw = r.size.width / 2, hh = r.size.height / 2;
+    const double cx = r.minX() + hw, cy = r.minY() + hh;
+    auto boundary = [&](double degrees) {
+        double t = degrees * std::numbers::pi / 180;
+        double dx = std::sin(t), dy = std::cos(t);
+        double k = std::min(std::abs(dx) > 1e-12 ? hw / std::abs(dx) : 1e300, std::abs(dy) > 1e-12 ? hh / std::abs(dy) : 1e300);
+        return Vec2(static_cast<float>(cx + dx * k), static_cast<float>(cy + dy * k));
+    };
+    const double corner = std::atan2(hw, hh) * 180 / std::numbers::pi;
+    struct Corner {
+        double angle;
+        Vec2 at;
+    };
+    const Corner corners[] = {{corner, Vec2(r.maxX(), r.maxY())},
+                              {180 - corner, Vec2(r.maxX(), r.minY())},
+                              {180 + corner, Vec2(r.minX(), r.minY())},
+                              {360 - corner, Vec2(r.minX(), r.maxY())}};
+    std::vector<Vec2> pts{Vec2(static_cast<float>(cx), static_cast<float>(cy)), boundary(0)};
+    if (sweep > 0) {
+        for (const Corner& c : corners)
+            if (c.angle < sweep) pts.push_back(c.at);
+    } else {
+        for (auto it = std::rbegin(corners); it != std::rend(corners); ++it)
+            if (it->angle > 360 + sweep) pts.push_back(it->at);
+    }
+    pts.push_back(boundary(sweep));
+    return pts;
+}
+
+int roundSteps(double pixelRadius) {
+    return std::clamp(static_cast<int>(std::ceil(2 * std::numbers::pi * pixelRadius / 3)), 12, 128);
+}
+
+std::vector<Vec2> circle(Vec2 c, double r, int steps) {
+    std::vector<Vec2> pts;
+    for (int i = 0; i < steps; ++i) {
+        double t = 2 * std::numbers::pi * i / steps;
+        pts.emplace_back(static_cast<float>(c.x + r * std::cos(t)), static_cast<float>(c.y + r * std::sin(t)));
+    }
+    return pts;
+}
+
+// Two half circles joined: a segment with round ends.
+std::vector<Vec2> capsule(Vec2 a, Vec2 b, double r, int steps) {
+    double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+    if (len < 1e-6) return circle(a, r, steps);
+    double ux = dx / len, uy = dy / len, nx = -uy, ny = ux;
+    std::vector<Vec2> pts;
+    const int half = steps / 2;
+    for (int end = 0; end < 2; ++end) {
+        Vec2 c = end == 0 ? b : a;
+        for (int i = 0; i <= half; ++i) {
+            double t = std::numbers::pi * (i + end * half) / half;
+            pts.emplace_back(static_cast<float>(c.x + r * (nx * std::cos(t) + ux * std::sin(t))),
+                             static_cast<float>(c.y + r * (ny * std::cos(t) + uy * std::sin(t))));
+        }
+    }
+    return pts;
+}
+
+}  // namespace
+
+struct PixelRenderer::Picture {
+    std::shared_ptr<const Image> image;
+    double texelScale = 1;  // image texels per texture pixel
+    bool standIn = false;   // the whole image stands for the quad; flips do not apply
+};
+
+PixelRenderer::PixelRenderer() = default;
+PixelRenderer::~PixelRenderer() = default;
+
+// --- frames, surfaces and targets ---
+
+void PixelRenderer::beginFrame() {
+    Renderer::beginFrame();
+    const Director& d = Director::instance();
+    int w = pictureSide(d.frameSize().width), h = pictureSide(d.frameSize().height);
+    if (frame_.width != w || frame_.height != h) frame_ = Image(w, h, 0);
+    scale_ = d.scale();
+    cleared_ = false;
+    ops_.clear();
+    spans_.clear();
+    calls_.clear();
+}
+
+void PixelRenderer::endFrame() {
+    flush();
+    lastCalls_.swap(calls_);
+    calls_.clear();
+}
+
+std::unique_ptr<RenderTarget> PixelRenderer::createTarget(int width, int height) {
+    if (width <= 0 || height <= 0 || width > kLargestPicture || height > kLargestPicture) return nullptr;
+    return std::make_unique<PixelTarget>(width, height);
+}
+
+const Image* PixelRenderer::targetPixels(const RenderTarget& target) {
+    auto* t = dynamic_cast<const PixelTarget*>(&target);
+    return t ? t->surface.get() : nullptr;
+}
+
+void PixelRenderer::bindTarget(RenderTarget& target) {
+    flush();
+    Renderer::bindTarget(target);
+}
+
+void PixelRenderer::unbindTarget() {
+    flush();
+    Renderer::unbindTarget();
+}
+
+Image& PixelRenderer::surface() {
+    if (RenderTarget* t = boundTarget()) {
+        if (auto* ours = dynamic_cast<PixelTarget*>(t)) return *ours->surface;
+        static Image none;  // a target of another renderer takes nothing
+        return none;
+    }
+    return frame_;
+}
+
+const Image& PixelRenderer::surface() const { return const_cast<PixelRenderer*>(this)->surface(); }
+
+PixelRenderer::Affine PixelRenderer::toPixels() const {
+    const AffineTransform& t = transform();
+    Affine p;  // world to pixels: targets keep their own space, the frame flips rows
+    if (!boundTarget()) p = {scale_, 0, 0, -static_cast<double>(scale_), 0, static_cast<double>(frame_.height)};
+    return {p.a * t.a + p.c * t.b, p.b * t.a + p.d * t.b, p.a * t.c + p.c * t.d,
+            p.b * t.c + p.d * t.d, p.a * t.tx + p.c * t.ty + p.tx, p.b * t.tx + p.d * t.ty + p.ty};
+}
+
+raster::PixelBox PixelRenderer::scissor() const {
+    const Image& s = surface();
+    raster::PixelBox box{0, 0, s.width, s.height};
+    std::optional<Rect> c = clip();
+    if (!c) return box;
+    auto px = [](double v) { return static_cast<int>(std::lround(v)); };
+    raster::PixelBox cb;
+    if (boundTarget())
+        cb = {px(c->minX()), px(c->minY()), px(c->maxX()), px(c->maxY())};
+    else
+        cb = {px(c->minX() * scale_), s.height - px(c->maxY() * scale_), px(c->maxX() * scale_),
+              s.height - px(c->minY() * scale_)};
+    return box.intersection(cb);
+}
+
+void PixelRenderer::note(DrawCommand::Kind kind, const Node* node) {
+    if (!boundTarget()) calls_.push_back({kind, node});
+}
+
+// --- drawing ---
+
+void PixelRenderer::add(const Point* polygon, std::size_t count, const raster::Paint& paint,
+                        std::shared_ptr<const Image> keep) {
+    if (surface().empty()) return;
+    std::size_t first = spans_.size();
+    raster::polygonSpans(polygon, count, scissor(), spans_);
+    if (spans_.size() == first) return;
+    ops_.push_back({paint, std::move(keep), first, spans_.size() - first});
+}
+
+void PixelRenderer::addSolid(const std::vector<Point>& polygon, Color4F colour) {
+    raster::Paint p;
+    p.kind = raster::Paint::Kind::Solid;
+    p.colour = straight(colour);
+    p.blend = {kBlendSrcAlpha, kBlendOneMinusSrcAlpha};
+    if (alpha(p.colour) == 0) return;
+    add(polygon.data(), polygon.size(), p, nullptr);
+}
+
+std::shared_ptr<Image> PixelRenderer::placeholder(const std::string& label, int width, int height, double textSize) {
+    std::string key = label + '\n' + std::to_string(width) + 'x' + std::to_string(height);
+    if (auto it = placeholders_.find(key); it != placeholders_.end()) return it->second;
+    if (placeholders_.size() >= kKeptPlaceholders) placeholders_.clear();
+    return placeholders_[key] = std::make_shared<Image>(drawPlaceholder(label, width, height, textSize));
+}
+
+PixelRenderer::Picture PixelRenderer::pictureFor(const Texture& texture, const Affine& m, const Rect& rect,
+                                                 Color3B colour, char32_t character) {
+    Texture::Pixels& px = texture.pixels();
+    if (px.made == kTargetSurface) return {px.image, 1, false};
+    if (const TextDrawing* d = texture.textDrawing()) {
+        double s = std::max(1.0 / 64, std::round(std::sqrt(std::abs(m.a * m.d - m.b * m.c)) * 64) / 64);
+        uint64_t key = textKey(colour, s);
+        if (px.made != key) {
+            const Image* cells = d->cellPicture ? filePixels(*d->cellPicture) : nullptr;
+            px.image = std::make_shared<Image>(drawTextPicture(*d, colour, s, pictureSide(texture.pixelWidth() * s),
+                                                               pictureSide(texture.pixelHeight() * s), cells));
+            px.made = key;
+        }
+        return {px.image, s, false};
+    }
+    if (!texture.text().empty() || texture.key().empty()) return {};
+    if (filePixels(texture)) return {px.image, static_cast<double>(px.image->width) / texture.pixelWidth(), false};
+    int w = pictureSide(rect.size.width * std::hypot(m.a, m.b));
+    int h = pictureSide(rect.size.height * std::hypot(m.c, m.d));
+    if (character) {
+        std::string label;
+        appendUtf8(label, character);
+        return {placeholder(label, w, h, h * 0.8), 1, true};
+    }
+    return {placeholder(placeholderLabel(texture.key()), w, h, 12), 1, true};
+}
+
+void PixelRenderer::addPicturePart(const Affine& m, const Rect& r, const Picture& pic, const Rect& source, bool flipX,
+                                   bool flipY, const std::vector<Vec2>* shape, uint32_t tint, BlendFunc blend,
+                                   bool bilinear) {
+    if (r.size.width <= 0 || r.size.height <= 0 || source.size.width <= 0 || source.size.height <= 0) return;
+    double det = m.a * m.d - m.b * m.c;
+    if (std::abs(det) < 1e-12) return;
+    const Point corners[] = {m.apply(r.minX(), r.minY()), m.apply(r.maxX(), r.minY()), m.apply(r.maxX(), r.maxY()),
+                             m.apply(r.minX(), r.maxY())};
+    std::vector<Point> outline;
+    if (shape)
+        for (Vec2 p : *shape) outline.push_back(m.apply(p.x, p.y));
+    // Node to texel (rows run down), then pixel to node by the inverse of m.
+    double ku = source.size.width / r.size.width, kv = source.size.height / r.size.height;
+    double nu = flipX ? -ku : ku, nu0 = flipX ? source.minX() + r.maxX() * ku : source.minX() - r.minX() * ku;
+    double nv = flipY ? kv : -kv, nv0 = flipY ? source.minY() - r.minY() * kv : source.minY() + r.maxY() * kv;
+    double ia = m.d / det, ic = -m.c / det, itx = (m.c * m.ty - m.d * m.tx) / det;
+    double ib = -m.b / det, id = m.a / det, ity = (m.b * m.tx - m.a * m.ty) / det;
+    raster::Paint p;
+    p.kind = raster::Paint::Kind::Picture;
+    p.colour = tint;
+    p.blend = blend;
+    p.picture = pic.image.get();
+    p.pictureOpaque = pic.image->opaque;
+    p.map = {nu * ia, nu * ic, nu * itx + nu0, nv * ib, nv * id, nv * ity + nv0};
+    p.sampleBox = raster::PixelBox{static_cast<int>(std::floor(source.minX() + 1e-6)),
+                                   static_cast<int>(std::floor(source.minY() + 1e-6)),
+                                   static_cast<int>(std::ceil(source.maxX() - 1e-6)),
+                                   static_cast<int>(std::ceil(source.maxY() - 1e-6))}
+                      .intersection({0, 0, pic.image->width, pic.image->height});
+    p.bilinear = bilinear && !pic.standIn;
+    if (shape)
+        add(outline.data(), outline.size(), p, pic.image);
+    else
+        add(corners, 4, p, pic.image);
+}
+
+namespace {
+Rect scaled(const Rect& r, double k) {
+    return Rect(static_cast<float>(r.minX() * k), static_cast<float>(r.minY() * k),
+                static_cast<float>(r.size.width * k), static_cast<float>(r.size.height * k));
+}
+}  // namespace
+
+void PixelRenderer::addQuad(const TexturedQuad& q, const std::vector<Vec2>* shape) {
+    if (!q.texture) return;
+    Affine m = toPixels();
+    Picture pic = pictureFor(*q.texture, m, q.rect, q.color, q.character);
+    if (!pic.image || pic.image->empty()) return;
+    // A text picture has its colour drawn in; others take the displayed colour as a tint.
+    uint32_t tint = q.texture->textDrawing() ? vertexColour({255, 255, 255}, q.opacity) : vertexColour(q.color, q.opacity);
+    Rect source = pic.standIn ? Rect(0, 0, static_cast<float>(pic.image->width), static_cast<float>(pic.image->height))
+                              : scaled(q.textureRect, pic.texelScale);
+    addPicturePart(m, q.rect, pic, source, !pic.standIn && q.flipX, !pic.standIn && q.flipY, shape, tint, q.blend,
+                   q.texture->filter() == Texture::Filter::Smooth);
+}
+
+void PixelRenderer::drawTexturedQuad(const Node* node, const TexturedQuad& quad) {
+    note(DrawCommand::Kind::TexturedQuad, node);
+    addQuad(quad, nullptr);
+}
+
+void PixelRenderer::drawProgress(const Node* node, const ProgressQuad& progress) {
+    note(DrawCommand::Kind::Progress, node);
+    if (!progress.radial || std::abs(progress.sweepDegrees) >= 360) {
+        addQuad(progress.quad, nullptr);
+        return;
+    }
+    if (progress.sweepDegrees == 0) return;
+    std::vector<Vec2> pie = sector(progress.quad.rect, progress.sweepDegrees);
+    addQuad(progress.quad, &pie);
+}
+
+void PixelRenderer::drawNineSlice(const Node* node, const NineSliceQuad& q) {
+    note(DrawCommand::Kind::NineSlice, node);
+    if (!q.texture) return;
+    Affine m = toPixels();
+    Picture pic = pictureFor(*q.texture, m, q.rect, q.color, 0);
+    if (!pic.image || pic.image->empty()) return;
+    uint32_t tint = vertexColour(q.color, q.opacity);
+    const bool smooth = q.texture->filter() == Texture::Filter::Smooth;
+    auto part = [&](const Rect& dest, const Rect& source) {
+        addPicturePart(m, dest, pic, source, false, false, nullptr, tint, q.blend, smooth);
+    };
+    if (pic.standIn) {
+        part(q.rect, Rect(0, 0, static_cast<float>(pic.image->width), static_cast<float>(pic.image->height)));
+        return;
+    }
+    // Corners keep their size (shrunk alike when the quad is smaller than they are); edges and centre stretch.
+    const Rect& s = q.sourceRect;
+    const Rect& in = q.insets;
+    const Rect& r = q.rect;
+    float left = in.minX(), right = s.size.width - in.maxX();
+    float top = in.minY(), bottom = s.size.height - in.maxY();
+    if (left + right > r.size.width && left + right > 0) {
+        float k = r.size.width / (left + right);
+        left *= k, right *= k;
+    }
+    if (top + bottom > r.size.height && top + bottom > 0) {
+        float k = r.size.height / (top + bottom);
+        top *= k, bottom *= k;
+    }
+    const float sx[4] = {s.minX(), s.minX() + in.minX(), s.minX() + in.maxX(), s.maxX()};
+    const float sy[4] = {s.minY(), s.minY() + in.minY(), s.minY() + in.maxY(), s.maxY()};
+    const float dx[4] = {r.minX(), r.minX() + left, r.maxX() - right, r.maxX()};
+    const float dy[4] = {r.maxY(), r.maxY() - top, r.minY() + bottom, r.minY()};  // top down
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            part(Rect(dx[i], dy[j + 1], dx[i + 1] - dx[i], dy[j] - dy[j + 1]),
+                 scaled(Rect(sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]), pic.texelScale));
+}
+
+void PixelRenderer::drawSolidRect(const Node* node, const Rect& rect, Color3B color, uint8_t opacity) {
+    note(DrawCommand::Kind::SolidRect, node);
+    Affine m = toPixels();
+    addSolid({m.apply(rect.minX(), rect.minY()), m.apply(rect.maxX(), rect.minY()), m.apply(rect.maxX(), rect.maxY()),
+              m.apply(rect.minX(), rect.maxY())},
+             Color4F::fromBytes(color.r, color.g, color.b, opacity));
+}
+
+namespace {
+std::vector<Point> mapped(const std::vector<Vec2>& pts, const auto& m) {
+    std::vector<Point> out;
+    out.reserve(pts.size());
+    for (Vec2 p : pts) out.push_back(m.apply(p.x, p.y));
+    return out;
+}
+}  // namespace
+
+void PixelRenderer::drawPolygon(const Node* node, const std::vector<Vec2>& vertices, Color4F fill, float borderWidth,
+                                Color4F borderColor) {
+    note(DrawCommand::Kind::Polygon, node);
+    Affine m = toPixels();
+    addSolid(mapped(vertices, m), fill);
+    if (borderWidth <= 0 || borderColor.a <= 0 || vertices.size() < 2) return;
+    double pixelRadius = borderWidth * std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+        addSolid(mapped(capsule(vertices[i], vertices[(i + 1) % vertices.size()], borderWidth, roundSteps(pixelRadius)), m),
+                 borderColor);
+}
+
+void PixelRenderer::drawSegment(const Node* node, Vec2 from, Vec2 to, float radius, Color4F color) {
+    note(DrawCommand::Kind::Segment, node);
+    Affine m = toPixels();
+    double pixelRadius = radius * std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
+    addSolid(mapped(capsule(from, to, radius, roundSteps(pixelRadius)), m), color);
+}
+
+void PixelRenderer::drawDot(const Node* node, Vec2 centre, float radius, Color4F color) {
+    note(DrawCommand::Kind::Dot, node);
+    Affine m = toPixels();
+    double pixelRadius = radius * std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
+    addSolid(mapped(circle(centre, radius, roundSteps(pixelRadius)), m), color);
+}
+
+void PixelRenderer::drawLine(const Node* node, Vec2 from, Vec2 to) {
+    note(DrawCommand::Kind::Line, node);
+    Affine m = toPixels();
+    // The line width is in pixels, as GL's.
+    Point a = m.apply(from.x, from.y), b = m.apply(to.x, to.y);
+    double half = std::max(1.0f, lineWidth()) / 2, dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+    double nx = len > 1e-9 ? -dy / len * half : 0, ny = len > 1e-9 ? dx / len * half : half;
+    double ex = len > 1e-9 ? 0 : half;  // a line of no length is a dot of its width
+    addSolid({{a.x + nx - ex, a.y + ny}, {b.x + nx + ex, b.y + ny}, {b.x - nx + ex, b.y - ny}, {a.x - nx - ex, a.y - ny}},
+             drawColor());
+}
+
+void PixelRenderer::drawParticles(const Node* node, const Texture*, BlendFunc) {
+    note(DrawCommand::Kind::Particles, node);
+}
+
+// --- flushing ---
+
+void PixelRenderer::flush() {
+    Image& img = surface();
+    const bool frameSurface = !boundTarget();
+    if (img.empty() || (ops_.empty() && (!frameSurface || cleared_))) {
+        ops_.clear();
+        spans_.clear();
+        return;
+    }
+    // Back to front: each draw keeps only what no later opaque draw covers.
+    coverage_.reset(img.height);
+    visible_.clear();
+    for (auto it = ops_.rbegin(); it != ops_.rend(); ++it) {
+        it->visibleFirst = visible_.size();
+        bool covers = raster::paintCovers(it->paint);
+        for (std::size_t k = it->first; k < it->first + it->count; ++k)
+            coverage_.visibleParts(spans_[k], covers, visible_);
+        it->visibleCount = visible_.size() - it->visibleFirst;
+    }
+    if (frameSurface && !cleared_) {
+        // The frame starts black where nothing opaque is drawn.
+        std::vector<raster::Span> gaps;
+        coverage_.gaps(img.width, gaps);
+        raster::Paint black;
+        black.colour = packRgba(0, 0, 0, 255);
+        black.blend = {kBlendOne, kBlendZero};
+        for (const raster::Span& s : gaps) raster::paintSpan(img, s, black);
+        cleared_ = true;
+    }
+    // In order, asking for the texels of a span a few ahead of the one painted.
+    order_.clear();
+    for (const Op& op : ops_)
+        for (std::size_t k = op.visibleFirst; k < op.visibleFirst + op.visibleCount; ++k) order_.push_back({&op, k});
+    constexpr std::size_t kAhead = 4;
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        if (i + kAhead < order_.size()) raster::prefetchSpan(visible_[order_[i + kAhead].span], order_[i + kAhead].op->paint);
+        raster::paintSpan(img, visible_[order_[i].span], order_[i].op->paint);
+    }
+    ops_.clear();
+    spans_.clear();
+}
+
+}  // namespace eng

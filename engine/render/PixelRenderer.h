@@ -1,0 +1,116 @@
+#pragma once
+// The software renderer: every call of the visit drawn into an RGBA framebuffer of the frame size, in
+// world space with the visit's transform and clip stack, as the phone's GL drawing would.
+//
+// - Pixels: the frame's rows run top down; design points map to pixels by the director's scale. A
+//   draw covers the pixels whose centres its shape holds (no antialiasing); the clip in force is a
+//   scissor rectangle of whole pixels (edges rounded to the nearest pixel).
+// - Pictures are sampled nearest or bilinear by their texture's filter, tinted by the displayed colour
+//   and opacity (premultiplied, as the engine's pictures are) and blended by the call's blend function.
+//   Solid rectangles and shapes blend their straight colour by (source alpha, 1 − source alpha).
+// - A picture with no pixels (found nowhere, or known by size only) draws as a stand-in box of the
+//   quad's size with the file's base name in it; text textures draw their glyphs.
+// - A render target's surface is drawn into in its own space (rows bottom up, as GL's), so the
+//   target's sprite, flipped in y, shows it upright. Targets start transparent and keep what is drawn.
+// - Draws are kept until the surface is needed (end of the frame, a target bound or unbound) and then
+//   drawn in order, except that pixels a later opaque draw covers are skipped: the result is the same.
+// - Particle systems are not simulated and draw nothing.
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Image.h"
+#include "engine/render/Raster.h"
+#include "engine/render/RecordingRenderer.h"
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+class PixelRenderer : public Renderer {
+public:
+    PixelRenderer();
+    ~PixelRenderer() override;
+
+    // The frame takes the director's frame size and scale as it begins.
+    void beginFrame() override;
+    void endFrame() override;
+
+    void drawTexturedQuad(const Node* node, const TexturedQuad& quad) override;
+    void drawSolidRect(const Node* node, const Rect& rect, Color3B color, uint8_t opacity) override;
+    void drawNineSlice(const Node* node, const NineSliceQuad& quad) override;
+    void drawPolygon(const Node* node, const std::vector<Vec2>& vertices, Color4F fill, float borderWidth,
+                     Color4F borderColor) override;
+    void drawSegment(const Node* node, Vec2 from, Vec2 to, float radius, Color4F color) override;
+    void drawDot(const Node* node, Vec2 centre, float radius, Color4F color) override;
+    void drawProgress(const Node* node, const ProgressQuad& progress) override;
+    void drawParticles(const Node* node, const Texture* texture, BlendFunc blend) override;
+    void drawLine(const Node* node, Vec2 from, Vec2 to) override;
+
+    std::unique_ptr<RenderTarget> createTarget(int width, int height) override;
+    void bindTarget(RenderTarget& target) override;
+    void unbindTarget() override;
+
+    // The frame last drawn (complete once endFrame has run).
+    const Image& frame() const { return frame_; }
+    // The surface of a target this renderer made, or nothing.
+    static const Image* targetPixels(const RenderTarget& target);
+
+    // Each draw call of the last frame (not those into targets), to set beside the recorder's.
+    struct Call {
+        DrawCommand::Kind kind;
+        const Node* node;
+        bool operator==(const Call&) const = default;
+    };
+    const std::vector<Call>& lastCalls() const { return lastCalls_; }
+
+private:
+    struct Op {
+        raster::Paint paint;
+        std::shared_ptr<const Image> keep;  // the picture, alive until drawn
+        std::size_t first = 0, count = 0;   // its spans
+        std::size_t visibleFirst = 0, visibleCount = 0;
+    };
+    // Node space to surface pixels, x' = a·x + c·y + tx, y' = b·x + d·y + ty.
+    struct Affine {
+        double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+        raster::Point apply(double x, double y) const { return {a * x + c * y + tx, b * x + d * y + ty}; }
+    };
+    struct Picture;
+
+    void note(DrawCommand::Kind kind, const Node* node);
+    // The bound target's pixels, or the frame's.
+    Image& surface();
+    const Image& surface() const;
+    Affine toPixels() const;
+    raster::PixelBox scissor() const;
+    // One draw: the polygon (surface pixels) painted.
+    void add(const raster::Point* polygon, std::size_t count, const raster::Paint& paint,
+             std::shared_ptr<const Image> keep);
+    void addSolid(const std::vector<raster::Point>& polygon, Color4F colour);
+    // A textured quad with its texture's part, or a part of a polygon in node space over the quad.
+    void addQuad(const TexturedQuad& quad, const std::vector<Vec2>* shape);
+    void addPicturePart(const Affine& m, const Rect& rect, const Picture& pic, const Rect& source, bool flipX,
+                        bool flipY, const std::vector<Vec2>* shape, uint32_t tint, BlendFunc blend, bool bilinear);
+    Picture pictureFor(const Texture& texture, const Affine& m, const Rect& rect, Color3B colour, char32_t character);
+    std::shared_ptr<Image> placeholder(const std::string& label, int width, int height, double textSize);
+    void flush();
+
+    Image frame_;
+    float scale_ = 1;
+    bool cleared_ = false;
+    std::vector<Op> ops_;
+    std::vector<raster::Span> spans_;
+    std::vector<raster::Span> visible_;
+    struct Painted {
+        const Op* op;
+        std::size_t span;  // in visible_
+    };
+    std::vector<Painted> order_;
+    raster::Coverage coverage_;
+    std::vector<Call> calls_, lastCalls_;
+    std::unordered_map<std::string, std::shared_ptr<Image>> placeholders_;
+};
+
+}  // namespace eng

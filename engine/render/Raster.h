@@ -1,0 +1,82 @@
+#pragma once
+// The rasteriser under the pixel renderer: polygons become spans of pixel centres, spans are painted
+// with a colour or a picture and blended as the GL blend functions say. Pixel values come from integer
+// arithmetic only (texture coordinates step in 16.16 fixed point), so a frame is exact on one build.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+
+namespace eng::raster {
+
+// Whole pixels [x0, x1) × [y0, y1).
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    PixelBox intersection(const PixelBox& o) const;
+};
+
+// A point in pixels (x right, rows down).
+struct Point {
+    double x = 0;
+    double y = 0;
+};
+
+// Pixels [x0, x1) of row y.
+struct Span {
+    int y = 0;
+    int x0 = 0;
+    int x1 = 0;
+};
+
+// The pixels of the box whose centres lie inside the polygon (nonzero winding; any shape). A centre on
+// a left or top edge is inside, one on a right or bottom edge is not, so polygons that share an edge
+// never share a pixel. Rows come in order, spans of a row from left to right.
+void polygonSpans(const Point* points, std::size_t count, const PixelBox& box, std::vector<Span>& out);
+
+// Pixel centre to texel: u = ux·x + uy·y + u0, v = vx·x + vy·y + v0 (texels, rows down).
+struct TexelMap {
+    double ux = 0, uy = 0, u0 = 0;
+    double vx = 0, vy = 0, v0 = 0;
+};
+
+struct Paint {
+    enum class Kind { Solid, Picture };
+    Kind kind = Kind::Solid;
+    // Solid: the straight colour. Picture: the vertex colour (tint and opacity), premultiplied.
+    uint32_t colour = 0xffffffffu;
+    BlendFunc blend;
+    const Image* picture = nullptr;
+    bool pictureOpaque = false;  // every texel of the sample box has full alpha
+    TexelMap map;
+    PixelBox sampleBox;  // the texels a sample may read (edges repeat beyond it)
+    bool bilinear = false;
+};
+
+// True when painting a pixel leaves nothing of what was under it.
+bool paintCovers(const Paint& paint);
+void paintSpan(Image& target, const Span& span, const Paint& paint);
+// Asks the memory for the first texels a span will read (painting many short spans waits on them).
+void prefetchSpan(const Span& span, const Paint& paint);
+
+// Rows of covered intervals, for drawing only what later opaque paint leaves visible.
+class Coverage {
+public:
+    void reset(int height);
+    // Appends the parts of the span not covered yet; with `cover`, the span is covered from now on.
+    void visibleParts(const Span& span, bool cover, std::vector<Span>& out);
+    // Appends the parts of rows [0, height) × [0, width) that nothing covers.
+    void gaps(int width, std::vector<Span>& out) const;
+
+private:
+    struct Interval {
+        int x0, x1;
+    };
+    std::vector<std::vector<Interval>> rows_;
+};
+
+}  // namespace eng::raster

@@ -1,0 +1,504 @@
+// The pixel renderer: small scenes drawn into a framebuffer, checked pixel by pixel.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/render/ClippingNode.h"
+#include "engine/render/DrawNode.h"
+#include "engine/render/Glyphs.h"
+#include "engine/render/PixelRenderer.h"
+#include "engine/render/RecordingRenderer.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/StandInPictures.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/sprites/NineSliceSprite.h"
+#include "engine/sprites/ParticleSystem.h"
+#include "engine/sprites/ProgressTimer.h"
+#include "engine/sprites/Sprite.h"
+#include "engine/sprites/TextureCache.h"
+#include "engine/text/TextLabel.h"
+#include "support/EngineTest.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using eng::Color3B;
+using eng::Color4B;
+using eng::Color4F;
+using eng::Image;
+using eng::Node;
+using eng::Rect;
+using eng::Size;
+using eng::Vec2;
+using eng::packRgba;
+
+constexpr uint32_t kBlack = packRgba(0, 0, 0, 255);
+constexpr uint32_t kWhite = packRgba(255, 255, 255, 255);
+constexpr uint32_t kRed = packRgba(255, 0, 0, 255);
+constexpr uint32_t kGreen = packRgba(0, 255, 0, 255);
+constexpr uint32_t kBlue = packRgba(0, 0, 255, 255);
+constexpr uint32_t kYellow = packRgba(255, 255, 0, 255);
+constexpr uint32_t kGrey = packRgba(128, 128, 128, 255);
+
+// Pushes a scissor rectangle (world points) around its children.
+struct Clipper : Node {
+    static Clipper* create(Rect r) {
+        auto* c = eng::autoreleased(new Clipper);
+        c->rect = r;
+        return c;
+    }
+    void visit(eng::Renderer& renderer) override {
+        renderer.pushClip(rect);
+        Node::visit(renderer);
+        renderer.popClip();
+    }
+    Rect rect;
+};
+
+// Draws one immediate line in its draw.
+struct LineNode : Node {
+    static LineNode* create(Vec2 a, Vec2 b, float width) {
+        auto* n = eng::autoreleased(new LineNode);
+        n->a = a, n->b = b, n->width = width;
+        return n;
+    }
+    void draw(eng::Renderer& r) override {
+        r.setDrawColor({1, 1, 1, 1});
+        r.setLineWidth(width);
+        r.drawLine(this, a, b);
+    }
+    Vec2 a, b;
+    float width = 1;
+};
+
+class PixelTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        auto r = std::make_unique<eng::PixelRenderer>();
+        pixels = r.get();
+        director().setRenderer(std::move(r));
+        eng::FileUtils::shared().setPackageRoot(dir.str());
+        director().runWithScene(eng::Scene::create());
+        advance(16667);
+    }
+    Node* scene() { return director().runningScene(); }
+    const Image& frame() {
+        advance(16667);
+        return pixels->frame();
+    }
+    // The pixel whose square is [x, x + 1) × [y, y + 1) in world points (scale 1).
+    uint32_t at(int x, int y) {
+        const Image& f = pixels->frame();
+        return f.at(x, f.height - 1 - y);
+    }
+    // A PNG in the package, each pixel a straight RGBA value from `fill`.
+    std::string picture(const std::string& name, int w, int h, const std::function<uint32_t(int, int)>& fill) {
+        Image img(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) img.at(x, y) = fill(x, y);
+        EXPECT_TRUE(eng::writePng(dir.str() + name, img, false));
+        return name;
+    }
+    std::string plain(const std::string& name, int w, int h, uint32_t colour) {
+        return picture(name, w, h, [=](int, int) { return colour; });
+    }
+    template <class T>
+    T* put(T* node, Vec2 at, Node* parent = nullptr) {
+        node->setAnchorPoint({0, 0});
+        node->setPosition(at);
+        (parent ? parent : scene())->addChild(node);
+        return node;
+    }
+    // Pixels of the last frame with any colour, inside and outside a world rectangle.
+    std::pair<int, int> inkInAndOut(const Rect& r) {
+        const Image& f = pixels->frame();
+        int in = 0, out = 0;
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < f.width; ++x) {
+                if (f.at(x, f.height - 1 - y) == kBlack) continue;
+                bool inside = x >= r.minX() && x < r.maxX() && y >= r.minY() && y < r.maxY();
+                ++(inside ? in : out);
+            }
+        return {in, out};
+    }
+
+    testing_support::TempDir dir;
+    eng::PixelRenderer* pixels = nullptr;
+};
+
+TEST_F(PixelTest, TheRecorderAndThePixelRendererGetTheSameCallsFromOneVisit) {
+    eng::TextureCache::shared().registerPictureSize("ui/a.png", 32, 32);
+    put(eng::Sprite::create("ui/a.png"), {10, 10});
+    put(eng::TextLabel::create("进入游戏", "f.ttf", 20), {50, 50});
+    put(eng::NineSliceSprite::create("ui/a.png", Rect(), Rect(8, 8, 16, 16)), {100, 100});
+    put(eng::ColorLayer::create(Color4B{10, 20, 30, 255}, 40, 40), {200, 10});
+    eng::DrawNode* shapes = put(eng::DrawNode::create(), {0, 0});
+    shapes->drawPolygon({{0, 0}, {10, 0}, {5, 8}}, {1, 0, 0, 1}, 1, {0, 1, 0, 1});
+    shapes->drawSegment({0, 0}, {30, 30}, 2, {0, 0, 1, 1});
+    shapes->drawDot({40, 40}, 5, {1, 1, 0, 1});
+    eng::ProgressTimer* timer = put(eng::ProgressTimer::create(eng::Sprite::create("ui/a.png")), {300, 300});
+    timer->setPercentage(40);
+    eng::ClippingNode* clip = put(eng::ClippingNode::create(eng::Sprite::create("ui/a.png")), {400, 100});
+    clip->addChild(eng::Sprite::create("ui/a.png"));
+    put(LineNode::create({0, 0}, {100, 100}, 2), {0, 0});
+    put(eng::ParticleSystem::createWithPreset("snow"), {600, 400});
+
+    frame();
+    eng::RecordingRenderer rec;
+    rec.beginFrame();
+    scene()->visit(rec);
+    rec.endFrame();
+    std::vector<eng::PixelRenderer::Call> recorded;
+    for (const eng::DrawCommand& c : rec.lastFrame()) recorded.push_back({c.kind, c.node});
+    EXPECT_EQ(recorded.size(), 11u);
+    EXPECT_EQ(pixels->lastCalls(), recorded);
+}
+
+TEST_F(PixelTest, ATintedQuadIsCutByTheClip) {
+    eng::Sprite* s = eng::Sprite::create(plain("white.png", 8, 8, kWhite));
+    ASSERT_NE(s, nullptr);
+    s->setScale(5);  // 40 × 40 from (10, 10)
+    s->setColor({255, 128, 0});
+    put(s, {10, 10}, put(Clipper::create(Rect(20, 20, 60, 60)), {0, 0}));
+    frame();
+    EXPECT_EQ(at(20, 20), packRgba(255, 128, 0, 255));
+    EXPECT_EQ(at(49, 49), packRgba(255, 128, 0, 255));
+    EXPECT_EQ(at(19, 30), kBlack);  // the quad, outside the clip
+    EXPECT_EQ(at(30, 19), kBlack);
+    EXPECT_EQ(at(50, 30), kBlack);  // inside the clip, past the quad
+    EXPECT_EQ(inkInAndOut(Rect(20, 20, 30, 30)), std::make_pair(900, 0));
+}
+
+TEST_F(PixelTest, PicturesShowTheirTopRowUpAndFlipAndFilterAsTheirTextureSays) {
+    // Two by two: red green over blue white.
+    const uint32_t cells[2][2] = {{kRed, kGreen}, {kBlue, kWhite}};
+    std::string name = picture("quad.png", 2, 2, [&](int x, int y) { return cells[y][x]; });
+    eng::Sprite* s = eng::Sprite::create(name);
+    s->texture()->setFilter(eng::Texture::Filter::Nearest);
+    s->setScale(10);
+    put(s, {0, 0});
+    frame();
+    EXPECT_EQ(at(5, 15), kRed);
+    EXPECT_EQ(at(15, 15), kGreen);
+    EXPECT_EQ(at(5, 5), kBlue);
+    EXPECT_EQ(at(15, 5), kWhite);
+    s->setFlipX(true);
+    frame();
+    EXPECT_EQ(at(5, 15), kGreen);
+    EXPECT_EQ(at(15, 5), kBlue);
+    // Smooth filtering mixes neighbours between texel centres; the corners keep theirs.
+    s->setFlipX(false);
+    s->texture()->setFilter(eng::Texture::Filter::Smooth);
+    frame();
+    EXPECT_EQ(at(0, 19), kRed);
+    uint32_t mid = at(10, 15);  // halfway from red to green
+    EXPECT_NEAR(eng::red(mid), 128, 16);
+    EXPECT_NEAR(eng::green(mid), 128, 16);
+}
+
+TEST_F(PixelTest, ARotatedQuadHasItsCornersWhereTheTransformPutsThem) {
+    // Left half red, right half blue, 40 × 20, turned 30 degrees about its centre.
+    eng::Sprite* s = eng::Sprite::create(picture("halves.png", 40, 20, [](int x, int) { return x < 20 ? kRed : kBlue; }));
+    s->setPosition(200, 200);
+    s->setRotation(30);
+    scene()->addChild(s);
+    frame();
+    eng::AffineTransform t = s->nodeToWorldTransform();
+    Vec2 centre = t.apply({20, 10});
+    struct Corner {
+        Vec2 local;
+        uint32_t colour;
+    };
+    for (Corner c : {Corner{{0, 0}, kRed}, Corner{{40, 0}, kBlue}, Corner{{40, 20}, kBlue}, Corner{{0, 20}, kRed}}) {
+        Vec2 w = t.apply(c.local);
+        float dx = centre.x - w.x, dy = centre.y - w.y, len = std::hypot(dx, dy);
+        auto probe = [&](float k) { return at(static_cast<int>(std::floor(w.x + dx / len * k)),
+                                               static_cast<int>(std::floor(w.y + dy / len * k))); };
+        EXPECT_EQ(probe(2.5f), c.colour) << c.local.x << "," << c.local.y;
+        EXPECT_EQ(probe(-2.5f), kBlack) << c.local.x << "," << c.local.y;
+    }
+    // The corners of its axis-aligned bounds are outside it.
+    Rect bounds = t.applyToRect(Rect(0, 0, 40, 20));
+    EXPECT_EQ(at(static_cast<int>(bounds.minX()) + 1, static_cast<int>(bounds.minY()) + 1), kBlack);
+    EXPECT_EQ(at(static_cast<int>(bounds.maxX()) - 2, static_cast<int>(bounds.maxY()) - 2), kBlack);
+}
+
+TEST_F(PixelTest, ANineSliceKeepsItsCornersWhileItsEdgesStretch) {
+    // 30 × 30: ten-pixel corners red, green (top) and blue, yellow (bottom); grey edges; white centre.
+    std::string name = picture("frame.png", 30, 30, [](int x, int y) {
+        int col = x / 10, row = y / 10;
+        if (row != 1 && col != 1) return row == 0 ? (col == 0 ? kRed : kGreen) : (col == 0 ? kBlue : kYellow);
+        return row == 1 && col == 1 ? kWhite : kGrey;
+    });
+    eng::NineSliceSprite* n = eng::NineSliceSprite::create(name, Rect(), Rect(10, 10, 10, 10));
+    n->setContentSize(Size(100, 60));
+    put(n, {0, 0});
+    frame();
+    struct Probe {
+        int x, y;
+        uint32_t colour;
+    };
+    const Probe probes[] = {{0, 59, kRed},     {9, 50, kRed},    {90, 59, kGreen}, {99, 50, kGreen},
+                            {0, 0, kBlue},     {9, 9, kBlue},    {90, 0, kYellow}, {99, 9, kYellow},
+                            {10, 59, kGrey},   {89, 55, kGrey},  {5, 10, kGrey},   {5, 49, kGrey},
+                            {10, 10, kWhite},  {89, 49, kWhite}, {50, 30, kWhite}, {100, 30, kBlack}};
+    for (const Probe& p : probes) EXPECT_EQ(at(p.x, p.y), p.colour) << p.x << "," << p.y;
+}
+
+TEST_F(PixelTest, OverlappingQuadsBlendByAlpha) {
+    eng::Sprite* below = put(eng::Sprite::create(plain("blue.png", 40, 40, kBlue)), {0, 0});
+    eng::Sprite* above = put(eng::Sprite::create(plain("red.png", 40, 40, kRed)), {20, 0});
+    above->setOpacity(128);
+    // A half-transparent picture: straight (0, 255, 0, 128), drawn over both.
+    put(eng::Sprite::create(plain("glass.png", 10, 10, packRgba(0, 255, 0, 128))), {15, 20});
+    (void)below;
+    frame();
+    using eng::mul255;
+    EXPECT_EQ(at(10, 10), kBlue);
+    EXPECT_EQ(at(30, 10), packRgba(128, 0, mul255(255, 127), 255));  // premultiplied red at 128 over blue
+    EXPECT_EQ(at(50, 10), packRgba(128, 0, 0, 255));                 // over the black frame
+    EXPECT_EQ(at(16, 25), packRgba(0, 128, mul255(255, 127), 255));  // the glass over blue
+    uint32_t glassOverMix = at(22, 25);
+    EXPECT_EQ(glassOverMix, packRgba(mul255(128, 127), 128, mul255(mul255(255, 127), 127), 255));
+}
+
+TEST_F(PixelTest, ARadialProgressShowsItsSweepFromTwelveOClock) {
+    struct Case {
+        float percent;
+        bool reverse;
+        bool topRight, bottomRight, bottomLeft, topLeft;
+    };
+    const Case cases[] = {{25, false, true, false, false, false},
+                          {25, true, false, false, false, true},
+                          {60, false, true, true, false, false},
+                          {100, false, true, true, true, true},
+                          {0, false, false, false, false, false}};
+    eng::ProgressTimer* timer = eng::ProgressTimer::create(eng::Sprite::create(plain("disc.png", 40, 40, kWhite)));
+    put(timer, {100, 100});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.percent);
+        timer->setReverseDirection(c.reverse);
+        timer->setPercentage(c.percent);
+        frame();
+        EXPECT_EQ(at(130, 130) == kWhite, c.topRight);
+        EXPECT_EQ(at(130, 110) == kWhite, c.bottomRight);
+        EXPECT_EQ(at(110, 110) == kWhite, c.bottomLeft);
+        EXPECT_EQ(at(110, 130) == kWhite, c.topLeft);
+    }
+    // 60 %: the edge of the sweep runs at 216 degrees, just past six o'clock.
+    timer->setReverseDirection(false);
+    timer->setPercentage(60);
+    frame();
+    EXPECT_EQ(at(114, 104), kWhite);  // 200 degrees
+    EXPECT_EQ(at(108, 108), kBlack);  // 225 degrees
+}
+
+TEST_F(PixelTest, AChineseLabelDrawsDistinctGlyphsInsideItsBoxOnly) {
+    if (!eng::Glyphs::shared().available()) GTEST_SKIP() << "no CJK font installed (fonts-wqy-microhei)";
+    ASSERT_TRUE(eng::Glyphs::shared().covers("进入游戏"));
+    eng::TextLabel* l = put(eng::TextLabel::create("进入游戏", "DFYuanW7-GB2312.ttf", 20), {100, 100});
+    l->setColor({0, 246, 255});
+    frame();
+    ASSERT_EQ(l->contentSize(), Size(80, 25));
+    auto [in, out] = inkInAndOut(Rect(100, 100, 80, 25));
+    EXPECT_GT(in, 200);
+    EXPECT_EQ(out, 0);
+    // Each character's cell holds ink of the label's colour, and no two cells look alike.
+    std::vector<std::vector<bool>> cells;
+    bool fullColour = false;
+    for (int c = 0; c < 4; ++c) {
+        std::vector<bool> ink;
+        for (int y = 100; y < 125; ++y)
+            for (int x = 100 + 20 * c; x < 120 + 20 * c; ++x) {
+                ink.push_back(at(x, y) != kBlack);
+                fullColour = fullColour || at(x, y) == packRgba(0, 246, 255, 255);
+            }
+        EXPECT_GT(std::count(ink.begin(), ink.end(), true), 20) << c;
+        for (const auto& other : cells) EXPECT_NE(other, ink) << c;
+        cells.push_back(ink);
+    }
+    EXPECT_TRUE(fullColour);
+}
+
+TEST_F(PixelTest, WithoutTheFontTextsDrawAsBoxesAndThatIsLoggedOnce) {
+    testing_support::LogCapture log;
+    eng::Glyphs::shared().setFontFile(dir.str() + "none.ttf");
+    put(eng::TextLabel::create("进入", "f.ttf", 20), {100, 100});
+    put(eng::TextLabel::create("游戏", "f.ttf", 20), {200, 100});
+    frame();
+    frame();
+    EXPECT_EQ(log.count("none.ttf"), 1u);
+    // A hollow box in each cell: its outline drawn, its middle empty.
+    EXPECT_NE(at(101, 110), kBlack);
+    EXPECT_EQ(at(110, 112), kBlack);
+    auto [in, out] = inkInAndOut(Rect(100, 100, 140, 25));
+    EXPECT_GT(in, 0);
+    EXPECT_EQ(out, 0);
+}
+
+TEST_F(PixelTest, APictureFoundNowhereIsABoxOfItsSizeWithItsName) {
+    eng::TextureCache::shared().registerPictureSize("ui/public/ui_btn_blue2.png", 120, 40);
+    put(eng::Sprite::create("ui/public/ui_btn_blue2.png"), {200, 200});
+    frame();
+    const uint32_t border = at(200, 200);
+    EXPECT_NE(border, kBlack);
+    for (int x : {200, 260, 319}) {
+        EXPECT_EQ(at(x, 200), border);
+        EXPECT_EQ(at(x, 239), border);
+    }
+    for (int y : {200, 220, 239}) {
+        EXPECT_EQ(at(200, y), border);
+        EXPECT_EQ(at(319, y), border);
+    }
+    EXPECT_EQ(at(199, 220), kBlack);
+    EXPECT_EQ(at(320, 220), kBlack);
+    EXPECT_EQ(at(260, 240), kBlack);
+    if (!eng::Glyphs::shared().available()) GTEST_SKIP() << "no font for the name";
+    // The name is written whole, centred, at a legible size: its ink is as wide as the text.
+    const uint32_t fill = at(202, 202);
+    int x0 = 400, x1 = 0, y0 = 400, y1 = 0;
+    for (int y = 201; y < 239; ++y)
+        for (int x = 201; x < 319; ++x)
+            if (at(x, y) != fill) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    double width = eng::Glyphs::shared().advance("ui_btn_blue2", 12);
+    EXPECT_NEAR(x1 - x0 + 1, width, 3);
+    EXPECT_NEAR((x0 + x1) / 2.0, 260, 2);
+    EXPECT_GE(y1 - y0 + 1, 9);
+    // And it is that name, not the path or another.
+    Image ref = eng::drawPlaceholder("ui_btn_blue2", 120, 40);
+    int differing = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 120; ++x) differing += ref.at(x, 39 - y) != at(200 + x, 200 + y);
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(PixelTest, ARenderTargetIsDrawnBackUpright) {
+    eng::RenderTexture* rt = eng::RenderTexture::create(40, 40);
+    ASSERT_NE(rt, nullptr);
+    eng::ColorLayer* top = eng::ColorLayer::create(Color4B{255, 0, 0, 255}, 40, 20);
+    top->setPosition(0, 20);
+    rt->begin();
+    top->visit(director().renderer());
+    rt->end();
+    put(rt->getSprite(), {100, 100});
+    frame();
+    EXPECT_EQ(at(110, 135), kRed);
+    EXPECT_EQ(at(130, 121), kRed);
+    EXPECT_EQ(at(110, 110), kBlack);  // the transparent half
+    EXPECT_EQ(at(110, 145), kBlack);
+}
+
+TEST_F(PixelTest, TheClipLimitsEveryKindOfDraw) {
+    eng::TextureCache::shared().registerPictureSize("ui/none.png", 50, 50);
+    std::string white = plain("white.png", 50, 50, kWhite);
+    using Make = std::function<Node*()>;
+    struct Case {
+        const char* name;
+        Make make;
+    };
+    const Case cases[] = {
+        {"quad", [&] { return eng::Sprite::create(white); }},
+        {"stand-in", [] { return eng::Sprite::create("ui/none.png"); }},
+        {"label", [] { return eng::TextLabel::create("进入游戏进入游戏", "f.ttf", 24); }},
+        {"nine-slice", [&] {
+             auto* n = eng::NineSliceSprite::create(white, Rect(), Rect(10, 10, 30, 30));
+             n->setContentSize(Size(70, 70));
+             return n;
+         }},
+        {"solid", [] { return eng::ColorLayer::create(Color4B{0, 255, 0, 255}, 70, 70); }},
+        {"polygon", [] {
+             auto* d = eng::DrawNode::create();
+             d->drawPolygon({{0, 0}, {80, 0}, {80, 80}, {0, 80}}, {1, 0, 0, 1}, 2, {0, 1, 0, 1});
+             return d;
+         }},
+        {"segment", [] {
+             auto* d = eng::DrawNode::create();
+             d->drawSegment({0, 0}, {80, 80}, 6, {0, 0, 1, 1});
+             return d;
+         }},
+        {"dot", [] {
+             auto* d = eng::DrawNode::create();
+             d->drawDot({40, 40}, 40, {1, 1, 0, 1});
+             return d;
+         }},
+        {"line", [] { return LineNode::create({0, 40}, {80, 40}, 9); }},
+        {"progress", [&] {
+             auto* t = eng::ProgressTimer::create(eng::Sprite::create(white));
+             t->setScale(1.6f);
+             t->setPercentage(70);
+             return t;
+         }},
+    };
+    const Rect clip(30, 30, 20, 20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene()->removeAllChildren();
+        put(c.make(), {10, 10}, put(Clipper::create(clip), {0, 0}));
+        frame();
+        auto [in, out] = inkInAndOut(clip);
+        EXPECT_GT(in, 0);
+        EXPECT_EQ(out, 0);
+    }
+}
+
+TEST_F(PixelTest, PictureFontsDrawTheirCellsOrBoxesWithTheirCharacters) {
+    // Two cells of 10 × 10: "0" red, "1" blue.
+    std::string cells = picture("digits.png", 20, 10, [](int x, int) { return x < 10 ? kRed : kBlue; });
+    eng::CharMapLabel* map = eng::CharMapLabel::create("10", cells, 10, 10, '0');
+    ASSERT_NE(map, nullptr);
+    put(map, {0, 0});
+    dir.write("digits.fnt", "common lineHeight=10 base=10 pages=1\npage id=0 file=\"digits.png\"\n"
+                            "char id=48 x=0 y=0 width=10 height=10 xoffset=0 yoffset=0 xadvance=10\n"
+                            "char id=49 x=10 y=0 width=10 height=10 xoffset=0 yoffset=0 xadvance=12\n");
+    eng::BitmapFontLabel* fnt = eng::BitmapFontLabel::create("01", "digits.fnt");
+    ASSERT_NE(fnt, nullptr);
+    put(fnt, {100, 0});
+    // A character map found nowhere: a box a cell, its character in it.
+    eng::TextureCache::shared().registerPictureSize("font/none.png", 200, 20);
+    eng::CharMapLabel* none = eng::CharMapLabel::create("78", "font/none.png", 20, 20, '0');
+    put(none, {200, 0});
+    frame();
+    EXPECT_EQ(at(5, 5), kBlue);
+    EXPECT_EQ(at(15, 5), kRed);
+    EXPECT_EQ(at(105, 5), kRed);
+    EXPECT_EQ(at(119, 5), kBlue);  // "1" placed by the advance of "0"
+    EXPECT_EQ(at(121, 5), kBlack);  // inside the label, past the cell
+    EXPECT_EQ(at(200, 10), at(219, 10));  // the cells' borders
+    EXPECT_EQ(at(220, 10), at(239, 10));
+    if (!eng::Glyphs::shared().available()) GTEST_SKIP() << "no font for the characters";
+    int differ = 0;
+    for (int y = 1; y < 19; ++y)
+        for (int x = 1; x < 19; ++x) differ += at(200 + x, y) != at(220 + x, y);
+    EXPECT_GT(differ, 10);  // a 7 and an 8
+}
+
+TEST_F(PixelTest, APictureIsDecodedOnceAndKeptWithItsTexture) {
+    eng::Sprite* a = put(eng::Sprite::create(plain("p.png", 4, 4, kGreen)), {0, 0});
+    put(eng::Sprite::create("p.png"), {10, 0});
+    frame();
+    std::shared_ptr<eng::Image> first = a->texture()->pixels().image;
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->opaque);
+    frame();
+    EXPECT_EQ(a->texture()->pixels().image, first);
+    EXPECT_EQ(at(12, 2), kGreen);
+    // A file that is not a PNG stands in like a missing one, said once.
+    testing_support::LogCapture log;
+    dir.write("bad.png", "not a picture");
+    eng::TextureCache::shared().registerPictureSize("bad.png", 30, 30);
+    put(eng::Sprite::create("bad.png"), {100, 100});
+    frame();
+    frame();
+    EXPECT_EQ(log.count("bad.png"), 1u);
+    EXPECT_NE(at(100, 100), kBlack);
+}
+
+}  // namespace
