@@ -1,5 +1,10 @@
 #include "GameScene/UI/HudStandIn.h"
 
+#include "GameScene/UI/HudSceneHooks.h"
+
+HudStandIn::HudStandIn() = default;
+HudStandIn::~HudStandIn() = default;
+
 HudStandIn* HudStandIn::create(eng::Size size, int touchPriority) {
     return eng::initAndAutorelease(new HudStandIn, &HudStandIn::initWithSize, size, touchPriority);
 }
@@ -9,5 +14,6 @@ bool HudStandIn::initWithSize(eng::Size size, int touchPriority) {
     setContentSize(size);
     m_priority = touchPriority;
     setTouchPriority(touchPriority);
+    m_sceneHooks = HudSceneHooks::attach(this, touchPriority);
     return true;
 }
