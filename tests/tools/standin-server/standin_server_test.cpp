@@ -257,6 +257,9 @@ TEST_F(StandinServerTest, LogsEachRequestAndAnswerInShortWithoutTheToken) {
         "send 0xF200 seq 8 uid 12345: role_id=1001 name=林风 sex=0 job=0 level=12 map_id=0 x=0 y=0 hp=800/0 mp=0/0",
         "send 0xF270 seq 8 uid 12345: pet 80001",
     };
+    // The server logs a send after writing it: the last line may follow the client's read.
+    for (int i = 0; i < 200 && log.lines().size() < expected.size(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(log.lines(), expected);
     for (const std::string& line : log.lines()) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
 }
