@@ -45,21 +45,68 @@ void Astar::fit(const AstarArr& grid) {
         m_state.assign(cells, kUnseen);
         m_at.assign(cells, 0);
         m_ways.assign(cells, 0);
+        m_region.assign(cells, 0);
         m_revision = 0;
         for (size_t i = 0; i < 8; ++i) m_steps[i] = kNeighbours[i].dr * side + kNeighbours[i].dc;
     }
     if (grid.revision() == m_revision) return;
     m_revision = grid.revision();
+    // Each cell is read from the grid once; until labelled, a region of -1 marks a walkable cell.
+    for (int32_t r = 0; r < side; ++r)
+        for (int32_t c = 0; c < side; ++c)
+            m_region[static_cast<size_t>(r) * static_cast<size_t>(side) + static_cast<size_t>(c)] =
+                grid.getMapValue(r, c) == 1 ? 0 : -1;
     for (int32_t r = 0; r < side; ++r) {
         for (int32_t c = 0; c < side; ++c) {
+            const int32_t cell = r * side + c;
             uint8_t ways = 0;
-            for (unsigned i = 0; i < 8; ++i) {
-                const int32_t row = r + kNeighbours[i].dr, column = c + kNeighbours[i].dc;
-                if (on_grid(row, column, side) && grid.getMapValue(row, column) != 1) ways |= uint8_t(1u << i);
-            }
-            m_ways[static_cast<size_t>(r) * static_cast<size_t>(side) + static_cast<size_t>(c)] = ways;
+            for (unsigned i = 0; i < 8; ++i)
+                if (on_grid(r + kNeighbours[i].dr, c + kNeighbours[i].dc, side) &&
+                    m_region[static_cast<size_t>(cell + m_steps[i])] != 0)
+                    ways |= uint8_t(1u << i);
+            m_ways[static_cast<size_t>(cell)] = ways;
         }
     }
+    label();
+}
+
+// A depth-first flood from each walkable cell not yet labelled. No cell is open while the grid is
+// fitted, so the heap positions serve as the flood's stack.
+void Astar::label() {
+    int32_t* stack = m_at.data();
+    int32_t regions = 0;
+    for (size_t first = 0; first < m_region.size(); ++first) {
+        if (m_region[first] != -1) continue;
+        const int32_t region = ++regions;
+        m_region[first] = region;
+        size_t top = 0;
+        stack[top++] = static_cast<int32_t>(first);
+        while (top > 0) {
+            const int32_t cell = stack[--top];
+            for (unsigned ways = m_ways[static_cast<size_t>(cell)]; ways != 0; ways &= ways - 1) {
+                const int32_t next = cell + m_steps[static_cast<size_t>(std::countr_zero(ways))];
+                if (m_region[static_cast<size_t>(next)] != -1) continue;
+                m_region[static_cast<size_t>(next)] = region;
+                stack[top++] = next;
+            }
+        }
+    }
+}
+
+// The search closes the start, then exactly the cells of the regions of the walkable neighbours it
+// opens first; the start itself, when walkable, shares their region.
+bool Astar::reachable(int32_t startRow, int32_t startColumn, int32_t targetRow, int32_t targetColumn) const {
+    if (!on_grid(targetRow, targetColumn, m_side)) return false;
+    const int32_t region = m_region[static_cast<size_t>(targetRow) * static_cast<size_t>(m_side) +
+                                    static_cast<size_t>(targetColumn)];
+    if (region == 0) return false;
+    for (int64_t dr = -1; dr <= 1; ++dr) {
+        for (int64_t dc = -1; dc <= 1; ++dc) {
+            const int64_t r = startRow + dr, c = startColumn + dc;
+            if (on_grid(r, c, m_side) && m_region[static_cast<size_t>(r * m_side + c)] == region) return true;
+        }
+    }
+    return false;
 }
 
 void Astar::findpath(int32_t startRow, int32_t startColumn, int32_t targetRow, int32_t targetColumn,
@@ -70,6 +117,9 @@ void Astar::findpath(int32_t startRow, int32_t startColumn, int32_t targetRow, i
     m_startColumn = startColumn;
     m_targetRow = targetRow;
     m_targetColumn = targetColumn;
+    if ((startRow != targetRow || startColumn != targetColumn) &&
+        !reachable(startRow, startColumn, targetRow, targetColumn))
+        return;
     m_open.push_back({});
     // The start is the open list's only item, so it is the first closed.
     AstarItem start;

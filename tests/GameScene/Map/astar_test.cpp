@@ -260,26 +260,47 @@ std::vector<AstarItem> reference_path(Cell from, Cell to, const AstarArr& grid) 
     return {};
 }
 
+// Walls of every density, so that many targets lie in other regions than the start; end points on
+// blocked cells and just off the grid; single cells changed between searches on one grid.
 TEST_F(AstarTest, RandomGridsGiveTheSameStepsAsTheSearchWrittenOut) {
     std::mt19937 random(20240613);
-    for (int round = 0; round < 60; ++round) {
+    auto cell = [&] {
+        // Now and then up to two cells off the grid.
+        const auto at = [&] {
+            return static_cast<int32_t>(random() % 100 < 10 ? random() % 34 : 2 + random() % 30) - 2;
+        };
+        const int32_t row = at();
+        return Cell{row, at()};
+    };
+    int unreachable = 0;  // walkable targets on the grid that the search does not reach
+    for (int round = 0; round < 120; ++round) {
+        const uint32_t blocked = 20 + random() % 55;
         for (int32_t r = 0; r < 30; ++r)
-            for (int32_t c = 0; c < 30; ++c) grid_->setMapValue(r, c, random() % 100 < 30 ? 1 : 0);
-        auto cell = [&] { return Cell{static_cast<int32_t>(random() % 30), static_cast<int32_t>(random() % 30)}; };
-        const Cell from = cell(), to = cell();
-        astar_.reset();
-        astar_.findpath(from.row, from.column, to.row, to.column, *grid_);
-        const std::vector<AstarItem> expected = reference_path(from, to, *grid_);
-        ASSERT_EQ(astar_.path().size(), expected.size()) << round;
-        for (size_t i = 0; i < expected.size(); ++i) {
-            const AstarItem& got = astar_.path()[i];
-            EXPECT_EQ((std::vector<int32_t>{got.row, got.column, got.g, got.h, got.f, got.fid}),
-                      (std::vector<int32_t>{expected[i].row, expected[i].column, expected[i].g, expected[i].h,
-                                            expected[i].f, expected[i].fid}))
-                << round << " step " << i;
+            for (int32_t c = 0; c < 30; ++c)
+                grid_->setMapValue(r, c, random() % 100 < blocked ? 1 : random() % 3 == 0 ? 2 : 0);
+        for (int search = 0; search < 4; ++search) {
+            if (random() % 2) {
+                const Cell changed = cell();
+                const bool wasBlocked = grid_->getMapValue(changed.row, changed.column) == 1;
+                grid_->setMapValue(changed.row, changed.column, wasBlocked ? 0 : 1);
+            }
+            const Cell from = cell(), to = random() % 8 == 0 ? from : cell();
+            astar_.reset();
+            astar_.findpath(from.row, from.column, to.row, to.column, *grid_);
+            const std::vector<AstarItem> expected = reference_path(from, to, *grid_);
+            if (expected.empty() && grid_->getMapValue(to.row, to.column) != 1) ++unreachable;
+            ASSERT_EQ(astar_.path().size(), expected.size()) << round << " search " << search;
+            for (size_t i = 0; i < expected.size(); ++i) {
+                const AstarItem& got = astar_.path()[i];
+                EXPECT_EQ((std::vector<int32_t>{got.row, got.column, got.g, got.h, got.f, got.fid}),
+                          (std::vector<int32_t>{expected[i].row, expected[i].column, expected[i].g, expected[i].h,
+                                                expected[i].f, expected[i].fid}))
+                    << round << " search " << search << " step " << i;
+            }
+            astar_.path().clear();
         }
-        astar_.path().clear();
     }
+    EXPECT_GT(unreachable, 20);
 }
 
 // A data table of the sample data, kept with its text.
