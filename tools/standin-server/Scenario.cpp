@@ -138,6 +138,10 @@ bool parseLine(const std::string& line, Scenario* s) {
         s->ignored.insert(cmd);
         return true;
     }
+    if (key == "pet") {
+        std::string v;
+        return (in >> v) && parseAs(v, &s->pet);
+    }
     if (key == "stamps") {
         std::string a, b;
         uint64_t t2 = 0, t3 = 0;

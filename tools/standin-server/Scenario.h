@@ -1,6 +1,6 @@
 #pragma once
-// What the stand-in game server answers: its server list, the player record it pushes on entering
-// the world, and scripted events (extra pushes, the off-line notice, closing the link) that fire
+// What the stand-in game server answers: its server list, the player record and pet it pushes on
+// entering the world, and scripted events (extra pushes, the off-line notice, closing the link) that fire
 // once, after the first request of a given command or right after a client connects.
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 #include "Common/field_desc.h"
 #include "Common/records/login.h"
+#include "Common/records/pet.h"
 #include "Common/records/player.h"
 
 namespace standin_game {
@@ -38,6 +39,8 @@ struct Scenario {
     uint16_t createRoleResult = 0;
     std::vector<Event> events;
     std::set<uint16_t> ignored;  // request ids left unanswered
+    // The appearance id of the pet pushed (0xF270) right after the player record; 0 pushes none.
+    uint32_t pet = 0;
     // Server clock for the clock-sync answer, microseconds; the wall clock when unset.
     std::function<uint64_t()> clock;
 };
@@ -53,6 +56,7 @@ struct Scenario {
 //   close <after>                                closes the link
 //   ignore <cmd>                                 leaves a request unanswered
 //   stamps <t2> <t3>                             fixed server stamps for the clock sync
+//   pet <appearance id>                          the pet record pushed after the player record
 // <after> is a request command id (hex, as 0x0012) or "connect". False with a message naming the
 // line when something does not parse.
 bool parseScenario(std::string_view text, Scenario* out, std::string* error);

@@ -280,10 +280,17 @@ bool Server::answer(Link& link, const Request& r) {
                         r.seq, r.uid, describeCreateRole(res));
         }
         case 0x0011:
-        case 0x0012:
+        case 0x0012: {
             buf_del(in, static_cast<uint32_t>(r.packet.size()));
-            return send(link, 0xF200, &scenario_.player, 1, sizeof(player_subset), kPlayerSubsetDesc,
-                        field_count(kPlayerSubsetDesc), r.seq, r.uid, describePlayer(scenario_.player));
+            if (!send(link, 0xF200, &scenario_.player, 1, sizeof(player_subset), kPlayerSubsetDesc,
+                      field_count(kPlayerSubsetDesc), r.seq, r.uid, describePlayer(scenario_.player)))
+                return false;
+            if (scenario_.pet == 0) return true;
+            player_pet_res_s pet{};
+            pet.face_id = scenario_.pet;
+            return send(link, 0xF270, &pet, 1, sizeof pet, kPlayerPetResDesc, field_count(kPlayerPetResDesc), r.seq,
+                        r.uid, "pet " + std::to_string(pet.face_id));
+        }
         default:
             buf_del(in, static_cast<uint32_t>(r.packet.size()));
             note("no answer to 0x%04X seq %u", r.cmd, r.seq);

@@ -6,7 +6,7 @@
 //   0x0007 -> 0xF007 echoing t1, with its own t2 and t3 in microseconds
 //   0x0010 -> 0xF010 with the scenario's servers
 //   0x0014 -> 0xF014 with the scenario's result and the requested name
-//   0x0011, 0x0012 -> 0xF200 with the scenario's player record
+//   0x0011, 0x0012 -> 0xF200 with the scenario's player record, then 0xF270 with its pet (if any)
 // Answers carry the request's sequence number and user id. It serves any number of clients, one
 // thread for all, until stopped.
 //

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+
+#include "Common/csv.h"
+#include "Common/helpers.h"
+#include "GameScene/Map/AstarArr.h"
 
 namespace {
 
@@ -21,7 +26,8 @@ TEST(StandinScenario, ReadsEveryKindOfLine) {
                                        "downline 0x0001 2\n"
                                        "close 0x0010\n"
                                        "raw connect FF FF 00\n"
-                                       "ignore 0x0007\n",
+                                       "ignore 0x0007\n"
+                                       "pet 80011\n",
                                        &s, &error))
         << error;
     ASSERT_EQ(s.servers.size(), 2u);
@@ -48,6 +54,7 @@ TEST(StandinScenario, ReadsEveryKindOfLine) {
     EXPECT_EQ(s.events[2].kind, standin_game::Event::Kind::Close);
     EXPECT_EQ(s.events[2].after, 0x0010);
     EXPECT_EQ(s.ignored.count(0x0007), 1u);
+    EXPECT_EQ(s.pet, 80011u);
 }
 
 TEST(StandinScenario, ALongNameIsCutOnACharacterBoundary) {
@@ -90,6 +97,37 @@ TEST(StandinScenario, TheSampleFileLoads) {
     EXPECT_FALSE(s.servers.empty());
     EXPECT_NE(s.player.role_id, 0u);
     EXPECT_FALSE(standin_game::loadScenario("/nonexistent/x.scenario", &s, &error));
+}
+
+TEST(StandinScenario, TheDefaultPlayerStandsOnAWalkablePointOfASampleMapWithItsPet) {
+    standin_game::Scenario s;
+    std::string error;
+    ASSERT_TRUE(standin_game::loadScenario(STANDIN_SAMPLE_SCENARIO, &s, &error)) << error;
+    EXPECT_EQ(s.player.role_id >> 30, 1u);  // sex
+    EXPECT_EQ((s.player.role_id >> 28) & 3u, 1u);  // job
+    EXPECT_GT(s.player.hp, 0u);
+    EXPECT_EQ(s.pet, 80001u);
+
+    int32_t length = 0;
+    char* text = filedata(GAME_SOURCE_DIR "/Resources/csv/MapInfo.csv", &length);
+    ASSERT_NE(text, nullptr);
+    csv_s* maps = parse_csv(text, static_cast<uint32_t>(length));
+    ASSERT_NE(maps, nullptr);
+    std::string id = std::to_string(s.player.map_id);
+    const int width = csv_int_fid(maps, id.c_str(), "map_x", 0);
+    const int height = csv_int_fid(maps, id.c_str(), "map_y", 0);
+    free_csv(maps);
+    std::free(text);
+    ASSERT_GT(width, 0) << "map " << id << " is not in MapInfo.csv";
+    ASSERT_GT(height, 0);
+    ASSERT_LT(s.player.x, width);
+    ASSERT_LT(s.player.y, height);
+
+    AstarArr grid;
+    grid.array_init(static_cast<int32_t>(s.player.map_id), width, height);
+    map_info_s info{width, height, 60, 30};
+    coordinte_s cell = AstarArr::screen_to_45(info, {s.player.x, s.player.y});
+    EXPECT_NE(grid.getMapValue(cell.x, cell.y), 1);
 }
 
 }  // namespace

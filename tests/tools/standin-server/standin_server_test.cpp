@@ -119,6 +119,7 @@ standin_game::Scenario loginRoad() {
     s.player.level = 12;
     s.player.hp = 800;
     std::strcpy(s.player.role_name, "林风");
+    s.pet = 80001;
     s.clock = [n = 0]() mutable { return n++ % 2 ? 1'010'000u : 1'000'000u; };
     return s;
 }
@@ -187,6 +188,11 @@ TEST_F(StandinServerTest, AnswersTheLoginRoadThatTheHandlersDecode) {
         EXPECT_EQ(player.role_id, 1001u);
         EXPECT_EQ(player.level, 12u);
         EXPECT_STREQ(player.role_name, "林风");
+        ASSERT_TRUE(client.next(&head));
+        EXPECT_EQ(head.cmdid, 0xF270);
+        player_pet_res_s pet{};
+        EXPECT_GT(depacket(client.in(), kPlayerPetResDesc, field_count(kPlayerPetResDesc), &pet), 0);
+        EXPECT_EQ(pet.face_id, 80001u);
     }
 
     auto requests = server.requests();
@@ -234,6 +240,7 @@ TEST_F(StandinServerTest, LogsEachRequestAndAnswerInShortWithoutTheToken) {
     ASSERT_GT(handlerServerList(&head, client.in()), 0);
     ASSERT_TRUE(client.send(0x0012, empty_s{}, kEmptyDesc, 8, 12345));
     ASSERT_TRUE(client.next(&head));
+    ASSERT_TRUE(client.next(&head));  // the pet after the player record
 
     const std::vector<std::string> expected = {
         "link opened",
@@ -248,6 +255,7 @@ TEST_F(StandinServerTest, LogsEachRequestAndAnswerInShortWithoutTheToken) {
         "id=8 name=二区 state=2 shown=0 has_role=1",
         "recv 0x0012 seq 8 uid 12345: server_id=0 user_id=0",
         "send 0xF200 seq 8 uid 12345: role_id=1001 name=林风 sex=0 job=0 level=12 map_id=0 x=0 y=0 hp=800/0 mp=0/0",
+        "send 0xF270 seq 8 uid 12345: pet 80001",
     };
     EXPECT_EQ(log.lines(), expected);
     for (const std::string& line : log.lines()) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
