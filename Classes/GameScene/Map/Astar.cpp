@@ -53,21 +53,34 @@ void Astar::fit(const AstarArr& grid) {
     m_revision = grid.revision();
     // Each cell is read from the grid once; until labelled, a region of -1 marks a walkable cell.
     for (int32_t r = 0; r < side; ++r)
-        for (int32_t c = 0; c < side; ++c)
-            m_region[static_cast<size_t>(r) * static_cast<size_t>(side) + static_cast<size_t>(c)] =
-                grid.getMapValue(r, c) == 1 ? 0 : -1;
+        for (int32_t c = 0; c < side; ++c) m_region[cell_at(r, c)] = grid.getMapValue(r, c) == 1 ? 0 : -1;
     for (int32_t r = 0; r < side; ++r) {
-        for (int32_t c = 0; c < side; ++c) {
-            const int32_t cell = r * side + c;
-            uint8_t ways = 0;
-            for (unsigned i = 0; i < 8; ++i)
-                if (on_grid(r + kNeighbours[i].dr, c + kNeighbours[i].dc, side) &&
-                    m_region[static_cast<size_t>(cell + m_steps[i])] != 0)
-                    ways |= uint8_t(1u << i);
-            m_ways[static_cast<size_t>(cell)] = ways;
+        if (r == 0 || r == side - 1) {
+            for (int32_t c = 0; c < side; ++c) m_ways[cell_at(r, c)] = ways_at_edge(r, c);
+            continue;
         }
+        // Inside the border every neighbour is on the grid: the three rows are read side by side.
+        const int32_t* rows[3] = {&m_region[cell_at(r - 1, 0)], &m_region[cell_at(r, 0)], &m_region[cell_at(r + 1, 0)]};
+        uint8_t* ways = &m_ways[cell_at(r, 0)];
+        ways[0] = ways_at_edge(r, 0);
+        for (int32_t c = 1; c < side - 1; ++c) {
+            unsigned bits = 0;
+            for (unsigned i = 0; i < 8; ++i)
+                bits |= unsigned{rows[kNeighbours[i].dr + 1][c + kNeighbours[i].dc] != 0} << i;
+            ways[c] = static_cast<uint8_t>(bits);
+        }
+        if (side > 1) ways[side - 1] = ways_at_edge(r, side - 1);
     }
     label();
+}
+
+uint8_t Astar::ways_at_edge(int32_t row, int32_t column) const {
+    uint8_t ways = 0;
+    for (unsigned i = 0; i < 8; ++i) {
+        const int32_t r = row + kNeighbours[i].dr, c = column + kNeighbours[i].dc;
+        if (on_grid(r, c, m_side) && m_region[cell_at(r, c)] != 0) ways |= uint8_t(1u << i);
+    }
+    return ways;
 }
 
 // A depth-first flood from each walkable cell not yet labelled. No cell is open while the grid is
@@ -97,8 +110,7 @@ void Astar::label() {
 // opens first; the start itself, when walkable, shares their region.
 bool Astar::reachable(int32_t startRow, int32_t startColumn, int32_t targetRow, int32_t targetColumn) const {
     if (!on_grid(targetRow, targetColumn, m_side)) return false;
-    const int32_t region = m_region[static_cast<size_t>(targetRow) * static_cast<size_t>(m_side) +
-                                    static_cast<size_t>(targetColumn)];
+    const int32_t region = m_region[cell_at(targetRow, targetColumn)];
     if (region == 0) return false;
     for (int64_t dr = -1; dr <= 1; ++dr) {
         for (int64_t dc = -1; dc <= 1; ++dc) {

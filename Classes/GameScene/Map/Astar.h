@@ -63,7 +63,12 @@ private:
 
     // Sizes the arrays to the grid and derives where each cell can step to and its region.
     void fit(const AstarArr& grid);
+    // The ways of a cell on the grid's border, once the walkable cells are marked.
+    uint8_t ways_at_edge(int32_t row, int32_t column) const;
     void label();
+    size_t cell_at(int32_t row, int32_t column) const {
+        return static_cast<size_t>(row) * static_cast<size_t>(m_side) + static_cast<size_t>(column);
+    }
     // Whether a search from the start would ever close the target, when the two differ.
     bool reachable(int32_t startRow, int32_t startColumn, int32_t targetRow, int32_t targetColumn) const;
     void fromopentoclose();

@@ -272,7 +272,24 @@ TEST_F(AstarTest, RandomGridsGiveTheSameStepsAsTheSearchWrittenOut) {
         const int32_t row = at();
         return Cell{row, at()};
     };
+    // Starts on blocked cells and just off the grid as well: the search steps from them all the same.
+    auto start = [&] {
+        const auto any = [&] { return static_cast<int32_t>(random() % 30); };
+        switch (random() % 8) {
+        case 0: return Cell{-1, any()};
+        case 1: return Cell{any(), 30};
+        case 2:
+        case 3:
+            for (int tries = 0; tries < 30; ++tries) {
+                const Cell at{any(), any()};
+                if (grid_->getMapValue(at.row, at.column) == 1) return at;
+            }
+            [[fallthrough]];
+        default: return cell();
+        }
+    };
     int unreachable = 0;  // walkable targets on the grid that the search does not reach
+    int fromAside = 0;    // targets reached from a start that is blocked or off the grid
     for (int round = 0; round < 120; ++round) {
         const uint32_t blocked = 20 + random() % 55;
         for (int32_t r = 0; r < 30; ++r)
@@ -284,11 +301,12 @@ TEST_F(AstarTest, RandomGridsGiveTheSameStepsAsTheSearchWrittenOut) {
                 const bool wasBlocked = grid_->getMapValue(changed.row, changed.column) == 1;
                 grid_->setMapValue(changed.row, changed.column, wasBlocked ? 0 : 1);
             }
-            const Cell from = cell(), to = random() % 8 == 0 ? from : cell();
+            const Cell from = start(), to = random() % 8 == 0 ? from : cell();
             astar_.reset();
             astar_.findpath(from.row, from.column, to.row, to.column, *grid_);
             const std::vector<AstarItem> expected = reference_path(from, to, *grid_);
             if (expected.empty() && grid_->getMapValue(to.row, to.column) != 1) ++unreachable;
+            if (expected.size() > 1 && grid_->getMapValue(from.row, from.column) == 1) ++fromAside;
             ASSERT_EQ(astar_.path().size(), expected.size()) << round << " search " << search;
             for (size_t i = 0; i < expected.size(); ++i) {
                 const AstarItem& got = astar_.path()[i];
@@ -301,6 +319,7 @@ TEST_F(AstarTest, RandomGridsGiveTheSameStepsAsTheSearchWrittenOut) {
         }
     }
     EXPECT_GT(unreachable, 20);
+    EXPECT_GT(fromAside, 20);
 }
 
 // A data table of the sample data, kept with its text.
