@@ -450,3 +450,134 @@ TEST_F(StandinServerTest, TheProgramPrintsItsPortFirstAndServesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The next packet, which must be of the command, decoded with the client's table.
+template <class T, size_t N>
+T take(Client& c, uint16_t cmd, const field_desc_s (&table)[N]) {
+    T rec{};
+    pkt_head_s head{};
+    EXPECT_TRUE(c.next(&head));
+    EXPECT_EQ(head.cmdid, cmd);
+    EXPECT_GT(depacket(c.in(), table, static_cast<int>(N), &rec), 0);
+    return rec;
+}
+
+struct replace_wire_s {
+    uint16_t x;
+    uint16_t y;
+    uint32_t role_id;
+    uint32_t map_id;
+};
+const field_desc_s kReplaceWireDesc[] = {FD(replace_wire_s, x), FD(replace_wire_s, y), FD(replace_wire_s, role_id),
+                                         FD(replace_wire_s, map_id)};
+struct four_u32_s {
+    uint32_t a, b, c, d;
+};
+const field_desc_s kFourDesc[] = {FD(four_u32_s, a), FD(four_u32_s, b), FD(four_u32_s, c), FD(four_u32_s, d)};
+struct three_u32_s {
+    uint32_t a, b, c;
+};
+const field_desc_s kThreeDesc[] = {FD(three_u32_s, a), FD(three_u32_s, b), FD(three_u32_s, c)};
+struct two_u32_s {
+    uint32_t a, b;
+};
+const field_desc_s kTwoDesc[] = {FD(two_u32_s, a), FD(two_u32_s, b)};
+
+standin_game::Scenario world() {
+    standin_game::Scenario s = loginRoad();
+    s.pet = 0;
+    s.player.map_id = 520006;
+    std::string error;
+    EXPECT_TRUE(standin_game::parseScenario("unit monster 520006 121008 900 500 5 100\n"
+                                            "unit player 520006 0x90000456 700 540 15 1 80011 白衣客\n"
+                                            "unit monster 520001 221008 300 300 5 100\n"
+                                            "unit monster 500002 129037 1100 500 60 100\n"
+                                            "wander 121008 60\n"
+                                            "entry 500002 1100 420\n",
+                                            &s, &error))
+        << error;
+    return s;
+}
+
+TEST_F(StandinServerTest, TheWorldComesAfterTheEnterAnswerAndStepsOnEachHeartbeat) {
+    standin_game::Scenario s = world();
+    s.player.map_id = 520006;
+    standin_game::Server server(std::move(s));
+    ASSERT_TRUE(server.start(0));
+    Client c(server.port());
+    ASSERT_TRUE(c.send(0x0012, two_u32_s{1, 42}, kTwoDesc));
+    take<player_subset>(c, 0xF200, kPlayerSubsetDesc);
+    map_monster_r bandit = take<map_monster_r>(c, 0xF514, kMapMonsterRDesc);
+    EXPECT_EQ(bandit.id, 121008u);
+    EXPECT_EQ(bandit.x, 900u);
+    EXPECT_EQ(bandit.y, 500u);
+    EXPECT_EQ(bandit.level, 5);
+    EXPECT_EQ(bandit.hp_percent, 100u);
+    map_player_r_subset other = take<map_player_r_subset>(c, 0xF502, kMapPlayerRSubsetDesc);
+    EXPECT_EQ(other.role_id, 0x90000456u);
+    EXPECT_EQ(other.x, 700);
+    EXPECT_EQ(other.pet_id, 80011u);
+    EXPECT_STREQ(other.name, "白衣客");
+
+    for (uint32_t step = 0; step < 2; ++step) {
+        ASSERT_TRUE(c.send(0x0007, time_sync_s{5, 0, 0, 0, 0, 0}, kTimeSyncDesc));
+        take<time_sync_s>(c, 0xF007, kTimeSyncDesc);
+        three_u32_s move = take<three_u32_s>(c, 0xF503, kThreeDesc);
+        const standin_game::MapPoint to = standin_game::wanderPoint({900, 500}, 60, step);
+        EXPECT_EQ(move.a, 121008u);
+        EXPECT_EQ(move.b, to.x);
+        EXPECT_EQ(move.c, to.y);
+    }
+}
+
+TEST_F(StandinServerTest, MapChangeRequestsAreAnsweredWithTheMoveAndTheDestinationsUnits) {
+    standin_game::Server server(world());
+    ASSERT_TRUE(server.start(0));
+    Client c(server.port());
+
+    ASSERT_TRUE(c.send(0x0500, replace_wire_s{1200, 800, 0x50000123, 520001}, kReplaceWireDesc));
+    EXPECT_EQ(take<replace_map_res_s>(c, 0xF500, kReplaceMapResDesc).result, 0u);
+    force_scene_move_res move = take<force_scene_move_res>(c, 0xF508, kForceSceneMoveResDesc);
+    EXPECT_EQ(move.map_id, 520001u);
+    EXPECT_EQ(move.unknown4, 1200u);
+    EXPECT_EQ(move.unknown8, 800u);
+    EXPECT_EQ(move.error_code, 1u);
+    EXPECT_EQ(take<map_monster_r>(c, 0xF514, kMapMonsterRDesc).x, 300u);
+    // The bandit wanders on 520006 only: the heartbeat on 520001 moves nobody.
+    ASSERT_TRUE(c.send(0x0007, time_sync_s{5, 0, 0, 0, 0, 0}, kTimeSyncDesc));
+    take<time_sync_s>(c, 0xF007, kTimeSyncDesc);
+
+    ASSERT_TRUE(c.send(0x0509, four_u32_s{0x50000123, 522101, 300, 310}, kFourDesc));
+    EXPECT_EQ(take<replace_map_res_s>(c, 0xF509, kReplaceMapResDesc).result, 0u);
+    move = take<force_scene_move_res>(c, 0xF508, kForceSceneMoveResDesc);
+    EXPECT_EQ(move.map_id, 522101u);
+    EXPECT_EQ(move.unknown4, 300u);
+    EXPECT_EQ(move.unknown8, 310u);
+
+    ASSERT_TRUE(c.send(0x0511, two_u32_s{500002, 7}, kTwoDesc));
+    move = take<force_scene_move_res>(c, 0xF508, kForceSceneMoveResDesc);
+    EXPECT_EQ(move.map_id, 500002u);
+    EXPECT_EQ(move.unknown4, 1100u);
+    EXPECT_EQ(move.unknown8, 420u);
+    EXPECT_EQ(take<map_monster_r>(c, 0xF514, kMapMonsterRDesc).id, 129037u);
+
+    ASSERT_TRUE(c.send(0x0507, three_u32_s{0x50000123, 0x50000200, 500000}, kThreeDesc));
+    EXPECT_EQ(take<replace_map_res_s>(c, 0xF507, kReplaceMapResDesc).result, 0u);
+    move = take<force_scene_move_res>(c, 0xF508, kForceSceneMoveResDesc);
+    EXPECT_EQ(move.map_id, 500000u);
+    EXPECT_EQ(move.unknown4, 260u);
+    EXPECT_EQ(move.unknown8, 140u);
+    EXPECT_EQ(move.error_code, 1u);
+    map_monster_r robot = take<map_monster_r>(c, 0xF514, kMapMonsterRDesc);
+    EXPECT_GT(robot.id, 0x3fffffffu);
+    EXPECT_EQ(robot.hp_percent, 100u);
+    // Nothing more came.
+    pkt_head_s head{};
+    ASSERT_TRUE(c.send(0x0010, empty_s{}, kEmptyDesc));
+    ASSERT_TRUE(c.next(&head));
+    EXPECT_EQ(head.cmdid, 0xF010);
+}
+
+}  // namespace
