@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "Net/handlers/WireBytes.h"
 #include "UIComponent/UniformTipsLayer.h"
+#include "engine/sprites/Sprite.h"
 #include "engine/text/TextLabel.h"
 #include "engine/time/Clock.h"
 #include "engine/ui/MenuItem.h"
@@ -117,6 +120,41 @@ protected:
         registerFrames("animation/equipe/a_zbpz_l", "a_zbpz_l_%d.png", 0, 10);
         registerFrames("animation/equipe/a_zbpz_z", "a_zbpz_z_%d.png", 0, 10);
         registerFrames("animation/equipe/a_zbpz_c", "a_zbpz_c_%d.png", 0, 10);
+    }
+
+    // Replaces an installed table and loads the store again (the role id kept).
+    void replaceTable(const char* table, const std::string& content) {
+        std::ofstream(writable.str() + "/Resources/" + table) << content;
+        testing_support::LogCapture quiet;
+        GlobalDataMgr::purgeGlobalDataMgr();
+        GlobalDataMgr::sharedGlobalDataMgr();
+        setPlayer(world_test::kFieldMap, 600, 500, kRoleId);
+    }
+
+    // Rewards drawn in a container: (id or -1 for a picture, x) in x order; an icon button's id is
+    // its tag.
+    struct Drawn {
+        int id;
+        float x;
+        eng::Node* node;
+    };
+    static std::vector<Drawn> drawnRewards(const eng::Node* container) {
+        std::vector<Drawn> out;
+        for (eng::Node* c : container->children()) {
+            if (c->children().empty() || dynamic_cast<eng::Sprite*>(c)) {
+                out.push_back({-1, c->position().x, c});
+                continue;
+            }
+            eng::Node* item = c->children().front();
+            out.push_back({item->tag(), item->position().x, item});
+        }
+        std::sort(out.begin(), out.end(), [](const Drawn& a, const Drawn& b) { return a.x < b.x; });
+        return out;
+    }
+    static std::vector<float> xs(const std::vector<Drawn>& drawn) {
+        std::vector<float> out;
+        for (const Drawn& d : drawn) out.push_back(d.x);
+        return out;
     }
 
     // Pins the local calendar (UTC) at noon of a date.
