@@ -16,6 +16,8 @@
 #include "UIComponent/PropTipsLayer.h"
 #include "UIComponent/UniformTipsLayer.h"
 #include "engine/actions/Action.h"
+#include "engine/base/Log.h"
+#include "engine/events/NotificationCenter.h"
 #include "engine/scene/Director.h"
 #include "engine/sprites/Animation.h"
 #include "engine/sprites/Sprite.h"
@@ -259,3 +261,29 @@ std::string bits16(uint16_t value) {
 }
 
 }  // namespace activity_kit
+
+AwardLayer::~AwardLayer() { eng::NotificationCenter::shared().removeAllObservers(this); }
+
+bool AwardLayer::initAwardLayer(eng::Size size, int priority) {
+    if (!Layer::init()) return false;
+    m_size = size;
+    m_nPriority = priority;
+    setContentSize(size);
+    setTouchEnabled(true);
+    return true;
+}
+
+void AwardLayer::registerWithTouchDispatcher() {
+    eng::TouchDispatcher::shared().addTargetedDelegate(this, m_nPriority, true);
+}
+
+bool AwardLayer::touchBegan(eng::Touch*) {
+    eng::log("window window window");
+    return true;
+}
+
+void AwardLayer::ShowPropDetailInfo(eng::Ref* sender) {
+    if (auto* item = dynamic_cast<eng::Node*>(sender)) activity_kit::showPropTips(this, item->tag(), m_nPriority - 10);
+}
+
+void AwardLayer::CreateTips(const char* text, int kind) { activity_kit::showTip(this, text, kind, m_nPriority); }

@@ -11,6 +11,7 @@
 #include "Common/field_desc.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Selector.h"
+#include "engine/scene/Layer.h"
 
 struct csv_s;
 struct player_subset;
@@ -21,6 +22,7 @@ class MenuItemSprite;
 class Node;
 class Ref;
 class Sprite;
+class Texture;
 class TextLabel;
 }  // namespace eng
 
@@ -127,3 +129,25 @@ eng::Sprite* addBall(eng::Node* owner, const char* picture, eng::Vec2 at);
 std::string bits16(uint16_t value);
 
 }  // namespace activity_kit
+
+// What the rewards window and its tabs have in common: a modal layer of its size whose touch
+// handler at its own priority claims and swallows every touch (logging "window window window"),
+// whose observers go with it, and whose tips and item tips go on its parent.
+class AwardLayer : public eng::Layer {
+public:
+    ~AwardLayer() override;
+    bool touchBegan(eng::Touch* touch) override;
+    void touchMoved(eng::Touch* touch) override {}
+    void touchEnded(eng::Touch* touch) override {}
+    void registerWithTouchDispatcher() override;
+    // Reward icons: the item tips ten steps above the layer.
+    void ShowPropDetailInfo(eng::Ref* sender);
+
+protected:
+    AwardLayer() = default;
+    bool initAwardLayer(eng::Size size, int priority);
+    void CreateTips(const char* text, int kind = 1);
+
+    eng::Size m_size;
+    int m_nPriority = 0;
+};

@@ -75,14 +75,8 @@ ActivitySys* ActivitySys::create(eng::Size size, int priority) {
     return eng::initAndAutorelease(new ActivitySys, &ActivitySys::init, size, priority);
 }
 
-ActivitySys::~ActivitySys() { eng::NotificationCenter::shared().removeAllObservers(this); }
-
 bool ActivitySys::init(eng::Size size, int priority) {
-    if (!Layer::init()) return false;
-    m_size = size;
-    m_nPriority = priority;
-    setContentSize(size);
-    setTouchEnabled(true);
+    if (!initAwardLayer(size, priority)) return false;
     auto& centre = eng::NotificationCenter::shared();
     centre.addObserver(this, &ActivitySys::IsNewIconVisible, "update_newicon_state");
     centre.addObserver(this, &ActivitySys::ShowActivityLayer_2, "go_activeSys_m");
@@ -91,15 +85,6 @@ bool ActivitySys::init(eng::Size size, int priority) {
     createActivitySysBg();
     createTitleBtn();
     createSysLayer();
-    return true;
-}
-
-void ActivitySys::registerWithTouchDispatcher() {
-    eng::TouchDispatcher::shared().addTargetedDelegate(this, m_nPriority, true);
-}
-
-bool ActivitySys::touchBegan(eng::Touch*) {
-    eng::log("window window window");
     return true;
 }
 
@@ -262,10 +247,10 @@ void ActivitySys::createXmlFile() {
     if (!doc.SaveFile(path.c_str())) eng::log("record file not written: %s", path.c_str());
 }
 
-void ActivitySys::readAndWriteXmlFile() {
-    std::string path = recordFilePath();
+void ActivitySys::updateRecordFile(const std::function<void(TiXmlAttribute* date, TiXmlAttribute* mark)>& mark) {
+    const std::string path = recordFilePath();
     TiXmlDocument doc;
-    // A file that is missing or does not parse is left as it is.
+    // Saving an empty document over a file that did not load would lose it.
     if (!doc.LoadFile(path.c_str())) {
         eng::log("record file not read: %s", path.c_str());
         return;
@@ -277,9 +262,14 @@ void ActivitySys::readAndWriteXmlFile() {
         for (TiXmlElement* sign = info->FirstChildElement("Sign"); sign; sign = sign->NextSiblingElement("Sign")) {
             logAttributes(sign);
             TiXmlAttribute* date = sign->FirstAttribute();
-            TiXmlAttribute* mark = date ? date->Next() : nullptr;
-            if (mark && std::atoi(date->Value()) <= kPresetDays) mark->SetValue("1");
+            if (date) mark(date, date->Next());
         }
     }
     doc.SaveFile(path.c_str());
+}
+
+void ActivitySys::readAndWriteXmlFile() {
+    updateRecordFile([](TiXmlAttribute* date, TiXmlAttribute* mark) {
+        if (mark && std::atoi(date->Value()) <= kPresetDays) mark->SetValue("1");
+    });
 }

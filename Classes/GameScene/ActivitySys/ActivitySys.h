@@ -9,17 +9,16 @@
 // (User / Info player_id / 31 Sign with Date and Tag), which nothing in the running game calls.
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "GameScene/ActivitySys/ActivityKit.h"
 #include "engine/events/NotificationCenter.h"
-#include "engine/scene/Layer.h"
 
-namespace eng {
-class Sprite;
-}
+class TiXmlAttribute;
 
-class ActivitySys : public eng::Layer {
+class ActivitySys : public AwardLayer {
 public:
     static constexpr int kTabCount = 4;
     static constexpr int kBadgedTabs = 3;
@@ -29,13 +28,6 @@ public:
     enum Tab { kLoginTab = 0, kSignInTab = 1, kLevelTab = 2, kLivenessTab = 3 };
 
     static ActivitySys* create(eng::Size size, int priority);
-    ~ActivitySys() override;
-
-    bool touchBegan(eng::Touch* touch) override;
-    void touchMoved(eng::Touch* touch) override {}
-    void touchEnded(eng::Touch* touch) override {}
-    void registerWithTouchDispatcher() override;
-
     void ShowActivityLayer(eng::Ref* sender);
     void ShowActivityLayer_2(const eng::NotificationPayload& payload);
     void IsNewIconVisible(const eng::NotificationPayload& payload);
@@ -47,6 +39,10 @@ public:
     static void readAndWriteXmlFile();
     // Where the record file is: the lookup's copy, else the writable folder's place for it.
     static std::string recordFilePath();
+    // Loads the record file, hands every Sign below the root's elements to mark (its first and
+    // second attribute by position; the second may be missing), logging the attributes, and saves
+    // it. A file that is missing or does not parse is neither walked nor saved.
+    static void updateRecordFile(const std::function<void(TiXmlAttribute* date, TiXmlAttribute* mark)>& mark);
 
     // Seen by tests and the HUD.
     int shownTab() const;
@@ -64,8 +60,6 @@ private:
     void switchTo(int tab);
     void onCloseNotice(const eng::NotificationPayload& payload);
 
-    eng::Size m_size;
-    int m_nPriority = 0;
     eng::Sprite* m_pBg = nullptr;         // a child
     eng::Sprite* m_pHighlight = nullptr;  // on the chosen tab's normal image
     std::array<eng::Layer*, kTabCount> m_tabs{};

@@ -100,23 +100,13 @@ activeAwardLayer* activeAwardLayer::create(eng::Size size, int priority, eng::Te
     return eng::initAndAutorelease(new activeAwardLayer, &activeAwardLayer::init, size, priority);
 }
 
-activeAwardLayer::~activeAwardLayer() { eng::NotificationCenter::shared().removeAllObservers(this); }
-
 bool activeAwardLayer::init(eng::Size size, int priority) {
-    if (!Layer::init()) return false;
-    m_size = size;
-    m_nPriority = priority;
-    setContentSize(size);
-    setTouchEnabled(true);
+    if (!initAwardLayer(size, priority)) return false;
     auto& centre = eng::NotificationCenter::shared();
     centre.addObserver(this, &activeAwardLayer::InitActivePointsLayer, "active_init_liveness");
     centre.addObserver(this, &activeAwardLayer::GetAwardResult, "active_active_reward");
     createLabelAndBg();
     return true;
-}
-
-void activeAwardLayer::registerWithTouchDispatcher() {
-    eng::TouchDispatcher::shared().addTargetedDelegate(this, m_nPriority, true);
 }
 
 bool activeAwardLayer::touchBegan(eng::Touch* touch) {
@@ -403,9 +393,3 @@ void activeAwardLayer::GetAwardResult(const eng::NotificationPayload& payload) {
     playEffect(kAwardSound);
     createGetAwardBtn(reply->unknown2, reply->unknown4, m_nLastTier);
 }
-
-void activeAwardLayer::ShowPropDetailInfo(eng::Ref* sender) {
-    if (auto* item = dynamic_cast<eng::Node*>(sender)) showPropTips(this, item->tag(), m_nPriority - 10);
-}
-
-void activeAwardLayer::CreateTips(const char* text) { showTip(this, text, 1, m_nPriority); }

@@ -7,21 +7,16 @@
 
 #include <array>
 
+#include "GameScene/ActivitySys/ActivityKit.h"
 #include "engine/events/NotificationCenter.h"
-#include "engine/scene/Layer.h"
 
-namespace eng {
-class Sprite;
-class Texture;
-class TextLabel;
-}  // namespace eng
 class GridView;
 
 // The totals of the activity rows (the first fourteen slots are used) and the tier thresholds.
 inline constexpr std::array<int, 20> allTaskNum = {20, 3, 2, 10, 1, 1, 1, 1, 1, 1, 1, 1, 5, 5};
 inline constexpr std::array<int, 4> getCondition = {20, 50, 70, 100};
 
-class activeAwardLayer : public eng::Layer {
+class activeAwardLayer : public AwardLayer {
 public:
     static constexpr int kRows = 14;
     static constexpr int kTiers = 4;
@@ -33,17 +28,12 @@ public:
     static constexpr int kFullPoints = 125;
 
     static activeAwardLayer* create(eng::Size size, int priority, eng::Texture* texture);
-    ~activeAwardLayer() override;
 
     // Claims a touch only when it begins outside the activity list.
     bool touchBegan(eng::Touch* touch) override;
-    void touchMoved(eng::Touch* touch) override {}
-    void touchEnded(eng::Touch* touch) override {}
-    void registerWithTouchDispatcher() override;
 
     void DoUnfinishTask(eng::Ref* sender);
     void GetAward(eng::Ref* sender);
-    void ShowPropDetailInfo(eng::Ref* sender);
     void InitActivePointsLayer(const eng::NotificationPayload& payload);
     void GetAwardResult(const eng::NotificationPayload& payload);
     // A progress label of a row at its column; not called by the tab.
@@ -71,10 +61,7 @@ private:
     void createGetAwardBtn(int points, int claimed, int tier);
     void createDoTaskBtn(int row);
     void walkToDailyWork(int entry);
-    void CreateTips(const char* text);
 
-    eng::Size m_size;
-    int m_nPriority = 0;
     std::array<int, kRows> m_progress{};
     int m_nRowCount = 0;
     int m_nLastTier = 0;

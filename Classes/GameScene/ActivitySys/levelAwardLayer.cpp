@@ -47,13 +47,8 @@ levelAwardLayer* levelAwardLayer::create(eng::Size size, int priority, eng::Text
     return eng::initAndAutorelease(new levelAwardLayer, &levelAwardLayer::init, size, priority);
 }
 
-levelAwardLayer::~levelAwardLayer() { eng::NotificationCenter::shared().removeAllObservers(this); }
-
 bool levelAwardLayer::init(eng::Size size, int priority) {
-    if (!Layer::init()) return false;
-    m_size = size;
-    m_nPriority = priority;
-    setContentSize(size);
+    if (!initAwardLayer(size, priority)) return false;
     m_nChosen = packOfLevel(player()->level);
     eng::log("GetLevelAwardTag: %d ", m_nChosen);
     const uint16_t bits = activeRecord()->level;
@@ -62,18 +57,8 @@ bool levelAwardLayer::init(eng::Size size, int priority) {
         m_claimed[i] = (bits >> i) & 1;
         eng::log("foo.test(%d)=%d", i, m_claimed[i]);
     }
-    setTouchEnabled(true);
     eng::NotificationCenter::shared().addObserver(this, &levelAwardLayer::GetLevelAwardResult, "active_level_reward");
     levelAwardList();
-    return true;
-}
-
-void levelAwardLayer::registerWithTouchDispatcher() {
-    eng::TouchDispatcher::shared().addTargetedDelegate(this, m_nPriority, true);
-}
-
-bool levelAwardLayer::touchBegan(eng::Touch*) {
-    eng::log("window window window");
     return true;
 }
 
@@ -221,9 +206,3 @@ void levelAwardLayer::GetLevelAwardResult(const eng::NotificationPayload& payloa
     initGetAwardBtn(m_nChosen);
     post("update_newicon_state", 0);
 }
-
-void levelAwardLayer::ShowPropDetailInfo(eng::Ref* sender) {
-    if (auto* item = dynamic_cast<eng::Node*>(sender)) showPropTips(this, item->tag(), m_nPriority - 10);
-}
-
-void levelAwardLayer::CreateTips(const char* text, int kind) { showTip(this, text, kind, m_nPriority); }

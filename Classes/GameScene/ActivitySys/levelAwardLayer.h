@@ -6,20 +6,13 @@
 
 #include <array>
 
+#include "GameScene/ActivitySys/ActivityKit.h"
 #include "engine/events/NotificationCenter.h"
-#include "engine/scene/Layer.h"
-
-namespace eng {
-class MenuItemSprite;
-class Sprite;
-class Texture;
-class TextLabel;
-}  // namespace eng
 
 // The level of each pack.
 inline constexpr std::array<int, 7> levelArray = {10, 20, 30, 40, 50, 60, 70};
 
-class levelAwardLayer : public eng::Layer {
+class levelAwardLayer : public AwardLayer {
 public:
     static constexpr int kPacks = 7;
     static constexpr int kFlags = 10;
@@ -28,16 +21,9 @@ public:
     enum ClaimState { kClaimable = 1, kClaimed = 2, kNotClaimable = 3 };
 
     static levelAwardLayer* create(eng::Size size, int priority, eng::Texture* texture);
-    ~levelAwardLayer() override;
-
-    bool touchBegan(eng::Touch* touch) override;
-    void touchMoved(eng::Touch* touch) override {}
-    void touchEnded(eng::Touch* touch) override {}
-    void registerWithTouchDispatcher() override;
 
     void ShowGift(eng::Ref* sender);
     void GetLevelAwardReq(eng::Ref* sender);
-    void ShowPropDetailInfo(eng::Ref* sender);
     void GetLevelAwardResult(const eng::NotificationPayload& payload);
 
     // Seen by tests.
@@ -59,10 +45,7 @@ private:
     void createLevelLabel(int level);
     void getAwardPropFromCSV(int pack);
     void initGetAwardBtn(int pack);
-    void CreateTips(const char* text, int kind);
 
-    eng::Size m_size;
-    int m_nPriority = 0;
     int m_nChosen = 0;
     std::array<int, kFlags> m_claimed{};
     int m_nState = kNotClaimable;

@@ -43,27 +43,12 @@ loadAwardLayer* loadAwardLayer::create(eng::Size size, int priority, eng::Textur
     return eng::initAndAutorelease(new loadAwardLayer, &loadAwardLayer::init, size, priority);
 }
 
-loadAwardLayer::~loadAwardLayer() { eng::NotificationCenter::shared().removeAllObservers(this); }
-
 bool loadAwardLayer::init(eng::Size size, int priority) {
-    if (!Layer::init()) return false;
-    m_size = size;
-    m_nPriority = priority;
-    setContentSize(size);
-    setTouchEnabled(true);
+    if (!initAwardLayer(size, priority)) return false;
     eng::NotificationCenter::shared().addObserver(this, &loadAwardLayer::GetAwardResult, "active_signin_reward");
     getSystemDate();
     eng::log("mDays=%d", m_nMonthDays);
     createBgAndBtn();
-    return true;
-}
-
-void loadAwardLayer::registerWithTouchDispatcher() {
-    eng::TouchDispatcher::shared().addTargetedDelegate(this, m_nPriority, true);
-}
-
-bool loadAwardLayer::touchBegan(eng::Touch*) {
-    eng::log("window window window");
     return true;
 }
 
@@ -272,12 +257,6 @@ void loadAwardLayer::ShowGift(eng::Ref* sender) {
     getAwardPropFromCSV(item->tag());
 }
 
-void loadAwardLayer::ShowPropDetailInfo(eng::Ref* sender) {
-    if (auto* item = dynamic_cast<eng::Node*>(sender)) showPropTips(this, item->tag(), m_nPriority - 10);
-}
-
-void loadAwardLayer::CreateTips(const char* text) { showTip(this, text, 1, m_nPriority); }
-
 // --- the calendar page and the record file ---
 
 void loadAwardLayer::createLabelAndBtn() {
@@ -353,29 +332,13 @@ void loadAwardLayer::setSignTagPosition(int day) {
 }
 
 void loadAwardLayer::getRecordFromXmlFile(int opTag) {
-    const std::string path = ActivitySys::recordFilePath();
-    TiXmlDocument doc;
-    // A file that is missing or does not parse is left as it is.
-    if (!doc.LoadFile(path.c_str())) {
-        eng::log("record file not read: %s", path.c_str());
-        return;
-    }
-    TiXmlElement* root = doc.RootElement();
-    if (!root) return;
-    for (TiXmlElement* info = root->FirstChildElement(); info; info = info->NextSiblingElement()) {
-        for (TiXmlElement* sign = info->FirstChildElement("Sign"); sign; sign = sign->NextSiblingElement("Sign")) {
-            for (const TiXmlAttribute* a = sign->FirstAttribute(); a; a = a->Next())
-                eng::log("%s : %s", a->Name(), a->Value());
-            TiXmlAttribute* date = sign->FirstAttribute();
-            TiXmlAttribute* mark = date ? date->Next() : nullptr;
-            if (!mark) continue;
-            const int day = std::atoi(date->Value());
-            if (opTag == 0) {
-                if (std::atoi(mark->Value()) == 1) setSignTagPosition(day);
-            } else if (day == m_nToday) {
-                mark->SetValue("1");
-            }
+    ActivitySys::updateRecordFile([this, opTag](TiXmlAttribute* date, TiXmlAttribute* mark) {
+        if (!mark) return;
+        const int day = std::atoi(date->Value());
+        if (opTag == 0) {
+            if (std::atoi(mark->Value()) == 1) setSignTagPosition(day);
+        } else if (day == m_nToday) {
+            mark->SetValue("1");
         }
-    }
-    doc.SaveFile(path.c_str());
+    });
 }

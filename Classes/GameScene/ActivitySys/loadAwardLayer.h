@@ -10,19 +10,13 @@
 
 #include <array>
 
+#include "GameScene/ActivitySys/ActivityKit.h"
 #include "engine/events/NotificationCenter.h"
-#include "engine/scene/Layer.h"
 
-namespace eng {
-class MenuItemSprite;
-class Sprite;
-class Texture;
-class TextLabel;
-}  // namespace eng
 class ScrollView;
 class GridView;
 
-class loadAwardLayer : public eng::Layer {
+class loadAwardLayer : public AwardLayer {
 public:
     static constexpr int kScrollTag = 10001;
     static constexpr float kGiftPitch = 121;
@@ -30,16 +24,9 @@ public:
     static constexpr int kWeekdays = 7;
 
     static loadAwardLayer* create(eng::Size size, int priority, eng::Texture* texture);
-    ~loadAwardLayer() override;
-
-    bool touchBegan(eng::Touch* touch) override;
-    void touchMoved(eng::Touch* touch) override {}
-    void touchEnded(eng::Touch* touch) override {}
-    void registerWithTouchDispatcher() override;
 
     void ShowGift(eng::Ref* sender);
     void GetAward(eng::Ref* sender);
-    void ShowPropDetailInfo(eng::Ref* sender);
     void GetAwardResult(const eng::NotificationPayload& payload);
 
     // The month's length: 0 (and a log line) for a month outside 1 to 12 or a year below 1.
@@ -80,10 +67,7 @@ private:
     void initGetAwardBtn();
     void putFrame(eng::Node* button);
     void markReceived(eng::Node* button);
-    void CreateTips(const char* text);
 
-    eng::Size m_size;
-    int m_nPriority = 0;
     int m_nYear = 0;
     int m_nMonth = 0;
     int m_nToday = 0;

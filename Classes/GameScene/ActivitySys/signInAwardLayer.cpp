@@ -38,25 +38,10 @@ signInAwardLayer* signInAwardLayer::create(eng::Size size, int priority, eng::Te
     return eng::initAndAutorelease(new signInAwardLayer, &signInAwardLayer::init, size, priority);
 }
 
-signInAwardLayer::~signInAwardLayer() { eng::NotificationCenter::shared().removeAllObservers(this); }
-
 bool signInAwardLayer::init(eng::Size size, int priority) {
-    if (!Layer::init()) return false;
-    m_size = size;
-    m_nPriority = priority;
-    setContentSize(size);
-    setTouchEnabled(true);
+    if (!initAwardLayer(size, priority)) return false;
     eng::NotificationCenter::shared().addObserver(this, &signInAwardLayer::SignInResult, "active_load_reward");
     createLabelAndBtn();
-    return true;
-}
-
-void signInAwardLayer::registerWithTouchDispatcher() {
-    eng::TouchDispatcher::shared().addTargetedDelegate(this, m_nPriority, true);
-}
-
-bool signInAwardLayer::touchBegan(eng::Touch*) {
-    eng::log("window window window");
     return true;
 }
 
@@ -201,9 +186,3 @@ void signInAwardLayer::SignInResult(const eng::NotificationPayload& payload) {
     getAwardPropFromCSV(taken);
     post("update_newicon_state", 0);
 }
-
-void signInAwardLayer::ShowPropDetailInfo(eng::Ref* sender) {
-    if (auto* item = dynamic_cast<eng::Node*>(sender)) showPropTips(this, item->tag(), m_nPriority - 10);
-}
-
-void signInAwardLayer::CreateTips(const char* text, int kind) { showTip(this, text, kind, m_nPriority); }

@@ -6,17 +6,10 @@
 
 #include <array>
 
+#include "GameScene/ActivitySys/ActivityKit.h"
 #include "engine/events/NotificationCenter.h"
-#include "engine/scene/Layer.h"
 
-namespace eng {
-class MenuItemSprite;
-class Sprite;
-class Texture;
-class TextLabel;
-}  // namespace eng
-
-class signInAwardLayer : public eng::Layer {
+class signInAwardLayer : public AwardLayer {
 public:
     static constexpr int kDays = 7;
     static constexpr int kGiftMenuTagBase = 100;
@@ -25,16 +18,9 @@ public:
     enum ClaimState { kClaimable = 1, kNotClaimable = 3 };
 
     static signInAwardLayer* create(eng::Size size, int priority, eng::Texture* texture);
-    ~signInAwardLayer() override;
-
-    bool touchBegan(eng::Touch* touch) override;
-    void touchMoved(eng::Touch* touch) override {}
-    void touchEnded(eng::Touch* touch) override {}
-    void registerWithTouchDispatcher() override;
 
     void ShowGift(eng::Ref* sender);
     void SignInEveryDay(eng::Ref* sender);
-    void ShowPropDetailInfo(eng::Ref* sender);
     void SignInResult(const eng::NotificationPayload& payload);
 
     // Seen by tests.
@@ -53,10 +39,7 @@ private:
     void getAwardPropFromCSV(int day);
     void initGetAwardBtn(int day);
     void putRing(float x);
-    void CreateTips(const char* text, int kind);
 
-    eng::Size m_size;
-    int m_nPriority = 0;
     std::array<float, kDays> m_columnX{};
     std::array<eng::Sprite*, kDays> m_balls{};
     int m_nState = kNotClaimable;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "GameScene/ActivitySys/ActivitySys.h"
 #include "Net/handlers/WireBytes.h"
 #include "UIComponent/UniformTipsLayer.h"
 #include "engine/sprites/Sprite.h"
@@ -225,6 +226,25 @@ protected:
         ASSERT_NE(item, nullptr);
         item->activate();
     }
+};
+
+// The rewards window opened in the running scene (a new one on each open()).
+class RewardsTest : public ActivityTest {
+protected:
+    ActivitySys* open() {
+        if (window) window->removeFromParent();
+        window = ActivitySys::create({726, 470}, kPriority);
+        EXPECT_NE(window.get(), nullptr);
+        if (window) scene()->addChild(window.get());
+        return window.get();
+    }
+    // The claim button of a tab (tag 10).
+    static eng::MenuItemSprite* claim(const eng::Node* tab) {
+        eng::Node* menu = tab->getChildByTag(10);
+        return menu && !menu->children().empty() ? dynamic_cast<eng::MenuItemSprite*>(menu->children().front())
+                                                 : nullptr;
+    }
+    eng::RefPtr<ActivitySys> window;
 };
 
 }  // namespace activity_test

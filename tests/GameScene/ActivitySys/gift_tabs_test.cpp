@@ -12,14 +12,8 @@ namespace {
 constexpr eng::Size kGreyButton{121, 44};
 constexpr eng::Size kBlueButton{120, 44};
 
-class GiftTabTest : public ActivityTest {
+class GiftTabTest : public RewardsTest {
 protected:
-    ActivitySys* open() {
-        if (window) window->removeFromParent();
-        window = ActivitySys::create({726, 470}, kPriority);
-        scene()->addChild(window.get());
-        return window.get();
-    }
     signInAwardLayer* login() const { return dynamic_cast<signInAwardLayer*>(window->tabLayer(0)); }
     levelAwardLayer* levels() const { return dynamic_cast<levelAwardLayer*>(window->tabLayer(2)); }
     static eng::MenuItemSprite* itemIn(const eng::Node* tab, int menuTag) {
@@ -27,13 +21,11 @@ protected:
         return menu && !menu->children().empty() ? dynamic_cast<eng::MenuItemSprite*>(menu->children().front())
                                                  : nullptr;
     }
-    static eng::MenuItemSprite* claim(const eng::Node* tab) { return itemIn(tab, 10); }
     static bool glowing(const eng::Node* tab) {
         eng::Node* glow = tab->getChildByTag(5);
         return glow && glow->position() == eng::Vec2(600, 90);
     }
     void setLogin(uint16_t days, uint16_t awards) { *store()->getActiveResStruct() = active_res_s{0, 0, 0, days, awards, 0}; }
-    eng::RefPtr<ActivitySys> window;
 };
 
 // --- consecutive logins ---

@@ -14,15 +14,8 @@
 namespace activity_test {
 namespace {
 
-class RewardsWindowTest : public ActivityTest {
+class RewardsWindowTest : public RewardsTest {
 protected:
-    ActivitySys* open() {
-        ActivitySys* w = ActivitySys::create({726, 470}, kPriority);
-        EXPECT_NE(w, nullptr);
-        if (w) scene()->addChild(w);
-        window = w;
-        return w;
-    }
     eng::MenuItemSprite* tabItem(int tab) const {
         eng::Node* bg = window->children().front();
         eng::Node* menu = bg->getChildByTag(ActivitySys::kTabMenuTagBase + tab);
@@ -33,7 +26,6 @@ protected:
         ASSERT_NE(item, nullptr);
         tapNode(item, {item->contentSize().width / 2, item->contentSize().height / 2});
     }
-    eng::RefPtr<ActivitySys> window;
 };
 
 TEST_F(RewardsWindowTest, BadgesFollowTheRecords) {
@@ -57,7 +49,6 @@ TEST_F(RewardsWindowTest, BadgesFollowTheRecords) {
         EXPECT_EQ(window->badgeShown(ActivitySys::kLoginTab), c.login);
         EXPECT_EQ(window->badgeShown(ActivitySys::kSignInTab), c.signIn);
         EXPECT_EQ(window->badgeShown(ActivitySys::kLevelTab), c.levelBadge);
-        window->removeFromParent();
     }
 }
 

@@ -15,26 +15,15 @@ namespace {
 constexpr eng::Size kGreyButton{121, 44};
 constexpr eng::Size kBlueButton{120, 44};
 
-class TabTest : public ActivityTest {
+class TabTest : public RewardsTest {
 protected:
-    ActivitySys* open() {
-        if (window) window->removeFromParent();
-        window = ActivitySys::create({726, 470}, kPriority);
-        scene()->addChild(window.get());
-        return window.get();
-    }
     loadAwardLayer* signIn() const { return dynamic_cast<loadAwardLayer*>(window->tabLayer(1)); }
     activeAwardLayer* liveness() const { return dynamic_cast<activeAwardLayer*>(window->tabLayer(3)); }
-    static eng::MenuItemSprite* claim(const eng::Node* tab) {
-        eng::Node* menu = tab->getChildByTag(10);
-        return menu ? dynamic_cast<eng::MenuItemSprite*>(menu->children().front()) : nullptr;
-    }
     static int marks(const eng::Node* button) {
         int n = 0;
         for (eng::Node* c : button->children()) n += c->contentSize() == eng::Size(40, 30);
         return n;
     }
-    eng::RefPtr<ActivitySys> window;
 };
 
 // --- monthly sign-in ---
