@@ -224,7 +224,7 @@ void PixelRenderer::add(const Point* polygon, std::size_t count, const raster::P
                         std::shared_ptr<const Image> keep) {
     if (surface().empty()) return;
     std::size_t first = spans_.size();
-    raster::polygonSpans(polygon, count, scissor(), spans_);
+    (shortcuts_ ? raster::polygonSpans : raster::polygonSpansGeneral)(polygon, count, scissor(), spans_);
     if (spans_.size() == first) return;
     ops_.push_back({paint, std::move(keep), first, spans_.size() - first});
 }
@@ -444,6 +444,19 @@ void PixelRenderer::drawParticles(const Node* node, const Texture*, BlendFunc) {
 
 // --- flushing ---
 
+// Row by row, top down, so that the surface is written as it lies in memory. Parts that overlap lie in
+// one row, where they keep the order of their draws.
+void PixelRenderer::paintByRows(Image& img) {
+    rowFill_.assign(static_cast<std::size_t>(img.height) + 1, 0);
+    for (const raster::Span& s : visible_) ++rowFill_[static_cast<std::size_t>(s.y) + 1];
+    for (std::size_t y = 1; y < rowFill_.size(); ++y) rowFill_[y] += rowFill_[y - 1];
+    order_.resize(visible_.size());
+    for (const Op& op : ops_)
+        for (std::size_t k = op.visibleFirst; k < op.visibleFirst + op.visibleCount; ++k)
+            order_[rowFill_[static_cast<std::size_t>(visible_[k].y)]++] = {&op, k};
+    for (const Painted& part : order_) raster::paintSpan(img, visible_[part.span], part.op->paint);
+}
+
 void PixelRenderer::flush() {
     Image& img = surface();
     const bool frameSurface = !boundTarget();
@@ -472,14 +485,12 @@ void PixelRenderer::flush() {
         for (const raster::Span& s : gaps) raster::paintSpan(img, s, black);
         cleared_ = true;
     }
-    // In order, asking for the texels of a span a few ahead of the one painted.
-    order_.clear();
-    for (const Op& op : ops_)
-        for (std::size_t k = op.visibleFirst; k < op.visibleFirst + op.visibleCount; ++k) order_.push_back({&op, k});
-    constexpr std::size_t kAhead = 4;
-    for (std::size_t i = 0; i < order_.size(); ++i) {
-        if (i + kAhead < order_.size()) raster::prefetchSpan(visible_[order_[i + kAhead].span], order_[i + kAhead].op->paint);
-        raster::paintSpan(img, visible_[order_[i].span], order_[i].op->paint);
+    if (shortcuts_) {
+        paintByRows(img);
+    } else {
+        for (const Op& op : ops_)
+            for (std::size_t k = op.visibleFirst; k < op.visibleFirst + op.visibleCount; ++k)
+                raster::paintSpanGeneral(img, visible_[k], op.paint);
     }
     ops_.clear();
     spans_.clear();

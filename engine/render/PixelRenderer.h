@@ -65,6 +65,10 @@ public:
     };
     const std::vector<Call>& lastCalls() const { return lastCalls_; }
 
+    // Off, frames are drawn by the rasteriser's general paths only, draw by draw, to check the
+    // shortcuts against (the frames must come out the same).
+    void setShortcuts(bool on) { shortcuts_ = on; }
+
 private:
     struct Op {
         raster::Paint paint;
@@ -96,6 +100,8 @@ private:
     Picture pictureFor(const Texture& texture, const Affine& m, const Rect& rect, Color3B colour, char32_t character);
     std::shared_ptr<Image> placeholder(const std::string& label, int width, int height, double textSize);
     void flush();
+    // The visible parts of the draws, by the shortcuts.
+    void paintByRows(Image& img);
 
     Image frame_;
     float scale_ = 1;
@@ -108,9 +114,11 @@ private:
         std::size_t span;  // in visible_
     };
     std::vector<Painted> order_;
+    std::vector<std::size_t> rowFill_;  // where each row's parts go in order_
     raster::Coverage coverage_;
     std::vector<Call> calls_, lastCalls_;
     std::unordered_map<std::string, std::shared_ptr<Image>> placeholders_;
+    bool shortcuts_ = true;
 };
 
 }  // namespace eng
