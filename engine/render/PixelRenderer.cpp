@@ -444,19 +444,6 @@ void PixelRenderer::drawParticles(const Node* node, const Texture*, BlendFunc) {
 
 // --- flushing ---
 
-// Row by row, top down, so that the surface is written as it lies in memory. Parts that overlap lie in
-// one row, where they keep the order of their draws.
-void PixelRenderer::paintByRows(Image& img) {
-    rowFill_.assign(static_cast<std::size_t>(img.height) + 1, 0);
-    for (const raster::Span& s : visible_) ++rowFill_[static_cast<std::size_t>(s.y) + 1];
-    for (std::size_t y = 1; y < rowFill_.size(); ++y) rowFill_[y] += rowFill_[y - 1];
-    order_.resize(visible_.size());
-    for (const Op& op : ops_)
-        for (std::size_t k = op.visibleFirst; k < op.visibleFirst + op.visibleCount; ++k)
-            order_[rowFill_[static_cast<std::size_t>(visible_[k].y)]++] = {&op, k};
-    for (const Painted& part : order_) raster::paintSpan(img, visible_[part.span], part.op->paint);
-}
-
 void PixelRenderer::flush() {
     Image& img = surface();
     const bool frameSurface = !boundTarget();
@@ -485,13 +472,10 @@ void PixelRenderer::flush() {
         for (const raster::Span& s : gaps) raster::paintSpan(img, s, black);
         cleared_ = true;
     }
-    if (shortcuts_) {
-        paintByRows(img);
-    } else {
-        for (const Op& op : ops_)
-            for (std::size_t k = op.visibleFirst; k < op.visibleFirst + op.visibleCount; ++k)
-                raster::paintSpanGeneral(img, visible_[k], op.paint);
-    }
+    // In order (draw by draw keeps each draw's texels at hand).
+    const auto paint = shortcuts_ ? raster::paintSpan : raster::paintSpanGeneral;
+    for (const Op& op : ops_)
+        for (std::size_t k = op.visibleFirst; k < op.visibleFirst + op.visibleCount; ++k) paint(img, visible_[k], op.paint);
     ops_.clear();
     spans_.clear();
 }

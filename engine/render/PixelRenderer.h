@@ -100,8 +100,6 @@ private:
     Picture pictureFor(const Texture& texture, const Affine& m, const Rect& rect, Color3B colour, char32_t character);
     std::shared_ptr<Image> placeholder(const std::string& label, int width, int height, double textSize);
     void flush();
-    // The visible parts of the draws, by the shortcuts.
-    void paintByRows(Image& img);
 
     Image frame_;
     float scale_ = 1;
@@ -109,12 +107,6 @@ private:
     std::vector<Op> ops_;
     std::vector<raster::Span> spans_;
     std::vector<raster::Span> visible_;
-    struct Painted {
-        const Op* op;
-        std::size_t span;  // in visible_
-    };
-    std::vector<Painted> order_;
-    std::vector<std::size_t> rowFill_;  // where each row's parts go in order_
     raster::Coverage coverage_;
     std::vector<Call> calls_, lastCalls_;
     std::unordered_map<std::string, std::shared_ptr<Image>> placeholders_;

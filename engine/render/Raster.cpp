@@ -186,9 +186,11 @@ U16x8 pairLanes(const uint32_t* t) {
     return __builtin_convertvector(bytes, U16x8);
 }
 
+// (256 − f) in the lanes of the first texel, f in those of the second.
 U16x8 weights(uint32_t f) {
-    const auto w = static_cast<uint16_t>(f), g = static_cast<uint16_t>(256 - f);
-    return U16x8{g, g, g, g, w, w, w, w};
+    constexpr U16x8 first{0xffff, 0xffff, 0xffff, 0xffff, 0, 0, 0, 0}, whole{256, 256, 256, 256, 0, 0, 0, 0};
+    const U16x8 lanes = U16x8{} + static_cast<uint16_t>(f);
+    return ((lanes ^ first) - first) + whole;
 }
 
 uint32_t mixPairs(const uint32_t* a, const uint32_t* b, uint32_t fx, uint32_t fy) {
@@ -465,61 +467,71 @@ void paintSpanGeneral(Image& target, const Span& span, const Paint& p) { paint(t
 
 namespace {
 
-// The first x in [x, end) whose bit is `set`, or end; bits past the row's words are clear.
-int nextBit(const std::vector<uint64_t>& row, int x, int end, bool set) {
-    const int words = static_cast<int>(row.size());
+uint64_t fromBit(int x) { return ~uint64_t{0} << (x & 63); }
+uint64_t toBit(int x) { return ~uint64_t{0} >> (63 - (x & 63)); }  // bits up to x's, inclusive
+
+// The first x in [x, end) of a row whose bit is `set`, or end; bits past the row's words are clear.
+int nextBit(const uint64_t* row, int words, int x, int end, bool set) {
     while (x < end) {
         const int w = x >> 6;
         if (w >= words) return set ? end : x;
-        uint64_t bits = row[static_cast<std::size_t>(w)];
-        if (!set) bits = ~bits;
-        bits &= ~uint64_t{0} << (x & 63);
+        const uint64_t bits = (set ? row[w] : ~row[w]) & fromBit(x);
         if (bits) return std::min(end, (w << 6) + __builtin_ctzll(bits));
         x = (w + 1) << 6;
     }
     return end;
 }
 
-void setBits(std::vector<uint64_t>& row, int x0, int x1) {
-    const std::size_t need = static_cast<std::size_t>((x1 + 63) >> 6);
-    if (row.size() < need) row.resize(need, 0);
-    const int w0 = x0 >> 6, w1 = (x1 - 1) >> 6;
-    const uint64_t first = ~uint64_t{0} << (x0 & 63), last = ~uint64_t{0} >> (63 - ((x1 - 1) & 63));
-    if (w0 == w1) {
-        row[static_cast<std::size_t>(w0)] |= first & last;
-        return;
-    }
-    row[static_cast<std::size_t>(w0)] |= first;
-    for (int w = w0 + 1; w < w1; ++w) row[static_cast<std::size_t>(w)] = ~uint64_t{0};
-    row[static_cast<std::size_t>(w1)] |= last;
-}
-
 // Appends the clear runs of [x0, x1) of a row.
-void clearRuns(const std::vector<uint64_t>& row, int y, int x0, int x1, std::vector<Span>& out) {
-    for (int x = nextBit(row, x0, x1, false); x < x1;) {
-        const int end = nextBit(row, x, x1, true);
+void clearRuns(const uint64_t* row, int words, int y, int x0, int x1, std::vector<Span>& out) {
+    for (int x = nextBit(row, words, x0, x1, false); x < x1;) {
+        const int end = nextBit(row, words, x, x1, true);
         out.push_back({y, x, end});
-        x = nextBit(row, end, x1, false);
+        x = nextBit(row, words, end, x1, false);
     }
 }
 
 }  // namespace
 
 void Coverage::reset(int height) {
-    rows_.resize(static_cast<std::size_t>(std::max(0, height)));
-    for (auto& r : rows_) std::fill(r.begin(), r.end(), 0);
+    height_ = std::max(0, height);
+    bits_.assign(static_cast<std::size_t>(height_) * static_cast<std::size_t>(words_), 0);
+}
+
+void Coverage::widen(int words) {
+    if (words <= words_) return;
+    std::vector<uint64_t> wider(static_cast<std::size_t>(height_) * static_cast<std::size_t>(words), 0);
+    for (int y = 0; y < height_; ++y)
+        std::copy_n(bits_.data() + static_cast<std::size_t>(y) * words_, words_,
+                    wider.data() + static_cast<std::size_t>(y) * words);
+    bits_.swap(wider);
+    words_ = words;
 }
 
 void Coverage::visibleParts(const Span& s, bool cover, std::vector<Span>& out) {
-    const int x0 = std::max(0, s.x0);
-    if (x0 >= s.x1 || s.y < 0 || static_cast<std::size_t>(s.y) >= rows_.size()) return;
-    auto& row = rows_[static_cast<std::size_t>(s.y)];
-    clearRuns(row, s.y, x0, s.x1, out);
-    if (cover) setBits(row, x0, s.x1);
+    const int x0 = std::max(0, s.x0), x1 = s.x1;
+    if (x0 >= x1 || s.y < 0 || s.y >= height_) return;
+    const int w0 = x0 >> 6, w1 = (x1 - 1) >> 6;
+    widen(w1 + 1);
+    uint64_t* row = bits_.data() + static_cast<std::size_t>(s.y) * words_;
+    // Most spans behind others are covered whole: one look at their words.
+    uint64_t open = w0 == w1 ? ~row[w0] & fromBit(x0) & toBit(x1 - 1) : (~row[w0] & fromBit(x0)) | (~row[w1] & toBit(x1 - 1));
+    for (int w = w0 + 1; w < w1; ++w) open |= ~row[w];
+    if (!open) return;
+    clearRuns(row, words_, s.y, x0, x1, out);
+    if (!cover) return;
+    if (w0 == w1) {
+        row[w0] |= fromBit(x0) & toBit(x1 - 1);
+        return;
+    }
+    row[w0] |= fromBit(x0);
+    for (int w = w0 + 1; w < w1; ++w) row[w] = ~uint64_t{0};
+    row[w1] |= toBit(x1 - 1);
 }
 
 void Coverage::gaps(int width, std::vector<Span>& out) const {
-    for (std::size_t y = 0; y < rows_.size(); ++y) clearRuns(rows_[y], static_cast<int>(y), 0, width, out);
+    for (int y = 0; y < height_; ++y)
+        clearRuns(bits_.data() + static_cast<std::size_t>(y) * words_, words_, y, 0, width, out);
 }
 
 }  // namespace eng::raster

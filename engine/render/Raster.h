@@ -76,8 +76,13 @@ public:
     void gaps(int width, std::vector<Span>& out) const;
 
 private:
-    // A bit a pixel, 64 pixels a word; a row grows to the right end of the spans it has seen.
-    std::vector<std::vector<uint64_t>> rows_;
+    // Makes rows words wide at least, keeping their bits.
+    void widen(int words);
+
+    // A bit a pixel, 64 pixels a word, words_ words a row: as wide as the spans seen need.
+    std::vector<uint64_t> bits_;
+    int height_ = 0;
+    int words_ = 0;
 };
 
 }  // namespace eng::raster

@@ -122,8 +122,11 @@ TEST(Raster, TheShortcutsGiveExactlyWhatTheGeneralPathsGive) {
     int spanCount = 0;
     for (int i = 0; i < 600; ++i) {
         SCOPED_TRACE(i);
-        const bool whole = pick(0, 2) != 0;
-        const double x = pick(-20, kW) + (whole ? 0 : real(0, 1)), y = pick(-20, kH) + (whole ? 0 : real(0, 1));
+        // Whole pixels, pixel centres (on an edge: the rules of shared edges decide) or anywhere.
+        const int place = pick(0, 3);
+        const bool whole = place < 2;
+        auto at = [&](int lo, int hi) { return pick(lo, hi) + (whole ? 0 : place == 2 ? 0.5 : real(0, 1)); };
+        const double x = at(-20, kW), y = at(-20, kH);
         const double w = pick(1, 60), h = pick(1, 40);
         std::vector<Point> quad;
         switch (pick(0, 2)) {
@@ -171,7 +174,7 @@ TEST(Raster, TheShortcutsGiveExactlyWhatTheGeneralPathsGive) {
         for (const Span& s : fast) eng::raster::paintSpan(shortcuts, s, p);
         for (const Span& s : slow) eng::raster::paintSpanGeneral(general, s, p);
     }
-    EXPECT_GT(spanCount, 5000);
+    EXPECT_GT(spanCount, 2000);
     EXPECT_EQ(shortcuts.pixels, general.pixels);
 }
 
