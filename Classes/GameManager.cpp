@@ -9,7 +9,6 @@
 #include "Common/ResourcesManager.h"
 #include "Common/SoundPlayer.h"
 #include "Common/TextureManager.h"
-#include "GameScene/UI/SystemWindows.h"
 #include "Login/qzCLoginBG.h"
 #include "Net/ConnectionHandler.h"
 #include "engine/platform/FileUtils.h"
@@ -36,8 +35,6 @@ void GameManager::initAndLanchingGame() {
     // data files as the update leaves them.
     GlobalDataMgr::sharedGlobalDataMgr();
     GlobalDataMgr::purgeGlobalDataMgr();
-
-    SystemWindows::registerWindows();
 
     eng::FileUtils& files = eng::FileUtils::shared();
     files.setSearchPaths({files.writablePath() + "Resources/"});

@@ -98,7 +98,7 @@ class WorldTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        SystemWindows::registerWindows();
+        SystemWindows::installAll();
         namespace fs = std::filesystem;
         fs::copy(fs::path(GAME_SOURCE_DIR) / "Resources", writable.path() / "Resources",
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);

@@ -1,19 +1,20 @@
 #pragma once
-// Slots for the system windows the world scene opens before their own classes exist here.
+// The windows the world opens before their own systems are in the game: one slot per window class,
+// with the class's own create arguments. A slot's default is a stand-in that logs
+// "window not built yet: <class>" and returns nothing; with recording on (tests) it returns a node
+// that keeps the class name and the arguments it was created with and serves every hook below. A
+// system puts its real class in its slot inside installAll(), the one registration call, made at
+// app start and by the world fixture after an engine reset; the reset returns every slot to its
+// default with recording off.
 //
-// Each slot is named after its window class and creates with that class's arguments. The caller holds
-// a plain node and reaches the window's members only through the small hook interfaces below, never
-// through the window's own header. A slot's default is a stand-in that logs
-// "window not built yet: <class>" and returns nothing; with recording on (tests) it returns a
-// recording node that implements every hook and keeps its arguments and the hook calls it received.
-//
-// A window's own class derives from the hooks it serves and is installed in its slot by
-// registerWindows(), the one registration call, made at app start and by test fixtures after an
-// engine reset (the reset returns every slot to its stand-in with recording off).
+// Openers call SystemWindows::<Class>.create(...) and treat nothing as "not opened". They reach a
+// window's members only through the hook interfaces here, never through the window's own header:
+// the real class derives from the hooks it serves.
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -21,17 +22,16 @@
 #include "Common/records/map.h"
 #include "Common/records/task.h"
 #include "engine/base/Geometry.h"
-#include "engine/base/Ref.h"
-#include "engine/scene/Layer.h"
-
-namespace SystemWindows {
+#include "engine/scene/Node.h"
 
 // --- hooks ---
 
+namespace window_hooks {
+
 // The task tracker of the HUD.
-class TaskTrackerHooks {
+class TaskTracker {
 public:
-    virtual ~TaskTrackerHooks() = default;
+    virtual ~TaskTracker() = default;
     // Only stores the value.
     virtual void setDefaultTouchPriority(int priority) = 0;
     // 1 the normal place, 2 the place used while the HUD's bottom row is expanded.
@@ -44,9 +44,9 @@ public:
 };
 
 // The NPC dialog.
-class NpcDialogHooks {
+class NpcDialog {
 public:
-    virtual ~NpcDialogHooks() = default;
+    virtual ~NpcDialog() = default;
     virtual void updateNpcTaskList(int npcId) = 0;
     // Copies what it needs.
     virtual void updateContent(const tagTASKITEMDATA& item) = 0;
@@ -54,9 +54,9 @@ public:
 };
 
 // The NPC line box.
-class LineBoxHooks {
+class LineBox {
 public:
-    virtual ~LineBoxHooks() = default;
+    virtual ~LineBox() = default;
     virtual void setDialogueKind(int kind) = 0;
     virtual int dialogueKind() const = 0;
     virtual void setPageIndex(int page) = 0;
@@ -67,96 +67,84 @@ public:
 };
 
 // A window with guide steps (workshop, compound window, goods grid, character, pet, skill, arena).
-class GuideStepHooks {
+class GuideStep {
 public:
-    virtual ~GuideStepHooks() = default;
+    virtual ~GuideStep() = default;
     virtual void doGuideByID(int step) = 0;
 };
 
 // The equipment workshop.
-class WorkshopHooks {
+class Workshop {
 public:
-    virtual ~WorkshopHooks() = default;
+    virtual ~Workshop() = default;
     virtual void showViewLayer(int tab) = 0;
 };
 
 // The pet window.
-class PetHooks {
+class Pet {
 public:
-    virtual ~PetHooks() = default;
+    virtual ~Pet() = default;
     virtual void showPetComprehension() = 0;
 };
 
 // The social window's pages.
-class SocialPageHooks {
+class SocialPages {
 public:
-    virtual ~SocialPageHooks() = default;
+    virtual ~SocialPages() = default;
     virtual void friendPage() = 0;
     virtual void emailPage() = 0;
     virtual void activePage() = 0;
 };
 
 // The operation guide overlay.
-class OverlayHooks {
+class Overlay {
 public:
-    virtual ~OverlayHooks() = default;
+    virtual ~Overlay() = default;
     virtual void setOperation(int operation) = 0;
     virtual void updateContent() = 0;
 };
 
-// --- recording ---
+}  // namespace window_hooks
 
-struct Creation {
-    std::string window;
-    std::vector<std::string> args;
-};
-
-// Switches the stand-ins between logging only (the default) and making recording nodes.
-void setRecording(bool on);
-bool isRecording();
-// Every creation a stand-in recorded since recording was switched on, in order.
-const std::vector<Creation>& creations();
-// The recorded creations of one window class.
-std::vector<Creation> creationsOf(const std::string& window);
-
-// The node a recording stand-in makes: a layer of the size it was given (when one was) that serves
-// every hook and keeps the calls as text, e.g. "updateTaskTipPosition(2)".
-class RecordingWindow : public eng::Layer,
-                        public TaskTrackerHooks,
-                        public NpcDialogHooks,
-                        public LineBoxHooks,
-                        public GuideStepHooks,
-                        public WorkshopHooks,
-                        public PetHooks,
-                        public SocialPageHooks,
-                        public OverlayHooks {
+// What a slot's stand-in returns while recording is on: it keeps its class and arguments and the
+// hook calls it received as text, e.g. "updateTaskTipPosition(2)". A size argument becomes its
+// content size.
+class RecordedWindow : public eng::Node,
+                       public window_hooks::TaskTracker,
+                       public window_hooks::NpcDialog,
+                       public window_hooks::LineBox,
+                       public window_hooks::GuideStep,
+                       public window_hooks::Workshop,
+                       public window_hooks::Pet,
+                       public window_hooks::SocialPages,
+                       public window_hooks::Overlay {
 public:
-    static RecordingWindow* create(std::string window, std::vector<std::string> args);
-
-    const std::string& window() const { return window_; }
-    const std::vector<std::string>& args() const { return args_; }
-    const std::vector<std::string>& calls() const { return calls_; }
+    static RecordedWindow* create(std::string windowClass, std::vector<std::string> arguments);
+    const std::string& windowClass() const { return m_class; }
+    // The create arguments as text, in order.
+    const std::vector<std::string>& arguments() const { return m_arguments; }
+    const std::vector<std::string>& calls() const { return m_calls; }
     bool called(const std::string& call) const;
 
     void setDefaultTouchPriority(int priority) override;
-    int defaultTouchPriority() const { return touchPriority_; }
+    int defaultTouchPriority() const { return m_touchPriority; }
     void updateTaskTipPosition(int place) override;
     void stopAutoDoTask(int mode) override;
     void addGuideArrowAction() override;
     void autoDoTask(int taskId, int state, int kind, int mode) override;
-    int lastAutoState() const override { return autoState_; }
+    int lastAutoState() const override { return m_autoState; }
 
     void updateNpcTaskList(int npcId) override;
     void updateContent(const tagTASKITEMDATA& item) override;
-    const tagTASKITEMDATA& content() const { return content_; }
+    const tagTASKITEMDATA& content() const { return m_content; }
     void setTaskTypeMode(int kind) override;
 
     void setDialogueKind(int kind) override;
-    int dialogueKind() const override { return dialogueKind_; }
+    int dialogueKind() const override { return m_dialogueKind; }
     void setPageIndex(int page) override;
-    int pageIndex() const override { return page_; }
-    bool hidesHud() const override { return hidesHud_; }
-    void setHidesHud(bool on) { hidesHud_ = on; }
+    int pageIndex() const override { return m_page; }
+    bool hidesHud() const override { return m_hidesHud; }
+    void setHidesHud(bool on) { m_hidesHud = on; }
     void updateContent(int page) override;
 
     void doGuideByID(int step) override;
@@ -168,102 +156,107 @@ public:
     void setOperation(int operation) override;
     void updateContent() override;
 
-protected:
-    RecordingWindow() = default;
-
 private:
-    void note(std::string call) { calls_.push_back(std::move(call)); }
+    RecordedWindow() = default;
+    void note(std::string call) { m_calls.push_back(std::move(call)); }
 
-    std::string window_;
-    std::vector<std::string> args_;
-    std::vector<std::string> calls_;
-    tagTASKITEMDATA content_;
-    int touchPriority_ = 0;
-    int autoState_ = 0;
-    int dialogueKind_ = 0;
-    int page_ = -1;
-    bool hidesHud_ = false;
+    std::string m_class;
+    std::vector<std::string> m_arguments;
+    std::vector<std::string> m_calls;
+    tagTASKITEMDATA m_content;
+    int m_touchPriority = 0;
+    int m_autoState = 0;
+    int m_dialogueKind = 0;
+    int m_page = -1;
+    bool m_hidesHud = false;
 };
 
-// --- slots ---
+namespace system_windows_detail {
 
-namespace detail {
-std::string describe(int v);
-std::string describe(uint32_t v);
-std::string describe(bool v);
+void addResetter(std::function<void()> reset);
+bool recording();
+void setRecording(bool on);
+eng::Node* standIn(const char* windowClass, std::vector<std::string> arguments, const eng::Size* size);
+
 std::string describe(eng::Size v);
 std::string describe(eng::Vec2 v);
-std::string describe(const std::string& v);
 std::string describe(const eng::Node* v);
 std::string describe(const game_copy_npc_s& v);
 std::string describe(const award_res_s* v);
 std::string describe(const map_player_r_subset* v);
-// The stand-in: the line, and a recording node when recording is on.
-eng::Node* standIn(const char* window, std::vector<std::string> args, const eng::Size* size);
-// Every slot registers its reset here, so an engine reset returns them all to their stand-ins.
-void addReset(std::function<void()> reset);
 
 template <class T>
-const eng::Size* sizeOf(const T&) {
-    return nullptr;
+std::string argumentText(const T& value) {
+    if constexpr (std::is_same_v<T, bool>)
+        return value ? "true" : "false";
+    else if constexpr (std::is_arithmetic_v<T>)
+        return std::to_string(value);
+    else if constexpr (std::is_convertible_v<const T&, std::string>)
+        return std::string(value);
+    else
+        return describe(value);
 }
-inline const eng::Size* sizeOf(const eng::Size& s) { return &s; }
-}  // namespace detail
 
-template <class... A>
-class Slot {
+template <class T>
+const eng::Size* sizeOf(const T& value) {
+    if constexpr (std::is_same_v<T, eng::Size>)
+        return &value;
+    else
+        return nullptr;
+}
+
+}  // namespace system_windows_detail
+
+template <class... Args>
+class WindowSlot {
 public:
-    using Maker = std::function<eng::Node*(A...)>;
+    using Maker = std::function<eng::Node*(Args...)>;
 
-    explicit Slot(const char* window) : window_(window) {
-        detail::addReset([this] { maker_ = nullptr; });
+    explicit WindowSlot(const char* windowClass) : m_class(windowClass) {
+        system_windows_detail::addResetter([this] { m_maker = nullptr; });
     }
-    Slot(const Slot&) = delete;
-    Slot& operator=(const Slot&) = delete;
+    WindowSlot(const WindowSlot&) = delete;
+    WindowSlot& operator=(const WindowSlot&) = delete;
 
-    // The window, handed to the engine's reference counting, or nothing.
-    eng::Node* create(A... args) const {
-        if (maker_) return maker_(args...);
+    // The window, or nothing (not built yet, or it could not be made).
+    eng::Node* create(Args... args) const {
+        if (m_maker) return m_maker(args...);
         const eng::Size* size = nullptr;
-        ((size = size ? size : detail::sizeOf(args)), ...);
-        return detail::standIn(window_, {detail::describe(args)...}, size);
+        ((size = size ? size : system_windows_detail::sizeOf(args)), ...);
+        return system_windows_detail::standIn(m_class, {system_windows_detail::argumentText(args)...}, size);
     }
-    void install(Maker maker) { maker_ = std::move(maker); }
-    bool isInstalled() const { return static_cast<bool>(maker_); }
-    const char* window() const { return window_; }
+    // Puts the real class in the slot; an empty maker restores the stand-in.
+    void install(Maker maker) { m_maker = std::move(maker); }
+    bool installed() const { return static_cast<bool>(m_maker); }
+    const char* windowClass() const { return m_class; }
 
 private:
-    const char* window_;
-    Maker maker_;
+    const char* m_class;
+    Maker m_maker;
 };
 
 // The task tracker also answers for the one that is alive.
-class TrackerSlot : public Slot<int> {
+class TrackerSlot : public WindowSlot<int> {
 public:
-    TrackerSlot() : Slot<int>("qzCTaskTipView") {
-        detail::addReset([this] { reset(); });
-    }
+    TrackerSlot();
     // The id of the task being done automatically.
     int m_nCurTaskID = 0;
     // The tracker that is alive, or nothing.
-    TaskTrackerHooks* getInstance() const;
+    window_hooks::TaskTracker* getInstance() const;
     // The real class replaces the accessor with its own.
-    void installInstance(std::function<TaskTrackerHooks*()> accessor) { instance_ = std::move(accessor); }
-    // A recording tracker becomes the live one while it exists.
-    void noteLive(RecordingWindow* tracker) { live_ = tracker; }
+    void installInstance(std::function<window_hooks::TaskTracker*()> accessor) { m_instance = std::move(accessor); }
+    // A recorded tracker is the live one while it exists.
+    void noteLive(RecordedWindow* tracker) { m_live = tracker; }
 
 private:
-    void reset();
-    std::function<TaskTrackerHooks*()> instance_;
-    eng::WeakHandle<RecordingWindow> live_;
+    std::function<window_hooks::TaskTracker*()> m_instance;
+    eng::WeakHandle<RecordedWindow> m_live;
 };
 
 // The NPC dialog and the task it shows when opened without an NPC.
-class NpcDialogSlot : public Slot<int> {
+class NpcDialogSlot : public WindowSlot<int> {
 public:
-    NpcDialogSlot() : Slot<int>("qzCTaskContentWnd") {
-        detail::addReset([this] { m_nNpcID = m_nTaskID = m_nTaskType = 0; });
-    }
+    NpcDialogSlot();
     int m_nNpcID = 0;
     int m_nTaskID = 0;
     int m_nTaskType = 0;
@@ -276,67 +269,81 @@ public:
     eng::Node* create(int channel, uint32_t playerId, const std::string& name) const {
         return private_.create(channel, playerId, name);
     }
-    Slot<int> channel_{"ChatView"};
-    Slot<int, uint32_t, std::string> private_{"ChatView"};
+    WindowSlot<int> channel_{"ChatView"};
+    WindowSlot<int, uint32_t, std::string> private_{"ChatView"};
 };
 
-// Tasks.
-inline TrackerSlot qzCTaskTipView;
-inline Slot<int> qzCNpcTalkWnd{"qzCNpcTalkWnd"};
-inline NpcDialogSlot qzCTaskContentWnd;
-inline Slot<> qzTaskWnd{"qzTaskWnd"};
-// Items and the character.
-inline Slot<int, int> TreasureMapLayer{"TreasureMapLayer"};
-inline Slot<int> EquipViewController{"EquipViewController"};
-inline Slot<> CompoundViewController{"CompoundViewController"};
-inline Slot<eng::Size, int, int> goodsLayer{"goodsLayer"};
-inline Slot<eng::Size, int> TradeSys{"TradeSys"};
-inline Slot<eng::Size, int, int> ZhuanQianKunSys{"ZhuanQianKunSys"};
-inline Slot<eng::Size, int, eng::Node*> BagBgLayer{"BagBgLayer"};
-inline Slot<eng::Size, int> FigureL{"FigureL"};
-inline Slot<eng::Size, int> FigureSys{"FigureSys"};
-inline Slot<eng::Size, int> PetSys{"PetSys"};
-inline Slot<eng::Size, int> SkillSysWindowLayer{"SkillSysWindowLayer"};
-inline Slot<eng::Size, int, int, uint32_t> ViewOtherPlayerInfoSys{"ViewOtherPlayerInfoSys"};
-inline Slot<eng::Size, int, int, const map_player_r_subset*> ShowOtherPlayerInfoList{"ShowOtherPlayerInfoList"};
-// Social.
-inline ChatViewSlot ChatView;
-inline Slot<> qzSocialWnd{"qzSocialWnd"};
-inline Slot<int> qzFriendWnd{"qzFriendWnd"};
-inline Slot<eng::Size, int, bool> LeagueSys{"LeagueSys"};
-inline Slot<> LeagueSkill{"LeagueSkill"};
-inline Slot<int, uint32_t, uint32_t, bool> GroupInfoLayer{"GroupInfoLayer"};
-// Activities.
-inline Slot<eng::Size, int> competitiveSys{"competitiveSys"};
-inline Slot<eng::Size, int> WorldBossSys{"WorldBossSys"};
-inline Slot<eng::Size, int> ActivitySys{"ActivitySys"};
-inline Slot<eng::Size, int> mustDoEveryDaySys{"mustDoEveryDaySys"};
-inline Slot<eng::Size, int> NoticeSys{"NoticeSys"};
-inline Slot<eng::Size, int, int> moneyTreeLayer{"moneyTreeLayer"};
-inline Slot<eng::Size, int, int> MigrationQianKunLayer{"MigrationQianKunLayer"};
-inline Slot<int> qzAnswerActivityWnd{"qzAnswerActivityWnd"};
-inline Slot<int> qzVipSysWnd{"qzVipSysWnd"};
-inline Slot<int> OfflinePracticeLayer{"OfflinePracticeLayer"};
-inline Slot<int> PayLayer{"PayLayer"};
-inline Slot<int> ShenShouInfoLayer{"ShenShouInfoLayer"};
-inline Slot<int> ActivateShenShouLayer{"ActivateShenShouLayer"};
-inline Slot<int> RankLayer{"RankLayer"};
-inline Slot<int, int> PayAwardLayer{"PayAwardLayer"};
-inline Slot<int> qzAchievementRecordWnd{"qzAchievementRecordWnd"};
-inline Slot<int, game_copy_npc_s> GameCopyLayer{"GameCopyLayer"};
-inline Slot<int, const award_res_s*, int> GameCopyGetLayer{"GameCopyGetLayer"};
-// The HUD's own parts that come with their own windows.
-inline Slot<eng::Size, int> BloodLayer{"BloodLayer"};
-inline Slot<> qzSmallMapControl{"qzSmallMapControl"};
-inline Slot<> qzMiniMapWnd{"qzMiniMapWnd"};
-inline Slot<int, int, int> qzGUseGoodWnd{"qzGUseGoodWnd"};
-inline Slot<int, eng::Vec2, int, int> qzGActiveFunWnd{"qzGActiveFunWnd"};
-inline Slot<int, int> qzNotEnoughGuideWnd{"qzNotEnoughGuideWnd"};
-inline Slot<int> qzGOperateWnd{"qzGOperateWnd"};
-inline Slot<int> WindowLayer{"WindowLayer"};
-inline Slot<eng::Size, int> SetSys{"SetSys"};
+class SystemWindows {
+public:
+    // Tasks.
+    static inline TrackerSlot qzCTaskTipView;
+    static inline WindowSlot<int> qzCNpcTalkWnd{"qzCNpcTalkWnd"};
+    static inline NpcDialogSlot qzCTaskContentWnd;
+    static inline WindowSlot<> qzTaskWnd{"qzTaskWnd"};
+    // Items and the character. The treasure-map window of a used treasure map: (priority, goods id).
+    static inline WindowSlot<int, uint32_t> TreasureMapLayer{"TreasureMapLayer"};
+    static inline WindowSlot<int> EquipViewController{"EquipViewController"};
+    static inline WindowSlot<> CompoundViewController{"CompoundViewController"};
+    static inline WindowSlot<eng::Size, int, int> goodsLayer{"goodsLayer"};
+    static inline WindowSlot<eng::Size, int> TradeSys{"TradeSys"};
+    static inline WindowSlot<eng::Size, int, int> ZhuanQianKunSys{"ZhuanQianKunSys"};
+    static inline WindowSlot<eng::Size, int, eng::Node*> BagBgLayer{"BagBgLayer"};
+    static inline WindowSlot<eng::Size, int> FigureL{"FigureL"};
+    static inline WindowSlot<eng::Size, int> FigureSys{"FigureSys"};
+    static inline WindowSlot<eng::Size, int> PetSys{"PetSys"};
+    static inline WindowSlot<eng::Size, int> SkillSysWindowLayer{"SkillSysWindowLayer"};
+    static inline WindowSlot<eng::Size, int, int, uint32_t> ViewOtherPlayerInfoSys{"ViewOtherPlayerInfoSys"};
+    static inline WindowSlot<eng::Size, int, int, const map_player_r_subset*> ShowOtherPlayerInfoList{
+        "ShowOtherPlayerInfoList"};
+    // Social.
+    static inline ChatViewSlot ChatView;
+    static inline WindowSlot<> qzSocialWnd{"qzSocialWnd"};
+    static inline WindowSlot<int> qzFriendWnd{"qzFriendWnd"};
+    static inline WindowSlot<eng::Size, int, bool> LeagueSys{"LeagueSys"};
+    static inline WindowSlot<> LeagueSkill{"LeagueSkill"};
+    static inline WindowSlot<int, uint32_t, uint32_t, bool> GroupInfoLayer{"GroupInfoLayer"};
+    // Activities.
+    static inline WindowSlot<eng::Size, int> competitiveSys{"competitiveSys"};
+    static inline WindowSlot<eng::Size, int> WorldBossSys{"WorldBossSys"};
+    static inline WindowSlot<eng::Size, int> ActivitySys{"ActivitySys"};
+    static inline WindowSlot<eng::Size, int> mustDoEveryDaySys{"mustDoEveryDaySys"};
+    static inline WindowSlot<eng::Size, int> NoticeSys{"NoticeSys"};
+    static inline WindowSlot<eng::Size, int, int> moneyTreeLayer{"moneyTreeLayer"};
+    static inline WindowSlot<eng::Size, int, int> MigrationQianKunLayer{"MigrationQianKunLayer"};
+    static inline WindowSlot<int> qzAnswerActivityWnd{"qzAnswerActivityWnd"};
+    static inline WindowSlot<int> qzVipSysWnd{"qzVipSysWnd"};
+    static inline WindowSlot<int> OfflinePracticeLayer{"OfflinePracticeLayer"};
+    static inline WindowSlot<int> PayLayer{"PayLayer"};
+    static inline WindowSlot<int> ShenShouInfoLayer{"ShenShouInfoLayer"};
+    static inline WindowSlot<int> ActivateShenShouLayer{"ActivateShenShouLayer"};
+    static inline WindowSlot<int> RankLayer{"RankLayer"};
+    static inline WindowSlot<int, int> PayAwardLayer{"PayAwardLayer"};
+    static inline WindowSlot<int> qzAchievementRecordWnd{"qzAchievementRecordWnd"};
+    static inline WindowSlot<int, game_copy_npc_s> GameCopyLayer{"GameCopyLayer"};
+    static inline WindowSlot<int, const award_res_s*, int> GameCopyGetLayer{"GameCopyGetLayer"};
+    // The HUD's own parts that come with their own windows.
+    static inline WindowSlot<eng::Size, int> BloodLayer{"BloodLayer"};
+    static inline WindowSlot<> qzSmallMapControl{"qzSmallMapControl"};
+    static inline WindowSlot<> qzMiniMapWnd{"qzMiniMapWnd"};
+    static inline WindowSlot<int, int, int> qzGUseGoodWnd{"qzGUseGoodWnd"};
+    static inline WindowSlot<int, eng::Vec2, int, int> qzGActiveFunWnd{"qzGActiveFunWnd"};
+    static inline WindowSlot<int, int> qzNotEnoughGuideWnd{"qzNotEnoughGuideWnd"};
+    static inline WindowSlot<int> qzGOperateWnd{"qzGOperateWnd"};
+    static inline WindowSlot<int> WindowLayer{"WindowLayer"};
+    static inline WindowSlot<eng::Size, int> SetSys{"SetSys"};
 
-// Installs the windows built so far in their slots.
-void registerWindows();
+    // Installs every real class built so far in its slot.
+    static void installAll();
+    // Stand-ins return a RecordedWindow while this is on; off after every engine reset. Switching
+    // it empties the list of recorded creations.
+    static void setRecording(bool on);
+    static bool recording() { return system_windows_detail::recording(); }
 
-}  // namespace SystemWindows
+    struct Creation {
+        std::string windowClass;
+        std::vector<std::string> arguments;
+    };
+    // What the stand-ins made while recording, in order.
+    static const std::vector<Creation>& creations();
+    static std::vector<Creation> creationsOf(const std::string& windowClass);
+};

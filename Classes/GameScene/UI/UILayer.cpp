@@ -10,6 +10,7 @@
 #include "Common/records/social.h"
 #include "GameScene/Map/MapManagerLayer.h"
 #include "GameScene/Map/Player.h"
+#include "GameScene/UI/HudSceneHooks.h"
 #include "GameScene/UI/SystemWindows.h"
 #include "Net/ConnectionHandler.h"
 #include "engine/actions/CompositeActions.h"
@@ -100,7 +101,7 @@ void UILayer::registerWithTouchDispatcher() {
 
 bool UILayer::touchBegan(eng::Touch*) {
     if (m_bottomExpanded) showMenuVisible(false);
-    if (auto* tracker = dynamic_cast<SystemWindows::TaskTrackerHooks*>(m_tracker.get()))
+    if (auto* tracker = dynamic_cast<window_hooks::TaskTracker*>(m_tracker.get()))
         tracker->stopAutoDoTask(0);
     eng::NotificationCenter::shared().post("TOUCH_AUTO_STOP");
     return true;
@@ -172,7 +173,7 @@ void UILayer::showTaskTip() {
     m_tracker.reset();
     eng::Node* tracker = SystemWindows::qzCTaskTipView.create(0);
     if (!tracker) return;
-    if (auto* hooks = dynamic_cast<SystemWindows::TaskTrackerHooks*>(tracker))
+    if (auto* hooks = dynamic_cast<window_hooks::TaskTracker*>(tracker))
         hooks->setDefaultTouchPriority(m_priority);
     addChild(tracker, 0);
     m_tracker = tracker;

@@ -32,6 +32,8 @@
 #include "engine/text/TextLabel.h"
 #include "engine/ui/MenuItem.h"
 
+class HudSceneHooks;
+
 class UILayer : public eng::ColorLayer {
 public:
     using Payload = eng::NotificationPayload;
@@ -298,6 +300,7 @@ private:
     eng::WeakHandle<eng::Node> m_fightLayer;
     eng::WeakHandle<eng::Node> m_leaveButton;
 
+    eng::RefPtr<HudSceneHooks> m_sceneHooks;
     eng::WeakHandle<eng::Node> m_status;
     eng::RefPtr<eng::Node> m_tracker;
     eng::WeakHandle<eng::Node> m_corner;

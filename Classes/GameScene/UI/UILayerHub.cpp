@@ -27,7 +27,7 @@
 #include "engine/sprites/NineSliceSprite.h"
 #include "engine/sprites/SpriteFrameCache.h"
 
-namespace sw = SystemWindows;
+using sw = SystemWindows;
 
 struct UILayer::OpenForm {
     enum class TagRule { Add, OnlyIfAbsent, Replace };
@@ -339,7 +339,7 @@ void UILayer::set_callback(const Payload& p) {
 void UILayer::showFriendSocialSys(const Payload& p) {
     const Form f{.popup = true};
     eng::Node* w = openWindow(f, p, [] { return sw::qzSocialWnd.create(); });
-    if (auto* pages = dynamic_cast<sw::SocialPageHooks*>(w)) {
+    if (auto* pages = dynamic_cast<window_hooks::SocialPages*>(w)) {
         if (p.intValue() == 1)
             pages->friendPage();
         else
@@ -350,7 +350,7 @@ void UILayer::showFriendSocialSys(const Payload& p) {
 void UILayer::ShowSocialContactSys(const Payload& p) {
     const Form f{.popup = true};
     eng::Node* w = openWindow(f, p, [] { return sw::qzSocialWnd.create(); });
-    if (auto* pages = dynamic_cast<sw::SocialPageHooks*>(w)) pages->emailPage();
+    if (auto* pages = dynamic_cast<window_hooks::SocialPages*>(w)) pages->emailPage();
 }
 
 void UILayer::player_callback(const Payload& p) {
@@ -527,7 +527,7 @@ void UILayer::showUseGoodWnd(const Payload& p) {
 void UILayer::showGuidOperateWnd(const Payload& p) {
     eng::Node* overlay = sw::qzGOperateWnd.create(0);
     if (!overlay) return;
-    if (auto* hooks = dynamic_cast<sw::OverlayHooks*>(overlay)) {
+    if (auto* hooks = dynamic_cast<window_hooks::Overlay*>(overlay)) {
         hooks->setOperation(static_cast<int>(p.intValue()));
         hooks->updateContent();
     }
@@ -662,7 +662,7 @@ void UILayer::showTaskContentWnd(const Payload& p) {
     dialog->setPosition(m_hudSize.width / 2, m_hudSize.height / 2);
     addChild(dialog, 20, kNpcDialogTag);
     m_npcDialog = dialog;
-    auto* hooks = dynamic_cast<sw::NpcDialogHooks*>(dialog);
+    auto* hooks = dynamic_cast<window_hooks::NpcDialog*>(dialog);
     if (!hooks) return;
     if (auto* npc = dynamic_cast<Unit*>(p.object())) {
         hooks->updateNpcTaskList(npc->unitId());
@@ -672,7 +672,7 @@ void UILayer::showTaskContentWnd(const Payload& p) {
 }
 
 void UILayer::openNpcDialogContent(eng::Node* dialog) {
-    auto* hooks = dynamic_cast<sw::NpcDialogHooks*>(dialog);
+    auto* hooks = dynamic_cast<window_hooks::NpcDialog*>(dialog);
     const int id = sw::qzCTaskContentWnd.m_nTaskID;
     const int kind = sw::qzCTaskContentWnd.m_nTaskType;
     auto item = std::make_unique<tagTASKITEMDATA>();
@@ -730,7 +730,7 @@ void UILayer::openNpcDialogContent(eng::Node* dialog) {
 
 void UILayer::showTaskTalkWnd(const Payload& p) {
     if (!m_lineBox) return;
-    auto* box = dynamic_cast<sw::LineBoxHooks*>(m_lineBox.get());
+    auto* box = dynamic_cast<window_hooks::LineBox*>(m_lineBox.get());
     if (m_lineBox->parent() != this) {
         addChild(m_lineBox.get(), kLineBoxZ);
         if (box) {

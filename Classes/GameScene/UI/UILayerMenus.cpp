@@ -15,7 +15,7 @@
 #include "engine/scene/Director.h"
 #include "engine/ui/Menu.h"
 
-namespace sw = SystemWindows;
+using sw = SystemWindows;
 
 namespace {
 
@@ -300,7 +300,7 @@ void UILayer::canOperateMenuCallBack(int operation) {
             break;
         case 8:
             ShowPetSys(none);
-            if (auto* pet = dynamic_cast<sw::PetHooks*>(m_pet.get()); pet && isOpen(m_pet)) pet->showPetComprehension();
+            if (auto* pet = dynamic_cast<window_hooks::Pet*>(m_pet.get()); pet && isOpen(m_pet)) pet->showPetComprehension();
             break;
         case 9:
             ShowActivityAndRewardlSys(none);
@@ -314,7 +314,7 @@ void UILayer::canOperateMenuCallBack(int operation) {
             break;
         case 12:
             intensify_callback(none);
-            if (auto* workshop = dynamic_cast<sw::WorkshopHooks*>(m_workshop.get());
+            if (auto* workshop = dynamic_cast<window_hooks::Workshop*>(m_workshop.get());
                 workshop && m_workshop->parent() == this)
                 workshop->showViewLayer(3);
             break;
@@ -388,7 +388,7 @@ void UILayer::showMenuVisible(bool expand) {
     slideBottom(expand ? kBottomExpanded : kBottomCollapsed);
     m_bottomExpanded = expand;
     setRockerSetVisible(!expand);
-    if (auto* tracker = dynamic_cast<sw::TaskTrackerHooks*>(m_tracker.get()))
+    if (auto* tracker = dynamic_cast<window_hooks::TaskTracker*>(m_tracker.get()))
         tracker->updateTaskTipPosition(expand ? 2 : 1);
     eng::NotificationCenter::shared().post(expand ? "HIDE_SKILL_BTN" : "SHOW_SKILL_BTN");
 }

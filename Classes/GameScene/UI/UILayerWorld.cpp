@@ -3,7 +3,10 @@
 
 #include "GameScene/UI/UILayer.h"
 
-void UILayer::buildWorldLayers() {}
+#include "GameScene/UI/HudSceneHooks.h"
+
+// The gathering bar comes with the scene hooks.
+void UILayer::buildWorldLayers() { m_sceneHooks = HudSceneHooks::attach(this, m_priority); }
 
 void UILayer::addFightLayer() {}
 

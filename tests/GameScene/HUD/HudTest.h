@@ -80,14 +80,14 @@ protected:
     static void postInt(const char* name, int v) { post(name, eng::NotificationPayload::ofInt(v)); }
 
     // The children of a parent made by one window class's stand-in.
-    static std::vector<SystemWindows::RecordingWindow*> windowsOf(const eng::Node* parent, const std::string& window) {
-        std::vector<SystemWindows::RecordingWindow*> out;
+    static std::vector<RecordedWindow*> windowsOf(const eng::Node* parent, const std::string& window) {
+        std::vector<RecordedWindow*> out;
         for (eng::Node* n : parent->children())
-            if (auto* w = dynamic_cast<SystemWindows::RecordingWindow*>(n); w && w->window() == window)
+            if (auto* w = dynamic_cast<RecordedWindow*>(n); w && w->windowClass() == window)
                 out.push_back(w);
         return out;
     }
-    static SystemWindows::RecordingWindow* windowOf(const eng::Node* parent, const std::string& window) {
+    static RecordedWindow* windowOf(const eng::Node* parent, const std::string& window) {
         auto all = windowsOf(parent, window);
         return all.size() == 1 ? all[0] : nullptr;
     }

@@ -121,13 +121,13 @@ TEST_F(HudBuild, TheFirstPlayerRecordSendsTheFiveRequestsInOrder) {
 
     ASSERT_FALSE(eng::Analytics::shared().calls().empty());
     EXPECT_EQ(eng::Analytics::shared().calls().back(), (eng::Analytics::Call{"setLevel", {"12"}}));
-    auto* block = dynamic_cast<SystemWindows::RecordingWindow*>(h->statusBlock());
+    auto* block = dynamic_cast<RecordedWindow*>(h->statusBlock());
     ASSERT_NE(block, nullptr);
-    EXPECT_EQ(block->args(), (std::vector<std::string>{"800x480", "-2"}));
+    EXPECT_EQ(block->arguments(), (std::vector<std::string>{"800x480", "-2"}));
     EXPECT_EQ(block->zOrder(), -1);
-    auto* tracker = dynamic_cast<SystemWindows::RecordingWindow*>(h->taskTracker());
+    auto* tracker = dynamic_cast<RecordedWindow*>(h->taskTracker());
     ASSERT_NE(tracker, nullptr);
-    EXPECT_EQ(tracker->args(), std::vector<std::string>{"0"});
+    EXPECT_EQ(tracker->arguments(), std::vector<std::string>{"0"});
     EXPECT_EQ(tracker->defaultTouchPriority(), -2);
     EXPECT_EQ(tracker->zOrder(), 0);
     eng::Node* corner = h->getChildByTag(66);
@@ -154,10 +154,10 @@ TEST_F(HudBuild, TheDivineBeastMapSwitchesTheLayout) {
     setPlayer(UILayer::kDivineBeastMap, 300, 300);
     UILayer* h = makeHud();
     post("PlayerInfo", eng::NotificationPayload::ofInt(0));
-    auto* rank = dynamic_cast<SystemWindows::RecordingWindow*>(h->getChildByTag(36));
+    auto* rank = dynamic_cast<RecordedWindow*>(h->getChildByTag(36));
     ASSERT_NE(rank, nullptr);
-    EXPECT_EQ(rank->window(), "RankLayer");
-    EXPECT_EQ(rank->args(), std::vector<std::string>{"-128"});
+    EXPECT_EQ(rank->windowClass(), "RankLayer");
+    EXPECT_EQ(rank->arguments(), std::vector<std::string>{"-128"});
     EXPECT_EQ(rank->zOrder(), 10);
     EXPECT_FALSE(h->topRightLayer()->isVisible());
     EXPECT_FALSE(h->functionLayer()->isVisible());
@@ -189,7 +189,7 @@ TEST_F(HudBuild, ATouchBeforeAnyRecordStopsAutomaticWalkingOnceAndPassesOn) {
 TEST_F(HudBuild, TheBottomRowSlidesInAndATouchSlidesItOut) {
     UILayer* h = makeHud();
     post("PlayerInfo", eng::NotificationPayload::ofInt(0));
-    auto* tracker = dynamic_cast<SystemWindows::RecordingWindow*>(h->taskTracker());
+    auto* tracker = dynamic_cast<RecordedWindow*>(h->taskTracker());
     ASSERT_NE(tracker, nullptr);
     auto hide = PostLog::observe("HIDE_SKILL_BTN");
     auto show = PostLog::observe("SHOW_SKILL_BTN");

@@ -17,7 +17,7 @@ namespace {
 
 using hud_test::HudTest;
 using hud_test::PostLog;
-using SystemWindows::RecordingWindow;
+
 using world_test::Bytes;
 
 class HudHub : public HudTest {
@@ -55,9 +55,9 @@ TEST_F(HudHub, AWindowBelowItsLevelShowsTheLevelTipAndOpensNothing) {
 TEST_F(HudHub, AWindowAtItsLevelOpensCentredScaledAndDimmed) {
     me()->level = 10;
     post("go_petSys_m");
-    RecordingWindow* pet = windowOf(hud(), "PetSys");
+    RecordedWindow* pet = windowOf(hud(), "PetSys");
     ASSERT_NE(pet, nullptr);
-    EXPECT_EQ(pet->args(), (std::vector<std::string>{"726x470", "-132"}));
+    EXPECT_EQ(pet->arguments(), (std::vector<std::string>{"726x470", "-132"}));
     EXPECT_EQ(pet->anchorPoint(), eng::Vec2(0.5f, 0.5f));
     EXPECT_FALSE(pet->ignoresAnchorForPosition());
     EXPECT_EQ(pet->position(), eng::Vec2(400, 240));
@@ -114,9 +114,9 @@ TEST_F(HudHub, OnceAndReplaceRules) {
     post("go_intensifySys_m");
     post("go_intensifySys_m");
     EXPECT_EQ(creations("EquipViewController"), 1u);
-    RecordingWindow* workshop = windowOf(hud(), "EquipViewController");
+    RecordedWindow* workshop = windowOf(hud(), "EquipViewController");
     ASSERT_NE(workshop, nullptr);
-    EXPECT_EQ(workshop->args(), std::vector<std::string>{"1"});
+    EXPECT_EQ(workshop->arguments(), std::vector<std::string>{"1"});
     EXPECT_EQ(hud()->workshop(), workshop);
     workshop->removeFromParent();
     post("go_intensifySys_m");
@@ -131,7 +131,7 @@ TEST_F(HudHub, TheGameCopyWindowGetsACopyOutsideDungeonsOnly) {
     }
     auto copies = SystemWindows::creationsOf("GameCopyLayer");
     ASSERT_EQ(copies.size(), 1u);
-    EXPECT_EQ(copies[0].args, (std::vector<std::string>{"-132", "npc 16010 copy 522101"}));
+    EXPECT_EQ(copies[0].arguments, (std::vector<std::string>{"-132", "npc 16010 copy 522101"}));
 
     setPlayer(522101, 300, 300);  // a game copy (map type 3)
     game_copy_npc_s again{16010, 0};
@@ -154,18 +154,18 @@ TEST_F(HudHub, TheGuideStepTaskReportsToTheServerThenOpensTheNewFunction) {
     auto sent = requestsOf(0x0270, 1);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(bodyOf(sent[0]), (Bytes{0x00, 0x84, 0xF1, 0x0B, 0x87, 0x68}));
-    RecordingWindow* popup = windowOf(hud(), "qzGActiveFunWnd");
+    RecordedWindow* popup = windowOf(hud(), "qzGActiveFunWnd");
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(popup->args(), (std::vector<std::string>{"5", "(0, 0)", "1", "0"}));
+    EXPECT_EQ(popup->arguments(), (std::vector<std::string>{"5", "(0, 0)", "1", "0"}));
     EXPECT_EQ(popup->zOrder(), 128);
 }
 
 TEST_F(HudHub, TheTupuTaskOpensTheGridAndTheOverlayOfItsOperation) {
     postInt("wm_task_award_notice", 17037);
-    RecordingWindow* grid = windowOf(hud(), "goodsLayer");
+    RecordedWindow* grid = windowOf(hud(), "goodsLayer");
     ASSERT_NE(grid, nullptr);
-    EXPECT_EQ(grid->args(), (std::vector<std::string>{"726x480", "-132", "4"}));
-    RecordingWindow* overlay = windowOf(hud(), "qzGOperateWnd");
+    EXPECT_EQ(grid->arguments(), (std::vector<std::string>{"726x480", "-132", "4"}));
+    RecordedWindow* overlay = windowOf(hud(), "qzGOperateWnd");
     ASSERT_NE(overlay, nullptr);
     EXPECT_TRUE(overlay->called("setOperation(8)"));
     EXPECT_TRUE(overlay->called("updateContent()"));
@@ -226,7 +226,7 @@ TEST_F(HudHub, TheRoutineErrandWalksToItsNpcUnlessATaskIsHeld) {
 TEST_F(HudHub, TheLineBoxOpensOnceAndEmptiesThePopupContainer) {
     auto begins = PostLog::observe("wm_dialog_begin");
     postInt("show_task_talk_wnd", 0x0A);
-    auto* box = dynamic_cast<RecordingWindow*>(hud()->lineBox());
+    auto* box = dynamic_cast<RecordedWindow*>(hud()->lineBox());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->parent(), hud());
     EXPECT_EQ(box->zOrder(), 128);
@@ -247,10 +247,10 @@ TEST_F(HudHub, TheNpcDialogWithoutAnNpcShowsTheTaskOfItsKind) {
     SystemWindows::qzCTaskContentWnd.m_nTaskID = 17002;
     SystemWindows::qzCTaskContentWnd.m_nTaskType = 1;
     post("show_task_content_wnd");
-    auto* dialog = dynamic_cast<RecordingWindow*>(hud()->getChildByTag(201411));
+    auto* dialog = dynamic_cast<RecordedWindow*>(hud()->getChildByTag(201411));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->zOrder(), 20);
-    EXPECT_EQ(dialog->args(), std::vector<std::string>{"-2"});
+    EXPECT_EQ(dialog->arguments(), std::vector<std::string>{"-2"});
     EXPECT_EQ(dialog->content().nTaskID, 17002);
     EXPECT_EQ(dialog->content().strName, "山贼横行");
     EXPECT_EQ(dialog->content().strReward, "91101#2");
@@ -259,7 +259,7 @@ TEST_F(HudHub, TheNpcDialogWithoutAnNpcShowsTheTaskOfItsKind) {
 
     SystemWindows::qzCTaskContentWnd.m_nTaskID = 17000;
     post("show_task_content_wnd");
-    dialog = dynamic_cast<RecordingWindow*>(hud()->getChildByTag(201411));
+    dialog = dynamic_cast<RecordedWindow*>(hud()->getChildByTag(201411));
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->calls().empty());
 }
@@ -269,7 +269,7 @@ TEST_F(HudHub, TaskRowsAreFoundByIdWhenTheTableHasAGap) {
     SystemWindows::qzCTaskContentWnd.m_nTaskID = 17010;
     SystemWindows::qzCTaskContentWnd.m_nTaskType = 1;
     post("show_task_content_wnd");
-    auto* dialog = dynamic_cast<RecordingWindow*>(hud()->getChildByTag(201411));
+    auto* dialog = dynamic_cast<RecordedWindow*>(hud()->getChildByTag(201411));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->content().strName, "远方来信");
     EXPECT_EQ(dialog->content().nSilver, 70);

@@ -8,6 +8,7 @@
 
 #include "GameScene/Map/PetObject.h"
 #include "GameScene/MyScene.h"
+#include "GameScene/Map/CollectProgressLayer.h"
 #include "GameScene/UI/UILayer.h"
 #include "GameScene/UI/LoadingProgressLayer.h"
 #include "Login/WorldEntry.h"
@@ -51,6 +52,17 @@ TEST_F(EntryTest, TheWorldRootHoldsTheMapBelowTheHud) {
     EXPECT_EQ(hud->priority(), -2);
     EXPECT_EQ(hud->contentSize(), director().winSize());
     EXPECT_TRUE(hud->isTouchEnabled());
+    // The gathering bar, centred, one priority above it.
+    CollectProgressLayer* bar = nullptr;
+    for (eng::Node* n : hud->children())
+        if (auto* b = dynamic_cast<CollectProgressLayer*>(n)) bar = b;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->touchPriority(), -3);
+    EXPECT_FALSE(bar->swallowsTouches());
+    EXPECT_EQ(bar->contentSize(), director().winSize());
+    EXPECT_EQ(bar->anchorPoint(), eng::Vec2(0.5f, 0.5f));
+    EXPECT_FALSE(bar->ignoresAnchorForPosition());
+    EXPECT_EQ(bar->position(), eng::Vec2(400, 240));
     EXPECT_EQ(MapManagerLayer::GetMapManager(), map);
 }
 
