@@ -53,3 +53,7 @@ int SoundPlayer::stopEffect(EffectId id) {
     if (id > 0) eng::Audio::shared().stopEffect(static_cast<unsigned>(id));
     return 0;
 }
+
+void SoundPlayer::stopBackgroundMusic(bool releaseData) { eng::Audio::shared().stopBackgroundMusic(releaseData); }
+
+void SoundPlayer::stopAllEffects() { eng::Audio::shared().stopAllEffects(); }

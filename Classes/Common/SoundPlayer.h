@@ -31,8 +31,11 @@ public:
     EffectId playEffect(const char* path, bool loop);
     // Replaces the music that plays; 0, or -1 when nothing was started.
     int playMusic(const char* path, bool loop);
+    // Stops the music that plays; releaseData lets its data go too.
+    void stopBackgroundMusic(bool releaseData);
     int pauseEffect(EffectId id);
     int stopEffect(EffectId id);
+    void stopAllEffects();
 
 private:
     static bool checkPath(const char* path);

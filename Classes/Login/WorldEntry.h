@@ -1,9 +1,8 @@
 #pragma once
 // Where the login screens hand over to the world: the loading screen they lay over themselves and
-// the world scene that replaces them on "BEGIN_GAME". Both are reached through makers that the
-// loading screen and the world scene install when they are built in; until then the stand-ins
-// below keep the road walkable (a loading cover that posts "BEGIN_GAME" on its first tick, and
-// an empty scene).
+// the world scene that replaces them on "BEGIN_GAME". Both come from makers whose defaults are the
+// real ones (the loading screen and the world scene root); tests put their own in place, and an
+// engine reset restores the defaults.
 
 #include <functional>
 
@@ -21,7 +20,7 @@ public:
     static eng::Node* loadingScreen(eng::Size size, int touchPriority, int mode);
     static eng::Scene* worldScene();
 
-    // An empty maker restores the stand-in.
+    // An empty maker restores the default.
     static void setLoadingMaker(LoadingMaker maker);
     static void setSceneMaker(SceneMaker maker);
 };

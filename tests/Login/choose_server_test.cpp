@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -148,15 +149,23 @@ TEST_F(ChooseServerTest, EnteringWithARoleLoadsThenShowsTheWorldAndSendsTheReque
     EXPECT_EQ(req.user_id, 4242u);
 }
 
-TEST_F(ChooseServerTest, TheStandInLoadingCoverLetsTheWorldInOnItsFirstTick) {
+TEST_F(ChooseServerTest, TheLoadingScreenLetsTheWorldInAfterItsFiftySheets) {
     addServer(77, "青龙", 2, 100, 1);
     link();
     open();
     eng::Scene* list = running();
     tapNode(screen->enterButton());
-    advance(3 * 16667);
+    // The heartbeat goes on meanwhile; the enter request waits for the hand-over.
+    auto enters = [this] {
+        auto cmds = sentCommands();
+        return std::count(cmds.begin(), cmds.end(), uint16_t{0x0012});
+    };
+    advance(5000000);
+    EXPECT_EQ(running(), list);
+    EXPECT_EQ(enters(), 0);
+    advance(200000);
     EXPECT_NE(running(), list);
-    EXPECT_EQ(sentCommands(), std::vector<uint16_t>{0x0012});
+    EXPECT_EQ(enters(), 1);
 }
 
 TEST_F(ChooseServerTest, AStoredUserIdOfOneShowsTheWorldButSendsNothing) {

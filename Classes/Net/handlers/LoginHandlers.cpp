@@ -76,40 +76,6 @@ inline constexpr field_desc_s kErrResDesc[] = {
     FD(err_res_s, text),
 };
 
-struct legacy_monster_s {
-    uint32_t id;
-    uint16_t level;
-    uint32_t unknown8;
-    uint32_t unknown12;
-    uint32_t unknown16;
-    uint32_t unknown20;
-};
-RECORD_AT(legacy_monster_s, unknown8, 8);
-inline constexpr field_desc_s kLegacyMonsterDesc[] = {
-    FD(legacy_monster_s, id),        FD(legacy_monster_s, level),     FD(legacy_monster_s, unknown8),
-    FD(legacy_monster_s, unknown12), FD(legacy_monster_s, unknown16), FD(legacy_monster_s, unknown20),
-};
-
-struct legacy_player_s {
-    uint8_t unknown0;
-    uint8_t unknown1;
-    uint8_t unknown2;
-    uint8_t unknown3;
-    uint16_t unknown4;
-    uint16_t unknown6;
-    uint32_t unknown8;
-    uint32_t unknown12;
-    uint32_t unknown16;
-    char name[32];
-};
-RECORD_AT(legacy_player_s, name, 20);
-inline constexpr field_desc_s kLegacyPlayerDesc[] = {
-    FD(legacy_player_s, unknown0),  FD(legacy_player_s, unknown1),  FD(legacy_player_s, unknown2),
-    FD(legacy_player_s, unknown3),  FD(legacy_player_s, unknown4),  FD(legacy_player_s, unknown6),
-    FD(legacy_player_s, unknown8),  FD(legacy_player_s, unknown12), FD(legacy_player_s, unknown16),
-    FD(legacy_player_s, name),
-};
-
 struct legacy_move_s {
     uint32_t unknown0;
     uint32_t unknown4;
@@ -181,16 +147,16 @@ int handlerErr(buf_s* buf) {
 int handlerPropsInfo(buf_s* buf) { return 0; }
 
 int headlerInitMonster(pkt_head_s* head, buf_s* buf) {
-    legacy_monster_s res{};
-    int len = depacket(buf, kLegacyMonsterDesc, field_count(kLegacyMonsterDesc), &res);
+    map_monster_r res{};
+    int len = depacket(buf, kMapMonsterRDesc, field_count(kMapMonsterRDesc), &res);
     if (len < 0) return -1;
-    [[maybe_unused]] legacy_monster_s copy = res;
+    [[maybe_unused]] map_monster_r copy = res;
     return len;
 }
 
 int handlerplayer_information(pkt_head_s* head, buf_s* buf) {
-    legacy_player_s res{};
-    int len = depacket(buf, kLegacyPlayerDesc, field_count(kLegacyPlayerDesc), &res);
+    map_player_r_subset res{};
+    int len = depacket(buf, kMapPlayerRSubsetDesc, field_count(kMapPlayerRSubsetDesc), &res);
     if (len < 0) return -1;
     postRecord("player_show", nullptr);
     return len;

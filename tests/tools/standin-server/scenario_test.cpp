@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <set>
+#include <utility>
 #include <string>
+
+#include "Common/csv.h"
+#include "Common/helpers.h"
+#include "GameScene/Map/AstarArr.h"
 
 namespace {
 
@@ -21,7 +28,8 @@ TEST(StandinScenario, ReadsEveryKindOfLine) {
                                        "downline 0x0001 2\n"
                                        "close 0x0010\n"
                                        "raw connect FF FF 00\n"
-                                       "ignore 0x0007\n",
+                                       "ignore 0x0007\n"
+                                       "pet 80011\n",
                                        &s, &error))
         << error;
     ASSERT_EQ(s.servers.size(), 2u);
@@ -48,6 +56,7 @@ TEST(StandinScenario, ReadsEveryKindOfLine) {
     EXPECT_EQ(s.events[2].kind, standin_game::Event::Kind::Close);
     EXPECT_EQ(s.events[2].after, 0x0010);
     EXPECT_EQ(s.ignored.count(0x0007), 1u);
+    EXPECT_EQ(s.pet, 80011u);
 }
 
 TEST(StandinScenario, ALongNameIsCutOnACharacterBoundary) {
@@ -90,6 +99,116 @@ TEST(StandinScenario, TheSampleFileLoads) {
     EXPECT_FALSE(s.servers.empty());
     EXPECT_NE(s.player.role_id, 0u);
     EXPECT_FALSE(standin_game::loadScenario("/nonexistent/x.scenario", &s, &error));
+}
+
+TEST(StandinScenario, TheDefaultPlayerStandsOnAWalkablePointOfASampleMapWithItsPet) {
+    standin_game::Scenario s;
+    std::string error;
+    ASSERT_TRUE(standin_game::loadScenario(STANDIN_SAMPLE_SCENARIO, &s, &error)) << error;
+    EXPECT_EQ(s.player.role_id >> 30, 1u);  // sex
+    EXPECT_EQ((s.player.role_id >> 28) & 3u, 1u);  // job
+    EXPECT_GT(s.player.hp, 0u);
+    EXPECT_EQ(s.pet, 80001u);
+
+    int32_t length = 0;
+    char* text = filedata(GAME_SOURCE_DIR "/Resources/csv/MapInfo.csv", &length);
+    ASSERT_NE(text, nullptr);
+    csv_s* maps = parse_csv(text, static_cast<uint32_t>(length));
+    ASSERT_NE(maps, nullptr);
+    std::string id = std::to_string(s.player.map_id);
+    const int width = csv_int_fid(maps, id.c_str(), "map_x", 0);
+    const int height = csv_int_fid(maps, id.c_str(), "map_y", 0);
+    free_csv(maps);
+    std::free(text);
+    ASSERT_GT(width, 0) << "map " << id << " is not in MapInfo.csv";
+    ASSERT_GT(height, 0);
+    ASSERT_LT(s.player.x, width);
+    ASSERT_LT(s.player.y, height);
+
+    AstarArr grid;
+    grid.array_init(static_cast<int32_t>(s.player.map_id), width, height);
+    map_info_s info{width, height, 60, 30};
+    coordinte_s cell = AstarArr::screen_to_45(info, {s.player.x, s.player.y});
+    EXPECT_NE(grid.getMapValue(cell.x, cell.y), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StandinScenario, WorldLinesNameUnitsWanderersAndEntries) {
+    standin_game::Scenario s;
+    std::string error;
+    ASSERT_TRUE(standin_game::parseScenario("unit player 520006 0x90000456 700 540 15 2 80011 白衣 客\n"
+                                            "unit monster 520006 121017 1500 700 8 90\n"
+                                            "wander 121017 60\n"
+                                            "entry 500002 1100 420\n",
+                                            &s, &error))
+        << error;
+    ASSERT_EQ(s.units.size(), 2u);
+    const standin_game::WorldUnit& p = s.units[0];
+    EXPECT_EQ(p.kind, standin_game::WorldUnit::Kind::Player);
+    EXPECT_EQ(p.map, 520006u);
+    EXPECT_EQ(p.player.role_id, 0x90000456u);
+    EXPECT_EQ(p.player.x, 700);
+    EXPECT_EQ(p.player.y, 540);
+    EXPECT_EQ(p.player.level, 15);
+    EXPECT_EQ(p.player.pk_mode, 2);
+    EXPECT_EQ(p.player.pet_id, 80011u);
+    EXPECT_STREQ(p.player.name, "白衣 客");
+    const standin_game::WorldUnit& m = s.units[1];
+    EXPECT_EQ(m.kind, standin_game::WorldUnit::Kind::Monster);
+    EXPECT_EQ(m.monster.id, 121017u);
+    EXPECT_EQ(m.monster.x, 1500u);
+    EXPECT_EQ(m.monster.level, 8);
+    EXPECT_EQ(m.monster.hp_percent, 90u);
+    ASSERT_EQ(s.wanders.size(), 1u);
+    EXPECT_EQ(s.wanders[0].id, 121017u);
+    EXPECT_EQ(s.wanders[0].radius, 60u);
+    EXPECT_EQ(s.entries.at(500002).x, 1100u);
+    EXPECT_EQ(s.entries.at(500002).y, 420u);
+
+    for (const char* bad : {"unit npc 1 2 3 4 5 6", "unit player 520006 1 2 3 4 5 6", "unit player 1 2 3 70000 4 5 6 x",
+                            "unit monster 1 2 3 4 5", "unit monster 1 2 3 4 70000 6", "unit monster 1 2 3 4 5 6 7",
+                            "wander 5", "entry 1 2", "entry 1 2 3 4"})
+        EXPECT_FALSE(standin_game::parseScenario(bad, &s, &error)) << bad;
+}
+
+TEST(StandinScenario, WanderingStepsGoRoundTheHomeWithinTheRadius) {
+    const standin_game::MapPoint home{900, 500};
+    std::set<std::pair<uint32_t, uint32_t>> seen;
+    for (uint32_t step = 0; step < 16; ++step) {
+        standin_game::MapPoint p = standin_game::wanderPoint(home, 60, step);
+        EXPECT_LE(std::abs(static_cast<int>(p.x) - 900), 60);
+        EXPECT_LE(std::abs(static_cast<int>(p.y) - 500), 60);
+        seen.insert({p.x, p.y});
+    }
+    EXPECT_EQ(seen.size(), 16u);
+    EXPECT_EQ(standin_game::wanderPoint(home, 60, 0).x, 960u);
+    EXPECT_EQ(standin_game::wanderPoint(home, 60, 16).x, 960u);  // the sequence repeats
+    // Near the edge it stays on the map.
+    standin_game::MapPoint corner = standin_game::wanderPoint({10, 10}, 60, 5);
+    EXPECT_EQ(corner.x, 1u);
+    EXPECT_EQ(corner.y, 1u);
+}
+
+TEST(StandinScenario, TheDefaultWorldHasTheFieldsMonstersAndAnotherPlayer) {
+    standin_game::Scenario s;
+    std::string error;
+    ASSERT_TRUE(standin_game::loadScenario(STANDIN_SAMPLE_SCENARIO, &s, &error)) << error;
+    std::set<uint32_t> kinds;
+    size_t players = 0;
+    for (const auto& u : s.units) {
+        EXPECT_EQ(u.map, 520006u);
+        if (u.kind == standin_game::WorldUnit::Kind::Monster) kinds.insert(u.monster.id % 100000);
+        if (u.kind == standin_game::WorldUnit::Kind::Player) {
+            ++players;
+            EXPECT_EQ(u.player.pet_id, 80011u);
+        }
+    }
+    EXPECT_EQ(kinds, (std::set<uint32_t>{21008, 21017, 21022}));
+    EXPECT_EQ(players, 1u);
+    EXPECT_EQ(s.wanders.size(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "GameScene/Map/MonsterObject.h"
+#include "GameScene/Map/NPCObject.h"
+#include "GameScene/Map/PetObject.h"
+#include "support/WorldFixture.h"
+
+namespace {
+
+using world_test::kFieldMap;
+using world_test::kRoleId;
+using world_test::kVillageMap;
+using world_test::PostLog;
+using world_test::PostOrder;
+
+class MapLayerTest : public world_test::WorldTest {
+protected:
+    // The tiles of the container as (picture name, position), in order.
+    std::vector<std::pair<std::string, eng::Vec2>> tiles() const {
+        std::vector<std::pair<std::string, eng::Vec2>> out;
+        for (eng::Node* n : map_->tileContainer()->children()) {
+            auto* tile = static_cast<eng::Sprite*>(n);
+            out.emplace_back(tile->texture() ? tile->texture()->key() : "", tile->position());
+        }
+        return out;
+    }
+    template <class T>
+    std::vector<T*> childrenOf() const {
+        std::vector<T*> out;
+        for (eng::Node* n : container()->children())
+            if (auto* t = dynamic_cast<T*>(n)) out.push_back(t);
+        return out;
+    }
+};
+
+TEST_F(MapLayerTest, TilesAreLaidRowByRowFromTheBottomLeft) {
+    addRows("csv/MapInfo.csv",
+            "990001,t1,2048,1500,heifengling,0,,0,0\n"
+            "990002,t2,1024,1024,heifengling,0,,0,0\n"
+            "990003,t3,1025,600,heifengling,0,,0,0\n"
+            "990004,t4,100000,100000,heifengling,0,,0,0\n");
+    struct Case {
+        int32_t map;
+        std::vector<eng::Vec2> positions;
+    };
+    const Case cases[] = {
+        {990001, {{0, 0}, {1024, 0}, {0, 1024}, {1024, 1024}}},
+        {990002, {{0, 0}}},
+        {990003, {{0, 0}, {1024, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map);
+        dropMapLayer();
+        mapLayer()->InitMap(c.map, {100, 100});
+        auto laid = tiles();
+        ASSERT_EQ(laid.size(), c.positions.size());
+        for (size_t i = 0; i < laid.size(); ++i) {
+            char name[96];
+            std::snprintf(name, sizeof name, "scene/map/heifengling/heifengling_%02d.jpg", static_cast<int>(i + 1));
+            EXPECT_NE(laid[i].first.find(name), std::string::npos) << laid[i].first;
+            EXPECT_EQ(laid[i].second, c.positions[i]);
+        }
+    }
+    // A size from the table is laid at most 32 tiles per axis (the pictures past 8 are missing here,
+    // so only the names that exist become tiles).
+    dropMapLayer();
+    mapLayer()->InitMap(990004, {100, 100});
+    EXPECT_EQ(tiles().size(), 8u);
+    EXPECT_EQ(map_->mapSize(), eng::Size(100000, 100000));
+}
+
+TEST_F(MapLayerTest, AMapWithoutASizeIsBuiltAtTheScreenSize) {
+    addRows("csv/MapInfo.csv", "990005,t5,0,700,heifengling,0,,0,0\n");
+    for (int32_t id : {999999, 990005}) {
+        dropMapLayer();
+        mapLayer()->InitMap(id, {100, 100});
+        EXPECT_EQ(container()->contentSize(), eng::Size(800, 480)) << id;
+    }
+}
+
+TEST_F(MapLayerTest, TheCameraKeepsTheVisibleAreaInsideTheMap) {
+    addRows("csv/MapInfo.csv",
+            "990006,t6,2000,1000,heifengling,0,,0,0\n"
+            "990007,t7,600,300,heifengling,0,,0,0\n");
+    mapLayer()->InitMap(990006, {1000, 500});
+    EXPECT_EQ(container()->position(), eng::Vec2(-600, -260));
+    map_->SetMapPosition({100, 100});
+    EXPECT_EQ(container()->position(), eng::Vec2(0, 0));
+    map_->SetMapPosition({1990, 990});
+    EXPECT_EQ(container()->position(), eng::Vec2(-1200, -520));
+    dropMapLayer();
+    mapLayer()->InitMap(990007, {10, 10});
+    for (eng::Vec2 p : {eng::Vec2{10, 10}, eng::Vec2{300, 150}, eng::Vec2{590, 290}}) {
+        map_->SetMapPosition(p);
+        EXPECT_EQ(container()->position(), eng::Vec2(200, 180)) << p.x;
+    }
+}
+
+TEST_F(MapLayerTest, TheVillageHasItsNpcsEffectsAndMusic) {
+    auto* audio = eng::AudioRecorder::current();
+    audio->playBackgroundMusic("music/background/old.mp3", true);
+    audio->clearCalls();
+    enterWorld(kVillageMap, 1200, 700);
+
+    auto npcs = childrenOf<NPCObject>();
+    ASSERT_EQ(npcs.size(), 68u);
+    for (NPCObject* npc : npcs) {
+        EXPECT_EQ(map_->findUnit(npc->GetGuid()), npc);
+        EXPECT_EQ(npc->zOrder(), static_cast<int>(std::trunc(2048 - npc->position().y)));
+    }
+    // The registry holds the map's NPCs and the own player.
+    EXPECT_EQ(map_->unitMap().size(), 69u);
+
+    struct Effect {
+        eng::Vec2 at;
+        float scale;
+        float rotation;
+    };
+    const Effect expected[] = {{{800, 1850}, 0.7f, -45}, {{2218, 1050}, 1, 0},  {{1627, 1800}, 1, 0},
+                               {{2060, 1063}, 1, 0},     {{470, 1805}, 1, 0},   {{1000, 1000}, 1, 0},
+                               {{993, 395}, 0.8f, 0},    {{1184, 321}, 1, 0},   {{1211, 480}, 0.8f, 0},
+                               {{1352, 397}, 0.3f, 0},   {{1376, 375}, 1, 0},   {{1385, 417}, 0.5f, 0},
+                               {{1443, 261}, 0.7f, 0},   {{1517, 210}, 0.9f, 0}, {{1532, 240}, 0.9f, 0}};
+    std::vector<eng::Sprite*> effects;
+    for (eng::Node* n : container()->children())
+        if (n != map_->tileContainer() && !dynamic_cast<Unit*>(n) && dynamic_cast<eng::Sprite*>(n) &&
+            !dynamic_cast<eng::SpriteBatchNode*>(n))
+            effects.push_back(static_cast<eng::Sprite*>(n));
+    ASSERT_EQ(effects.size(), std::size(expected));
+    for (size_t i = 0; i < effects.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(effects[i]->position(), expected[i].at);
+        EXPECT_FLOAT_EQ(effects[i]->scale(), expected[i].scale);
+        EXPECT_FLOAT_EQ(effects[i]->rotation(), expected[i].rotation);
+        EXPECT_EQ(effects[i]->zOrder(), static_cast<int>(2048 - expected[i].at.y) + 150);
+    }
+
+    auto stops = world_test::WorldTest::audioCalls("stopBackgroundMusic");
+    auto plays = world_test::WorldTest::audioCalls("playBackgroundMusic");
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_TRUE(stops[0].releaseData);
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].path, "music/background/bg_lihuacun.mp3");
+    EXPECT_TRUE(plays[0].loop);
+    EXPECT_EQ(audio->music().path, "music/background/bg_lihuacun.mp3");
+
+    audio->clearCalls();
+    map_->RunBackMusic(0);
+    map_->RunBackMusic(999999);
+    EXPECT_TRUE(audio->calls().empty());
+}
+
+TEST_F(MapLayerTest, AMusicOrFolderCellThatLeavesItsFolderIsTakenAsMissing) {
+    addRows("csv/MapInfo.csv", "990008,t8,2048,1024,../secret,0,../../x.mp3,0,0\n");
+    auto* audio = eng::AudioRecorder::current();
+    audio->clearCalls();
+    mapLayer()->InitMap(990008, {100, 100});
+    EXPECT_TRUE(map_->tileContainer()->children().empty());
+    EXPECT_TRUE(audio->calls().empty());
+}
+
+TEST_F(MapLayerTest, QueriesOfTheMapTables) {
+    mapLayer();
+    EXPECT_EQ(map_->GetMapType(522101), 3);
+    EXPECT_EQ(map_->GetMapType(999999), 0);
+    enterWorld(kFieldMap, 600, 500);
+    for (uint32_t id : {21008u, 100021008u, 4200021008u}) EXPECT_TRUE(map_->MonsterInMapWithId(id)) << id;
+    EXPECT_FALSE(map_->MonsterInMapWithId(22001));
+    EXPECT_TRUE(map_->MonsterInMapWithId(29037));
+    map_->SetMapId(kVillageMap);
+    EXPECT_FALSE(map_->MonsterInMapWithId(21008));
+    EXPECT_TRUE(map_->MonsterInMapWithId(300029037));
+}
+
+TEST_F(MapLayerTest, PracticeExperienceShowsOnlyOnThePracticeMap) {
+    Player* player = enterWorld(kFieldMap, 600, 500);
+    size_t before = player->childrenCount();
+    eng::NotificationCenter::shared().post("practice_exp", eng::NotificationPayload::ofInt(35));
+    EXPECT_EQ(player->childrenCount(), before);
+
+    player = enterWorld(500001, 600, 500);
+    before = player->childrenCount();
+    eng::NotificationCenter::shared().post("practice_exp", eng::NotificationPayload::ofInt(35));
+    ASSERT_EQ(player->childrenCount(), before + 1);
+    auto* label = dynamic_cast<eng::TextLabel*>(player->children().back());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), "+35");
+    EXPECT_EQ(label->position(), eng::Vec2(0, 50));
+    advance(1000000);
+    EXPECT_NEAR(label->position().y, 75, 0.5);
+    eng::RefPtr<eng::TextLabel> keep(label);
+    advance(1050000);
+    EXPECT_EQ(label->parent(), nullptr);
+}
+
+TEST_F(MapLayerTest, OrangeEquipmentShowsItsAuraByCount) {
+    Player* player = enterWorld();
+    struct Case {
+        int count;
+        std::vector<int> tags;
+    };
+    const Case cases[] = {{2, {}}, {11, {}}, {3, {20}}, {6, {20, 21}}, {9, {20, 21, 22}}, {10, {20, 21, 22}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        for (int tag : {20, 21, 22})
+            if (eng::Node* old = player->getBatchNode()->getChildByTag(tag)) player->getBatchNode()->removeChild(old);
+        store()->getEquipVec()->clear();
+        for (int i = 0; i < c.count + 2; ++i) {
+            auto equip = std::make_unique<player_equip_res_s>();
+            equip->quality = i < c.count ? 5 : 4;
+            store()->getEquipVec()->push_back(std::move(equip));
+        }
+        eng::NotificationCenter::shared().post("equip_info");
+        std::vector<int> shown;
+        for (int tag : {20, 21, 22})
+            if (player->getBatchNode()->getChildByTag(tag)) shown.push_back(tag);
+        EXPECT_EQ(shown, c.tags);
+    }
+}
+
+TEST_F(MapLayerTest, AStopOrderStopsThePlayerAndTheCamera) {
+    Player* player = enterWorld();
+    openGrid();
+    map_->TouchCallBack({900, 500});
+    advance(100000);
+    ASSERT_GT(player->numberOfRunningActions(), 0u);
+    ASSERT_GT(container()->numberOfRunningActions(), 0u);
+    eng::NotificationCenter::shared().post("wm_task_auto_stop");
+    EXPECT_EQ(player->numberOfRunningActions(), 0u);
+    EXPECT_EQ(container()->numberOfRunningActions(), 0u);
+    EXPECT_EQ(player->GetStateType(), kMotionWait);
+}
+
+TEST_F(MapLayerTest, TheFirstBuildPostsCompletionAndADeadRecordItsDeath) {
+    PostOrder posts({"RES_PLAYER_COMPLATE", "INIT_PLAYER_COMPLATE", "STOPAUTOFIGHT", "PLAYER_DEATH"});
+    enterWorld();
+    EXPECT_EQ(posts.order, (std::vector<std::string>{"RES_PLAYER_COMPLATE", "INIT_PLAYER_COMPLATE"}));
+    posts.order.clear();
+    me()->hp = 0;
+    enterWorld();
+    EXPECT_EQ(posts.order, (std::vector<std::string>{"RES_PLAYER_COMPLATE", "INIT_PLAYER_COMPLATE", "STOPAUTOFIGHT",
+                                                     "PLAYER_DEATH"}));
+}
+
+TEST_F(MapLayerTest, ASecondPlayerRecordRebuildsTheMapInsteadOfStackingIt) {
+    store()->getPetAttrRes()->face_id = 80001;
+    enterWorld(kVillageMap, 1200, 700);
+    map_->selectRing(static_cast<Unit*>(map_->findUnit(16001))->ring());
+    enterWorld(kVillageMap, 1200, 700);
+
+    size_t tileContainers = 0, players = 0, npcs = 0, pets = 0;
+    for (eng::Node* n : container()->children()) {
+        if (n == map_->tileContainer()) ++tileContainers;
+        if (dynamic_cast<Player*>(n)) ++players;
+        if (dynamic_cast<NPCObject*>(n)) ++npcs;
+        if (dynamic_cast<PetObject*>(n)) ++pets;
+    }
+    EXPECT_EQ(tileContainers, 1u);
+    EXPECT_EQ(players, 1u);
+    EXPECT_EQ(npcs, 68u);
+    EXPECT_EQ(pets, 1u);
+    EXPECT_EQ(container()->getChildByTag(MapManagerLayer::kOwnPlayerTag), own());
+    EXPECT_EQ(map_->unitMap().size(), 69u);
+    EXPECT_EQ(map_->findUnit(static_cast<int32_t>(kRoleId)), own());
+    EXPECT_EQ(map_->selectedRing(), nullptr);
+    EXPECT_EQ(eng::NotificationCenter::shared().observerCount("TOUCH_AUTO_START"), 1u);
+}
+
+TEST_F(MapLayerTest, TheOwnPlayerStandsWithItsPetAndTheMapTakesTouches) {
+    store()->getPetAttrRes()->face_id = 80011;
+    Player* player = enterWorld(kFieldMap, 600, 500);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->tag(), MapManagerLayer::kOwnPlayerTag);
+    EXPECT_EQ(player->position(), eng::Vec2(600, 500));
+    EXPECT_TRUE(player->GetGm());
+    EXPECT_EQ(player->nameLabel()->getString(), "林风");
+    ASSERT_NE(map_->ownPet(), nullptr);
+    EXPECT_EQ(map_->ownPet()->position(), eng::Vec2(620, 520));
+    EXPECT_EQ(player->getPet(), map_->ownPet());
+    EXPECT_TRUE(map_->isTouchEnabled());
+    EXPECT_EQ(map_->returnPoint().mapId, static_cast<uint32_t>(kFieldMap));
+}
+
+TEST_F(MapLayerTest, APetAnnouncedLaterStandsBesideTheOwnPlayer) {
+    Player* player = enterWorld();
+    EXPECT_EQ(map_->ownPet(), nullptr);
+    player_pet_res_s pet{};
+    pet.face_id = 80101;
+    eng::NotificationCenter::shared().post("pet_attr_data", eng::NotificationPayload::ofPointer(&pet));
+    EXPECT_EQ(map_->ownPet(), nullptr);
+    pet.face_id = 80001;
+    eng::NotificationCenter::shared().post("pet_attr_data", eng::NotificationPayload::ofPointer(&pet));
+    ASSERT_NE(map_->ownPet(), nullptr);
+    EXPECT_EQ(map_->ownPet()->position(), player->position() - eng::Vec2(20, 20));
+    PetObject* first = map_->ownPet();
+    eng::NotificationCenter::shared().post("pet_attr_data", eng::NotificationPayload::ofPointer(&pet));
+    EXPECT_EQ(map_->ownPet(), first);
+}
+
+TEST_F(MapLayerTest, ASecondLayerBuiltBeforeTheFirstIsGoneStaysReachable) {
+    eng::RefPtr<MapManagerLayer> first(MapManagerLayer::create());
+    eng::RefPtr<MapManagerLayer> second(MapManagerLayer::create());
+    EXPECT_EQ(MapManagerLayer::GetMapManager(), second.get());
+    first.reset();
+    advance(16667);
+    EXPECT_EQ(MapManagerLayer::GetMapManager(), second.get());
+    second.reset();
+    advance(16667);
+    EXPECT_EQ(MapManagerLayer::GetMapManager(), nullptr);
+}
+
+TEST_F(MapLayerTest, TheLayerObservesItsSeventeenNotificationsUntilItGoes) {
+    const char* names[] = {"REPLACE_MAP",      "wm_auto_move_s", "MOVETOPOINT",        "player_level_up",
+                           "FightRes",         "PlayerInfo",     "wm_task_auto_stop",  "revivie_noty",
+                           "COMPETIVE_FIGHT",  "ROBOT_DATA",     "compitive_over",     "add_hp_mp",
+                           "pet_attr_data",    "severs_replace_map", "practice_exp",   "eqForgePacketRcv",
+                           "equip_info"};
+    mapLayer();
+    for (const char* n : names) EXPECT_TRUE(eng::NotificationCenter::shared().hasObserver(map_.get(), n)) << n;
+    const MapManagerLayer* gone = map_.get();
+    dropMapLayer();
+    advance(16667);
+    for (const char* n : names) EXPECT_FALSE(eng::NotificationCenter::shared().hasObserver(gone, n)) << n;
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// The road a person takes on the desktop: the client program plays desktop/scripts/login.script
+// against the two stand-in programs on 127.0.0.1, as `./dev run --seconds 0 --script ...` does, and
+// the stand-in game server's log shows the world's requests.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/TempDir.h"
+
+extern char** environ;
+
+namespace {
+
+// A program whose standard output goes to a file; stopped (SIGTERM) when the handle goes.
+class Program {
+public:
+    Program(std::vector<std::string> args, const std::string& out) : out_(out) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, (out + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Program() {
+        if (pid_ <= 0 || exited_) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    bool started() const { return pid_ > 0; }
+    // The first line of its output (a stand-in's port), waiting up to 10 s.
+    std::string firstLine() const {
+        for (int i = 0; i < 200; ++i) {
+            std::ifstream in(out_);
+            std::string line;
+            if (std::getline(in, line) && in) return line;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return {};
+    }
+    // Its exit status once it ends within the limit; -1 when it does not.
+    int waitExit(std::chrono::seconds limit) {
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return -1;
+    }
+    std::string output() const {
+        std::ifstream in(out_);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+private:
+    std::string out_;
+    pid_t pid_ = -1;
+    bool exited_ = false;
+};
+
+TEST(DesktopRoad, TheLoginScriptEntersTheWorldAndWalks) {
+    testing_support::TempDir dir;
+    const std::string src = GAME_SOURCE_DIR;
+    Program game({STANDIN_SERVER_PATH, "--port", "0", "--scenario", src + "/tools/standin-server/default.scenario"},
+                 dir.str() + "standin-server.log");
+    Program web({STANDIN_WEB_PATH, "--port", "0", "--root", src + "/Resources"}, dir.str() + "standin-web.log");
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(web.started());
+    const std::string gamePort = game.firstLine(), webPort = web.firstLine();
+    ASSERT_FALSE(gamePort.empty());
+    ASSERT_FALSE(webPort.empty());
+
+    Program client({GAME_DESKTOP_PATH, "--resources", src + "/Resources", "--data", dir.str() + "data",
+                    "--game-server", "127.0.0.1:" + gamePort, "--web-service", "127.0.0.1:" + webPort, "--seconds",
+                    "0", "--script", src + "/desktop/scripts/login.script", "--headless", "--shots", dir.str() + "shots"},
+                   dir.str() + "client.log");
+    ASSERT_TRUE(client.started());
+    EXPECT_EQ(client.waitExit(std::chrono::seconds(60)), 0) << client.output();
+
+    const std::string log = game.output();
+    const size_t enter = log.find("recv 0x0012 ");
+    ASSERT_NE(enter, std::string::npos) << log;
+    const size_t path = log.find("recv 0x0505 ", enter);
+    ASSERT_NE(path, std::string::npos) << log;
+    EXPECT_NE(log.find("recv 0x0506 ", path), std::string::npos) << log;
+}
+
+}  // namespace
