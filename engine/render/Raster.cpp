@@ -186,12 +186,19 @@ U16x8 pairLanes(const uint32_t* t) {
     return __builtin_convertvector(bytes, U16x8);
 }
 
-// (256 − f) in the lanes of the first texel, f in those of the second.
-U16x8 weights(uint32_t f) {
-    constexpr U16x8 first{0xffff, 0xffff, 0xffff, 0xffff, 0, 0, 0, 0}, whole{256, 256, 256, 256, 0, 0, 0, 0};
-    const U16x8 lanes = U16x8{} + static_cast<uint16_t>(f);
-    return ((lanes ^ first) - first) + whole;
-}
+// (256 − f) in the lanes of the first texel, f in those of the second, for each f of [0, 256).
+struct WeightTable {
+    U16x8 lanes[256];
+    constexpr WeightTable() : lanes{} {
+        for (int f = 0; f < 256; ++f) {
+            const auto w = static_cast<uint16_t>(f), g = static_cast<uint16_t>(256 - f);
+            lanes[f] = U16x8{g, g, g, g, w, w, w, w};
+        }
+    }
+};
+constexpr WeightTable kWeights;
+
+U16x8 weights(uint32_t f) { return kWeights.lanes[f]; }
 
 uint32_t mixPairs(const uint32_t* a, const uint32_t* b, uint32_t fx, uint32_t fy) {
     const U16x8 wx = weights(fx);
