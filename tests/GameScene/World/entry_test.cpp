@@ -51,7 +51,23 @@ TEST_F(EntryTest, TheWorldRootHoldsTheMapBelowTheHudStandIn) {
     EXPECT_EQ(hud->priority(), -2);
     EXPECT_EQ(hud->contentSize(), director().winSize());
     EXPECT_FALSE(hud->isTouchEnabled());
-    EXPECT_TRUE(hud->children().empty());
+    // The map-change layer centred at z 50, the joystick on screen at the lower left corner.
+    ASSERT_EQ(hud->children().size(), 2u);
+    ReplaceMapLayer* change = hud->replaceMapLayer();
+    ASSERT_NE(change, nullptr);
+    EXPECT_EQ(change->zOrder(), 50);
+    EXPECT_FALSE(change->ignoresAnchorForPosition());
+    EXPECT_EQ(change->anchorPoint(), eng::Vec2(0.5f, 0.5f));
+    EXPECT_EQ(change->position(), eng::Vec2(400, 240));
+    EXPECT_EQ(change->touchPriority(), 50);
+    EXPECT_FALSE(change->swallowsTouches());
+    EXPECT_TRUE(change->isKeypadEnabled());
+    RockerLayer* rocker = hud->rocker();
+    ASSERT_NE(rocker, nullptr);
+    EXPECT_EQ(rocker->anchorPoint(), eng::Vec2(0, 0));
+    EXPECT_EQ(rocker->position(), eng::Vec2(0, 0));
+    EXPECT_EQ(rocker->touchPriority(), -3);
+    EXPECT_EQ(rocker->contentSize(), director().winSize());
     EXPECT_EQ(MapManagerLayer::GetMapManager(), map);
 }
 
