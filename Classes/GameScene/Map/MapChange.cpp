@@ -212,7 +212,8 @@ void MapManagerLayer::RobotData(const eng::NotificationPayload& payload) {
 }
 
 void MapManagerLayer::InitRobot(const map_monster_r& robot) {
-    if (!m_pMapLayer) return;
+    // No robot kept (its push has not come): no fight against a nameless unit at the corner.
+    if (!m_pMapLayer || robot.id < kFirstRobotId) return;
     map_player_r_subset record{};
     record.pk_mode = kRobotPkMode;
     record.level = static_cast<uint8_t>(robot.level);
