@@ -211,11 +211,7 @@ TEST_F(EntryTest, MapChangeModeWithoutAMapClosesAndTakesNoTouch) {
 
 TEST_F(EntryTest, TheEnterButtonLeadsIntoTheWorldOverLoopback) {
     eng::TextureCache::shared().setMode(eng::TextureCache::Mode::Placeholder);
-    standin_game::Scenario scenario;
-    std::string error;
-    ASSERT_TRUE(standin_game::loadScenario(GAME_SOURCE_DIR "/tools/standin-server/default.scenario", &scenario, &error))
-        << error;
-    linkServer(scenario);
+    linkServer(defaultScenario());
     eng::Settings::shared().setInt("user_id", 4242);
     setPlayer(0, 0, 0);
     auto s = std::make_unique<serverres_s>();
