@@ -33,6 +33,16 @@ struct choose_role_wire_s {
 };
 constexpr field_desc_s kChooseRoleWireDesc[] = {FD(choose_role_wire_s, server_id), FD(choose_role_wire_s, user_id)};
 
+// 0x0607: an object gathered (u32, then three u16).
+struct collect_wire_s {
+    uint32_t role_id;
+    uint16_t task_id;
+    uint16_t kind;
+    uint16_t object_id;
+};
+constexpr field_desc_s kCollectWireDesc[] = {FD(collect_wire_s, role_id), FD(collect_wire_s, task_id),
+                                             FD(collect_wire_s, kind), FD(collect_wire_s, object_id)};
+
 // Texts in the log are cut short, on a character boundary.
 constexpr size_t kTextShown = 40;
 
@@ -96,6 +106,12 @@ std::string describeRequest(uint16_t cmd, const uint8_t* packet, size_t length) 
             beast_ground_wire_s r;
             if (!decode(packet, length, kBeastGroundWireDesc, &r)) break;
             return "map_id=" + num(r.map_id) + " gang_id=" + num(r.gang_id);
+        }
+        case 0x0607: {
+            collect_wire_s r;
+            if (!decode(packet, length, kCollectWireDesc, &r)) break;
+            return "role_id=" + num(r.role_id) + " task_id=" + num(r.task_id) + " kind=" + num(r.kind) +
+                   " object_id=" + num(r.object_id);
         }
         default:
             break;

@@ -77,8 +77,8 @@ public:
     void RunBackMusic(int32_t mapId);
     // The map's folder (column "map_resource"), "" when missing or refused by the path check.
     std::string GetMapDir(int32_t mapId) const;
-    // The gathering points of the map; filled by the gathering system.
-    void InitCollectGoods(int32_t mapId) {}
+    // The gathering layer of the map (decorations and collect-task objects) in the map container.
+    void InitCollectGoods(int32_t mapId);
     void AddMonsterFramesWithMonsterId(int32_t kind);
     void AddMonsterFramesWithMapId(int32_t mapId);
     void RemoveMonsterTexture(int32_t mapId);

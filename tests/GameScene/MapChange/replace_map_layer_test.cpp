@@ -13,7 +13,7 @@
 #include "Common/records/login_requests.h"
 #include "GameScene/Map/MonsterObject.h"
 #include "GameScene/MyScene.h"
-#include "GameScene/UI/HudStandIn.h"
+#include "GameScene/UI/UILayer.h"
 #include "GameScene/UI/SystemWindows.h"
 #include "JavaVm.h"
 #include "JvmTest.h"
@@ -53,8 +53,11 @@ protected:
         MyScene* root = MyScene::create();
         director().runningScene()->addChild(root, 1);
         map_ = MapManagerLayer::GetMapManager();
-        auto* hud = dynamic_cast<HudStandIn*>(root->children().back());
-        return hud ? hud->replaceMapLayer() : nullptr;
+        auto* hud = dynamic_cast<UILayer*>(root->children().back());
+        if (!hud) return nullptr;
+        for (eng::Node* child : hud->children())
+            if (auto* layer = dynamic_cast<ReplaceMapLayer*>(child)) return layer;
+        return nullptr;
     }
     static std::vector<LoadingProgressLayer*> loadingScreens(const eng::Node* under) {
         std::vector<LoadingProgressLayer*> out;
@@ -146,7 +149,9 @@ TEST_F(ReplaceMapLayerTest, EachDestinationHasItsRequest) {
         EXPECT_EQ(layer->currentChange().map_id, static_cast<uint32_t>(c.to));
         EXPECT_EQ(layer->mapAtRequest(), kFieldMap);
     }
-    EXPECT_EQ(game->requests().size(), 4u);
+    size_t changes = 0;
+    for (const auto& r : game->requests()) changes += r.cmd == 0x0500 || r.cmd == 0x0507 || r.cmd == 0x0509 || r.cmd == 0x0511;
+    EXPECT_EQ(changes, 4u);
 
     // Without a map layer nothing is sent.
     map_->removeFromParent();

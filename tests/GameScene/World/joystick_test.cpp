@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "GameScene/Map/RockerLayer.h"
+#include "GameScene/MyScene.h"
+#include "GameScene/UI/UILayer.h"
+#include "Login/ReplaceMapLayer.h"
 #include "support/WorldFixture.h"
 
 namespace {
@@ -151,6 +154,33 @@ TEST_F(JoystickTest, OrdersComeFromTheOwnPlayerOfTheMomentOrNotAtAll) {
     touches().injectMove(3, {197, 97});
     advance(200000);
     EXPECT_EQ(targets.size(), 1u);
+}
+
+TEST_F(JoystickTest, TheHudHoldsTheJoystickAndTheMapChangeLayer) {
+    MyScene* root = MyScene::create();
+    director().runningScene()->addChild(root, 1);
+    auto* hud = dynamic_cast<UILayer*>(root->children().back());
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(hud->joystickLayer(), nullptr);
+    ASSERT_EQ(hud->joystickLayer()->children().size(), 1u);
+    auto* rocker = dynamic_cast<RockerLayer*>(hud->joystickLayer()->children()[0]);
+    ASSERT_NE(rocker, nullptr);
+    EXPECT_EQ(rocker->anchorPoint(), eng::Vec2(0, 0));
+    EXPECT_EQ(rocker->position(), eng::Vec2(0, 0));
+    EXPECT_EQ(rocker->touchPriority(), -3);
+    EXPECT_EQ(rocker->contentSize(), director().winSize());
+    ReplaceMapLayer* change = nullptr;
+    for (eng::Node* n : hud->children())
+        if (auto* c = dynamic_cast<ReplaceMapLayer*>(n)) change = c;
+    ASSERT_NE(change, nullptr);
+    EXPECT_EQ(change->zOrder(), 50);
+    EXPECT_FALSE(change->ignoresAnchorForPosition());
+    EXPECT_EQ(change->anchorPoint(), eng::Vec2(0.5f, 0.5f));
+    EXPECT_EQ(change->position(), eng::Vec2(400, 240));
+    EXPECT_EQ(change->contentSize(), eng::Size(800, 480));
+    EXPECT_EQ(change->touchPriority(), 50);
+    EXPECT_FALSE(change->swallowsTouches());
+    EXPECT_TRUE(change->isKeypadEnabled());
 }
 
 class BareJoystickTest : public world_test::WorldTest {};

@@ -257,8 +257,32 @@ TEST_F(StandinServerTest, LogsEachRequestAndAnswerInShortWithoutTheToken) {
         "send 0xF200 seq 8 uid 12345: role_id=1001 name=林风 sex=0 job=0 level=12 map_id=0 x=0 y=0 hp=800/0 mp=0/0",
         "send 0xF270 seq 8 uid 12345: pet 80001",
     };
+    // The server logs a send after writing it: the last line may follow the client's read.
+    for (int i = 0; i < 200 && log.lines().size() < expected.size(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(log.lines(), expected);
     for (const std::string& line : log.lines()) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+}
+
+TEST_F(StandinServerTest, TheCollectRequestIsLoggedWithItsFieldsAndLeftWithoutAnswer) {
+    struct collect_wire_s {
+        uint32_t role_id;
+        uint16_t task_id, kind, object_id;
+    };
+    constexpr field_desc_s kCollectWireDesc[] = {FD(collect_wire_s, role_id), FD(collect_wire_s, task_id),
+                                                 FD(collect_wire_s, kind), FD(collect_wire_s, object_id)};
+    LogLines log;
+    standin_game::Server server(loginRoad());
+    server.setLog(log.sink());
+    ASSERT_TRUE(server.start(0));
+    Client client(server.port());
+    ASSERT_TRUE(client.send(0x0607, collect_wire_s{0x50000123, 17003, 1, 28001}, kCollectWireDesc, 3, 12345));
+    ASSERT_TRUE(server.waitForRequests(1, 2000));
+    std::vector<std::string> lines;
+    for (int i = 0; i < 200 && (lines = log.lines()).size() < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "recv 0x0607 seq 3 uid 12345: role_id=1342177571 task_id=17003 kind=1 object_id=28001");
+    EXPECT_EQ(lines[2], "no answer to 0x0607 seq 3");
 }
 
 TEST_F(StandinServerTest, ScriptedEventsFireOnceInTheirPlace) {
