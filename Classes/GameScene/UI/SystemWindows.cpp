@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "GameScene/ActivitySys/ActivitySys.h"
 #include "engine/base/Log.h"
 #include "engine/base/Reset.h"
 
@@ -150,6 +151,7 @@ NpcDialogSlot::NpcDialogSlot() : WindowSlot<int>("qzCTaskContentWnd") {
 void SystemWindows::installAll() {
     // Each system installs its window here once its class is built, e.g.
     // TreasureMapLayer.install([](int priority, uint32_t goodsId) { return ...::create(priority, goodsId); });
+    ActivitySys.install([](eng::Size size, int priority) -> eng::Node* { return ::ActivitySys::create(size, priority); });
 }
 
 void SystemWindows::setRecording(bool on) { system_windows_detail::setRecording(on); }
