@@ -6,7 +6,9 @@
 //   0x0007 -> 0xF007 echoing t1, with its own t2 and t3 in microseconds
 //   0x0010 -> 0xF010 with the scenario's servers
 //   0x0014 -> 0xF014 with the scenario's result and the requested name
-//   0x0011, 0x0012 -> 0xF200 with the scenario's player record, then 0xF270 with its pet (if any)
+//   0x0011, 0x0012 -> 0xF200 with the scenario's player record, then 0xF270 with its pet (if any), then
+//                     what the world model pushes on entering the world (WorldModel.h)
+//   the bag and character requests -> the world model's answers (WorldModel.h)
 // Answers carry the request's sequence number and user id. It serves any number of clients, one
 // thread for all, until stopped.
 //
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "Scenario.h"
+#include "WorldModel.h"
 
 namespace standin_game {
 
@@ -77,11 +80,15 @@ private:
     // what: the answer in short, for the log.
     bool send(Link& link, uint16_t cmd, const void* records, int count, uint32_t stride, const field_desc_s* table,
               int n, uint32_t seq, uint32_t uid, const std::string& what);
-    bool sendBody(Link& link, uint16_t cmd, const std::vector<uint8_t>& body, uint32_t seq, uint32_t uid);
+    // With what, logged as an answer ("send ..."), else as a push.
+    bool sendBody(Link& link, uint16_t cmd, const std::vector<uint8_t>& body, uint32_t seq, uint32_t uid,
+                  const std::string& what = {});
+    bool sendAnswers(Link& link, const std::vector<Answer>& answers, uint32_t seq, uint32_t uid);
     uint64_t now();
     void note(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
     Scenario scenario_;
+    std::unique_ptr<WorldModel> model_;  // built from the scenario, changed only by the serving thread
     Log log_;
     std::vector<bool> fired_;
     int listen_ = -1;

@@ -13,6 +13,13 @@ public:
 
     ~qzCanOperateTipMgr() override = default;
 
+    // The bag holds an HP or MP potion (goods 93011-93013 or 93021-93023).
+    bool isHasUseDrug() const;
+    // Talent points are left and the player is above level 34.
+    bool isHasGiftStudy() const;
+    // The next meridian step is affordable (a cost that is not 0) and the player is above level 25.
+    bool isHasMeridianUpgrade() const;
+
 private:
     qzCanOperateTipMgr() = default;
 
