@@ -76,10 +76,11 @@ protected:
     }
 
     // --- the stand-in ---
-    // Links the connection to a stand-in of the scenario; requests carry user id 1234 and, from the
+    // Links the connection to a stand-in of the scenario (reading the bundled tables unless it names
+    // its data folder); requests carry user id 1234 and, from the
     // next one on, the send counter 7.
     void serve(standin_game::Scenario scenario = {}) {
-        scenario.data = GAME_SOURCE_DIR "/Resources";
+        if (scenario.data.empty()) scenario.data = GAME_SOURCE_DIR "/Resources";
         linkServer(std::move(scenario));
         ConnectionHandler::sharedConnectionHandler()->setUserID(kUser);
         store()->m_nPacketSeq = 7;
