@@ -37,9 +37,6 @@ constexpr field_desc_s kChooseRoleWireDesc[] = {FD(choose_role_wire_s, server_id
 // Texts in the log are cut short, on a character boundary.
 constexpr size_t kTextShown = 40;
 
-struct BufFree {
-    void operator()(buf_s* b) const { buf_free(b); }
-};
 
 template <size_t N>
 std::string text(const char (&field)[N]) {
@@ -49,14 +46,6 @@ std::string text(const char (&field)[N]) {
 
 std::string num(uint64_t v) { return std::to_string(v); }
 
-// Decodes the packet's body into the record; false when it is not a whole packet.
-template <class T, size_t N>
-bool decode(const uint8_t* packet, size_t length, const field_desc_s (&table)[N], T* out) {
-    std::unique_ptr<buf_s, BufFree> in(buf_calloc(static_cast<uint32_t>(length) + 1));
-    if (!in || buf_append(in.get(), packet, static_cast<uint32_t>(length)) < 0) return false;
-    *out = T{};
-    return depacket(in.get(), table, static_cast<int>(N), out) > 0;
-}
 
 }  // namespace
 
@@ -65,61 +54,61 @@ std::string describeRequest(uint16_t cmd, const uint8_t* packet, size_t length) 
     switch (cmd) {
         case 0x0001: {
             login_wire_s r;
-            if (!decode(packet, length, kLoginWireDesc, &r)) break;
+            if (!decodeWire(packet, length, kLoginWireDesc, &r)) break;
             return "user_id=" + num(r.user_id) + " token=" + (r.token[0] ? "***" : "") +
                    " relogin=" + num(r.relogin) + " server_id=" + num(r.server_id) + " channel=" + text(r.channel);
         }
         case 0x0007: {
             time_sync_s r;
-            if (!decode(packet, length, kTimeSyncDesc, &r)) break;
+            if (!decodeWire(packet, length, kTimeSyncDesc, &r)) break;
             return "t1=" + num(r.t1);
         }
         case 0x0010: {
             server_list_wire_s r;
-            if (!decode(packet, length, kServerListWireDesc, &r)) break;
+            if (!decodeWire(packet, length, kServerListWireDesc, &r)) break;
             return "user_id=" + num(r.user_id) + " channel=" + text(r.channel);
         }
         case 0x0011:
         case 0x0014: {
             role_base_wire_s r;
-            if (!decode(packet, length, kRoleBaseWireDesc, &r)) break;
+            if (!decodeWire(packet, length, kRoleBaseWireDesc, &r)) break;
             return "job=" + num(r.job) + " server_id=" + num(r.server_id) + " sex=" + num(r.sex) +
                    " name=" + text(r.name) + " user_id=" + num(r.user_id);
         }
         case 0x0012: {
             choose_role_wire_s r;
-            if (!decode(packet, length, kChooseRoleWireDesc, &r)) break;
+            if (!decodeWire(packet, length, kChooseRoleWireDesc, &r)) break;
             return "server_id=" + num(r.server_id) + " user_id=" + num(r.user_id);
         }
         case 0x0203: {
             bag_sort_wire_s r;
-            if (!decode(packet, length, kBagSortWireDesc, &r)) break;
+            if (!decodeWire(packet, length, kBagSortWireDesc, &r)) break;
             return "player_id=" + num(r.player_id);
         }
         case 0x0402: {
             use_prop_wire_s r;
-            if (!decode(packet, length, kUsePropWireDesc, &r)) break;
+            if (!decodeWire(packet, length, kUsePropWireDesc, &r)) break;
             return "goods=" + num(r.goods_id) + " player_id=" + num(r.player_id) + " cell=" + num(r.cell) +
                    " count=" + num(r.count);
         }
         case 0x0403: {
             sale_prop_wire_s r;
-            if (!decode(packet, length, kSalePropWireDesc, &r)) break;
+            if (!decodeWire(packet, length, kSalePropWireDesc, &r)) break;
             return "count=" + num(r.count) + " goods=" + num(r.goods_id) + " player_id=" + num(r.player_id);
         }
         case 0x0263: {
             talent_learn_wire_s r;
-            if (!decode(packet, length, kTalentLearnWireDesc, &r)) break;
+            if (!decodeWire(packet, length, kTalentLearnWireDesc, &r)) break;
             return "role_id=" + num(r.role_id) + " talent=" + num(r.talent_id);
         }
         case 0x0264: {
             talent_reset_wire_s r;
-            if (!decode(packet, length, kTalentResetWireDesc, &r)) break;
+            if (!decodeWire(packet, length, kTalentResetWireDesc, &r)) break;
             return "role_id=" + num(r.role_id);
         }
         case 0x0250: {
             acupoint_wire_s r;
-            if (!decode(packet, length, kAcupointWireDesc, &r)) break;
+            if (!decodeWire(packet, length, kAcupointWireDesc, &r)) break;
             return "operation=" + num(r.operation) + " role_id=" + num(r.role_id);
         }
         default:

@@ -228,6 +228,8 @@ void FigureSys::doGuideByID(int step) {
 
 void FigureSys::CloseFigureSys(eng::Ref*) {
     eng::RefPtr<FigureSys> keep(this);
+    // A window closed stays alive until the frame ends: it must not answer later posts.
+    eng::NotificationCenter::shared().removeAllObservers(this);
     SoundPlayer::sharedSoundPlayer()->playEffect(SoundPlayer::kCloseSound);
     m_pFigureL = nullptr;
     m_pAttribute = nullptr;

@@ -65,8 +65,7 @@ TEST_F(BagTest, ThePagesHoldTheOpenedCellsAndTheGoodsInTheirCells) {
     EXPECT_EQ(countOf(gem), "3");
     EXPECT_TRUE(bag->cellAt(2)->isCellEmpty());  // equipment takes no picture
     EXPECT_EQ(bag->cellAt(2)->icon(), nullptr);
-    for (int i = 0; i < bag->cellCount(); ++i)
-        if (i != 0 && i != 5 && i != 17) EXPECT_TRUE(bag->cellAt(i)->isCellEmpty()) << i;
+    for (int i = 0; i < bag->cellCount(); ++i) EXPECT_EQ(bag->cellAt(i)->isCellEmpty(), i != 0 && i != 5 && i != 17) << i;
 
     EXPECT_EQ(textOf(bag->silverLabel()), "4321");
     EXPECT_EQ(textOf(bag->yuanbaoLabel()), "88");
