@@ -34,6 +34,16 @@ struct choose_role_wire_s {
 };
 constexpr field_desc_s kChooseRoleWireDesc[] = {FD(choose_role_wire_s, server_id), FD(choose_role_wire_s, user_id)};
 
+// 0x0607: an object gathered (u32, then three u16).
+struct collect_wire_s {
+    uint32_t role_id;
+    uint16_t task_id;
+    uint16_t kind;
+    uint16_t object_id;
+};
+constexpr field_desc_s kCollectWireDesc[] = {FD(collect_wire_s, role_id), FD(collect_wire_s, task_id),
+                                             FD(collect_wire_s, kind), FD(collect_wire_s, object_id)};
+
 // Texts in the log are cut short, on a character boundary.
 constexpr size_t kTextShown = 40;
 
@@ -54,62 +64,88 @@ std::string describeRequest(uint16_t cmd, const uint8_t* packet, size_t length) 
     switch (cmd) {
         case 0x0001: {
             login_wire_s r;
-            if (!decodeWire(packet, length, kLoginWireDesc, &r)) break;
+            if (!decode(packet, length, kLoginWireDesc, &r)) break;
             return "user_id=" + num(r.user_id) + " token=" + (r.token[0] ? "***" : "") +
                    " relogin=" + num(r.relogin) + " server_id=" + num(r.server_id) + " channel=" + text(r.channel);
         }
         case 0x0007: {
             time_sync_s r;
-            if (!decodeWire(packet, length, kTimeSyncDesc, &r)) break;
+            if (!decode(packet, length, kTimeSyncDesc, &r)) break;
             return "t1=" + num(r.t1);
         }
         case 0x0010: {
             server_list_wire_s r;
-            if (!decodeWire(packet, length, kServerListWireDesc, &r)) break;
+            if (!decode(packet, length, kServerListWireDesc, &r)) break;
             return "user_id=" + num(r.user_id) + " channel=" + text(r.channel);
         }
         case 0x0011:
         case 0x0014: {
             role_base_wire_s r;
-            if (!decodeWire(packet, length, kRoleBaseWireDesc, &r)) break;
+            if (!decode(packet, length, kRoleBaseWireDesc, &r)) break;
             return "job=" + num(r.job) + " server_id=" + num(r.server_id) + " sex=" + num(r.sex) +
                    " name=" + text(r.name) + " user_id=" + num(r.user_id);
         }
         case 0x0012: {
             choose_role_wire_s r;
-            if (!decodeWire(packet, length, kChooseRoleWireDesc, &r)) break;
+            if (!decode(packet, length, kChooseRoleWireDesc, &r)) break;
             return "server_id=" + num(r.server_id) + " user_id=" + num(r.user_id);
         }
         case 0x0203: {
             bag_sort_wire_s r;
-            if (!decodeWire(packet, length, kBagSortWireDesc, &r)) break;
+            if (!decode(packet, length, kBagSortWireDesc, &r)) break;
             return "player_id=" + num(r.player_id);
         }
         case 0x0402: {
             use_prop_wire_s r;
-            if (!decodeWire(packet, length, kUsePropWireDesc, &r)) break;
+            if (!decode(packet, length, kUsePropWireDesc, &r)) break;
             return "goods=" + num(r.goods_id) + " player_id=" + num(r.player_id) + " cell=" + num(r.cell) +
                    " count=" + num(r.count);
         }
         case 0x0403: {
             sale_prop_wire_s r;
-            if (!decodeWire(packet, length, kSalePropWireDesc, &r)) break;
+            if (!decode(packet, length, kSalePropWireDesc, &r)) break;
             return "count=" + num(r.count) + " goods=" + num(r.goods_id) + " player_id=" + num(r.player_id);
         }
         case 0x0263: {
             talent_learn_wire_s r;
-            if (!decodeWire(packet, length, kTalentLearnWireDesc, &r)) break;
+            if (!decode(packet, length, kTalentLearnWireDesc, &r)) break;
             return "role_id=" + num(r.role_id) + " talent=" + num(r.talent_id);
         }
         case 0x0264: {
             talent_reset_wire_s r;
-            if (!decodeWire(packet, length, kTalentResetWireDesc, &r)) break;
+            if (!decode(packet, length, kTalentResetWireDesc, &r)) break;
             return "role_id=" + num(r.role_id);
         }
         case 0x0250: {
             acupoint_wire_s r;
-            if (!decodeWire(packet, length, kAcupointWireDesc, &r)) break;
+            if (!decode(packet, length, kAcupointWireDesc, &r)) break;
             return "operation=" + num(r.operation) + " role_id=" + num(r.role_id);
+        }
+        case 0x0500: {
+            replace_map_wire_s r;
+            if (!decode(packet, length, kReplaceMapWireDesc, &r)) break;
+            return "x=" + num(r.x) + " y=" + num(r.y) + " role_id=" + num(r.role_id) + " map_id=" + num(r.map_id);
+        }
+        case 0x0507: {
+            arena_enter_wire_s r;
+            if (!decode(packet, length, kArenaEnterWireDesc, &r)) break;
+            return "role_id=" + num(r.role_id) + " opponent=" + num(r.opponent_id) + " map_id=" + num(r.map_id);
+        }
+        case 0x0509: {
+            game_copy_enter_wire_s r;
+            if (!decode(packet, length, kGameCopyEnterWireDesc, &r)) break;
+            return "role_id=" + num(r.role_id) + " map_id=" + num(r.map_id) + " x=" + num(r.x) + " y=" + num(r.y);
+        }
+        case 0x0511: {
+            beast_ground_wire_s r;
+            if (!decode(packet, length, kBeastGroundWireDesc, &r)) break;
+            return "map_id=" + num(r.map_id) + " gang_id=" + num(r.gang_id);
+        }
+        case 0x0607: {
+            collect_wire_s r;
+            if (!decode(packet, length, kCollectWireDesc, &r)) break;
+            return "role_id=" + num(r.role_id) + " task_id=" + num(r.task_id) + " kind=" + num(r.kind) +
+                   " object_id=" + num(r.object_id);
         }
         default:
             break;

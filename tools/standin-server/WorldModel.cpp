@@ -11,14 +11,12 @@
 #include "Common/packet.h"
 #include "Common/records/equip.h"
 #include "Common/records/player.h"
+#include "Describe.h"
 
 namespace standin_game {
 
 namespace {
 
-struct BufFree {
-    void operator()(buf_s* b) const { buf_free(b); }
-};
 using BufPtr = std::unique_ptr<buf_s, BufFree>;
 
 std::string num(uint64_t v) { return std::to_string(v); }
@@ -54,12 +52,6 @@ constexpr uint16_t kTopCycle = 108;
 constexpr uint16_t kComplete = 109;
 
 }  // namespace
-
-bool decodeWire(const uint8_t* packet, size_t length, const field_desc_s* table, int fields, void* out) {
-    BufPtr in(buf_calloc(static_cast<uint32_t>(length) + 1));
-    if (!in || buf_append(in.get(), packet, static_cast<uint32_t>(length)) < 0) return false;
-    return depacket(in.get(), table, fields, out) > 0;
-}
 
 WorldModel::WorldModel(const Scenario& scenario) : world_(scenario.world) {
     if (scenario.data.empty()) return;
@@ -161,7 +153,7 @@ std::vector<Answer> WorldModel::answer(uint16_t cmd, const uint8_t* packet, size
     switch (cmd) {
         case 0x0203: {
             bag_sort_wire_s req;
-            if (!decodeWire(packet, length, kBagSortWireDesc, &req)) return {};
+            if (!decode(packet, length, kBagSortWireDesc, &req)) return {};
             if (!failing(cmd)) {
                 std::stable_sort(world_.bag.begin(), world_.bag.end(),
                                  [](const bag_goods_s& a, const bag_goods_s& b) { return a.goods_id < b.goods_id; });
@@ -171,27 +163,27 @@ std::vector<Answer> WorldModel::answer(uint16_t cmd, const uint8_t* packet, size
         }
         case 0x0402: {
             use_prop_wire_s req;
-            if (!decodeWire(packet, length, kUsePropWireDesc, &req) || failing(cmd)) return {};
+            if (!decode(packet, length, kUsePropWireDesc, &req) || failing(cmd)) return {};
             return use(req, *player);
         }
         case 0x0403: {
             sale_prop_wire_s req;
-            if (!decodeWire(packet, length, kSalePropWireDesc, &req)) return {};
+            if (!decode(packet, length, kSalePropWireDesc, &req)) return {};
             return sell(req, player);
         }
         case 0x0263: {
             talent_learn_wire_s req;
-            if (!decodeWire(packet, length, kTalentLearnWireDesc, &req)) return {};
+            if (!decode(packet, length, kTalentLearnWireDesc, &req)) return {};
             return learn(req, *player);
         }
         case 0x0264: {
             talent_reset_wire_s req;
-            if (!decodeWire(packet, length, kTalentResetWireDesc, &req)) return {};
+            if (!decode(packet, length, kTalentResetWireDesc, &req)) return {};
             return reset();
         }
         case 0x0250: {
             acupoint_wire_s req;
-            if (!decodeWire(packet, length, kAcupointWireDesc, &req)) return {};
+            if (!decode(packet, length, kAcupointWireDesc, &req)) return {};
             return meridian(req, player);
         }
         default: return {};

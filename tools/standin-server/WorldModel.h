@@ -63,14 +63,6 @@ struct acupoint_wire_s {
 };
 inline constexpr field_desc_s kAcupointWireDesc[] = {FD(acupoint_wire_s, operation), FD(acupoint_wire_s, role_id)};
 
-// Decodes a request packet (its header included) into the record; false when it is not a whole packet.
-bool decodeWire(const uint8_t* packet, size_t length, const field_desc_s* table, int fields, void* out);
-template <class T, size_t N>
-bool decodeWire(const uint8_t* packet, size_t length, const field_desc_s (&table)[N], T* out) {
-    *out = T{};
-    return decodeWire(packet, length, table, static_cast<int>(N), out);
-}
-
 // One packet to send: its command, its encoded body and what the log says of it.
 struct Answer {
     uint16_t cmd = 0;

@@ -9,6 +9,7 @@
 
 #include <array>
 
+#include "GameScene/UI/SystemWindows.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Layer.h"
 
@@ -22,7 +23,7 @@ class MenuItemSprite;
 class Sprite;
 }  // namespace eng
 
-class FigureSys : public eng::Layer {
+class FigureSys : public eng::Layer, public window_hooks::GuideStep {
 public:
     enum Tab { kProperty = 0, kBag = 1, kTalent = 2, kMeridian = 3, kTabCount = 4 };
     static constexpr int kTalentTag = 12;
@@ -42,7 +43,8 @@ public:
     void ShowIndexLayer(const eng::NotificationPayload& payload);
     bool isFunctionOpen(int tag);
     void updateCanOperateTip();
-    virtual void doGuideByID(int step);
+    // 1 the meridian tab (through its gate), 2 one cultivation of the meridian panel, 3 close.
+    void doGuideByID(int step) override;
     void CloseFigureSys(eng::Ref* sender = nullptr);
     void ShowUniformTips(const char* text, int value);
 

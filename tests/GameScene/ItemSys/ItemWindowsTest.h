@@ -27,6 +27,70 @@ using Bytes = std::vector<uint8_t>;
 constexpr uint32_t kRole = 1001;
 constexpr uint32_t kUser = 1234;
 
+// Every picture these windows load, and the icons of the sample goods, equipment and talents, by size.
+inline void registerWindowPictures() {
+    GlobalDataMgr* store = GlobalDataMgr::sharedGlobalDataMgr();
+    auto& cache = eng::TextureCache::shared();
+    struct P {
+        const char* name;
+        int w, h;
+    };
+    const P pictures[] = {
+        {"scene/bagsys/s_bag_bg.png", 320, 330},          {"scene/bagsys/s_bagsys_btn_page.png", 12, 12},
+        {"scene/bagsys/s_bagsys_btn_light.png", 14, 14},   {"ui/public/ui_public_icon_bg.png", 76, 70},
+        {"scene/bagsys/scene_bag_bg_money.png", 200, 30},  {"scene/bagsys/scene_bag_silver.png", 24, 24},
+        {"ui/public/ui_icon_yuanbao_b.png", 26, 26},        {"scene/bagsys/s_bag_btn_sort.png", 60, 40},
+        {"scene/bagsys/s_bag_bg_prop_tips.png", 266, 387}, {"scene/bagsys/s_bag_line.png", 230, 2},
+        {"ui/public/tips_icon_dis_sale.png", 60, 60},       {"ui/public/ui_btn_close.png", 40, 40},
+        {"scene/bagsys/s_bag_star_bg.png", 16, 16},         {"scene/bagsys/s_bag_star.png", 15, 15},
+        {"scene/bagsys/s_bag_hole.png", 30, 30},            {"scene/bagsys/s_bag_hole_bg.png", 31, 31},
+        {"ui/public/tips_btn_qh.png", 60, 50},              {"ui/public/tips_btn_jl.png", 60, 50},
+        {"ui/public/tips_btn_sy.png", 60, 50},              {"ui/public/tips_btn_xq.png", 60, 50},
+        {"ui/public/tips_btn_hc.png", 60, 50},              {"ui/public/tips_btn_cs.png", 60, 50},
+        {"ui/public/ui_bg_sale.png", 319, 243},             {"ui/public/ui_bg_saleNum.png", 80, 36},
+        {"ui/public/ui_btn_minus.png", 40, 40},             {"ui/public/ui_btn_plus.png", 41, 40},
+        {"ui/public/ui_btn_max.png", 60, 40},               {"ui/public/ui_btn_blue2.png", 100, 44},
+        {"ui/public/ui_btn_red2.png", 101, 44},             {"ui/public/ui_bg_warningBg.png", 324, 41},
+        {"ui/FigureSys/player_name_bg.png", 200, 60},       {"ui/FigureSys/ui_bg_tuteng.png", 180, 220},
+        {"ui/public/ui_frame_green.png", 64, 64},           {"ui/FigureSys/sign_bg.png", 320, 140},
+        {"ui/FigureSys/base_bg.png", 320, 75},              {"ui/FigureSys/pro_bg.png", 185, 20},
+        {"ui/FigureSys/red_pro.png", 185, 18},              {"ui/FigureSys/blue_pro.png", 185, 18},
+        {"ui/public/ui_public_window_bg.png", 726, 470},    {"ui/public/ui_bg_divider.png", 6, 400},
+        {"ui/public/ui_label_btn_n.png", 100, 40},          {"ui/public/ui_label_btn_t.png", 102, 42},
+        {"ui/UILayer/ui_window_layer_btn_tip_icon.png", 16, 16},
+        {"scene/talentSys/s_talentSys_talentlistBg.png", 200, 360},
+        {"ui/public/ui_btn_shortBlue.png", 110, 44},        {"scene/talentSys/s_talentSys_selected.png", 66, 66},
+        {"scene/talentSys/s_talentSys_msgBg.png", 230, 300},
+        {"scene/talentSys/s_talentSys_detailBgDivider.png", 220, 2},
+        {"scene/equipsys/s_equip_bg_upArrow.png", 20, 20},  {"scene/talentSys/s_talentSys_solitary.png", 90, 20},
+        {"scene/talentSys/s_talentSys_daisy.png", 90, 20},  {"scene/talentSys/s_talentSys_6arrow.png", 10, 30},
+        {"scene/talentSys/s_talentSys_1arrow.png", 10, 30}, {"scene/talentSys/s_talentSys_2arrow.png", 30, 30},
+        {"ui/VesselSys/left_bg.png", 300, 400},             {"ui/VesselSys/gray_icon.png", 40, 40},
+        {"ui/VesselSys/red_icon.png", 40, 40},              {"ui/VesselSys/blue_icon.png", 40, 40},
+        {"ui/VesselSys/progress_bg.png", 300, 80},          {"ui/VesselSys/award_attr_bg.png", 320, 160},
+        {"ui/VesselSys/cultivation_bg.png", 300, 40},       {"ui/VesselSys/cultivate_btn.png", 120, 50},
+    };
+    for (const P& p : pictures) cache.registerPictureSize(p.name, p.w, p.h);
+    for (int i = 0; i < 10; ++i)
+        cache.registerPictureSize("ui/FigureSys/equip_cell_bg_" + std::to_string(i) + ".png", 70, 70);
+    const csv_s* goods = store->getGoodTable();
+    for (uint32_t row = kCsvFirstDataRow; goods && row < goods->rows; ++row)
+        cache.registerPictureSize(std::string("icon/") + csv_text_f(goods, static_cast<int>(row), "prop_icon", ""), 50,
+                                  50);
+    const csv_s* equipment = store->getEquipBaseNewTable();
+    for (uint32_t row = kCsvFirstDataRow; equipment && row < equipment->rows; ++row)
+        cache.registerPictureSize(
+            std::string("icon/") + csv_text_f(equipment, static_cast<int>(row), "equip_icon", "") + ".png", 56, 56);
+    for (const csv_s* talents : {store->getTalentHuaShanTable(), store->getTalentRiYueTable()})
+        for (uint32_t row = kCsvFirstDataRow; talents && row < talents->rows; ++row) {
+            const std::string icon = csv_text_f(talents, static_cast<int>(row), "tianf_icon", "");
+            cache.registerPictureSize("icon/" + icon + ".png", 60, 60);
+            cache.registerPictureSize("icon/hui_" + icon + ".png", 60, 60);
+            cache.registerPictureSize(std::string("icon/") + csv_data(talents, static_cast<int>(row), 10) + ".png", 70,
+                                      70);
+        }
+}
+
 class ItemWindowsTest : public world_test::WorldTest {
 protected:
     void SetUp() override {
@@ -165,67 +229,6 @@ protected:
         return s && s->texture() ? s->texture()->key() : std::string();
     }
 
-    static void registerWindowPictures() {
-        auto& cache = eng::TextureCache::shared();
-        struct P {
-            const char* name;
-            int w, h;
-        };
-        const P pictures[] = {
-            {"scene/bagsys/s_bag_bg.png", 320, 330},          {"scene/bagsys/s_bagsys_btn_page.png", 12, 12},
-            {"scene/bagsys/s_bagsys_btn_light.png", 14, 14},   {"ui/public/ui_public_icon_bg.png", 76, 70},
-            {"scene/bagsys/scene_bag_bg_money.png", 200, 30},  {"scene/bagsys/scene_bag_silver.png", 24, 24},
-            {"ui/public/ui_icon_yuanbao_b.png", 26, 26},        {"scene/bagsys/s_bag_btn_sort.png", 60, 40},
-            {"scene/bagsys/s_bag_bg_prop_tips.png", 266, 387}, {"scene/bagsys/s_bag_line.png", 230, 2},
-            {"ui/public/tips_icon_dis_sale.png", 60, 60},       {"ui/public/ui_btn_close.png", 40, 40},
-            {"scene/bagsys/s_bag_star_bg.png", 16, 16},         {"scene/bagsys/s_bag_star.png", 15, 15},
-            {"scene/bagsys/s_bag_hole.png", 30, 30},            {"scene/bagsys/s_bag_hole_bg.png", 31, 31},
-            {"ui/public/tips_btn_qh.png", 60, 50},              {"ui/public/tips_btn_jl.png", 60, 50},
-            {"ui/public/tips_btn_sy.png", 60, 50},              {"ui/public/tips_btn_xq.png", 60, 50},
-            {"ui/public/tips_btn_hc.png", 60, 50},              {"ui/public/tips_btn_cs.png", 60, 50},
-            {"ui/public/ui_bg_sale.png", 319, 243},             {"ui/public/ui_bg_saleNum.png", 80, 36},
-            {"ui/public/ui_btn_minus.png", 40, 40},             {"ui/public/ui_btn_plus.png", 41, 40},
-            {"ui/public/ui_btn_max.png", 60, 40},               {"ui/public/ui_btn_blue2.png", 100, 44},
-            {"ui/public/ui_btn_red2.png", 101, 44},             {"ui/public/ui_bg_warningBg.png", 324, 41},
-            {"ui/FigureSys/player_name_bg.png", 200, 60},       {"ui/FigureSys/ui_bg_tuteng.png", 180, 220},
-            {"ui/public/ui_frame_green.png", 64, 64},           {"ui/FigureSys/sign_bg.png", 320, 140},
-            {"ui/FigureSys/base_bg.png", 320, 75},              {"ui/FigureSys/pro_bg.png", 185, 20},
-            {"ui/FigureSys/red_pro.png", 185, 18},              {"ui/FigureSys/blue_pro.png", 185, 18},
-            {"ui/public/ui_public_window_bg.png", 726, 470},    {"ui/public/ui_bg_divider.png", 6, 400},
-            {"ui/public/ui_label_btn_n.png", 100, 40},          {"ui/public/ui_label_btn_t.png", 102, 42},
-            {"ui/UILayer/ui_window_layer_btn_tip_icon.png", 16, 16},
-            {"scene/talentSys/s_talentSys_talentlistBg.png", 200, 360},
-            {"ui/public/ui_btn_shortBlue.png", 110, 44},        {"scene/talentSys/s_talentSys_selected.png", 66, 66},
-            {"scene/talentSys/s_talentSys_msgBg.png", 230, 300},
-            {"scene/talentSys/s_talentSys_detailBgDivider.png", 220, 2},
-            {"scene/equipsys/s_equip_bg_upArrow.png", 20, 20},  {"scene/talentSys/s_talentSys_solitary.png", 90, 20},
-            {"scene/talentSys/s_talentSys_daisy.png", 90, 20},  {"scene/talentSys/s_talentSys_6arrow.png", 10, 30},
-            {"scene/talentSys/s_talentSys_1arrow.png", 10, 30}, {"scene/talentSys/s_talentSys_2arrow.png", 30, 30},
-            {"ui/VesselSys/left_bg.png", 300, 400},             {"ui/VesselSys/gray_icon.png", 40, 40},
-            {"ui/VesselSys/red_icon.png", 40, 40},              {"ui/VesselSys/blue_icon.png", 40, 40},
-            {"ui/VesselSys/progress_bg.png", 300, 80},          {"ui/VesselSys/award_attr_bg.png", 320, 160},
-            {"ui/VesselSys/cultivation_bg.png", 300, 40},       {"ui/VesselSys/cultivate_btn.png", 120, 50},
-        };
-        for (const P& p : pictures) cache.registerPictureSize(p.name, p.w, p.h);
-        for (int i = 0; i < 10; ++i)
-            cache.registerPictureSize("ui/FigureSys/equip_cell_bg_" + std::to_string(i) + ".png", 70, 70);
-        const csv_s* goods = store()->getGoodTable();
-        for (uint32_t row = kCsvFirstDataRow; goods && row < goods->rows; ++row)
-            cache.registerPictureSize(std::string("icon/") + csv_text_f(goods, static_cast<int>(row), "prop_icon", ""), 50,
-                                      50);
-        const csv_s* equipment = store()->getEquipBaseNewTable();
-        for (uint32_t row = kCsvFirstDataRow; equipment && row < equipment->rows; ++row)
-            cache.registerPictureSize(
-                std::string("icon/") + csv_text_f(equipment, static_cast<int>(row), "equip_icon", "") + ".png", 56, 56);
-        for (const csv_s* talents : {store()->getTalentHuaShanTable(), store()->getTalentRiYueTable()})
-            for (uint32_t row = kCsvFirstDataRow; talents && row < talents->rows; ++row) {
-                const std::string icon = csv_text_f(talents, static_cast<int>(row), "tianf_icon", "");
-                cache.registerPictureSize("icon/" + icon + ".png", 60, 60);
-                cache.registerPictureSize("icon/hui_" + icon + ".png", 60, 60);
-                cache.registerPictureSize(std::string("icon/") + csv_data(talents, static_cast<int>(row), 10) + ".png", 70,
-                                          70);
-            }
-    }
 
 private:
     static void collectTexts(const eng::Node* n, std::vector<std::string>* out) {

@@ -66,7 +66,7 @@ protected:
         std::ofstream(path) << out.str();
         addRows("csv/propbase.csv", "");
         me()->role_id = item_windows_test::kRole;
-        registerWindowPictures();
+        item_windows_test::registerWindowPictures();
     }
     eng::Node* host = nullptr;
 };

@@ -64,7 +64,7 @@ protected:
         addRows("csv/propbase.csv", goods);
         me()->role_id = item_windows_test::kRole;
         me()->job = 1;
-        registerWindowPictures();
+        item_windows_test::registerWindowPictures();
     }
     eng::Node* host = nullptr;
 };

@@ -33,7 +33,7 @@ protected:
             rows += std::to_string(13000 + slot) + ",试验" + std::to_string(slot) + ",sy" + std::to_string(slot) +
                     ",sy.png,2,1," + std::to_string(slot) + ",0,2,0,1,1,1,1,1,1,1,1,1,1,1,5,10,20\n";
         addRows("csv/equipBase_new.csv", rows);
-        registerWindowPictures();
+        item_windows_test::registerWindowPictures();
         store()->getEquipVec()->clear();
     }
 };
