@@ -11,9 +11,6 @@
 
 class HudSceneHooks : public eng::Ref {
 public:
-    static constexpr const char* kFirstEntrySetting = "has_first_enter_game";
-    static constexpr int kOpeningDue = 2;
-    static constexpr int kOpeningSeen = 1;
     static constexpr int kOpeningZ = 100;
     static constexpr int kStoryZ = 205;
     static constexpr int kGuideSceneZ = 251;
