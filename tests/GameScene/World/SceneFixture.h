@@ -50,7 +50,7 @@ protected:
         registerFrames("test/buff_red", "buff_ani_red_%02d.png", 1, 4);
         auto& pictures = eng::TextureCache::shared();
         pictures.registerPictureSize(CutScene::kShadowPicture, 80, 30);
-        pictures.registerPictureSize(CutScene::kLetterboxPicture, 800, 60);
+        pictures.registerPictureSize(CutScene::kLetterboxPicture, 700, 60);
         pictures.registerPictureSize(CutScene::kSkipPicture, 100, 40);
         for (const char* card : {"haha", "kanzhao", "laozei", "shifu", "hundan", "kewu"})
             pictures.registerPictureSize(std::string("scene/cutScene/s_openning_card") + card + ".png",

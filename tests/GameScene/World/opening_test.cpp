@@ -133,7 +133,10 @@ TEST_F(OpeningTest, TheFirstEntryBuildsTheStage) {
 
     int bars = 0;
     for (eng::Node* n : op->children())
-        if (auto* s = dynamic_cast<eng::Sprite*>(n); s && s->texture() && s->texture()->key() == CutScene::kLetterboxPicture) ++bars;
+        if (auto* s = dynamic_cast<eng::Sprite*>(n); s && s->texture() && s->texture()->key() == CutScene::kLetterboxPicture) {
+            ++bars;
+            EXPECT_FLOAT_EQ(s->scaleX(), 800.0f / 700);  // stretched to the visible width
+        }
     EXPECT_EQ(bars, 2);
     seconds(0.6);
     EXPECT_TRUE(hasLine(op, 0));
