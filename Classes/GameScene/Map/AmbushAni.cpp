@@ -140,14 +140,7 @@ void AmbushAni::playerFightBack() {
 
 void AmbushAni::runXuanYunBuff(eng::Node* unit) {
     if (!unit) return;
-    std::vector<eng::SpriteFrame*> frames;
-    for (int i = 0; i <= 9; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "a_xuanyun_%d.png", i);
-        eng::SpriteFrame* frame = eng::SpriteFrameCache::shared().spriteFrameByName(name);
-        if (!frame) break;
-        frames.push_back(frame);
-    }
+    std::vector<eng::SpriteFrame*> frames = gatherFrames("a_xuanyun_", "%d.png", 0, 9);
     if (frames.empty()) return;
     eng::Sprite* stun = eng::Sprite::createWithSpriteFrame(frames.front());
     stun->setAnchorPoint({0.5f, -0.2f});

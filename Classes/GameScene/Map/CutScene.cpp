@@ -222,11 +222,16 @@ std::string CutScene::findNpcAniFramesNameById(int id) const {
 }
 
 std::vector<eng::SpriteFrame*> CutScene::gatherFrames(std::string_view prefix, int max) {
+    return gatherFrames(prefix, "%02d.png", 1, max);
+}
+
+std::vector<eng::SpriteFrame*> CutScene::gatherFrames(std::string_view prefix, const char* numberFormat, int first,
+                                                      int last) {
     std::vector<eng::SpriteFrame*> frames;
     eng::SpriteFrameCache& cache = eng::SpriteFrameCache::shared();
-    for (int i = 1; i <= max; ++i) {
+    for (int i = first; i <= last; ++i) {
         char number[16];
-        std::snprintf(number, sizeof number, "%02d.png", i);
+        std::snprintf(number, sizeof number, numberFormat, i);
         eng::SpriteFrame* f = cache.spriteFrameByName(std::string(prefix) + number);
         if (!f) break;
         frames.push_back(f);

@@ -57,6 +57,10 @@ public:
     std::string findNpcAniFramesNameById(int id) const;
     // The frames prefix + "01.png", "02.png", ... up to the first missing one or `max`.
     static std::vector<eng::SpriteFrame*> gatherFrames(std::string_view prefix, int max);
+    // The frames prefix + number formatted by `numberFormat` ("%02d.png", "%d.png") from `first` to
+    // `last`, up to the first missing one.
+    static std::vector<eng::SpriteFrame*> gatherFrames(std::string_view prefix, const char* numberFormat, int first,
+                                                       int last);
 
     // --- set-up ---
     void InitMapSprite(float width, float height, std::string_view resource, eng::Node* mapPicture);

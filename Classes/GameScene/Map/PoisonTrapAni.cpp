@@ -71,14 +71,7 @@ void PoisonTrapAni::runSkillPoisonTrapAni(const std::string& xy) {
     float f[2];
     eng::Node* map = mapPicture();
     if (!map || !parseArgs(xy, f, 2)) return;
-    std::vector<eng::SpriteFrame*> frames;
-    for (int i = 30; i <= 100; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "a_duyan_%02d.png", i);
-        eng::SpriteFrame* frame = eng::SpriteFrameCache::shared().spriteFrameByName(name);
-        if (!frame) break;
-        frames.push_back(frame);
-    }
+    std::vector<eng::SpriteFrame*> frames = gatherFrames("a_duyan_", "%02d.png", 30, 100);
     if (frames.empty()) return;
     eng::Sprite* poison = eng::Sprite::createWithSpriteFrame(frames.front());
     poison->setAnchorPoint({0.6f, 0.4f});

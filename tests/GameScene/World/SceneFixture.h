@@ -1,7 +1,7 @@
 #pragma once
-// Fixture of the scripted scenes: the world fixture with the cast's frames in every action and
-// direction, the effect frames and pictures the scenes use registered by size, a HUD stand-in in the
-// running scene, the setting of the first entry, and helpers that find what a scene shows.
+// Fixture of the scripted scenes: the HUD fixture with the cast's frames in every action and
+// direction, the effect frames and pictures the scenes use registered by size, the HUD in the running
+// scene, the opening due, and helpers that find what a scene shows.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "GameScene/Map/CutScene.h"
-#include "GameScene/UI/HudStandIn.h"
+#include "GameScene/HUD/HudTest.h"
 #include "engine/platform/Settings.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/text/TextLabel.h"
@@ -22,10 +22,10 @@ namespace scene_test {
 
 constexpr eng::Size kCardSize{300, 200};
 
-class SceneTest : public world_test::WorldTest {
+class SceneTest : public hud_test::HudTest {
 protected:
     void SetUp() override {
-        WorldTest::SetUp();
+        HudTest::SetUp();
         registerSceneFrames();
         eng::Settings::shared().setInt("has_first_enter_game", 2);
     }
@@ -57,14 +57,8 @@ protected:
                                          static_cast<int>(kCardSize.width), static_cast<int>(kCardSize.height));
     }
 
-    // A HUD stand-in in the running scene, as the world root adds it.
-    HudStandIn* hud() {
-        if (!hud_) {
-            hud_ = HudStandIn::create(director().winSize(), -2);
-            director().runningScene()->addChild(hud_.get(), 1);
-        }
-        return hud_.get();
-    }
+    // The HUD in the running scene, built on first use.
+    UILayer* hud() { return HudTest::hud() ? HudTest::hud() : makeHud(); }
     template <class T>
     T* childOf(const eng::Node* parent) const {
         for (eng::Node* n : parent->children())
@@ -121,7 +115,6 @@ protected:
     // Time passes in whole frames.
     static void seconds(double s) { advance(static_cast<int64_t>(s * 1e6 + 0.5)); }
 
-    eng::RefPtr<HudStandIn> hud_;
 };
 
 }  // namespace scene_test

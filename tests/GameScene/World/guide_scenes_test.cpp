@@ -23,7 +23,6 @@ protected:
     void SetUp() override {
         SceneTest::SetUp();
         registerFrames("test/poison", "a_duyan_%02d.png", 30, 35);
-        hud();
     }
     static void award(int taskId) {
         eng::NotificationCenter::shared().post("wm_task_award_notice", eng::NotificationPayload::ofInt(taskId));
@@ -38,6 +37,7 @@ protected:
 };
 
 TEST_F(GuideScenesTest, TheHudPlaysTheScenesOfTheirGuideSteps) {
+    hud();
     for (int id : {17000, 17007, 17010, 1203}) award(id);
     EXPECT_EQ(childOf<CutScene>(hud()), nullptr);
     EXPECT_EQ(childOf<TransparentLayer>(hud()), nullptr);
@@ -58,6 +58,7 @@ TEST_F(GuideScenesTest, TheHudPlaysTheScenesOfTheirGuideSteps) {
 }
 
 TEST_F(GuideScenesTest, ThePlotSceneTeleportsItsCastInAndTalks) {
+    hud();
     eng::SpriteFrameCache::shared().addTestSheet("animation/cutScene/tm002.plist", "test/tm.png", {{"tm_01.png", {10, 10}}});
     award(17005);
     PlotAni* plot = scene<PlotAni>();
@@ -125,6 +126,7 @@ TEST_F(GuideScenesTest, ThePlotSceneTeleportsItsCastInAndTalks) {
 }
 
 TEST_F(GuideScenesTest, ThePoisonSceneLaysItsTrapsAndEndsOnTheTapAfterItsLine) {
+    hud();
     award(17012);
     PoisonTrapAni* p = scene<PoisonTrapAni>();
     ASSERT_NE(p, nullptr);
@@ -159,6 +161,7 @@ TEST_F(GuideScenesTest, ThePoisonSceneLaysItsTrapsAndEndsOnTheTapAfterItsLine) {
 }
 
 TEST_F(GuideScenesTest, TheSkipButtonEndsThePoisonSceneAtOnce) {
+    hud();
     award(17012);
     PoisonTrapAni* p = scene<PoisonTrapAni>();
     ASSERT_NE(p, nullptr);
@@ -176,12 +179,9 @@ TEST_F(GuideScenesTest, TheSkipButtonEndsThePoisonSceneAtOnce) {
 
 TEST_F(GuideScenesTest, AMapWithoutItsResourceStillPlaysTheScene) {
     replaceRow("csv/MapInfo.csv", "520001,梨花村,3780,1140,lihuacun,", "520001,梨花村,3780,1140,,");
-    hud_.reset();
-    director().runningScene()->removeAllChildren();
-    hud();
-    award(17005);
-    PlotAni* plot = scene<PlotAni>();
+    PlotAni* plot = PlotAni::create();
     ASSERT_NE(plot, nullptr);
+    director().runningScene()->addChild(plot, 251);
     eng::WeakHandle<PlotAni> weak(plot);
     seconds(4.2);
     EXPECT_TRUE(hasLabels(plot));

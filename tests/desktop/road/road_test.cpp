@@ -1,6 +1,7 @@
 // The road a person takes on the desktop: the client program plays desktop/scripts/login.script
 // against the two stand-in programs on 127.0.0.1, as `./dev run --seconds 0 --script ...` does, and
-// the stand-in game server's log shows the world's requests.
+// the stand-in game server's log shows the world's requests; on its fresh data folder the opening
+// plays first and is skipped.
 
 #include <gtest/gtest.h>
 
@@ -66,8 +67,8 @@ public:
         }
         return -1;
     }
-    std::string output() const {
-        std::ifstream in(out_);
+    std::string output(const char* suffix = "") const {
+        std::ifstream in(out_ + suffix);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
@@ -104,6 +105,15 @@ TEST(DesktopRoad, TheLoginScriptEntersTheWorldAndWalks) {
     const size_t path = log.find("recv 0x0505 ", enter);
     ASSERT_NE(path, std::string::npos) << log;
     EXPECT_NE(log.find("recv 0x0506 ", path), std::string::npos) << log;
+
+    // The fresh data folder played the opening; its hand-over showed the player and stored that it was seen.
+    const std::string said = client.output() + client.output(".err");
+    EXPECT_NE(said.find("in openningAni init()"), std::string::npos);
+    EXPECT_NE(said.find("run tp ani"), std::string::npos);
+    std::ifstream settings(dir.str() + "data/settings.dat");
+    std::stringstream stored;
+    stored << settings.rdbuf();
+    EXPECT_NE(stored.str().find("has_first_enter_game\t1\n"), std::string::npos) << stored.str();
 }
 
 }  // namespace
