@@ -116,4 +116,32 @@ TEST(DesktopRoad, TheLoginScriptEntersTheWorldAndWalks) {
     EXPECT_NE(stored.str().find("has_first_enter_game\t1\n"), std::string::npos) << stored.str();
 }
 
+TEST(DesktopRoad, TheWorldScriptShowsTheStandInsWorldAndSteersWithTheJoystick) {
+    testing_support::TempDir dir;
+    const std::string src = GAME_SOURCE_DIR;
+    Program game({STANDIN_SERVER_PATH, "--port", "0", "--scenario", src + "/tools/standin-server/default.scenario"},
+                 dir.str() + "standin-server.log");
+    Program web({STANDIN_WEB_PATH, "--port", "0", "--root", src + "/Resources"}, dir.str() + "standin-web.log");
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(web.started());
+    const std::string gamePort = game.firstLine(), webPort = web.firstLine();
+    ASSERT_FALSE(gamePort.empty());
+    ASSERT_FALSE(webPort.empty());
+
+    Program client({GAME_DESKTOP_PATH, "--resources", src + "/Resources", "--data", dir.str() + "data",
+                    "--game-server", "127.0.0.1:" + gamePort, "--web-service", "127.0.0.1:" + webPort, "--seconds",
+                    "0", "--script", src + "/desktop/scripts/world.script", "--headless", "--shots", dir.str() + "shots"},
+                   dir.str() + "client.log");
+    ASSERT_TRUE(client.started());
+    EXPECT_EQ(client.waitExit(std::chrono::seconds(60)), 0) << client.output();
+
+    const std::string log = game.output();
+    const size_t enter = log.find("recv 0x0012 ");
+    ASSERT_NE(enter, std::string::npos) << log;
+    EXPECT_NE(log.find("send 0xF514 seq 0 uid 0: monster 121017 at (1500, 700)", enter), std::string::npos) << log;
+    EXPECT_NE(log.find("send 0xF502 seq 0 uid 0: player", enter), std::string::npos) << log;
+    // No tap on the map: the walk comes from the joystick.
+    EXPECT_NE(log.find("recv 0x0505 ", enter), std::string::npos) << log;
+}
+
 }  // namespace
