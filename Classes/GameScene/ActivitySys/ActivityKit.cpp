@@ -16,6 +16,8 @@
 #include "UIComponent/PropTipsLayer.h"
 #include "UIComponent/UniformTipsLayer.h"
 #include "engine/actions/Action.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
 #include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Director.h"
@@ -131,7 +133,8 @@ void showPropTips(eng::Node* owner, int itemId, int priority) {
     parent->addChild(tips, kTipZ);
 }
 
-eng::Sprite* frameSprite(const char* format, const char* prefix, int first, int last, eng::Vec2 at, bool forever) {
+eng::Sprite* frameSprite(const char* format, const char* prefix, int first, int last, eng::Vec2 at, bool forever,
+                         eng::Ref* target, eng::NodeSel done) {
     std::vector<std::string> names;
     for (int i = first; i <= last; ++i) {
         char name[64];
@@ -148,6 +151,8 @@ eng::Sprite* frameSprite(const char* format, const char* prefix, int first, int 
     if (!animate) return sprite;
     if (forever)
         sprite->runAction(eng::RepeatForever::create(animate));
+    else if (target && done)
+        sprite->runAction(eng::Sequence::create({animate, eng::CallFuncN::create(target, done)}));
     else
         sprite->runAction(animate);
     return sprite;
@@ -284,6 +289,16 @@ bool AwardLayer::touchBegan(eng::Touch*) {
 
 void AwardLayer::ShowPropDetailInfo(eng::Ref* sender) {
     if (auto* item = dynamic_cast<eng::Node*>(sender)) activity_kit::showPropTips(this, item->tag(), m_nPriority - 10);
+}
+
+void AwardLayer::closeWindow() {
+    if (m_bClosed) return;
+    m_bClosed = true;
+    eng::RefPtr<AwardLayer> keep(this);
+    activity_kit::playEffect(SoundPlayer::kCloseSound);
+    eng::NotificationCenter::shared().removeAllObservers(this);
+    removeAllChildren(true);
+    removeFromParent(true);
 }
 
 void AwardLayer::CreateTips(const char* text, int kind) { activity_kit::showTip(this, text, kind, m_nPriority); }

@@ -75,9 +75,10 @@ void showPropTips(eng::Node* owner, int itemId, int priority);
 eng::Vec2 screenCentreIn(const eng::Node* node);
 
 // Frames named by format with the numbers first..last from the sprite-frame cache, up to the first
-// missing one, 0.1 s each, on a new sprite at `at`: looping forever, or once when loops is 1.
+// missing one, 0.1 s each, on a new sprite at `at`: looping forever, or played once and then handed
+// to (target, done) when a target is given.
 eng::Sprite* frameSprite(const char* format, const char* prefix, int first, int last, eng::Vec2 at,
-                         bool forever);
+                         bool forever, eng::Ref* target = nullptr, eng::NodeSel done = nullptr);
 
 // An award-table cell as a decimal integer: 0 when the table, row or cell is missing.
 int cellInt(const csv_s* table, int row, const char* column);
@@ -147,7 +148,13 @@ protected:
     AwardLayer() = default;
     bool initAwardLayer(eng::Size size, int priority);
     void CreateTips(const char* text, int kind = 1);
+    // Once: the close sound, the observers gone, the children and the layer taken away.
+    void closeWindow();
+    bool closed() const { return m_bClosed; }
 
     eng::Size m_size;
     int m_nPriority = 0;
+
+private:
+    bool m_bClosed = false;
 };

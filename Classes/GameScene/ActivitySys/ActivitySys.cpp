@@ -187,7 +187,7 @@ void ActivitySys::ShowActivityLayer_2(const eng::NotificationPayload& payload) {
 }
 
 void ActivitySys::switchTo(int tab) {
-    if (tab < 0 || tab >= kTabCount || m_bClosed) return;
+    if (tab < 0 || tab >= kTabCount || closed()) return;
     if (m_pHighlight) m_pHighlight->removeFromParent(true);
     m_pHighlight = nullptr;
     if (eng::Sprite* image = m_tabImages[tab]) {
@@ -212,15 +212,7 @@ int ActivitySys::shownTab() const {
 
 void ActivitySys::onCloseNotice(const eng::NotificationPayload&) { CloseActivitySys(this); }
 
-void ActivitySys::CloseActivitySys(eng::Ref*) {
-    if (m_bClosed) return;
-    m_bClosed = true;
-    eng::RefPtr<ActivitySys> keep(this);
-    playEffect(SoundPlayer::kCloseSound);
-    eng::NotificationCenter::shared().removeAllObservers(this);
-    removeAllChildren(true);
-    removeFromParent(true);
-}
+void ActivitySys::CloseActivitySys(eng::Ref*) { closeWindow(); }
 
 // --- the sign-in record file ---
 

@@ -65,5 +65,4 @@ private:
     std::array<eng::Layer*, kTabCount> m_tabs{};
     std::array<eng::Sprite*, kTabCount> m_tabImages{};
     std::array<std::array<eng::Sprite*, 2>, kBadgedTabs> m_badges{};
-    bool m_bClosed = false;
 };

@@ -4,6 +4,9 @@
 #include <initializer_list>
 
 #include "GameScene/ActivitySys/ActivitySys.h"
+#include "GameScene/ActivitySys/OfflinePracticeLayer.h"
+#include "GameScene/ActivitySys/moneyTreeLayer.h"
+#include "GameScene/ActivitySys/qzAchievementRecordWnd.h"
 #include "GameScene/ItemSys/BagBgLayer.h"
 #include "GameScene/RoleSys/FigureL.h"
 #include "GameScene/RoleSys/FigureSys.h"
@@ -159,6 +162,11 @@ void SystemWindows::installAll() {
     FigureL.install([](eng::Size size, int priority) -> eng::Node* { return ::FigureL::create(size, priority); });
     FigureSys.install([](eng::Size size, int priority) -> eng::Node* { return ::FigureSys::create(size, priority); });
     ActivitySys.install([](eng::Size size, int priority) -> eng::Node* { return ::ActivitySys::create(size, priority); });
+    moneyTreeLayer.install([](eng::Size size, int priority, int value) -> eng::Node* {
+        return ::moneyTreeLayer::create(size, priority, value);
+    });
+    qzAchievementRecordWnd.install([](int unused) -> eng::Node* { return ::qzAchievementRecordWnd::create(unused); });
+    OfflinePracticeLayer.install([](int priority) -> eng::Node* { return ::OfflinePracticeLayer::create(priority); });
 }
 
 void SystemWindows::setRecording(bool on) { system_windows_detail::setRecording(on); }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,15 +33,9 @@ inline const Bytes kRoleBody = {0x00, 0x87, 0x69};
 inline constexpr int kPriority = -132;
 inline constexpr eng::Size kItemIcon{50, 50};
 
-class ActivityTest : public world_test::WorldTest {
-protected:
-    void SetUp() override {
-        WorldTest::SetUp();
-        setPlayer(world_test::kFieldMap, 600, 500, kRoleId);
-        registerWindowPictures();
-        linkServer();
-    }
-
+// The award windows' pictures and sprite frames, registered by size (for any world fixture).
+class ActivityPictures : public world_test::WorldTest {
+public:
     static void registerWindowPictures() {
         auto& cache = eng::TextureCache::shared();
         const std::vector<std::tuple<const char*, int, int>> pictures = {
@@ -111,7 +106,7 @@ protected:
         };
         for (const auto& [name, w, h] : pictures) cache.registerPictureSize(name, w, h);
         // Every goods icon of the sample table.
-        csv_s* goods = store()->getGoodTable();
+        csv_s* goods = GlobalDataMgr::sharedGlobalDataMgr()->getGoodTable();
         for (uint32_t row = 3; goods && row < goods->rows; ++row)
             if (const char* icon = csv_data_f(goods, static_cast<int>(row), "prop_icon"); icon && *icon)
                 cache.registerPictureSize(std::string("icon/") + icon, static_cast<int>(kItemIcon.width),
@@ -121,6 +116,47 @@ protected:
         registerFrames("animation/equipe/a_zbpz_l", "a_zbpz_l_%d.png", 0, 10);
         registerFrames("animation/equipe/a_zbpz_z", "a_zbpz_z_%d.png", 0, 10);
         registerFrames("animation/equipe/a_zbpz_c", "a_zbpz_c_%d.png", 0, 10);
+    }
+
+};
+
+inline void walk(const eng::Node* n, const std::function<void(const eng::Node*)>& f) {
+    if (!n) return;
+    f(n);
+    for (const eng::Node* c : n->children()) walk(c, f);
+}
+
+class ActivityTest : public world_test::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        setPlayer(world_test::kFieldMap, 600, 500, kRoleId);
+        ActivityPictures::registerWindowPictures();
+        linkServer();
+    }
+
+    // Appends goods rows to the installed table and loads the store again (the role id kept).
+    void appendGoods(const std::string& lines) {
+        addRows("csv/propbase.csv", lines + "\n");
+        setPlayer(world_test::kFieldMap, 600, 500, kRoleId);
+    }
+
+    // A goods row copied from another one, with its own id and quality.
+    std::string goodsRowLike(const std::string& id, const std::string& newId, int quality) const {
+        std::ifstream in(writable.str() + "/Resources/csv/propbase.csv");
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind(id + ",", 0) != 0) continue;
+            std::vector<std::string> cells;
+            std::stringstream split(line);
+            for (std::string cell; std::getline(split, cell, ',');) cells.push_back(cell);
+            cells[0] = newId;
+            cells[4] = std::to_string(quality);
+            std::string out;
+            for (size_t i = 0; i < cells.size(); ++i) out += (i ? "," : "") + cells[i];
+            return out;
+        }
+        return {};
     }
 
     // Replaces an installed table and loads the store again (the role id kept).
@@ -182,11 +218,6 @@ protected:
     }
 
     // --- what is drawn ---
-    static void walk(const eng::Node* n, const std::function<void(const eng::Node*)>& f) {
-        if (!n) return;
-        f(n);
-        for (const eng::Node* c : n->children()) walk(c, f);
-    }
     template <class T>
     static std::vector<T*> all(const eng::Node* root) {
         std::vector<T*> out;
