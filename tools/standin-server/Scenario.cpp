@@ -118,6 +118,51 @@ bool parseFields(std::istringstream& in, size_t required, T*... out) {
     return ok;
 }
 
+// The award lines: true when parsed; known says whether the keyword is one of them.
+bool parseAwardLine(const std::string& key, std::istringstream& in, World* w, bool* known) {
+    *known = true;
+    if (key == "awards") {
+        std::string field, value;
+        active_res_s& a = w->awards;
+        const std::pair<const char*, uint16_t*> fields[] = {
+            {"level", &a.level},           {"signin_days", &a.signin_days}, {"signin_awards", &a.signin_awards},
+            {"login_days", &a.login_days}, {"login_awards", &a.login_awards}};
+        if (!(in >> field >> value)) return false;
+        w->hasAwards = true;
+        if (field == "online_seconds") return parseAs(value, &a.online_seconds);
+        for (const auto& [name, at] : fields)
+            if (field == name) return parseAs(value, at);
+        return false;
+    }
+    if (key == "liveness") {
+        uint16_t* v = w->liveness.values;
+        return parseFields(in, 16, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10],
+                           &v[11], &v[12], &v[13], &v[14], &v[15]);
+    }
+    if (key == "money_tree") {
+        std::string which, value;
+        if (!(in >> which >> value)) return false;
+        if (which == "free") return parseAs(value, &w->treeFree);
+        if (which == "paid") return parseAs(value, &w->treePaid);
+        if (which == "silver") return parseAs(value, &w->treeSilver);
+        return false;
+    }
+    if (key == "opening_award") {
+        uint32_t id = 0;
+        uint8_t state = 0;
+        if (!parseFields(in, 2, &id, &state)) return false;
+        w->openingAwards[id] = state;
+        return true;
+    }
+    if (key == "offline") {
+        offline_practice_res_s& o = w->offline;
+        w->hasOffline = true;
+        return parseFields(in, 3, &o.offline_seconds, &o.exp_waiting, &o.remaining_seconds);
+    }
+    *known = false;
+    return false;
+}
+
 bool parseWorldLine(const std::string& key, std::istringstream& in, World* w, bool* known) {
     *known = true;
     if (key == "equip") {
@@ -161,6 +206,8 @@ bool parseWorldLine(const std::string& key, std::istringstream& in, World* w, bo
         w->failing.insert(cmd);
         return true;
     }
+    if (parseAwardLine(key, in, w, known)) return true;
+    if (*known) return false;
     *known = false;
     return true;
 }

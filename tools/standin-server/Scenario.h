@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "Common/field_desc.h"
+#include "Common/records/activity.h"
 #include "Common/records/bag.h"
 #include "Common/records/login.h"
 #include "Common/records/map.h"
 #include "Common/records/pet.h"
 #include "Common/records/player.h"
+#include "Common/records/task.h"
 
 namespace standin_game {
 
@@ -57,6 +59,17 @@ struct World {
     acupoint_res_s meridian{};
     // Requests answered with their failure answer.
     std::set<uint16_t> failing;
+    // The award states: pushed on entering the world where a line sets them, changed by the claims.
+    bool hasAwards = false;
+    active_res_s awards{};
+    liveness_res_s liveness{};
+    bool signedToday = false;
+    uint32_t treeFree = 0;
+    uint32_t treePaid = 0;
+    uint32_t treeSilver = 0;
+    std::map<uint32_t, uint8_t> openingAwards;  // server-opening award id -> state
+    bool hasOffline = false;
+    offline_practice_res_s offline{};
 };
 
 // A player or monster of the world, announced to a client on its map.
@@ -128,6 +141,11 @@ struct Scenario {
 //   meridian <realm> <acupoint> <cycle> <next cost> [<ten gains>]
 //                                                the meridian state
 //   fail <cmd>                                   the request gets its failure answer
+//   awards <field> <value>                       a field of the award states (0xF662) by name
+//   liveness <sixteen values>                    the liveness record (0xF667)
+//   money_tree <free|paid|silver> <n>            shakes left and the silver of a shake
+//   opening_award <id> <state>                   a server-opening award's state (0xF290)
+//   offline <offline s> <exp> <remaining s>      the offline practice record (0xF670)
 //   unit player <map> <role id> <x> <y> <level> <pk mode> <pet id> <name>
 //   unit monster <map> <instance id> <x> <y> <level> <hp %>
 //                                                a unit pushed (0xF502, 0xF514) to a client entering

@@ -90,7 +90,16 @@ bool WorldModel::serves(uint16_t cmd) const {
         case 0x0403:
         case 0x0263:
         case 0x0264:
-        case 0x0250: return true;
+        case 0x0250:
+        case 0x0663:
+        case 0x0664:
+        case 0x0666:
+        case 0x0667:
+        case 0x0668:
+        case 0x0640:
+        case 0x0641:
+        case 0x0291:
+        case 0x0671: return true;
         default: return false;
     }
 }
@@ -125,6 +134,7 @@ std::vector<Answer> WorldModel::enterWorld(const player_subset& player) const {
     if (!world_.talents.empty())
         out.push_back(answerOf(0xF262, world_.talents, kTalentBaseResDesc, num(world_.talents.size()) + " talents"));
     (void)player;
+    for (Answer& a : awardsOnEntry()) out.push_back(std::move(a));
     return out;
 }
 
@@ -186,7 +196,7 @@ std::vector<Answer> WorldModel::answer(uint16_t cmd, const uint8_t* packet, size
             if (!decode(packet, length, kAcupointWireDesc, &req)) return {};
             return meridian(req, player);
         }
-        default: return {};
+        default: return award(cmd, packet, length, *player);
     }
 }
 
@@ -272,6 +282,121 @@ std::vector<Answer> WorldModel::meridian(const acupoint_wire_s& req, player_subs
     }
     reward_cultivation_res_s left{player->cultivation};
     return {state(), answerOf(0xF242, left, kRewardCultivationResDesc, "cultivation=" + num(left.cultivation))};
+}
+
+// --- the award windows ---
+
+namespace {
+
+constexpr uint16_t kGiftTiers[] = {20, 50, 70, 100};
+constexpr int kLoginGifts = 7;
+
+}  // namespace
+
+std::vector<Answer> WorldModel::awardsOnEntry() const {
+    std::vector<Answer> out;
+    const active_res_s& a = world_.awards;
+    if (world_.hasAwards)
+        out.push_back(answerOf(0xF662, a, kActiveResDesc,
+                               "login " + num(a.login_awards) + "/" + num(a.login_days) + " signed " +
+                                   num(a.signin_days) + " level bits " + num(a.level)));
+    if (!world_.openingAwards.empty()) {
+        std::vector<activity_award_response_res> list;
+        for (const auto& [id, state] : world_.openingAwards) list.push_back({id, state});
+        out.push_back(answerOf(0xF290, list, kActivityAwardResponseResDesc, num(list.size()) + " opening awards"));
+    }
+    if (world_.hasOffline)
+        out.push_back(answerOf(0xF670, world_.offline, kOfflinePracticeResDesc,
+                               "offline " + num(world_.offline.offline_seconds) + " s exp " +
+                                   num(world_.offline.exp_waiting)));
+    return out;
+}
+
+std::vector<Answer> WorldModel::award(uint16_t cmd, const uint8_t* packet, size_t length, const player_subset& player) {
+    active_res_s& a = world_.awards;
+    liveness_res_s& l = world_.liveness;
+    const bool fails = failing(cmd);
+    switch (cmd) {
+        case 0x0666: {
+            const bool due = !fails && a.login_awards < a.login_days && a.login_awards < kLoginGifts;
+            if (due) ++a.login_awards;
+            overlap_reward_res_s r{static_cast<uint8_t>(due ? 0 : 1), a.login_awards};
+            return {answerOf(0xF666, r, kOverlapRewardResDesc, "result=" + num(r.result) + " claimed=" + num(r.unknown2))};
+        }
+        case 0x0664: {
+            const bool now = !fails && !world_.signedToday;
+            if (now) {
+                world_.signedToday = true;
+                ++a.signin_days;
+                ++a.signin_awards;
+                l.values[3] = 1;
+            }
+            signin_res_s r{static_cast<uint8_t>(now ? 0 : 1), a.signin_days, a.signin_awards};
+            return {answerOf(0xF664, r, kSigninResDesc, "stat=" + num(r.result) + " days=" + num(r.unknown2))};
+        }
+        case 0x0663: {
+            level_gift_wire_s req;
+            if (!decode(packet, length, kLevelGiftWireDesc, &req)) return {};
+            const int pack = req.level / 10 - 1;
+            const bool allowed = !fails && req.level % 10 == 0 && pack >= 0 && pack < 10 && player.level >= req.level;
+            if (allowed) a.level = static_cast<uint16_t>(a.level | (1u << pack));
+            level_reward_res_s r{static_cast<uint8_t>(allowed ? 0 : 1), a.level};
+            return {answerOf(0xF663, r, kLevelRewardResDesc, "result=" + num(r.result) + " bits=" + num(r.level))};
+        }
+        case 0x0667:
+            return {answerOf(0xF667, l, kLivenessResDesc, "points=" + num(l.values[0]) + " claimed=" + num(l.values[1]))};
+        case 0x0668: {
+            uint8_t result = 1;
+            for (uint16_t tier : kGiftTiers) {
+                if (fails || l.values[0] < tier || l.values[1] >= tier) continue;
+                l.values[1] = tier;
+                result = 0;
+                break;
+            }
+            liveness_point_res_s r{result, l.values[0], l.values[1]};
+            return {answerOf(0xF668, r, kLivenessPointResDesc, "result=" + num(result) + " claimed=" + num(r.unknown4))};
+        }
+        case 0x0640: {
+            money_tree_info_res_s r{world_.treeFree, world_.treePaid};
+            return {answerOf(0xF640, r, kMoneyTreeInfoResDesc, "free=" + num(r.free_left) + " paid=" + num(r.yuanbao_left))};
+        }
+        case 0x0641: {
+            money_tree_res_s r{};
+            r.unknown12 = fails ? 4 : 1;
+            if (!fails && (world_.treeFree > 0 || world_.treePaid > 0)) {
+                --(world_.treeFree > 0 ? world_.treeFree : world_.treePaid);
+                r.unknown8 = world_.treeSilver;
+                r.unknown12 = 0;
+            }
+            r.unknown0 = world_.treeFree;
+            r.unknown4 = world_.treePaid;
+            return {answerOf(0xF641, r, kMoneyTreeResDesc,
+                             "result=" + num(r.unknown12) + " free=" + num(r.unknown0) + " paid=" + num(r.unknown4))};
+        }
+        case 0x0291: {
+            opening_award_wire_s req;
+            if (!decode(packet, length, kOpeningAwardWireDesc, &req) || fails) return {};
+            auto it = world_.openingAwards.find(req.award_id);
+            if (it == world_.openingAwards.end()) return {};
+            if (it->second == 0) it->second = 1;
+            std::vector<activity_award_response_res> r{{req.award_id, it->second}};
+            return {answerOf(0xF291, r, kActivityAwardResponseResDesc,
+                             "award=" + num(req.award_id) + " state=" + num(it->second))};
+        }
+        case 0x0671: {
+            get_offline_study_experience_res r{};
+            if (fails) {
+                r.result = 4;
+            } else {
+                r.exp = world_.offline.exp_waiting;
+                world_.offline.exp_waiting = 0;
+                world_.offline.offline_seconds = 0;
+            }
+            return {answerOf(0xF671, r, kGetOfflineStudyExperienceResDesc,
+                             "result=" + num(r.result) + " exp=" + num(r.exp))};
+        }
+        default: return {};
+    }
 }
 
 }  // namespace standin_game

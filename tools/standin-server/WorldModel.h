@@ -13,7 +13,20 @@
 //   0x0264 reset    -> 0xF264 {0, every point back}, every level 0
 //   0x0250 meridian -> {0}: 0xF250 of the model; {1} with enough cultivation: the next state as 0xF250,
 //                      then 0xF242 with the cultivation left; too little: the unchanged 0xF250
-// A request named by a "fail" line gets its failure answer (nothing for 0x0402).
+//   0x0666 login gift   -> 0xF666 {0, claimed + 1} while a login gift is due, else {1, claimed}
+//   0x0664 sign in      -> 0xF664 {0, days + 1, gifts + 1} once a day (the liveness sign-in counter
+//                          set), then {1, days, gifts}
+//   0x0663 level gift   -> 0xF663 {0, bits with the pack's bit} when the level allows, else {1, bits}
+//   0x0667 liveness     -> 0xF667 of the model
+//   0x0668 liveness     -> 0xF668 {0, points, tier} for the next reached tier, else {1, points, claimed}
+//   0x0640 money tree   -> 0xF640 {free, paid}
+//   0x0641 shake        -> a free shake, else a paid one: 0xF641 {free, paid, silver, 0}; none: result 1
+//   0x0291 opening      -> 0xF291 {id, 1} for an award in state 0 (then 1), else {id, its state}
+//   0x0671 offline exp  -> 0xF671 {waiting exp, 0, 0}; the waiting exp and offline time then 0
+// On entering the world it pushes the award states (0xF662), the server-opening awards (0xF290) and
+// the offline record (0xF670), each where a line sets them.
+// A request named by a "fail" line gets its failure answer (nothing for 0x0402 and 0x0291; 0x0641
+// and 0x0671 say yuanbao are short).
 
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +75,17 @@ struct acupoint_wire_s {
     uint32_t role_id;
 };
 inline constexpr field_desc_s kAcupointWireDesc[] = {FD(acupoint_wire_s, operation), FD(acupoint_wire_s, role_id)};
+struct level_gift_wire_s {
+    uint32_t role_id;
+    uint16_t level;
+};
+inline constexpr field_desc_s kLevelGiftWireDesc[] = {FD(level_gift_wire_s, role_id), FD(level_gift_wire_s, level)};
+struct opening_award_wire_s {
+    uint32_t player_id;
+    uint32_t award_id;
+};
+inline constexpr field_desc_s kOpeningAwardWireDesc[] = {FD(opening_award_wire_s, player_id),
+                                                         FD(opening_award_wire_s, award_id)};
 
 // One packet to send: its command, its encoded body and what the log says of it.
 struct Answer {
@@ -103,6 +127,9 @@ private:
     std::vector<Answer> learn(const talent_learn_wire_s& req, const player_subset& player);
     std::vector<Answer> reset();
     std::vector<Answer> meridian(const acupoint_wire_s& req, player_subset* player);
+    // The award windows' requests (0x0663, 0x0664, 0x0666 to 0x0668, 0x0640, 0x0641, 0x0291, 0x0671).
+    std::vector<Answer> award(uint16_t cmd, const uint8_t* packet, size_t length, const player_subset& player);
+    std::vector<Answer> awardsOnEntry() const;
     // Takes n from a stack; an emptied stack leaves the bag.
     void take(size_t index, uint16_t n);
 

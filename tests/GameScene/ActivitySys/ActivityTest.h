@@ -132,8 +132,13 @@ protected:
         WorldTest::SetUp();
         setPlayer(world_test::kFieldMap, 600, 500, kRoleId);
         ActivityPictures::registerWindowPictures();
-        linkServer();
+        standin_game::Scenario scenario;
+        std::string error;
+        EXPECT_TRUE(standin_game::parseScenario(scenarioLines(), &scenario, &error)) << error;
+        linkServer(std::move(scenario));
     }
+    // The stand-in's scenario lines of a test (none: the default kind of server).
+    virtual std::string scenarioLines() const { return {}; }
 
     // Appends goods rows to the installed table and loads the store again (the role id kept).
     void appendGoods(const std::string& lines) {

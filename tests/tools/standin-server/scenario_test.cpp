@@ -79,6 +79,12 @@ TEST(StandinScenario, ABadLineIsNamedAndNothingIsTaken) {
         "raw connect\n",          // nothing to send
         "login E0012345\n",        // longer than the verify code holds
         "teleport 1\n",
+        "awards nosuch 1\n",       // unknown award field
+        "awards login_days 70000\n",
+        "liveness 1 2 3\n",        // sixteen values
+        "money_tree gold 3\n",
+        "opening_award 3 300\n",
+        "offline 1 2\n",
     };
     for (const char* line : bad) {
         SCOPED_TRACE(line);
@@ -90,6 +96,30 @@ TEST(StandinScenario, ABadLineIsNamedAndNothingIsTaken) {
         EXPECT_TRUE(s.servers.empty());
         EXPECT_EQ(s.loginCode, "kept");
     }
+}
+
+TEST(StandinScenario, AwardLinesSetTheAwardStates) {
+    standin_game::Scenario s;
+    std::string error;
+    ASSERT_TRUE(standin_game::parseScenario("awards level 5\nawards login_days 3\nawards online_seconds 900\n"
+                                            "liveness 75 20 1 0 5 1 0 0 0 0 0 4 0 0 0 2\n"
+                                            "money_tree free 2\nmoney_tree paid 3\nmoney_tree silver 1200\n"
+                                            "opening_award 3 0\nopening_award 4 2\noffline 3725 4200 7260\n",
+                                            &s, &error))
+        << error;
+    const standin_game::World& w = s.world;
+    EXPECT_TRUE(w.hasAwards);
+    EXPECT_EQ(w.awards.level, 5);
+    EXPECT_EQ(w.awards.login_days, 3);
+    EXPECT_EQ(w.awards.online_seconds, 900u);
+    EXPECT_EQ(w.liveness.values[0], 75);
+    EXPECT_EQ(w.liveness.values[15], 2);
+    EXPECT_EQ(w.treeFree, 2u);
+    EXPECT_EQ(w.treePaid, 3u);
+    EXPECT_EQ(w.treeSilver, 1200u);
+    EXPECT_EQ(w.openingAwards, (std::map<uint32_t, uint8_t>{{3, 0}, {4, 2}}));
+    EXPECT_TRUE(w.hasOffline);
+    EXPECT_EQ(w.offline.exp_waiting, 4200u);
 }
 
 TEST(StandinScenario, TheSampleFileLoads) {
