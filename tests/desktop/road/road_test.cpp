@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -66,44 +67,68 @@ public:
         }
         return -1;
     }
-    std::string output() const {
-        std::ifstream in(out_);
+    std::string output() const { return read(out_) + read(out_ + ".err"); }
+
+private:
+    static std::string read(const std::string& path) {
+        std::ifstream in(path);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
     }
 
-private:
     std::string out_;
     pid_t pid_ = -1;
     bool exited_ = false;
 };
 
-TEST(DesktopRoad, TheLoginScriptEntersTheWorldAndWalks) {
+// The two stand-in programs and the client playing a script against them, headless.
+struct Road {
+    explicit Road(const std::string& script)
+        : game({STANDIN_SERVER_PATH, "--port", "0", "--scenario", src + "/tools/standin-server/default.scenario"},
+               dir.str() + "standin-server.log"),
+          web({STANDIN_WEB_PATH, "--port", "0", "--root", src + "/Resources"}, dir.str() + "standin-web.log") {
+        const std::string gamePort = game.firstLine(), webPort = web.firstLine();
+        if (gamePort.empty() || webPort.empty()) return;
+        client = std::make_unique<Program>(
+            std::vector<std::string>{GAME_DESKTOP_PATH, "--resources", src + "/Resources", "--data",
+                                     dir.str() + "data", "--game-server", "127.0.0.1:" + gamePort, "--web-service",
+                                     "127.0.0.1:" + webPort, "--seconds", "0", "--script", src + script,
+                                     "--headless", "--shots", dir.str() + "shots"},
+            dir.str() + "client.log");
+    }
     testing_support::TempDir dir;
     const std::string src = GAME_SOURCE_DIR;
-    Program game({STANDIN_SERVER_PATH, "--port", "0", "--scenario", src + "/tools/standin-server/default.scenario"},
-                 dir.str() + "standin-server.log");
-    Program web({STANDIN_WEB_PATH, "--port", "0", "--root", src + "/Resources"}, dir.str() + "standin-web.log");
-    ASSERT_TRUE(game.started());
-    ASSERT_TRUE(web.started());
-    const std::string gamePort = game.firstLine(), webPort = web.firstLine();
-    ASSERT_FALSE(gamePort.empty());
-    ASSERT_FALSE(webPort.empty());
+    Program game;
+    Program web;
+    std::unique_ptr<Program> client;
+};
 
-    Program client({GAME_DESKTOP_PATH, "--resources", src + "/Resources", "--data", dir.str() + "data",
-                    "--game-server", "127.0.0.1:" + gamePort, "--web-service", "127.0.0.1:" + webPort, "--seconds",
-                    "0", "--script", src + "/desktop/scripts/login.script", "--headless", "--shots", dir.str() + "shots"},
-                   dir.str() + "client.log");
-    ASSERT_TRUE(client.started());
-    EXPECT_EQ(client.waitExit(std::chrono::seconds(60)), 0) << client.output();
+TEST(DesktopRoad, TheLoginScriptEntersTheWorldAndWalks) {
+    Road road("/desktop/scripts/login.script");
+    ASSERT_TRUE(road.client && road.client->started());
+    EXPECT_EQ(road.client->waitExit(std::chrono::seconds(60)), 0) << road.client->output();
 
-    const std::string log = game.output();
+    const std::string log = road.game.output();
     const size_t enter = log.find("recv 0x0012 ");
     ASSERT_NE(enter, std::string::npos) << log;
     const size_t path = log.find("recv 0x0505 ", enter);
     ASSERT_NE(path, std::string::npos) << log;
     EXPECT_NE(log.find("recv 0x0506 ", path), std::string::npos) << log;
+}
+
+TEST(DesktopRoad, TheHudScriptOpensASubMenuButtonAndAHintRow) {
+    Road road("/desktop/scripts/hud.script");
+    ASSERT_TRUE(road.client && road.client->started());
+    EXPECT_EQ(road.client->waitExit(std::chrono::seconds(60)), 0) << road.client->output();
+
+    const std::string server = road.game.output();
+    for (const char* line : {"send 0xF651 ", "send 0xF640 ", "send 0xF620 ", "send 0xF421 ", "send 0xF424 "})
+        EXPECT_NE(server.find(line), std::string::npos) << line << server;
+    const std::string client = road.client->output();
+    const size_t daily = client.find("window not built yet: mustDoEveryDaySys");
+    ASSERT_NE(daily, std::string::npos) << client;
+    EXPECT_NE(client.find("window not built yet: ActivitySys", daily), std::string::npos) << client;
 }
 
 }  // namespace
