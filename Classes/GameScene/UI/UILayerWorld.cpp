@@ -3,14 +3,31 @@
 
 #include "GameScene/UI/UILayer.h"
 
+#include "GameScene/Map/RockerLayer.h"
 #include "GameScene/UI/HudSceneHooks.h"
+#include "Login/ReplaceMapLayer.h"
 
-// The gathering bar comes with the scene hooks.
-void UILayer::buildWorldLayers() { m_sceneHooks = HudSceneHooks::attach(this, m_priority); }
+namespace {
+
+constexpr int kReplaceMapPriority = 50;
+constexpr int kReplaceMapZ = 50;
+
+}  // namespace
+
+// The gathering bar comes with the scene hooks; the map-change layer sits centred over the window.
+void UILayer::buildWorldLayers() {
+    m_sceneHooks = HudSceneHooks::attach(this, m_priority);
+    if (ReplaceMapLayer* change = ReplaceMapLayer::create(kReplaceMapPriority)) {
+        change->setIgnoreAnchorForPosition(false);
+        change->setAnchorPoint({0.5f, 0.5f});
+        change->setPosition(m_winSize.width / 2, m_winSize.height / 2);
+        addChild(change, kReplaceMapZ);
+    }
+}
 
 void UILayer::addFightLayer() {}
 
-eng::Node* UILayer::makeJoystick() { return nullptr; }
+eng::Node* UILayer::makeJoystick() { return RockerLayer::create(m_winSize, m_priority - 1); }
 
 eng::Node* UILayer::makeOpening() { return nullptr; }
 

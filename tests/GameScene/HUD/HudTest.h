@@ -70,6 +70,9 @@ protected:
         EXPECT_NE(hud, nullptr);
         if (hud) director().runningScene()->addChild(hud, 1);
         hud_ = hud;
+        // The map-change layer covers the world until the player's data are complete; these tests
+        // drive the HUD itself.
+        post("RES_PLAYER_COMPLATE");
         return hud;
     }
     UILayer* hud() const { return hud_.get(); }
