@@ -117,6 +117,20 @@ TEST(DesktopRoad, TheLoginScriptEntersTheWorldAndWalks) {
     EXPECT_NE(log.find("recv 0x0506 ", path), std::string::npos) << log;
 }
 
+TEST(DesktopRoad, TheWorldScriptShowsTheStandInsWorldAndSteersWithTheJoystick) {
+    Road road("/desktop/scripts/world.script");
+    ASSERT_TRUE(road.client && road.client->started());
+    EXPECT_EQ(road.client->waitExit(std::chrono::seconds(60)), 0) << road.client->output();
+
+    const std::string log = road.game.output();
+    const size_t enter = log.find("recv 0x0012 ");
+    ASSERT_NE(enter, std::string::npos) << log;
+    EXPECT_NE(log.find("send 0xF514 seq 0 uid 0: monster 121017 at (1500, 700)", enter), std::string::npos) << log;
+    EXPECT_NE(log.find("send 0xF502 seq 0 uid 0: player", enter), std::string::npos) << log;
+    // No tap on the map: the walk comes from the joystick.
+    EXPECT_NE(log.find("recv 0x0505 ", enter), std::string::npos) << log;
+}
+
 TEST(DesktopRoad, TheHudScriptOpensASubMenuButtonAndAHintRow) {
     Road road("/desktop/scripts/hud.script");
     ASSERT_TRUE(road.client && road.client->started());
