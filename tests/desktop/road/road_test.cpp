@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -67,49 +66,48 @@ public:
         }
         return -1;
     }
-    std::string output() const { return read(out_) + read(out_ + ".err"); }
-
-private:
-    static std::string read(const std::string& path) {
-        std::ifstream in(path);
+    std::string output() const {
+        std::ifstream in(out_);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
     }
 
+private:
     std::string out_;
     pid_t pid_ = -1;
     bool exited_ = false;
 };
 
-// The two stand-in programs and the client playing a script against them, headless.
-struct Road {
-    explicit Road(const std::string& script)
-        : game({STANDIN_SERVER_PATH, "--port", "0", "--scenario", src + "/tools/standin-server/default.scenario"},
-               dir.str() + "standin-server.log"),
-          web({STANDIN_WEB_PATH, "--port", "0", "--root", src + "/Resources"}, dir.str() + "standin-web.log") {
-        const std::string gamePort = game.firstLine(), webPort = web.firstLine();
-        if (gamePort.empty() || webPort.empty()) return;
-        client = std::make_unique<Program>(
-            std::vector<std::string>{GAME_DESKTOP_PATH, "--resources", src + "/Resources", "--data",
-                                     dir.str() + "data", "--game-server", "127.0.0.1:" + gamePort, "--web-service",
-                                     "127.0.0.1:" + webPort, "--seconds", "0", "--script", src + script,
-                                     "--headless", "--shots", dir.str() + "shots"},
-            dir.str() + "client.log");
-    }
+// Plays a script of desktop/scripts with the client against both stand-in programs; the stand-in
+// game server's log, or "" when something did not start or end (the failure is reported); the
+// client's own log goes to clientLog when one is given.
+std::string playScript(const char* script, std::string* clientLog = nullptr) {
     testing_support::TempDir dir;
     const std::string src = GAME_SOURCE_DIR;
-    Program game;
-    Program web;
-    std::unique_ptr<Program> client;
-};
+    Program game({STANDIN_SERVER_PATH, "--port", "0", "--scenario", src + "/tools/standin-server/default.scenario"},
+                 dir.str() + "standin-server.log");
+    Program web({STANDIN_WEB_PATH, "--port", "0", "--root", src + "/Resources"}, dir.str() + "standin-web.log");
+    EXPECT_TRUE(game.started());
+    EXPECT_TRUE(web.started());
+    const std::string gamePort = game.firstLine(), webPort = web.firstLine();
+    EXPECT_FALSE(gamePort.empty());
+    EXPECT_FALSE(webPort.empty());
+    if (gamePort.empty() || webPort.empty()) return {};
+
+    Program client({GAME_DESKTOP_PATH, "--resources", src + "/Resources", "--data", dir.str() + "data",
+                    "--game-server", "127.0.0.1:" + gamePort, "--web-service", "127.0.0.1:" + webPort, "--seconds",
+                    "0", "--script", src + "/desktop/scripts/" + script, "--headless", "--shots", dir.str() + "shots"},
+                   dir.str() + "client.log");
+    EXPECT_TRUE(client.started());
+    const int status = client.waitExit(std::chrono::seconds(60));
+    EXPECT_EQ(status, 0) << client.output();
+    if (clientLog) *clientLog = client.output();
+    return status == 0 ? game.output() : std::string();
+}
 
 TEST(DesktopRoad, TheLoginScriptEntersTheWorldAndWalks) {
-    Road road("/desktop/scripts/login.script");
-    ASSERT_TRUE(road.client && road.client->started());
-    EXPECT_EQ(road.client->waitExit(std::chrono::seconds(60)), 0) << road.client->output();
-
-    const std::string log = road.game.output();
+    const std::string log = playScript("login.script");
     const size_t enter = log.find("recv 0x0012 ");
     ASSERT_NE(enter, std::string::npos) << log;
     const size_t path = log.find("recv 0x0505 ", enter);
@@ -118,11 +116,7 @@ TEST(DesktopRoad, TheLoginScriptEntersTheWorldAndWalks) {
 }
 
 TEST(DesktopRoad, TheWorldScriptShowsTheStandInsWorldAndSteersWithTheJoystick) {
-    Road road("/desktop/scripts/world.script");
-    ASSERT_TRUE(road.client && road.client->started());
-    EXPECT_EQ(road.client->waitExit(std::chrono::seconds(60)), 0) << road.client->output();
-
-    const std::string log = road.game.output();
+    const std::string log = playScript("world.script");
     const size_t enter = log.find("recv 0x0012 ");
     ASSERT_NE(enter, std::string::npos) << log;
     EXPECT_NE(log.find("send 0xF514 seq 0 uid 0: monster 121017 at (1500, 700)", enter), std::string::npos) << log;
@@ -132,14 +126,10 @@ TEST(DesktopRoad, TheWorldScriptShowsTheStandInsWorldAndSteersWithTheJoystick) {
 }
 
 TEST(DesktopRoad, TheHudScriptOpensASubMenuButtonAndAHintRow) {
-    Road road("/desktop/scripts/hud.script");
-    ASSERT_TRUE(road.client && road.client->started());
-    EXPECT_EQ(road.client->waitExit(std::chrono::seconds(60)), 0) << road.client->output();
-
-    const std::string server = road.game.output();
+    std::string client;
+    const std::string server = playScript("hud.script", &client);
     for (const char* line : {"send 0xF651 ", "send 0xF640 ", "send 0xF620 ", "send 0xF421 ", "send 0xF424 "})
         EXPECT_NE(server.find(line), std::string::npos) << line << server;
-    const std::string client = road.client->output();
     const size_t daily = client.find("window not built yet: mustDoEveryDaySys");
     ASSERT_NE(daily, std::string::npos) << client;
     EXPECT_NE(client.find("window not built yet: ActivitySys", daily), std::string::npos) << client;
