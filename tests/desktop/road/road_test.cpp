@@ -66,14 +66,17 @@ public:
         }
         return -1;
     }
-    std::string output() const {
-        std::ifstream in(out_);
+    // Standard output, then standard error (where the client's log goes).
+    std::string output() const { return read(out_) + read(out_ + ".err"); }
+
+private:
+    static std::string read(const std::string& path) {
+        std::ifstream in(path);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
     }
 
-private:
     std::string out_;
     pid_t pid_ = -1;
     bool exited_ = false;
