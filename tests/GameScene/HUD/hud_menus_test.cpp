@@ -95,16 +95,16 @@ TEST_F(HudMenus, TheMeridianButtonWaitsForItsLevel) {
     ASSERT_EQ(tips.size(), 1u);
     EXPECT_EQ(tips[0]->value(), 1022);
     EXPECT_EQ(tips[0]->zOrder(), 100);
+    tapButton(panel, 6);
+    tips = childrenOf<UniformTipsLayer>(hud()->functionLayer());
+    ASSERT_EQ(tips.size(), 2u);
+    EXPECT_EQ(tips[1]->text(), "坐骑系统即将开放，敬请期待！");
+
     me()->level = 22;
     auto tabs = PostLog::observe("go_playerSys_m");
     tapButton(panel, 4);
     EXPECT_EQ(order.order, (std::vector<std::string>{"go_playerSys", "go_playerSys_m"}));
     EXPECT_EQ(tabs->payloads.at(0).intValue(), 3);
-
-    tapButton(panel, 6);
-    tips = childrenOf<UniformTipsLayer>(hud()->functionLayer());
-    ASSERT_EQ(tips.size(), 2u);
-    EXPECT_EQ(tips[1]->text(), "坐骑系统即将开放，敬请期待！");
 }
 
 TEST_F(HudMenus, TouchesOutsideCloseThePanelAndInsideDoNot) {
@@ -272,6 +272,7 @@ TEST_F(HudMenus, AnEmptyHintMenuIsSmallAndATouchOutsideClosesIt) {
 }
 
 TEST_F(HudMenus, HintRowsOpenTheirWindows) {
+    SystemWindows::FigureSys.install(nullptr);  // the HUD's part, whatever the window
     me()->level = 30;
     world_test::PostOrder order({"go_playerSys_m"});
     auto tabs = PostLog::observe("go_playerSys_m");
