@@ -14,10 +14,12 @@
 #include "Common/field_desc.h"
 #include "Common/records/activity.h"
 #include "Common/records/bag.h"
+#include "Common/records/fight.h"
 #include "Common/records/login.h"
 #include "Common/records/map.h"
 #include "Common/records/pet.h"
 #include "Common/records/player.h"
+#include "Common/records/social.h"
 #include "Common/records/task.h"
 
 namespace standin_game {
@@ -64,9 +66,7 @@ struct World {
     active_res_s awards{};
     liveness_res_s liveness{};
     bool signedToday = false;
-    uint32_t treeFree = 0;
-    uint32_t treePaid = 0;
-    uint32_t treeSilver = 0;
+    uint32_t treeSilver = 0;  // the silver of a shake (the shakes left are the scenario's money_tree)
     std::map<uint32_t, uint8_t> openingAwards;  // server-opening award id -> state
     bool hasOffline = false;
     offline_practice_res_s offline{};
@@ -116,6 +116,13 @@ struct Scenario {
     std::vector<Wander> wanders;
     // Where a move the server decides puts the player on a map; (0, 0) when not given.
     std::map<uint32_t, MapPoint> entries;
+    // What the player's first record asks for: the arena state (0xF651), the money tree (0xF640),
+    // the quiz (0xF620), the mailbox (0xF421) and its unread count (0xF424).
+    heromeet_player_base_res_s arena{};
+    money_tree_info_res_s moneyTree{};
+    answer_question_res_s quiz{};
+    std::vector<mail_t> mails;
+    uint32_t unreadMail = 0;
     // Server clock for the clock-sync answer, microseconds; the wall clock when unset.
     std::function<uint64_t()> clock;
 };
@@ -143,7 +150,7 @@ struct Scenario {
 //   fail <cmd>                                   the request gets its failure answer
 //   awards <field> <value>                       a field of the award states (0xF662) by name
 //   liveness <sixteen values>                    the liveness record (0xF667)
-//   money_tree <free|paid|silver> <n>            shakes left and the silver of a shake
+//   money_tree_silver <n>                        the silver of a money-tree shake
 //   opening_award <id> <state>                   a server-opening award's state (0xF290)
 //   offline <offline s> <exp> <remaining s>      the offline practice record (0xF670)
 //   unit player <map> <role id> <x> <y> <level> <pk mode> <pet id> <name>
@@ -152,6 +159,11 @@ struct Scenario {
 //                                                the map, at the world entry or by a move
 //   wander <id> <radius>                         the unit steps (0xF503) near its home on each heartbeat
 //   entry <map> <x> <y>                          where a move the server decides puts the player
+//   arena <field> <value>                        a field of the arena state (challenges_left)
+//   money_tree <field> <value>                   a field of the money-tree state (free_left, yuanbao_left)
+//   quiz <field> <value>                         a field of the quiz state (question_no, state, ...)
+//   mail <id> <title>                            one mail of the mailbox, in order
+//   unread_mail <count>                          the unread mail count
 // <after> is a request command id (hex, as 0x0012) or "connect". False with a message naming the
 // line when something does not parse.
 bool parseScenario(std::string_view text, Scenario* out, std::string* error);

@@ -53,7 +53,7 @@ constexpr uint16_t kComplete = 109;
 
 }  // namespace
 
-WorldModel::WorldModel(const Scenario& scenario) : world_(scenario.world) {
+WorldModel::WorldModel(const Scenario& scenario) : world_(scenario.world), tree_(scenario.moneyTree) {
     if (scenario.data.empty()) return;
     load(&goods_, scenario.data + "/csv/propbase.csv");
     load(&equipment_, scenario.data + "/csv/equipBase_new.csv");
@@ -357,19 +357,19 @@ std::vector<Answer> WorldModel::award(uint16_t cmd, const uint8_t* packet, size_
             return {answerOf(0xF668, r, kLivenessPointResDesc, "result=" + num(result) + " claimed=" + num(r.unknown4))};
         }
         case 0x0640: {
-            money_tree_info_res_s r{world_.treeFree, world_.treePaid};
-            return {answerOf(0xF640, r, kMoneyTreeInfoResDesc, "free=" + num(r.free_left) + " paid=" + num(r.yuanbao_left))};
+            return {answerOf(0xF640, tree_, kMoneyTreeInfoResDesc,
+                             "free_left=" + num(tree_.free_left) + " yuanbao_left=" + num(tree_.yuanbao_left))};
         }
         case 0x0641: {
             money_tree_res_s r{};
             r.unknown12 = fails ? 4 : 1;
-            if (!fails && (world_.treeFree > 0 || world_.treePaid > 0)) {
-                --(world_.treeFree > 0 ? world_.treeFree : world_.treePaid);
+            if (!fails && (tree_.free_left > 0 || tree_.yuanbao_left > 0)) {
+                --(tree_.free_left > 0 ? tree_.free_left : tree_.yuanbao_left);
                 r.unknown8 = world_.treeSilver;
                 r.unknown12 = 0;
             }
-            r.unknown0 = world_.treeFree;
-            r.unknown4 = world_.treePaid;
+            r.unknown0 = tree_.free_left;
+            r.unknown4 = tree_.yuanbao_left;
             return {answerOf(0xF641, r, kMoneyTreeResDesc,
                              "result=" + num(r.unknown12) + " free=" + num(r.unknown0) + " paid=" + num(r.unknown4))};
         }

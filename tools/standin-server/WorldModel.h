@@ -19,7 +19,7 @@
 //   0x0663 level gift   -> 0xF663 {0, bits with the pack's bit} when the level allows, else {1, bits}
 //   0x0667 liveness     -> 0xF667 of the model
 //   0x0668 liveness     -> 0xF668 {0, points, tier} for the next reached tier, else {1, points, claimed}
-//   0x0640 money tree   -> 0xF640 {free, paid}
+//   0x0640 money tree   -> 0xF640 {free, paid} of the scenario's money_tree lines, as the shakes leave them
 //   0x0641 shake        -> a free shake, else a paid one: 0xF641 {free, paid, silver, 0}; none: result 1
 //   0x0291 opening      -> 0xF291 {id, 1} for an award in state 0 (then 1), else {id, its state}
 //   0x0671 offline exp  -> 0xF671 {waiting exp, 0, 0}; the waiting exp and offline time then 0
@@ -134,6 +134,7 @@ private:
     void take(size_t index, uint16_t n);
 
     World world_;
+    money_tree_info_res_s tree_{};  // the shakes left, from the scenario's money_tree lines
     Table goods_;
     Table equipment_;
     Table talents_[2];

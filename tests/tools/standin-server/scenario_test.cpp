@@ -82,7 +82,7 @@ TEST(StandinScenario, ABadLineIsNamedAndNothingIsTaken) {
         "awards nosuch 1\n",       // unknown award field
         "awards login_days 70000\n",
         "liveness 1 2 3\n",        // sixteen values
-        "money_tree gold 3\n",
+        "money_tree_silver x\n",
         "opening_award 3 300\n",
         "offline 1 2\n",
     };
@@ -103,7 +103,7 @@ TEST(StandinScenario, AwardLinesSetTheAwardStates) {
     std::string error;
     ASSERT_TRUE(standin_game::parseScenario("awards level 5\nawards login_days 3\nawards online_seconds 900\n"
                                             "liveness 75 20 1 0 5 1 0 0 0 0 0 4 0 0 0 2\n"
-                                            "money_tree free 2\nmoney_tree paid 3\nmoney_tree silver 1200\n"
+                                            "money_tree free_left 2\nmoney_tree yuanbao_left 3\nmoney_tree_silver 1200\n"
                                             "opening_award 3 0\nopening_award 4 2\noffline 3725 4200 7260\n",
                                             &s, &error))
         << error;
@@ -114,8 +114,8 @@ TEST(StandinScenario, AwardLinesSetTheAwardStates) {
     EXPECT_EQ(w.awards.online_seconds, 900u);
     EXPECT_EQ(w.liveness.values[0], 75);
     EXPECT_EQ(w.liveness.values[15], 2);
-    EXPECT_EQ(w.treeFree, 2u);
-    EXPECT_EQ(w.treePaid, 3u);
+    EXPECT_EQ(s.moneyTree.free_left, 2u);
+    EXPECT_EQ(s.moneyTree.yuanbao_left, 3u);
     EXPECT_EQ(w.treeSilver, 1200u);
     EXPECT_EQ(w.openingAwards, (std::map<uint32_t, uint8_t>{{3, 0}, {4, 2}}));
     EXPECT_TRUE(w.hasOffline);
@@ -242,3 +242,22 @@ TEST(StandinScenario, TheDefaultWorldHasTheFieldsMonstersAndAnotherPlayer) {
 }
 
 }  // namespace
+
+TEST(StandinScenario, TheFirstRecordsFollowUpsAreFilledByName) {
+    standin_game::Scenario s;
+    std::string error;
+    ASSERT_TRUE(standin_game::parseScenario("arena challenges_left 3\nmoney_tree free_left 5\nquiz state 1\n"
+                                            "quiz question_no 2\nmail 7 欢迎\nmail 8 再会\nunread_mail 1\n",
+                                            &s, &error))
+        << error;
+    EXPECT_EQ(s.arena.challenges_left, 3);
+    EXPECT_EQ(s.moneyTree.free_left, 5u);
+    EXPECT_EQ(s.quiz.state, 1u);
+    EXPECT_EQ(s.quiz.question_no, 2u);
+    ASSERT_EQ(s.mails.size(), 2u);
+    EXPECT_EQ(s.mails[1].mail_id, 8u);
+    EXPECT_STREQ(s.mails[0].title, "欢迎");
+    EXPECT_EQ(s.unreadMail, 1u);
+    for (const char* bad : {"arena nothing 1\n", "money_tree free_left x\n", "mail x y\n", "unread_mail\n"})
+        EXPECT_FALSE(standin_game::parseScenario(bad, &s, &error)) << bad;
+}
