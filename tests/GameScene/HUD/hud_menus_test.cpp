@@ -232,6 +232,7 @@ TEST_F(HudMenus, TheHintMenuListsWhatPassesAndOpensTheRowsWindow) {
     skill.level = 1;
     store()->getPlayerSkillBaseVec()->push_back(skill);
     store()->getOfflinePractice()->exp_waiting = 100;
+    SystemWindows::OfflinePracticeLayer.install(nullptr);  // the HUD's part, whatever the window
 
     tapNode(hud()->operateTipButton(), {10, 10});
     auto menus = childrenOf<qzCanOperateMenuTip>(hud()->popupContainer());

@@ -90,10 +90,10 @@ struct Played {
 };
 
 // Plays a script of desktop/scripts with the client against both stand-in programs.
-Played playScript(const char* script) {
+Played playScript(const char* script, const char* scenario = "default.scenario") {
     testing_support::TempDir dir;
     const std::string src = GAME_SOURCE_DIR;
-    Program game({STANDIN_SERVER_PATH, "--port", "0", "--scenario", src + "/tools/standin-server/default.scenario"},
+    Program game({STANDIN_SERVER_PATH, "--port", "0", "--scenario", src + "/tools/standin-server/" + scenario},
                  dir.str() + "standin-server.log");
     Program web({STANDIN_WEB_PATH, "--port", "0", "--root", src + "/Resources"}, dir.str() + "standin-web.log");
     EXPECT_TRUE(game.started());
@@ -149,8 +149,35 @@ TEST(DesktopRoad, TheHudScriptOpensASubMenuButtonAndAHintRow) {
     const std::string& client = played.client;
     const size_t daily = client.find("window not built yet: mustDoEveryDaySys");
     ASSERT_NE(daily, std::string::npos) << client;
-    // The hint row in the middle of the list opens its window (which one follows the world's hints).
-    EXPECT_NE(client.find("window not built yet: ", daily + 1), std::string::npos) << client;
+    // The hint row in the middle of the list opens its window (which one follows the world's hints):
+    // a slot line, or the rewards window's badge line once the gift hint stands there.
+    EXPECT_TRUE(client.find("window not built yet: ", daily + 1) != std::string::npos ||
+                client.find("pLevel=", daily) != std::string::npos)
+        << client;
+}
+
+TEST(DesktopRoad, TheRewardsScriptWalksTheAwardWindows) {
+    const Played played = playScript("rewards.script", "rewards.scenario");
+    const std::string& log = played.server;
+    const size_t enter = log.find("recv 0x0012 ");
+    ASSERT_NE(enter, std::string::npos) << log;
+    // The rewards window: the liveness tab's query and the login gift's claim, answered by the model.
+    const size_t liveness = log.find("recv 0x0667 ", enter);
+    ASSERT_NE(liveness, std::string::npos) << log;
+    const size_t claim = log.find("recv 0x0666 ", liveness);
+    ASSERT_NE(claim, std::string::npos) << log;
+    EXPECT_NE(log.find("send 0xF666 ", claim), std::string::npos) << log;
+    // The money tree asks for its state and is shaken for free.
+    const size_t shake = log.find("recv 0x0641 ", claim);
+    ASSERT_NE(shake, std::string::npos) << log;
+    EXPECT_NE(log.find("send 0xF641 ", shake), std::string::npos) << log;
+    // Offline practice takes its first option.
+    EXPECT_NE(log.find("recv 0x0671 ", shake), std::string::npos) << log;
+    EXPECT_NE(log.find("send 0xF671 ", shake), std::string::npos) << log;
+    const std::string& client = played.client;
+    for (const char* window : {"ActivitySys", "moneyTreeLayer", "qzAchievementRecordWnd", "OfflinePracticeLayer"})
+        EXPECT_EQ(client.find(std::string("window not built yet: ") + window), std::string::npos) << window;
+    EXPECT_NE(client.find("pLevel=3"), std::string::npos) << client;
 }
 
 }  // namespace

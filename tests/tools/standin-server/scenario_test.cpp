@@ -122,6 +122,20 @@ TEST(StandinScenario, AwardLinesSetTheAwardStates) {
     EXPECT_EQ(w.offline.exp_waiting, 4200u);
 }
 
+TEST(StandinScenario, TheRewardsScenarioIsTheDefaultWithTheAwardWindowsOpen) {
+    standin_game::Scenario base, rewards;
+    std::string error;
+    ASSERT_TRUE(standin_game::loadScenario(STANDIN_SAMPLE_SCENARIO, &base, &error)) << error;
+    const std::string path = std::string(GAME_SOURCE_DIR) + "/tools/standin-server/rewards.scenario";
+    ASSERT_TRUE(standin_game::loadScenario(path.c_str(), &rewards, &error)) << error;
+    EXPECT_EQ(rewards.player.level, 35);
+    EXPECT_EQ(rewards.player.role_id, base.player.role_id);
+    EXPECT_EQ(rewards.units.size(), base.units.size());
+    EXPECT_TRUE(base.world.hasAwards && rewards.world.hasAwards);
+    EXPECT_FALSE(base.world.hasOffline);
+    EXPECT_EQ(rewards.world.offline.exp_waiting, 4200u);
+}
+
 TEST(StandinScenario, TheSampleFileLoads) {
     standin_game::Scenario s;
     std::string error;
