@@ -11,6 +11,7 @@
 #include "Common/SoundPlayer.h"
 #include "Common/TextureManager.h"
 #include "Common/csv.h"
+#include "Common/records/fight.h"
 #include "Common/utf8fit.h"
 #include "GameScene/Map/MonsterObject.h"
 #include "GameScene/Map/NPCObject.h"
@@ -448,8 +449,12 @@ void MapManagerLayer::ReviveCallBack(const eng::NotificationPayload&) {
     if (Player* player = getPlayer()) player->SetBlood();
 }
 
-void MapManagerLayer::PlayerADDMpAndHp(const eng::NotificationPayload&) {
-    if (Player* player = getPlayer()) player->SetBlood();
+void MapManagerLayer::PlayerADDMpAndHp(const eng::NotificationPayload& payload) {
+    Player* player = getPlayer();
+    if (!player) return;
+    player->SetBlood();
+    const auto* res = static_cast<const add_hp_mp_res_s*>(payload.pointer());
+    if (res && playerRecord()->hp != 0) ShowAddBloodAction(res->taken, {0, 0}, player);
 }
 
 void MapManagerLayer::StopMove(const eng::NotificationPayload&) {
@@ -580,6 +585,12 @@ void MapManagerLayer::SetInsertType(bool pending) {
     eng::log("!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!");
     m_Insert_ = pending;
     eng::log("m_Insert_ == %d", m_Insert_ ? 1 : 0);
+}
+
+void MapManagerLayer::ClearTempMapObject() {
+    eng::log("ClearTempMapObject");
+    m_TempPlayerMap.clear();
+    m_TempMonsterMap.clear();
 }
 
 // --- selection and registry ---
