@@ -33,8 +33,16 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         registerFightPictures();
+    }
+    // Enters the world as the record says (or on the map at the point), with 300 MP.
+    Player* enter() {
         me()->mp_max = 300;
         me()->mp = 300;
+        return enterWorld();
+    }
+    Player* enter(int32_t mapId, uint16_t x, uint16_t y) {
+        setPlayer(mapId, x, y, me()->role_id ? me()->role_id : kRoleId);
+        return enter();
     }
 
     static std::vector<std::string> glyphNames() {

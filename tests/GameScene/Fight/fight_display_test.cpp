@@ -16,7 +16,7 @@ class FightDisplayTest : public FightTest {
 protected:
     void SetUp() override {
         FightTest::SetUp();
-        enterWorld(kFieldMap, 600, 500);
+        enter(kFieldMap, 600, 500);
         openGrid();
         monster = addMonster(kMonsterId, {900, 500});
         setSkills({skill(200001, 1, 1, 50), skill(200004, 1, 15, 20)});
@@ -278,7 +278,7 @@ TEST_F(FightDisplayTest, TheOwnPlayersDeathStopsItAndPostsInOrder) {
 }
 
 TEST_F(FightDisplayTest, OnTheArenaMapTheAttackerDoesNotTurnToAttack) {
-    enterWorld(500000, 300, 200);
+    enter(500000, 300, 200);
     Player* robot = addPlayer(0x50000777, {400, 200});
     robot->stateToStand(kFacingDown);
     post(result(0x50000777, kRoleId, 40, 200001, 0, 80, 1));
