@@ -212,9 +212,12 @@ void ActorFightLogicLayer::InitGameCopyPath(std::string_view text) {
     bool overflow = false;
     for (char c : text.substr(1)) {
         if (c != '#') {
-            if (c >= '0' && c <= '9') {
-                number = number * 10 + (c - '0');
-                if (number > std::numeric_limits<int32_t>::max()) overflow = true;
+            const int digit = c - '0';
+            if (digit < 0 || digit > 9 || overflow) continue;
+            if (number > (std::numeric_limits<int32_t>::max() - digit) / 10) {
+                overflow = true;
+            } else {
+                number = number * 10 + digit;
             }
             continue;
         }
