@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "GameManager.h"
+#include "GameScene/UI/SystemWindows.h"
 #include "Net/ConnectionHandler.h"
 #include "engine/platform/Audio.h"
 #include "engine/scene/Director.h"
@@ -16,6 +17,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director.setDesignResolution({kDesignWidth, kDesignHeight});
     director.setDisplayStats(false);
     director.setAnimationInterval(1.0 / 60);
+    SystemWindows::installAll();
     GameManager::initAndLanchingGame();
     return true;
 }

@@ -13,6 +13,7 @@
 #include "Net/handlers/SkillTaskHandlers.h"
 #include "Net/handlers/TeamHandlers.h"
 #include "Net/handlers/WorkshopHandlers.h"
+#include "Net/handlers/WorldHandlers.h"
 
 namespace {
 
@@ -138,17 +139,17 @@ constexpr std::array kRoutes = {
     route(0xF433, "handerFirstPayAward", &bufferOnly<handerFirstPayAward>),
     route(0xF434, "vipShopDataRes", nullptr),
     route(0xF500, "handerReplace", &handerReplace),
-    route(0xF501, "handerplayer_remove", nullptr),
-    route(0xF502, "newhandlerplayer_information", nullptr),
-    route(0xF503, "newhanderplayer_move_infomation_", nullptr),
+    route(0xF501, "handerplayer_remove", &bufferOnly<handerplayer_remove>),
+    route(0xF502, "newhandlerplayer_information", &bufferOnly<newhandlerplayer_information>),
+    route(0xF503, "newhanderplayer_move_infomation_", &bufferOnly<newhanderplayer_move_infomation_>),
     unreadRoute(0xF504, "0xF504 the equip link table \n"),
-    route(0xF505, "handerplayer_move_path", nullptr),
+    route(0xF505, "handerplayer_move_path", &bufferOnly<handerplayer_move_path>),
     route(0xF507, "handerReplace", &handerReplace),
     route(0xF508, "handerSeversReplaceMap", &bufferOnly<handerSeversReplaceMap>),
     route(0xF509, "handerEnterGameCopy", &handerEnterGameCopy),
     route(0xF510, "handerAwardRes", &bufferOnly<handerAwardRes>),
     route(0xF513, "handerShenShouActivate", &bufferOnly<handerShenShouActivate>),
-    route(0xF514, "newheadlerInitMonster", nullptr),
+    route(0xF514, "newheadlerInitMonster", &bufferOnly<newheadlerInitMonster>),
     route(0xF515, "handerShenShouInfo", &bufferOnly<handerShenShouInfo>),
     route(0xF516, "handerShenShouRank", &bufferOnly<handerShenShouRank>),
     route(0xF550, "handlerAroundGroupRes", &bufferOnly<handlerAroundGroupRes>),
@@ -196,7 +197,7 @@ constexpr std::array kRoutes = {
     route(0xF703, "handlerAutoFightStructRes", &bufferOnly<handlerAutoFightStructRes>),
     route(0xF704, "handlerReviveRes", &bufferOnly<handlerReviveRes>),
     route(0xF705, "handlerAddHPOrMPRes", &bufferOnly<handlerAddHPOrMPRes>),
-    route(0xF706, "handlerPkTypeRes", nullptr),
+    route(0xF706, "handlerPkTypeRes", &bufferOnly<handlerPkTypeRes>),
 };
 
 constexpr bool sortedAndUnique() {

@@ -1,7 +1,9 @@
 // One path search on a walk grid of the largest sample map (3780 x 1560 pixels, 167 x 167 cells):
-// across the map with its walk mask, across an open grid, and with no path, which closes every
-// cell the start can reach. The last is set beside a breadth-first flood of the same cells with flat
-// arrays, the least that any search closing them all can cost.
+// across the map with its walk mask, across an open grid, and with no path. With no path the
+// searcher answers from the grid's regions: again and again on one grid, and once after each change
+// of the grid, which pays for deriving the steps and labelling the regions of the whole grid. Both
+// are set beside a breadth-first flood with flat arrays of the cells the start reaches, the least
+// that a search closing them all can cost.
 
 #include <benchmark/benchmark.h>
 
@@ -71,6 +73,19 @@ void BM_NoPathOnTheLargestMap(benchmark::State& state) {
 }
 BENCHMARK(BM_NoPathOnTheLargestMap)->Unit(benchmark::kMicrosecond);
 
+// The grid's revision moves before each search, its cells stay as they are.
+void BM_NoPathAfterAGridChange(benchmark::State& state) {
+    NoPath setup;
+    Astar astar;
+    for (auto _ : state) {
+        setup.grid.setMapValue(setup.to.x, setup.to.y, setup.grid.getMapValue(setup.to.x, setup.to.y));
+        astar.reset();
+        astar.findpath(setup.from.x, setup.from.y, setup.to.x, setup.to.y, setup.grid);
+        benchmark::DoNotOptimize(astar.path().size());
+    }
+}
+BENCHMARK(BM_NoPathAfterAGridChange)->Unit(benchmark::kMicrosecond);
+
 // Every cell reachable from the start over the same eight neighbours, in breadth-first order.
 void BM_FloodOfTheLargestMap(benchmark::State& state) {
     NoPath setup;
@@ -106,6 +121,9 @@ void BM_FloodOfTheLargestMap(benchmark::State& state) {
 }
 BENCHMARK(BM_FloodOfTheLargestMap)->Unit(benchmark::kMicrosecond);
 
-const bench::Ratio kNoPath("no path: search / flood", "BM_NoPathOnTheLargestMap", "BM_FloodOfTheLargestMap", 1.5);
+const bench::Ratio kNoPath("no path, same grid: search / flood", "BM_NoPathOnTheLargestMap",
+                           "BM_FloodOfTheLargestMap", 1.5);
+const bench::Ratio kNoPathChanged("no path, first search after a grid change: search / flood",
+                                  "BM_NoPathAfterAGridChange", "BM_FloodOfTheLargestMap", 1.5);
 
 }  // namespace

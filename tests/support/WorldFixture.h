@@ -28,6 +28,7 @@
 #include "Common/packet.h"
 #include "GameScene/Map/MapManagerLayer.h"
 #include "GameScene/Map/Player.h"
+#include "GameScene/UI/SystemWindows.h"
 #include "Net/ConnectionHandler.h"
 #include "StandinServer.h"
 #include "engine/events/NotificationCenter.h"
@@ -97,6 +98,7 @@ class WorldTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        SystemWindows::installAll();
         namespace fs = std::filesystem;
         fs::copy(fs::path(GAME_SOURCE_DIR) / "Resources", writable.path() / "Resources",
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);

@@ -33,12 +33,18 @@ struct choose_role_wire_s {
 };
 constexpr field_desc_s kChooseRoleWireDesc[] = {FD(choose_role_wire_s, server_id), FD(choose_role_wire_s, user_id)};
 
+// 0x0607: an object gathered (u32, then three u16).
+struct collect_wire_s {
+    uint32_t role_id;
+    uint16_t task_id;
+    uint16_t kind;
+    uint16_t object_id;
+};
+constexpr field_desc_s kCollectWireDesc[] = {FD(collect_wire_s, role_id), FD(collect_wire_s, task_id),
+                                             FD(collect_wire_s, kind), FD(collect_wire_s, object_id)};
+
 // Texts in the log are cut short, on a character boundary.
 constexpr size_t kTextShown = 40;
-
-struct BufFree {
-    void operator()(buf_s* b) const { buf_free(b); }
-};
 
 template <size_t N>
 std::string text(const char (&field)[N]) {
@@ -47,15 +53,6 @@ std::string text(const char (&field)[N]) {
 }
 
 std::string num(uint64_t v) { return std::to_string(v); }
-
-// Decodes the packet's body into the record; false when it is not a whole packet.
-template <class T, size_t N>
-bool decode(const uint8_t* packet, size_t length, const field_desc_s (&table)[N], T* out) {
-    std::unique_ptr<buf_s, BufFree> in(buf_calloc(static_cast<uint32_t>(length) + 1));
-    if (!in || buf_append(in.get(), packet, static_cast<uint32_t>(length)) < 0) return false;
-    *out = T{};
-    return depacket(in.get(), table, static_cast<int>(N), out) > 0;
-}
 
 }  // namespace
 
@@ -89,6 +86,32 @@ std::string describeRequest(uint16_t cmd, const uint8_t* packet, size_t length) 
             choose_role_wire_s r;
             if (!decode(packet, length, kChooseRoleWireDesc, &r)) break;
             return "server_id=" + num(r.server_id) + " user_id=" + num(r.user_id);
+        }
+        case 0x0500: {
+            replace_map_wire_s r;
+            if (!decode(packet, length, kReplaceMapWireDesc, &r)) break;
+            return "x=" + num(r.x) + " y=" + num(r.y) + " role_id=" + num(r.role_id) + " map_id=" + num(r.map_id);
+        }
+        case 0x0507: {
+            arena_enter_wire_s r;
+            if (!decode(packet, length, kArenaEnterWireDesc, &r)) break;
+            return "role_id=" + num(r.role_id) + " opponent=" + num(r.opponent_id) + " map_id=" + num(r.map_id);
+        }
+        case 0x0509: {
+            game_copy_enter_wire_s r;
+            if (!decode(packet, length, kGameCopyEnterWireDesc, &r)) break;
+            return "role_id=" + num(r.role_id) + " map_id=" + num(r.map_id) + " x=" + num(r.x) + " y=" + num(r.y);
+        }
+        case 0x0511: {
+            beast_ground_wire_s r;
+            if (!decode(packet, length, kBeastGroundWireDesc, &r)) break;
+            return "map_id=" + num(r.map_id) + " gang_id=" + num(r.gang_id);
+        }
+        case 0x0607: {
+            collect_wire_s r;
+            if (!decode(packet, length, kCollectWireDesc, &r)) break;
+            return "role_id=" + num(r.role_id) + " task_id=" + num(r.task_id) + " kind=" + num(r.kind) +
+                   " object_id=" + num(r.object_id);
         }
         default:
             break;

@@ -6,7 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "Common/buf.h"
+#include "Common/packet.h"
 
 #include "Common/field_desc.h"
 #include "Common/records/login.h"
@@ -26,6 +30,53 @@ inline constexpr field_desc_s kRoleBaseWireDesc[] = {
     FD(role_base_wire_s, job),  FD(role_base_wire_s, server_id), FD(role_base_wire_s, sex),
     FD(role_base_wire_s, name), FD(role_base_wire_s, user_id),
 };
+
+// The map-change requests: 0x0500 (a town or field), 0x0507 (the arena), 0x0509 (a game copy) and
+// 0x0511 (the divine-beast ground).
+struct replace_map_wire_s {
+    uint16_t x;
+    uint16_t y;
+    uint32_t role_id;
+    uint32_t map_id;
+};
+inline constexpr field_desc_s kReplaceMapWireDesc[] = {
+    FD(replace_map_wire_s, x), FD(replace_map_wire_s, y), FD(replace_map_wire_s, role_id),
+    FD(replace_map_wire_s, map_id)};
+struct arena_enter_wire_s {
+    uint32_t role_id;
+    uint32_t opponent_id;
+    uint32_t map_id;
+};
+inline constexpr field_desc_s kArenaEnterWireDesc[] = {
+    FD(arena_enter_wire_s, role_id), FD(arena_enter_wire_s, opponent_id), FD(arena_enter_wire_s, map_id)};
+struct game_copy_enter_wire_s {
+    uint32_t role_id;
+    uint32_t map_id;
+    uint32_t x;
+    uint32_t y;
+};
+inline constexpr field_desc_s kGameCopyEnterWireDesc[] = {
+    FD(game_copy_enter_wire_s, role_id), FD(game_copy_enter_wire_s, map_id), FD(game_copy_enter_wire_s, x),
+    FD(game_copy_enter_wire_s, y)};
+struct beast_ground_wire_s {
+    uint32_t map_id;
+    uint32_t gang_id;
+};
+inline constexpr field_desc_s kBeastGroundWireDesc[] = {FD(beast_ground_wire_s, map_id),
+                                                        FD(beast_ground_wire_s, gang_id)};
+
+struct BufFree {
+    void operator()(buf_s* b) const { buf_free(b); }
+};
+
+// Decodes the body of a packet (header included) into the record; false when it is not a whole packet.
+template <class T, size_t N>
+bool decode(const uint8_t* packet, size_t length, const field_desc_s (&table)[N], T* out) {
+    std::unique_ptr<buf_s, BufFree> in(buf_calloc(static_cast<uint32_t>(length) + 1));
+    if (!in || buf_append(in.get(), packet, static_cast<uint32_t>(length)) < 0) return false;
+    *out = T{};
+    return depacket(in.get(), table, static_cast<int>(N), out) > 0;
+}
 
 // The request of a packet (header included) in short; the login's session token never shows.
 std::string describeRequest(uint16_t cmd, const uint8_t* packet, size_t length);

@@ -1,5 +1,6 @@
 #include "Scenario.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -107,6 +108,38 @@ bool setPlayerField(player_subset* player, const std::string& name, const std::s
     return false;
 }
 
+// Words parsed in order into numbers of their own widths; false at the first that does not fit.
+template <class... T>
+bool parseWords(std::istringstream& in, T*... out) {
+    auto one = [&](auto* field) {
+        std::string word;
+        return static_cast<bool>(in >> word) && parseAs(word, field);
+    };
+    return (one(out) && ...);
+}
+
+bool parseUnit(std::istringstream& in, Scenario* s) {
+    std::string kind;
+    WorldUnit unit;
+    if (!(in >> kind)) return false;
+    if (kind == "player") {
+        unit.kind = WorldUnit::Kind::Player;
+        map_player_r_subset& p = unit.player;
+        if (!parseWords(in, &unit.map, &p.role_id, &p.x, &p.y, &p.level, &p.pk_mode, &p.pet_id)) return false;
+        std::string name = rest(in);
+        if (name.empty()) return false;
+        copyText(p.name, sizeof p.name, name);
+    } else if (kind == "monster") {
+        map_monster_r& m = unit.monster;
+        if (!parseWords(in, &unit.map, &m.id, &m.x, &m.y, &m.level, &m.hp_percent) || !rest(in).empty())
+            return false;
+    } else {
+        return false;
+    }
+    s->units.push_back(unit);
+    return true;
+}
+
 bool parseLine(const std::string& line, Scenario* s) {
     std::istringstream in(line);
     std::string key;
@@ -142,6 +175,20 @@ bool parseLine(const std::string& line, Scenario* s) {
         std::string v;
         return (in >> v) && parseAs(v, &s->pet);
     }
+    if (key == "unit") return parseUnit(in, s);
+    if (key == "wander") {
+        Wander w;
+        if (!parseWords(in, &w.id, &w.radius) || !rest(in).empty()) return false;
+        s->wanders.push_back(w);
+        return true;
+    }
+    if (key == "entry") {
+        uint32_t map = 0;
+        MapPoint at;
+        if (!parseWords(in, &map, &at.x, &at.y) || !rest(in).empty()) return false;
+        s->entries[map] = at;
+        return true;
+    }
     if (key == "stamps") {
         std::string a, b;
         uint64_t t2 = 0, t3 = 0;
@@ -174,6 +221,18 @@ bool parseLine(const std::string& line, Scenario* s) {
 }
 
 }  // namespace
+
+MapPoint wanderPoint(MapPoint home, uint32_t radius, uint32_t step) {
+    // Eight directions round a square, then round again at half the distance.
+    static constexpr int kDx[] = {1, 1, 0, -1, -1, -1, 0, 1};
+    static constexpr int kDy[] = {0, 1, 1, 1, 0, -1, -1, -1};
+    const int64_t reach = (step / 8) % 2 ? radius / 2 : radius;
+    auto at = [&](uint32_t v, int d) {
+        int64_t p = static_cast<int64_t>(v) + d * reach;
+        return static_cast<uint32_t>(std::clamp<int64_t>(p, 1, UINT32_MAX));
+    };
+    return {at(home.x, kDx[step % 8]), at(home.y, kDy[step % 8])};
+}
 
 Event Event::push(int after, uint16_t cmd, const void* record, const field_desc_s* table, int n) {
     Event e;

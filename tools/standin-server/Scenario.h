@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 #include "Common/field_desc.h"
 #include "Common/records/login.h"
+#include "Common/records/map.h"
 #include "Common/records/pet.h"
 #include "Common/records/player.h"
 
@@ -32,6 +34,33 @@ struct Event {
     static Event push(int after, uint16_t cmd, const void* record, const field_desc_s* table, int n);
 };
 
+// A player or monster of the world, announced to a client on its map.
+struct WorldUnit {
+    enum class Kind { Player, Monster };
+    Kind kind = Kind::Monster;
+    uint32_t map = 0;
+    map_player_r_subset player{};  // Kind::Player
+    map_monster_r monster{};       // Kind::Monster
+    uint32_t id() const { return kind == Kind::Player ? player.role_id : monster.id; }
+    uint32_t x() const { return kind == Kind::Player ? player.x : monster.x; }
+    uint32_t y() const { return kind == Kind::Player ? player.y : monster.y; }
+};
+
+// A unit that steps about its home on every heartbeat.
+struct Wander {
+    uint32_t id = 0;
+    uint32_t radius = 0;
+};
+
+struct MapPoint {
+    uint32_t x = 0;
+    uint32_t y = 0;
+};
+
+// Where the n-th wandering step (n from 0) sends a unit of this home and radius: offsets from a
+// fixed sequence within ±radius on each axis, never below 1.
+MapPoint wanderPoint(MapPoint home, uint32_t radius, uint32_t step);
+
 struct Scenario {
     std::vector<serverres_s> servers;
     player_subset player{};
@@ -41,6 +70,10 @@ struct Scenario {
     std::set<uint16_t> ignored;  // request ids left unanswered
     // The appearance id of the pet pushed (0xF270) right after the player record; 0 pushes none.
     uint32_t pet = 0;
+    std::vector<WorldUnit> units;
+    std::vector<Wander> wanders;
+    // Where a move the server decides puts the player on a map; (0, 0) when not given.
+    std::map<uint32_t, MapPoint> entries;
     // Server clock for the clock-sync answer, microseconds; the wall clock when unset.
     std::function<uint64_t()> clock;
 };
@@ -57,6 +90,12 @@ struct Scenario {
 //   ignore <cmd>                                 leaves a request unanswered
 //   stamps <t2> <t3>                             fixed server stamps for the clock sync
 //   pet <appearance id>                          the pet record pushed after the player record
+//   unit player <map> <role id> <x> <y> <level> <pk mode> <pet id> <name>
+//   unit monster <map> <instance id> <x> <y> <level> <hp %>
+//                                                a unit pushed (0xF502, 0xF514) to a client entering
+//                                                the map, at the world entry or by a move
+//   wander <id> <radius>                         the unit steps (0xF503) near its home on each heartbeat
+//   entry <map> <x> <y>                          where a move the server decides puts the player
 // <after> is a request command id (hex, as 0x0012) or "connect". False with a message naming the
 // line when something does not parse.
 bool parseScenario(std::string_view text, Scenario* out, std::string* error);

@@ -30,10 +30,12 @@ namespace {
 
 constexpr uint32_t kLinkBuffer = 1u << 17;  // two packets of the largest size
 constexpr int kSendTimeoutMs = 2000;
+constexpr uint32_t kArenaMap = 500000;
+constexpr uint32_t kBeastGroundMap = 500002;
+constexpr uint32_t kArenaEntryX = 260;
+constexpr uint32_t kArenaEntryY = 140;
+constexpr uint32_t kRobotIdBase = 0x40000000;
 
-struct BufFree {
-    void operator()(buf_s* b) const { buf_free(b); }
-};
 using BufPtr = std::unique_ptr<buf_s, BufFree>;
 
 void setSendTimeout(int fd) {
@@ -69,7 +71,11 @@ struct Server::Link {
     }
 };
 
-Server::Server(Scenario scenario) : scenario_(std::move(scenario)), fired_(scenario_.events.size(), false) {}
+Server::Server(Scenario scenario)
+    : scenario_(std::move(scenario)),
+      fired_(scenario_.events.size(), false),
+      wanderSteps_(scenario_.wanders.size(), 0),
+      currentMap_(scenario_.player.map_id) {}
 
 Server::~Server() { stop(); }
 
@@ -261,7 +267,8 @@ bool Server::answer(Link& link, const Request& r) {
             depacket(in, kTimeSyncDesc, field_count(kTimeSyncDesc), &sync);
             time_sync_s res{sync.t1, t2, now(), 0, 0, 0};
             return send(link, 0xF007, &res, 1, sizeof res, kTimeSyncDesc, field_count(kTimeSyncDesc), r.seq, r.uid,
-                        describeTimeSync(res));
+                        describeTimeSync(res)) &&
+                   wander(link);
         }
         case 0x0010: {
             buf_del(in, static_cast<uint32_t>(r.packet.size()));
@@ -285,17 +292,110 @@ bool Server::answer(Link& link, const Request& r) {
             if (!send(link, 0xF200, &scenario_.player, 1, sizeof(player_subset), kPlayerSubsetDesc,
                       field_count(kPlayerSubsetDesc), r.seq, r.uid, describePlayer(scenario_.player)))
                 return false;
-            if (scenario_.pet == 0) return true;
-            player_pet_res_s pet{};
-            pet.face_id = scenario_.pet;
-            return send(link, 0xF270, &pet, 1, sizeof pet, kPlayerPetResDesc, field_count(kPlayerPetResDesc), r.seq,
-                        r.uid, "pet " + std::to_string(pet.face_id));
+            currentMap_ = scenario_.player.map_id;
+            if (scenario_.pet != 0) {
+                player_pet_res_s pet{};
+                pet.face_id = scenario_.pet;
+                if (!send(link, 0xF270, &pet, 1, sizeof pet, kPlayerPetResDesc, field_count(kPlayerPetResDesc), r.seq,
+                          r.uid, "pet " + std::to_string(pet.face_id)))
+                    return false;
+            }
+            return pushUnits(link, currentMap_);
+        }
+        case 0x0500: {
+            replace_map_wire_s req{};
+            decode(r.packet.data(), r.packet.size(), kReplaceMapWireDesc, &req);
+            buf_del(in, static_cast<uint32_t>(r.packet.size()));
+            return answerResult(link, 0xF500, r) && moveTo(link, req.map_id, req.x, req.y, r);
+        }
+        case 0x0509: {
+            game_copy_enter_wire_s req{};
+            decode(r.packet.data(), r.packet.size(), kGameCopyEnterWireDesc, &req);
+            buf_del(in, static_cast<uint32_t>(r.packet.size()));
+            return answerResult(link, 0xF509, r) && moveTo(link, req.map_id, req.x, req.y, r);
+        }
+        case 0x0511: {
+            buf_del(in, static_cast<uint32_t>(r.packet.size()));
+            const MapPoint at = entryOf(kBeastGroundMap);
+            return moveTo(link, kBeastGroundMap, at.x, at.y, r);
+        }
+        case 0x0507: {
+            arena_enter_wire_s req{};
+            decode(r.packet.data(), r.packet.size(), kArenaEnterWireDesc, &req);
+            buf_del(in, static_cast<uint32_t>(r.packet.size()));
+            if (!answerResult(link, 0xF507, r) || !moveTo(link, kArenaMap, kArenaEntryX, kArenaEntryY, r)) return false;
+            return pushRobot(link, req.opponent_id);
         }
         default:
             buf_del(in, static_cast<uint32_t>(r.packet.size()));
             note("no answer to 0x%04X seq %u", r.cmd, r.seq);
             return true;
     }
+}
+
+MapPoint Server::entryOf(uint32_t map) const {
+    auto it = scenario_.entries.find(map);
+    return it == scenario_.entries.end() ? MapPoint{} : it->second;
+}
+
+bool Server::answerResult(Link& link, uint16_t cmd, const Request& r) {
+    replace_map_res_s res{0};
+    return send(link, cmd, &res, 1, sizeof res, kReplaceMapResDesc, field_count(kReplaceMapResDesc), r.seq, r.uid,
+                "result=0");
+}
+
+bool Server::moveTo(Link& link, uint32_t map, uint32_t x, uint32_t y, const Request& r) {
+    force_scene_move_res move{map, x, y, 1};
+    if (!send(link, 0xF508, &move, 1, sizeof move, kForceSceneMoveResDesc, field_count(kForceSceneMoveResDesc), r.seq,
+              r.uid,
+              "map_id=" + std::to_string(map) + " x=" + std::to_string(x) + " y=" + std::to_string(y) +
+                  " error_code=1"))
+        return false;
+    currentMap_ = map;
+    return pushUnits(link, map);
+}
+
+bool Server::pushUnits(Link& link, uint32_t map) {
+    for (const WorldUnit& u : scenario_.units) {
+        if (u.map != map) continue;
+        const bool player = u.kind == WorldUnit::Kind::Player;
+        const std::string what = (player ? "player " : "monster ") + std::to_string(u.id()) + " at (" +
+                                 std::to_string(u.x()) + ", " + std::to_string(u.y()) + ")";
+        const bool sent = player ? send(link, 0xF502, &u.player, 1, sizeof u.player, kMapPlayerRSubsetDesc,
+                                        field_count(kMapPlayerRSubsetDesc), 0, 0, what)
+                                 : send(link, 0xF514, &u.monster, 1, sizeof u.monster, kMapMonsterRDesc,
+                                        field_count(kMapMonsterRDesc), 0, 0, what);
+        if (!sent) return false;
+    }
+    return true;
+}
+
+bool Server::pushRobot(Link& link, uint32_t opponentId) {
+    map_monster_r robot{};
+    robot.id = kRobotIdBase | (opponentId & (kRobotIdBase - 1));
+    robot.level = scenario_.player.level;
+    robot.x = kArenaEntryX + 300;
+    robot.y = kArenaEntryY + 100;
+    robot.hp_percent = 100;
+    return send(link, 0xF514, &robot, 1, sizeof robot, kMapMonsterRDesc, field_count(kMapMonsterRDesc), 0, 0,
+                "robot " + std::to_string(robot.id));
+}
+
+bool Server::wander(Link& link) {
+    for (size_t i = 0; i < scenario_.wanders.size(); ++i) {
+        const Wander& w = scenario_.wanders[i];
+        for (const WorldUnit& u : scenario_.units) {
+            if (u.id() != w.id || u.map != currentMap_) continue;
+            const MapPoint to = wanderPoint({u.x(), u.y()}, w.radius, wanderSteps_[i]++);
+            unit_move_res_s move{w.id, to.x, to.y};
+            if (!send(link, 0xF503, &move, 1, sizeof move, kUnitMoveResDesc, field_count(kUnitMoveResDesc), 0, 0,
+                      "unit " + std::to_string(w.id) + " to (" + std::to_string(to.x) + ", " + std::to_string(to.y) +
+                          ")"))
+                return false;
+            break;
+        }
+    }
+    return true;
 }
 
 bool Server::fireEvents(Link& link, int after) {

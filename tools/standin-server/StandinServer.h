@@ -6,7 +6,15 @@
 //   0x0007 -> 0xF007 echoing t1, with its own t2 and t3 in microseconds
 //   0x0010 -> 0xF010 with the scenario's servers
 //   0x0014 -> 0xF014 with the scenario's result and the requested name
-//   0x0011, 0x0012 -> 0xF200 with the scenario's player record, then 0xF270 with its pet (if any)
+//   0x0011, 0x0012 -> 0xF200 with the scenario's player record, then 0xF270 with its pet (if any),
+//                     then the units of the player's map (0xF502 players, 0xF514 monsters)
+//   0x0007 also    -> one 0xF503 per wandering unit of the current map, to its next wandering point
+//   0x0500 -> 0xF500 {0}, 0xF508 {map, x, y, 1}, then the destination's units
+//   0x0509 -> 0xF509 {0} and the same
+//   0x0511 -> 0xF508 to 500002 at its entry point, then its units
+//   0x0507 -> 0xF507 {0}, 0xF508 {500000, 260, 140, 1}, its units, then the arena robot as 0xF514
+//             (0x40000000 with the opponent's low bits)
+// It keeps the player's current map: the map of the record at entry, then of every move it makes.
 // Answers carry the request's sequence number and user id. It serves any number of clients, one
 // thread for all, until stopped.
 //
@@ -71,6 +79,12 @@ private:
     bool serve(Link& link);
     bool answer(Link& link, const Request& request);
     bool fireEvents(Link& link, int after);
+    MapPoint entryOf(uint32_t map) const;
+    bool answerResult(Link& link, uint16_t cmd, const Request& r);
+    bool moveTo(Link& link, uint32_t map, uint32_t x, uint32_t y, const Request& r);
+    bool pushUnits(Link& link, uint32_t map);
+    bool pushRobot(Link& link, uint32_t opponentId);
+    bool wander(Link& link);
     // False when the link is to be closed.
     bool carryOut(Link& link, const Event& e);
     void runQueued();
@@ -84,6 +98,8 @@ private:
     Scenario scenario_;
     Log log_;
     std::vector<bool> fired_;
+    std::vector<uint32_t> wanderSteps_;
+    uint32_t currentMap_ = 0;
     int listen_ = -1;
     int wake_[2] = {-1, -1};
     uint16_t port_ = 0;

@@ -77,6 +77,53 @@ inline constexpr field_desc_s kMapMonsterRDesc[] = {
     FD(map_monster_r, y),  FD(map_monster_r, unknown16), FD(map_monster_r, hp_percent),
 };
 
+// 0xF501: the unit that leaves the player's view.
+struct unit_remove_res_s {
+    uint32_t id;
+};
+RECORD_SIZE(unit_remove_res_s, 4);
+inline constexpr field_desc_s kUnitRemoveResDesc[] = {FD(unit_remove_res_s, id)};
+
+// 0xF503: a unit sent one step towards a point.
+struct unit_move_res_s {
+    uint32_t id;
+    uint32_t x;
+    uint32_t y;
+};
+RECORD_SIZE(unit_move_res_s, 12);
+inline constexpr field_desc_s kUnitMoveResDesc[] = {
+    FD(unit_move_res_s, id),
+    FD(unit_move_res_s, x),
+    FD(unit_move_res_s, y),
+};
+
+// An older form of the move push with the sender's time; no command carries it.
+struct unit_move_time_res_s {
+    uint32_t id;
+    uint32_t time;
+    uint32_t x;
+    uint32_t y;
+};
+RECORD_SIZE(unit_move_time_res_s, 16);
+inline constexpr field_desc_s kUnitMoveTimeResDesc[] = {
+    FD(unit_move_time_res_s, id),
+    FD(unit_move_time_res_s, time),
+    FD(unit_move_time_res_s, x),
+    FD(unit_move_time_res_s, y),
+};
+
+// Push 0xF706 and request 0x0706: a unit's PK mode (1 to 3), sitting down (4) or standing up (5).
+struct pk_type_s {
+    uint8_t mode;
+    uint32_t id;
+};
+RECORD_SIZE(pk_type_s, 8);
+RECORD_AT(pk_type_s, id, 4);
+inline constexpr field_desc_s kPkTypeDesc[] = {
+    FD(pk_type_s, mode),
+    FD(pk_type_s, id),
+};
+
 // Request 0x0505 and push 0xF505: a unit's path as (row, column) byte pairs ending at the first zero.
 struct move_path_s {
     uint32_t role_id;

@@ -92,6 +92,24 @@ struct tagTASKITEMDATA {
     int nSpare = 0;
 };
 
+// Request 0x0607: an object of a collect task was gathered. No reply of its own.
+struct collect_req_s {
+    uint32_t role_id;    // the own role, written when the progress bar starts
+    uint16_t task_id;
+    uint16_t kind;       // the task's kind
+    uint16_t object_id;  // the gathered object's monster id (the task's target)
+};
+RECORD_SIZE(collect_req_s, 12);
+RECORD_AT(collect_req_s, task_id, 4);
+RECORD_AT(collect_req_s, kind, 6);
+RECORD_AT(collect_req_s, object_id, 8);
+inline constexpr field_desc_s kCollectReqDesc[] = {
+    FD(collect_req_s, role_id),
+    FD(collect_req_s, task_id),
+    FD(collect_req_s, kind),
+    FD(collect_req_s, object_id),
+};
+
 // The goods a finished task granted, for the use-item and equipment guides.
 struct guide_goods_info_s {
     uint32_t task_id;

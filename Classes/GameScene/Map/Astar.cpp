@@ -45,21 +45,80 @@ void Astar::fit(const AstarArr& grid) {
         m_state.assign(cells, kUnseen);
         m_at.assign(cells, 0);
         m_ways.assign(cells, 0);
+        m_region.assign(cells, 0);
         m_revision = 0;
         for (size_t i = 0; i < 8; ++i) m_steps[i] = kNeighbours[i].dr * side + kNeighbours[i].dc;
     }
     if (grid.revision() == m_revision) return;
     m_revision = grid.revision();
+    // Each cell is read from the grid once; until labelled, a region of -1 marks a walkable cell.
+    for (int32_t r = 0; r < side; ++r)
+        for (int32_t c = 0; c < side; ++c) m_region[cell_at(r, c)] = grid.getMapValue(r, c) == 1 ? 0 : -1;
     for (int32_t r = 0; r < side; ++r) {
-        for (int32_t c = 0; c < side; ++c) {
-            uint8_t ways = 0;
-            for (unsigned i = 0; i < 8; ++i) {
-                const int32_t row = r + kNeighbours[i].dr, column = c + kNeighbours[i].dc;
-                if (on_grid(row, column, side) && grid.getMapValue(row, column) != 1) ways |= uint8_t(1u << i);
+        if (r == 0 || r == side - 1) {
+            for (int32_t c = 0; c < side; ++c) m_ways[cell_at(r, c)] = ways_at_edge(r, c);
+            continue;
+        }
+        // Inside the border every neighbour is on the grid: the three rows are read side by side.
+        const int32_t* rows[3] = {&m_region[cell_at(r - 1, 0)], &m_region[cell_at(r, 0)], &m_region[cell_at(r + 1, 0)]};
+        uint8_t* ways = &m_ways[cell_at(r, 0)];
+        ways[0] = ways_at_edge(r, 0);
+        for (int32_t c = 1; c < side - 1; ++c) {
+            unsigned bits = 0;
+            for (unsigned i = 0; i < 8; ++i)
+                bits |= unsigned{rows[kNeighbours[i].dr + 1][c + kNeighbours[i].dc] != 0} << i;
+            ways[c] = static_cast<uint8_t>(bits);
+        }
+        if (side > 1) ways[side - 1] = ways_at_edge(r, side - 1);
+    }
+    label();
+}
+
+uint8_t Astar::ways_at_edge(int32_t row, int32_t column) const {
+    uint8_t ways = 0;
+    for (unsigned i = 0; i < 8; ++i) {
+        const int32_t r = row + kNeighbours[i].dr, c = column + kNeighbours[i].dc;
+        if (on_grid(r, c, m_side) && m_region[cell_at(r, c)] != 0) ways |= uint8_t(1u << i);
+    }
+    return ways;
+}
+
+// A depth-first flood from each walkable cell not yet labelled. No cell is open while the grid is
+// fitted, so the heap positions serve as the flood's stack.
+void Astar::label() {
+    int32_t* stack = m_at.data();
+    int32_t regions = 0;
+    for (size_t first = 0; first < m_region.size(); ++first) {
+        if (m_region[first] != -1) continue;
+        const int32_t region = ++regions;
+        m_region[first] = region;
+        size_t top = 0;
+        stack[top++] = static_cast<int32_t>(first);
+        while (top > 0) {
+            const int32_t cell = stack[--top];
+            for (unsigned ways = m_ways[static_cast<size_t>(cell)]; ways != 0; ways &= ways - 1) {
+                const int32_t next = cell + m_steps[static_cast<size_t>(std::countr_zero(ways))];
+                if (m_region[static_cast<size_t>(next)] != -1) continue;
+                m_region[static_cast<size_t>(next)] = region;
+                stack[top++] = next;
             }
-            m_ways[static_cast<size_t>(r) * static_cast<size_t>(side) + static_cast<size_t>(c)] = ways;
         }
     }
+}
+
+// The search closes the start, then exactly the cells of the regions of the walkable neighbours it
+// opens first; the start itself, when walkable, shares their region.
+bool Astar::reachable(int32_t startRow, int32_t startColumn, int32_t targetRow, int32_t targetColumn) const {
+    if (!on_grid(targetRow, targetColumn, m_side)) return false;
+    const int32_t region = m_region[cell_at(targetRow, targetColumn)];
+    if (region == 0) return false;
+    for (int64_t dr = -1; dr <= 1; ++dr) {
+        for (int64_t dc = -1; dc <= 1; ++dc) {
+            const int64_t r = startRow + dr, c = startColumn + dc;
+            if (on_grid(r, c, m_side) && m_region[static_cast<size_t>(r * m_side + c)] == region) return true;
+        }
+    }
+    return false;
 }
 
 void Astar::findpath(int32_t startRow, int32_t startColumn, int32_t targetRow, int32_t targetColumn,
@@ -70,6 +129,9 @@ void Astar::findpath(int32_t startRow, int32_t startColumn, int32_t targetRow, i
     m_startColumn = startColumn;
     m_targetRow = targetRow;
     m_targetColumn = targetColumn;
+    if ((startRow != targetRow || startColumn != targetColumn) &&
+        !reachable(startRow, startColumn, targetRow, targetColumn))
+        return;
     m_open.push_back({});
     // The start is the open list's only item, so it is the first closed.
     AstarItem start;

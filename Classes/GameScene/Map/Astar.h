@@ -4,8 +4,10 @@
 // serves every search of a map layer: reset() before each findpath(), then take the path.
 //
 // Each cell's state (unseen, open or closed) and heap position live in flat arrays of the grid's cell
-// count, sized to the grid and kept across searches; so do the neighbours each cell can step to,
-// derived again only when the grid's cells change.
+// count, sized to the grid and kept across searches; so do the neighbours each cell can step to and
+// the regions those steps join, derived again only when the grid's cells change. A target in no
+// region the start steps into ends the search at once: searching would only close every cell the
+// start reaches, to find nothing.
 
 #include <array>
 #include <cstddef>
@@ -59,8 +61,16 @@ private:
     };
     enum State : uint8_t { kUnseen, kOpen, kClosed };
 
-    // Sizes the arrays to the grid and derives where each cell can step to.
+    // Sizes the arrays to the grid and derives where each cell can step to and its region.
     void fit(const AstarArr& grid);
+    // The ways of a cell on the grid's border, once the walkable cells are marked.
+    uint8_t ways_at_edge(int32_t row, int32_t column) const;
+    void label();
+    size_t cell_at(int32_t row, int32_t column) const {
+        return static_cast<size_t>(row) * static_cast<size_t>(m_side) + static_cast<size_t>(column);
+    }
+    // Whether a search from the start would ever close the target, when the two differ.
+    bool reachable(int32_t startRow, int32_t startColumn, int32_t targetRow, int32_t targetColumn) const;
     void fromopentoclose();
     void removefromopen();
     void resetsort(size_t position);
@@ -88,7 +98,8 @@ private:
     std::vector<uint8_t> m_state;
     std::vector<int32_t> m_at;       // heap position while open
     std::vector<uint8_t> m_ways;     // bit i: the i-th neighbour is on the grid and not blocked
+    std::vector<int32_t> m_region;   // from 1, shared by walkable cells that steps join; 0 blocked
     std::array<int32_t, 8> m_steps{};  // cell offsets of the neighbours
     int32_t m_side = 0;
-    uint64_t m_revision = 0;         // of the grid m_ways was derived from
+    uint64_t m_revision = 0;         // of the grid m_ways and m_region were derived from
 };

@@ -13,6 +13,7 @@
 #include "Common/csv.h"
 #include "Common/records/fight.h"
 #include "Common/utf8fit.h"
+#include "GameScene/Map/CollectGoodsLayer.h"
 #include "GameScene/Map/MonsterObject.h"
 #include "GameScene/Map/NPCObject.h"
 #include "GameScene/Map/PetObject.h"
@@ -186,6 +187,16 @@ void MapManagerLayer::InitMap(int32_t mapId, eng::Vec2 point) {
     InitCollectGoods(mapId);
     gridInfo();
     RunBackMusic(mapId);
+}
+
+void MapManagerLayer::InitCollectGoods(int32_t mapId) {
+    if (!m_pMapLayer) return;
+    CollectGoodsLayer* goods = CollectGoodsLayer::create(m_pMapLayer->contentSize(), 0, mapId);
+    if (!goods) return;
+    goods->setAnchorPoint({0, 0});
+    goods->setPosition(0, 0);
+    goods->initAllGoods(mapId);
+    m_pMapLayer->addChild(goods);
 }
 
 std::string MapManagerLayer::GetMapDir(int32_t mapId) const {

@@ -36,6 +36,7 @@ struct skill_sys_s;
 class Unit;
 class Player;
 class PetObject;
+class MonsterObject;
 
 class MapManagerLayer : public eng::Layer {
 public:
@@ -75,8 +76,8 @@ public:
     void RunBackMusic(int32_t mapId);
     // The map's folder (column "map_resource"), "" when missing or refused by the path check.
     std::string GetMapDir(int32_t mapId) const;
-    // The gathering points of the map; filled by the gathering system.
-    void InitCollectGoods(int32_t mapId) {}
+    // The gathering layer of the map (decorations and collect-task objects) in the map container.
+    void InitCollectGoods(int32_t mapId);
     void AddMonsterFramesWithMonsterId(int32_t kind);
     void AddMonsterFramesWithMapId(int32_t mapId);
     void RemoveMonsterTexture(int32_t mapId);
@@ -203,6 +204,23 @@ public:
         uint32_t mapId = 0;
     };
     const ReturnPoint& returnPoint() const { return m_ReturnPoint; }
+
+    // --- units the server announces ---
+    // Players beyond this many registered units are not put on the map by the player push.
+    static constexpr size_t kMaxUnitsForPlayers = 40;
+    static constexpr uint32_t kFirstRobotId = 0x40000000;
+    // Another player at its record's point, with its pet when the record names one (80001..80100).
+    Player* AddOtherPlayer(const map_player_r_subset& record);
+    // A monster at its record's point; a pending record of its id is dropped.
+    MonsterObject* AddMonster(const map_monster_r& record);
+    // A unit leaves the view: "DESTDEAD" is posted while it still stands, then the ring is forgotten,
+    // a player's pet goes, the entry is erased and the unit is removed. Nothing for the own player or
+    // an id not registered.
+    void RemoveUnit(int32_t id);
+    void ObjectMoveWithPath(Unit* unit, const PointPath& path, uint32_t startTime);
+    // What the pushes announce while a map change is pending, by id: copies of the records.
+    std::map<int32_t, map_player_r_subset>& tempPlayerMap() { return m_TempPlayerMap; }
+    std::map<int32_t, map_monster_r>& tempMonsterMap() { return m_TempMonsterMap; }
 
     // --- walking the own player ---
     void TouchCallBack(eng::Vec2 target);

@@ -185,5 +185,8 @@ void MapManagerLayer::TouchAction(eng::Vec2 point) {
 }
 
 void MapManagerLayer::ObjectMove(Unit* unit, eng::Vec2 point, float) {
+    eng::log(" MapManagerLayer::ObjectMove entry ");
+    eng::log("moveto =========================================== (%f, %f)", point.x, point.y);
     if (unit) unit->MoveTo(point);
+    eng::log(" MapManagerLayer::ObjectMove end ");
 }

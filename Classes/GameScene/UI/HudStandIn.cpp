@@ -4,19 +4,22 @@
 #include "GameScene/Map/ActorFightLogicLayer.h"
 #include "GameScene/Map/DeathLayer.h"
 #include "GameScene/Map/MapManagerLayer.h"
+#include "GameScene/UI/HudSceneHooks.h"
 #include "engine/scene/Director.h"
+
+HudStandIn::HudStandIn() = default;
+HudStandIn::~HudStandIn() { eng::NotificationCenter::shared().removeAllObservers(this); }
 
 HudStandIn* HudStandIn::create(eng::Size size, int touchPriority) {
     return eng::initAndAutorelease(new HudStandIn, &HudStandIn::initWithSize, size, touchPriority);
 }
-
-HudStandIn::~HudStandIn() { eng::NotificationCenter::shared().removeAllObservers(this); }
 
 bool HudStandIn::initWithSize(eng::Size size, int touchPriority) {
     if (!Layer::init()) return false;
     setContentSize(size);
     m_priority = touchPriority;
     setTouchPriority(touchPriority);
+    m_sceneHooks = HudSceneHooks::attach(this, touchPriority);
     addFightPart();
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the world scene holds above the map until the HUD is built: a transparent layer of the window
-// size that keeps the touch priority it is given. It takes no touches itself; the world systems add
-// their children to it.
+// size that keeps the touch priority it is given. It takes no touches; the world systems add their
+// children to it, and the scene hooks (gathering bar, opening, captions, guide scenes) are attached.
 //
 // The fight part, as the HUD will hold it: the fight layer (tag 98), the death dialog on
 // "PLAYER_DEATH" (none on the arena map, at most one) and the skill bar hidden while the player is
@@ -12,6 +12,8 @@
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Layer.h"
 
+class HudSceneHooks;
+
 class HudStandIn : public eng::Layer {
 public:
     static constexpr int kFightLayerTag = 98;
@@ -21,7 +23,6 @@ public:
     static constexpr int kArenaMapId = 500000;
 
     static HudStandIn* create(eng::Size size, int touchPriority);
-    ~HudStandIn() override;
     int priority() const { return m_priority; }
 
     // --- fight ---
@@ -31,12 +32,14 @@ public:
     DeathLayer* deathLayer() const { return m_deathLayer.get(); }
 
 protected:
-    HudStandIn() = default;
+    HudStandIn();
+    ~HudStandIn() override;
     bool initWithSize(eng::Size size, int touchPriority);
 
 private:
     void addFightPart();
 
     int m_priority = 0;
+    eng::RefPtr<HudSceneHooks> m_sceneHooks;
     eng::WeakHandle<DeathLayer> m_deathLayer;
 };

@@ -260,26 +260,66 @@ std::vector<AstarItem> reference_path(Cell from, Cell to, const AstarArr& grid) 
     return {};
 }
 
+// Walls of every density, so that many targets lie in other regions than the start; end points on
+// blocked cells and just off the grid; single cells changed between searches on one grid.
 TEST_F(AstarTest, RandomGridsGiveTheSameStepsAsTheSearchWrittenOut) {
     std::mt19937 random(20240613);
-    for (int round = 0; round < 60; ++round) {
-        for (int32_t r = 0; r < 30; ++r)
-            for (int32_t c = 0; c < 30; ++c) grid_->setMapValue(r, c, random() % 100 < 30 ? 1 : 0);
-        auto cell = [&] { return Cell{static_cast<int32_t>(random() % 30), static_cast<int32_t>(random() % 30)}; };
-        const Cell from = cell(), to = cell();
-        astar_.reset();
-        astar_.findpath(from.row, from.column, to.row, to.column, *grid_);
-        const std::vector<AstarItem> expected = reference_path(from, to, *grid_);
-        ASSERT_EQ(astar_.path().size(), expected.size()) << round;
-        for (size_t i = 0; i < expected.size(); ++i) {
-            const AstarItem& got = astar_.path()[i];
-            EXPECT_EQ((std::vector<int32_t>{got.row, got.column, got.g, got.h, got.f, got.fid}),
-                      (std::vector<int32_t>{expected[i].row, expected[i].column, expected[i].g, expected[i].h,
-                                            expected[i].f, expected[i].fid}))
-                << round << " step " << i;
+    auto cell = [&] {
+        // Now and then up to two cells off the grid.
+        const auto at = [&] {
+            return static_cast<int32_t>(random() % 100 < 10 ? random() % 34 : 2 + random() % 30) - 2;
+        };
+        const int32_t row = at();
+        return Cell{row, at()};
+    };
+    // Starts on blocked cells and just off the grid as well: the search steps from them all the same.
+    auto start = [&] {
+        const auto any = [&] { return static_cast<int32_t>(random() % 30); };
+        switch (random() % 8) {
+        case 0: return Cell{-1, any()};
+        case 1: return Cell{any(), 30};
+        case 2:
+        case 3:
+            for (int tries = 0; tries < 30; ++tries) {
+                const Cell at{any(), any()};
+                if (grid_->getMapValue(at.row, at.column) == 1) return at;
+            }
+            [[fallthrough]];
+        default: return cell();
         }
-        astar_.path().clear();
+    };
+    int unreachable = 0;  // walkable targets on the grid that the search does not reach
+    int fromAside = 0;    // targets reached from a start that is blocked or off the grid
+    for (int round = 0; round < 120; ++round) {
+        const uint32_t blocked = 20 + random() % 55;
+        for (int32_t r = 0; r < 30; ++r)
+            for (int32_t c = 0; c < 30; ++c)
+                grid_->setMapValue(r, c, random() % 100 < blocked ? 1 : random() % 3 == 0 ? 2 : 0);
+        for (int search = 0; search < 4; ++search) {
+            if (random() % 2) {
+                const Cell changed = cell();
+                const bool wasBlocked = grid_->getMapValue(changed.row, changed.column) == 1;
+                grid_->setMapValue(changed.row, changed.column, wasBlocked ? 0 : 1);
+            }
+            const Cell from = start(), to = random() % 8 == 0 ? from : cell();
+            astar_.reset();
+            astar_.findpath(from.row, from.column, to.row, to.column, *grid_);
+            const std::vector<AstarItem> expected = reference_path(from, to, *grid_);
+            if (expected.empty() && grid_->getMapValue(to.row, to.column) != 1) ++unreachable;
+            if (expected.size() > 1 && grid_->getMapValue(from.row, from.column) == 1) ++fromAside;
+            ASSERT_EQ(astar_.path().size(), expected.size()) << round << " search " << search;
+            for (size_t i = 0; i < expected.size(); ++i) {
+                const AstarItem& got = astar_.path()[i];
+                EXPECT_EQ((std::vector<int32_t>{got.row, got.column, got.g, got.h, got.f, got.fid}),
+                          (std::vector<int32_t>{expected[i].row, expected[i].column, expected[i].g, expected[i].h,
+                                                expected[i].f, expected[i].fid}))
+                    << round << " search " << search << " step " << i;
+            }
+            astar_.path().clear();
+        }
     }
+    EXPECT_GT(unreachable, 20);
+    EXPECT_GT(fromAside, 20);
 }
 
 // A data table of the sample data, kept with its text.

@@ -8,6 +8,7 @@
 
 #include "GameScene/Map/PetObject.h"
 #include "GameScene/MyScene.h"
+#include "GameScene/Map/CollectProgressLayer.h"
 #include "GameScene/UI/HudStandIn.h"
 #include "GameScene/UI/LoadingProgressLayer.h"
 #include "Login/WorldEntry.h"
@@ -51,7 +52,16 @@ TEST_F(EntryTest, TheWorldRootHoldsTheMapBelowTheHudStandIn) {
     EXPECT_EQ(hud->priority(), -2);
     EXPECT_EQ(hud->contentSize(), director().winSize());
     EXPECT_FALSE(hud->isTouchEnabled());
-    EXPECT_TRUE(hud->children().empty());
+    // Its one child is the gathering bar, centred, one priority above it.
+    ASSERT_EQ(hud->children().size(), 1u);
+    auto* bar = dynamic_cast<CollectProgressLayer*>(hud->children()[0]);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->touchPriority(), -3);
+    EXPECT_FALSE(bar->swallowsTouches());
+    EXPECT_EQ(bar->contentSize(), director().winSize());
+    EXPECT_EQ(bar->anchorPoint(), eng::Vec2(0.5f, 0.5f));
+    EXPECT_FALSE(bar->ignoresAnchorForPosition());
+    EXPECT_EQ(bar->position(), eng::Vec2(400, 240));
     EXPECT_EQ(MapManagerLayer::GetMapManager(), map);
 }
 

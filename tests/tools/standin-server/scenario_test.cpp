@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
+#include <utility>
 #include <string>
 
 #include "Common/csv.h"
@@ -128,6 +130,85 @@ TEST(StandinScenario, TheDefaultPlayerStandsOnAWalkablePointOfASampleMapWithItsP
     map_info_s info{width, height, 60, 30};
     coordinte_s cell = AstarArr::screen_to_45(info, {s.player.x, s.player.y});
     EXPECT_NE(grid.getMapValue(cell.x, cell.y), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StandinScenario, WorldLinesNameUnitsWanderersAndEntries) {
+    standin_game::Scenario s;
+    std::string error;
+    ASSERT_TRUE(standin_game::parseScenario("unit player 520006 0x90000456 700 540 15 2 80011 白衣 客\n"
+                                            "unit monster 520006 121017 1500 700 8 90\n"
+                                            "wander 121017 60\n"
+                                            "entry 500002 1100 420\n",
+                                            &s, &error))
+        << error;
+    ASSERT_EQ(s.units.size(), 2u);
+    const standin_game::WorldUnit& p = s.units[0];
+    EXPECT_EQ(p.kind, standin_game::WorldUnit::Kind::Player);
+    EXPECT_EQ(p.map, 520006u);
+    EXPECT_EQ(p.player.role_id, 0x90000456u);
+    EXPECT_EQ(p.player.x, 700);
+    EXPECT_EQ(p.player.y, 540);
+    EXPECT_EQ(p.player.level, 15);
+    EXPECT_EQ(p.player.pk_mode, 2);
+    EXPECT_EQ(p.player.pet_id, 80011u);
+    EXPECT_STREQ(p.player.name, "白衣 客");
+    const standin_game::WorldUnit& m = s.units[1];
+    EXPECT_EQ(m.kind, standin_game::WorldUnit::Kind::Monster);
+    EXPECT_EQ(m.monster.id, 121017u);
+    EXPECT_EQ(m.monster.x, 1500u);
+    EXPECT_EQ(m.monster.level, 8);
+    EXPECT_EQ(m.monster.hp_percent, 90u);
+    ASSERT_EQ(s.wanders.size(), 1u);
+    EXPECT_EQ(s.wanders[0].id, 121017u);
+    EXPECT_EQ(s.wanders[0].radius, 60u);
+    EXPECT_EQ(s.entries.at(500002).x, 1100u);
+    EXPECT_EQ(s.entries.at(500002).y, 420u);
+
+    for (const char* bad : {"unit npc 1 2 3 4 5 6", "unit player 520006 1 2 3 4 5 6", "unit player 1 2 3 70000 4 5 6 x",
+                            "unit monster 1 2 3 4 5", "unit monster 1 2 3 4 70000 6", "unit monster 1 2 3 4 5 6 7",
+                            "wander 5", "entry 1 2", "entry 1 2 3 4"})
+        EXPECT_FALSE(standin_game::parseScenario(bad, &s, &error)) << bad;
+}
+
+TEST(StandinScenario, WanderingStepsGoRoundTheHomeWithinTheRadius) {
+    const standin_game::MapPoint home{900, 500};
+    std::set<std::pair<uint32_t, uint32_t>> seen;
+    for (uint32_t step = 0; step < 16; ++step) {
+        standin_game::MapPoint p = standin_game::wanderPoint(home, 60, step);
+        EXPECT_LE(std::abs(static_cast<int>(p.x) - 900), 60);
+        EXPECT_LE(std::abs(static_cast<int>(p.y) - 500), 60);
+        seen.insert({p.x, p.y});
+    }
+    EXPECT_EQ(seen.size(), 16u);
+    EXPECT_EQ(standin_game::wanderPoint(home, 60, 0).x, 960u);
+    EXPECT_EQ(standin_game::wanderPoint(home, 60, 16).x, 960u);  // the sequence repeats
+    // Near the edge it stays on the map.
+    standin_game::MapPoint corner = standin_game::wanderPoint({10, 10}, 60, 5);
+    EXPECT_EQ(corner.x, 1u);
+    EXPECT_EQ(corner.y, 1u);
+}
+
+TEST(StandinScenario, TheDefaultWorldHasTheFieldsMonstersAndAnotherPlayer) {
+    standin_game::Scenario s;
+    std::string error;
+    ASSERT_TRUE(standin_game::loadScenario(STANDIN_SAMPLE_SCENARIO, &s, &error)) << error;
+    std::set<uint32_t> kinds;
+    size_t players = 0;
+    for (const auto& u : s.units) {
+        EXPECT_EQ(u.map, 520006u);
+        if (u.kind == standin_game::WorldUnit::Kind::Monster) kinds.insert(u.monster.id % 100000);
+        if (u.kind == standin_game::WorldUnit::Kind::Player) {
+            ++players;
+            EXPECT_EQ(u.player.pet_id, 80011u);
+        }
+    }
+    EXPECT_EQ(kinds, (std::set<uint32_t>{21008, 21017, 21022}));
+    EXPECT_EQ(players, 1u);
+    EXPECT_EQ(s.wanders.size(), 1u);
 }
 
 }  // namespace

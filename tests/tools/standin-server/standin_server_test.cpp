@@ -257,8 +257,32 @@ TEST_F(StandinServerTest, LogsEachRequestAndAnswerInShortWithoutTheToken) {
         "send 0xF200 seq 8 uid 12345: role_id=1001 name=林风 sex=0 job=0 level=12 map_id=0 x=0 y=0 hp=800/0 mp=0/0",
         "send 0xF270 seq 8 uid 12345: pet 80001",
     };
+    // The server logs a send after writing it: the last line may follow the client's read.
+    for (int i = 0; i < 200 && log.lines().size() < expected.size(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(log.lines(), expected);
     for (const std::string& line : log.lines()) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+}
+
+TEST_F(StandinServerTest, TheCollectRequestIsLoggedWithItsFieldsAndLeftWithoutAnswer) {
+    struct collect_wire_s {
+        uint32_t role_id;
+        uint16_t task_id, kind, object_id;
+    };
+    constexpr field_desc_s kCollectWireDesc[] = {FD(collect_wire_s, role_id), FD(collect_wire_s, task_id),
+                                                 FD(collect_wire_s, kind), FD(collect_wire_s, object_id)};
+    LogLines log;
+    standin_game::Server server(loginRoad());
+    server.setLog(log.sink());
+    ASSERT_TRUE(server.start(0));
+    Client client(server.port());
+    ASSERT_TRUE(client.send(0x0607, collect_wire_s{0x50000123, 17003, 1, 28001}, kCollectWireDesc, 3, 12345));
+    ASSERT_TRUE(server.waitForRequests(1, 2000));
+    std::vector<std::string> lines;
+    for (int i = 0; i < 200 && (lines = log.lines()).size() < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "recv 0x0607 seq 3 uid 12345: role_id=1342177571 task_id=17003 kind=1 object_id=28001");
+    EXPECT_EQ(lines[2], "no answer to 0x0607 seq 3");
 }
 
 TEST_F(StandinServerTest, ScriptedEventsFireOnceInTheirPlace) {
@@ -423,6 +447,137 @@ TEST_F(StandinServerTest, TheProgramPrintsItsPortFirstAndServesIt) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     ::close(pipeFds[0]);
+}
+
+}  // namespace
+
+namespace {
+
+// The next packet, which must be of the command, decoded with the client's table.
+template <class T, size_t N>
+T take(Client& c, uint16_t cmd, const field_desc_s (&table)[N]) {
+    T rec{};
+    pkt_head_s head{};
+    EXPECT_TRUE(c.next(&head));
+    EXPECT_EQ(head.cmdid, cmd);
+    EXPECT_GT(depacket(c.in(), table, static_cast<int>(N), &rec), 0);
+    return rec;
+}
+
+struct replace_wire_s {
+    uint16_t x;
+    uint16_t y;
+    uint32_t role_id;
+    uint32_t map_id;
+};
+const field_desc_s kReplaceWireDesc[] = {FD(replace_wire_s, x), FD(replace_wire_s, y), FD(replace_wire_s, role_id),
+                                         FD(replace_wire_s, map_id)};
+struct four_u32_s {
+    uint32_t a, b, c, d;
+};
+const field_desc_s kFourDesc[] = {FD(four_u32_s, a), FD(four_u32_s, b), FD(four_u32_s, c), FD(four_u32_s, d)};
+struct three_u32_s {
+    uint32_t a, b, c;
+};
+const field_desc_s kThreeDesc[] = {FD(three_u32_s, a), FD(three_u32_s, b), FD(three_u32_s, c)};
+struct two_u32_s {
+    uint32_t a, b;
+};
+const field_desc_s kTwoDesc[] = {FD(two_u32_s, a), FD(two_u32_s, b)};
+
+standin_game::Scenario world() {
+    standin_game::Scenario s = loginRoad();
+    s.pet = 0;
+    s.player.map_id = 520006;
+    std::string error;
+    EXPECT_TRUE(standin_game::parseScenario("unit monster 520006 121008 900 500 5 100\n"
+                                            "unit player 520006 0x90000456 700 540 15 1 80011 白衣客\n"
+                                            "unit monster 520001 221008 300 300 5 100\n"
+                                            "unit monster 500002 129037 1100 500 60 100\n"
+                                            "wander 121008 60\n"
+                                            "entry 500002 1100 420\n",
+                                            &s, &error))
+        << error;
+    return s;
+}
+
+TEST_F(StandinServerTest, TheWorldComesAfterTheEnterAnswerAndStepsOnEachHeartbeat) {
+    standin_game::Scenario s = world();
+    s.player.map_id = 520006;
+    standin_game::Server server(std::move(s));
+    ASSERT_TRUE(server.start(0));
+    Client c(server.port());
+    ASSERT_TRUE(c.send(0x0012, two_u32_s{1, 42}, kTwoDesc));
+    take<player_subset>(c, 0xF200, kPlayerSubsetDesc);
+    map_monster_r bandit = take<map_monster_r>(c, 0xF514, kMapMonsterRDesc);
+    EXPECT_EQ(bandit.id, 121008u);
+    EXPECT_EQ(bandit.x, 900u);
+    EXPECT_EQ(bandit.y, 500u);
+    EXPECT_EQ(bandit.level, 5);
+    EXPECT_EQ(bandit.hp_percent, 100u);
+    map_player_r_subset other = take<map_player_r_subset>(c, 0xF502, kMapPlayerRSubsetDesc);
+    EXPECT_EQ(other.role_id, 0x90000456u);
+    EXPECT_EQ(other.x, 700);
+    EXPECT_EQ(other.pet_id, 80011u);
+    EXPECT_STREQ(other.name, "白衣客");
+
+    for (uint32_t step = 0; step < 2; ++step) {
+        ASSERT_TRUE(c.send(0x0007, time_sync_s{5, 0, 0, 0, 0, 0}, kTimeSyncDesc));
+        take<time_sync_s>(c, 0xF007, kTimeSyncDesc);
+        three_u32_s move = take<three_u32_s>(c, 0xF503, kThreeDesc);
+        const standin_game::MapPoint to = standin_game::wanderPoint({900, 500}, 60, step);
+        EXPECT_EQ(move.a, 121008u);
+        EXPECT_EQ(move.b, to.x);
+        EXPECT_EQ(move.c, to.y);
+    }
+}
+
+TEST_F(StandinServerTest, MapChangeRequestsAreAnsweredWithTheMoveAndTheDestinationsUnits) {
+    standin_game::Server server(world());
+    ASSERT_TRUE(server.start(0));
+    Client c(server.port());
+
+    ASSERT_TRUE(c.send(0x0500, replace_wire_s{1200, 800, 0x50000123, 520001}, kReplaceWireDesc));
+    EXPECT_EQ(take<replace_map_res_s>(c, 0xF500, kReplaceMapResDesc).result, 0u);
+    force_scene_move_res move = take<force_scene_move_res>(c, 0xF508, kForceSceneMoveResDesc);
+    EXPECT_EQ(move.map_id, 520001u);
+    EXPECT_EQ(move.unknown4, 1200u);
+    EXPECT_EQ(move.unknown8, 800u);
+    EXPECT_EQ(move.error_code, 1u);
+    EXPECT_EQ(take<map_monster_r>(c, 0xF514, kMapMonsterRDesc).x, 300u);
+    // The bandit wanders on 520006 only: the heartbeat on 520001 moves nobody.
+    ASSERT_TRUE(c.send(0x0007, time_sync_s{5, 0, 0, 0, 0, 0}, kTimeSyncDesc));
+    take<time_sync_s>(c, 0xF007, kTimeSyncDesc);
+
+    ASSERT_TRUE(c.send(0x0509, four_u32_s{0x50000123, 522101, 300, 310}, kFourDesc));
+    EXPECT_EQ(take<replace_map_res_s>(c, 0xF509, kReplaceMapResDesc).result, 0u);
+    move = take<force_scene_move_res>(c, 0xF508, kForceSceneMoveResDesc);
+    EXPECT_EQ(move.map_id, 522101u);
+    EXPECT_EQ(move.unknown4, 300u);
+    EXPECT_EQ(move.unknown8, 310u);
+
+    ASSERT_TRUE(c.send(0x0511, two_u32_s{500002, 7}, kTwoDesc));
+    move = take<force_scene_move_res>(c, 0xF508, kForceSceneMoveResDesc);
+    EXPECT_EQ(move.map_id, 500002u);
+    EXPECT_EQ(move.unknown4, 1100u);
+    EXPECT_EQ(move.unknown8, 420u);
+    EXPECT_EQ(take<map_monster_r>(c, 0xF514, kMapMonsterRDesc).id, 129037u);
+
+    ASSERT_TRUE(c.send(0x0507, three_u32_s{0x50000123, 0x50000200, 500000}, kThreeDesc));
+    EXPECT_EQ(take<replace_map_res_s>(c, 0xF507, kReplaceMapResDesc).result, 0u);
+    move = take<force_scene_move_res>(c, 0xF508, kForceSceneMoveResDesc);
+    EXPECT_EQ(move.map_id, 500000u);
+    EXPECT_EQ(move.unknown4, 260u);
+    EXPECT_EQ(move.unknown8, 140u);
+    EXPECT_EQ(move.error_code, 1u);
+    map_monster_r robot = take<map_monster_r>(c, 0xF514, kMapMonsterRDesc);
+    EXPECT_GT(robot.id, 0x3fffffffu);
+    EXPECT_EQ(robot.hp_percent, 100u);
+    // Nothing more came.
+    pkt_head_s head{};
+    ASSERT_TRUE(c.send(0x0010, empty_s{}, kEmptyDesc));
+    ASSERT_TRUE(c.next(&head));
+    EXPECT_EQ(head.cmdid, 0xF010);
 }
 
 }  // namespace
