@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "Common/field_desc.h"
+#include "Common/records/bag.h"
 #include "Common/records/login.h"
 #include "Common/records/map.h"
 #include "Common/records/pet.h"
 #include "Common/records/player.h"
+#include "Common/records/skill.h"
 
 namespace standin_game {
 
@@ -74,6 +76,18 @@ struct Scenario {
     std::vector<Wander> wanders;
     // Where a move the server decides puts the player on a map; (0, 0) when not given.
     std::map<uint32_t, MapPoint> entries;
+    // The skill list (0xF220, then an empty shortcut list 0xF223) and the bag (0xF205), pushed after
+    // the answer to the enter request.
+    std::vector<skill_res_s> skills;
+    std::vector<bag_goods_s> bag;
+    // Fights: each 0x0701 on a unit answered with 0xF701 when `fight` is given.
+    bool fights = false;
+    uint32_t fightDamage = 0;
+    uint32_t hpStep = 0;
+    // A surviving monster hits the own player back with this damage; 0 for none.
+    uint32_t counterDamage = 0;
+    // Heartbeats until a killed monster is announced again; 0 for never.
+    uint32_t respawnBeats = 0;
     // Server clock for the clock-sync answer, microseconds; the wall clock when unset.
     std::function<uint64_t()> clock;
 };
@@ -96,6 +110,13 @@ struct Scenario {
 //                                                the map, at the world entry or by a move
 //   wander <id> <radius>                         the unit steps (0xF503) near its home on each heartbeat
 //   entry <map> <x> <y>                          where a move the server decides puts the player
+//   skill <id> <level> <cd> <mp cost> <learnt> [<base level>]
+//                                                one skill of the list (base level 1 when absent)
+//   bag <goods id> <count>                       one bag entry; cells are given out in order
+//   fight <damage> <hp step>                     answers 0x0701 on a unit: the damage, its HP percent
+//                                                lowered by the step, a critical hit every fourth
+//   counter <damage>                             a monster that survives hits the own player back
+//   respawn <heartbeats>                         a killed monster comes back after so many heartbeats
 // <after> is a request command id (hex, as 0x0012) or "connect". False with a message naming the
 // line when something does not parse.
 bool parseScenario(std::string_view text, Scenario* out, std::string* error);
