@@ -202,6 +202,14 @@ TEST_F(FightDisplayTest, AResultOfAnUnknownAttackerChangesNothing) {
     EXPECT_TRUE(numberNodes().empty());
     EXPECT_EQ(dead->count(), 0u);
     EXPECT_TRUE(map_->fightSerials().empty());
+    // A pending monster it kills is dropped; one it only hurts stays pending.
+    map_monster_r pending{};
+    pending.id = 221008;
+    map_->tempMonsterMap()[221008] = pending;
+    post(result(999999, 221008, 50, 200001, 0, 20, 2));
+    EXPECT_EQ(map_->tempMonsterMap().count(221008), 1u);
+    post(result(999999, 221008, 50, 200001, 0, 0, 3));
+    EXPECT_EQ(map_->tempMonsterMap().count(221008), 0u);
 }
 
 TEST_F(FightDisplayTest, FightsBetweenOtherUnitsShowEffectsOncePerSerialAndNoNumber) {

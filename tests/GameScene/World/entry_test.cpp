@@ -9,6 +9,7 @@
 #include "GameScene/Map/PetObject.h"
 #include "GameScene/MyScene.h"
 #include "GameScene/Map/CollectProgressLayer.h"
+#include "GameScene/Map/ActorFightLogicLayer.h"
 #include "GameScene/UI/HudStandIn.h"
 #include "GameScene/UI/LoadingProgressLayer.h"
 #include "Login/WorldEntry.h"
@@ -52,8 +53,9 @@ TEST_F(EntryTest, TheWorldRootHoldsTheMapBelowTheHudStandIn) {
     EXPECT_EQ(hud->priority(), -2);
     EXPECT_EQ(hud->contentSize(), director().winSize());
     EXPECT_FALSE(hud->isTouchEnabled());
-    // Its one child is the gathering bar, centred, one priority above it.
-    ASSERT_EQ(hud->children().size(), 1u);
+    // Its children: the gathering bar, centred, one priority above it, and the fight layer (tag 98).
+    ASSERT_EQ(hud->children().size(), 2u);
+    EXPECT_NE(dynamic_cast<ActorFightLogicLayer*>(hud->getChildByTag(98)), nullptr);
     auto* bar = dynamic_cast<CollectProgressLayer*>(hud->children()[0]);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->touchPriority(), -3);

@@ -1,6 +1,6 @@
 // The road a person takes on the desktop: the client program plays desktop/scripts/login.script
 // against the two stand-in programs on 127.0.0.1, as `./dev run --seconds 0 --script ...` does, and
-// the stand-in game server's log shows the world's requests.
+// the stand-in game server's log shows the world's requests and the fight.
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,7 @@ private:
     bool exited_ = false;
 };
 
-TEST(DesktopRoad, TheLoginScriptEntersTheWorldAndWalks) {
+TEST(DesktopRoad, TheLoginScriptEntersTheWorldWalksAndFights) {
     testing_support::TempDir dir;
     const std::string src = GAME_SOURCE_DIR;
     Program game({STANDIN_SERVER_PATH, "--port", "0", "--scenario", src + "/tools/standin-server/default.scenario"},
@@ -104,6 +104,10 @@ TEST(DesktopRoad, TheLoginScriptEntersTheWorldAndWalks) {
     const size_t path = log.find("recv 0x0505 ", enter);
     ASSERT_NE(path, std::string::npos) << log;
     EXPECT_NE(log.find("recv 0x0506 ", path), std::string::npos) << log;
+    // The tapped monster and skill: the fight request, answered.
+    const size_t fight = log.find("recv 0x0701 ", path);
+    ASSERT_NE(fight, std::string::npos) << log;
+    EXPECT_NE(log.find("send 0xF701 ", fight), std::string::npos) << log;
 }
 
 }  // namespace
