@@ -122,3 +122,23 @@ struct mail_unread_res_s {
 inline constexpr field_desc_s kMailUnreadResDesc[] = {
     FD(mail_unread_res_s, count),
 };
+
+// 0x0421: the mail list (answered by 0xF421, then the unread count 0xF424).
+struct mail_req_s {
+    uint32_t role_id;
+    uint32_t kind;  // 0 all mail
+};
+RECORD_SIZE(mail_req_s, 8);
+inline constexpr field_desc_s kMailReqDesc[] = {
+    FD(mail_req_s, role_id),
+    FD(mail_req_s, kind),
+};
+
+// 0x0302: the friend list (answered by 0xF302).
+struct friend_list_req_s {
+    uint32_t role_id;
+};
+RECORD_SIZE(friend_list_req_s, 4);
+inline constexpr field_desc_s kFriendListReqDesc[] = {
+    FD(friend_list_req_s, role_id),
+};

@@ -112,6 +112,8 @@ bool ActorFightLogicLayer::touchBegan(eng::Touch*) {
 
 // --- where the fight happens ---
 
+MapManagerLayer* ActorFightLogicLayer::map() const { return m_map.get(); }
+
 int32_t ActorFightLogicLayer::mapId() const {
     MapManagerLayer* layer = map();
     return layer ? layer->GetMapId() : 0;

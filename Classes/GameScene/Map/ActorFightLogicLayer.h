@@ -178,7 +178,7 @@ protected:
 
 private:
     void addObservers();
-    MapManagerLayer* map() const { return m_map.get(); }
+    MapManagerLayer* map() const;
     Player* me() const { return m_player.get(); }
     int32_t mapId() const;
     int mapType() const;

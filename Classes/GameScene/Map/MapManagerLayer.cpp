@@ -394,8 +394,7 @@ void MapManagerLayer::ReInitPet() {
                  {static_cast<float>(me->x) + 20, static_cast<float>(me->y) + 20});
 }
 
-void MapManagerLayer::ClearMapContent() {
-    m_ownPet.reset();
+void MapManagerLayer::RemoveAllObject() {
     std::vector<eng::RefPtr<Unit>> units;
     if (Player* own = getPlayer()) units.emplace_back(own);
     for (const auto& [id, unit] : m_UnitMap) units.emplace_back(unit);
@@ -407,6 +406,11 @@ void MapManagerLayer::ClearMapContent() {
         unit->removeFromParent();
     }
     m_pPlayer.reset();
+}
+
+void MapManagerLayer::ClearMapContent() {
+    m_ownPet.reset();
+    RemoveAllObject();
     m_fightSerials.clear();
     m_selectedRing.reset();
     if (!m_pMapLayer) return;
@@ -596,12 +600,6 @@ void MapManagerLayer::SetInsertType(bool pending) {
     eng::log("!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!");
     m_Insert_ = pending;
     eng::log("m_Insert_ == %d", m_Insert_ ? 1 : 0);
-}
-
-void MapManagerLayer::ClearTempMapObject() {
-    eng::log("ClearTempMapObject");
-    m_TempPlayerMap.clear();
-    m_TempMonsterMap.clear();
 }
 
 // --- selection and registry ---

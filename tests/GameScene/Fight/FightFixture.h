@@ -13,6 +13,7 @@
 #include "GameScene/Map/ActorFightLogicLayer.h"
 #include "GameScene/Map/MonsterObject.h"
 #include "GameScene/Map/SkillClass.h"
+#include "GameScene/UI/UILayer.h"
 #include "Net/handlers/SkillTaskHandlers.h"
 #include "support/WorldFixture.h"
 
@@ -115,6 +116,18 @@ protected:
         }
         return fight_.get();
     }
+    // The HUD in the running scene at z 1, as the world scene adds it (its opening already seen).
+    UILayer* makeHud() {
+        eng::Settings::shared().setInt(UILayer::kFirstEnterSetting, 1);
+        hud_ = UILayer::create(director().winSize(), -2);
+        if (hud_) director().runningScene()->addChild(hud_.get(), 1);
+        // A world entered before the HUD: its map-change layer is told the player's data are complete.
+        if (own()) eng::NotificationCenter::shared().post("RES_PLAYER_COMPLATE");
+        return hud_.get();
+    }
+    ActorFightLogicLayer* hudFightLayer() const {
+        return hud_ ? dynamic_cast<ActorFightLogicLayer*>(hud_->getChildByTag(UILayer::kFightLayerTag)) : nullptr;
+    }
     // A tap on the button in slot k.
     void tapSlot(int k) {
         SkillClass* button = fightLayer()->slotButton(k);
@@ -156,6 +169,7 @@ protected:
     }
 
     eng::RefPtr<ActorFightLogicLayer> fight_;
+    eng::RefPtr<UILayer> hud_;
 };
 
 }  // namespace fight_test

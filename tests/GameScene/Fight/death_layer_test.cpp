@@ -1,9 +1,8 @@
-// The death dialog and the HUD stand-in's part in death and revive.
+// The death dialog and the HUD's part in death and revive.
 
 #include <gtest/gtest.h>
 
 #include "GameScene/Map/DeathLayer.h"
-#include "GameScene/UI/HudStandIn.h"
 #include "UIComponent/GxMenuEx.h"
 #include "FightFixture.h"
 
@@ -165,15 +164,12 @@ TEST_F(DeathLayerTest, AGoneCloseTargetIsNotCalled) {
     EXPECT_EQ(d->parent(), nullptr);
 }
 
-// --- the HUD stand-in ---
+// --- the HUD ---
 
 class HudDeathTest : public DeathLayerTest {
 protected:
-    HudStandIn* hud() {
-        if (!hud_) {
-            hud_ = HudStandIn::create(director().visibleSize(), -2);
-            director().runningScene()->addChild(hud_.get(), 20);
-        }
+    UILayer* hud() {
+        if (!hud_) makeHud();
         return hud_.get();
     }
     std::vector<DeathLayer*> dialogs() const {
@@ -182,7 +178,6 @@ protected:
             if (auto* d = dynamic_cast<DeathLayer*>(n)) out.push_back(d);
         return out;
     }
-    eng::RefPtr<HudStandIn> hud_;
 };
 
 TEST_F(HudDeathTest, DeathOpensOneDialogCentredAndHidesTheSkillBar) {
@@ -199,13 +194,13 @@ TEST_F(HudDeathTest, DeathOpensOneDialogCentredAndHidesTheSkillBar) {
     const eng::Size v = director().visibleSize();
     EXPECT_EQ(open[0]->convertToWorldSpace({400, 240}), (eng::Vec2{v.width / 2, v.height / 2}));
     EXPECT_EQ(hide->count(), 2u);
-    auto* fight = dynamic_cast<ActorFightLogicLayer*>(hud_->getChildByTag(98));
+    ActorFightLogicLayer* fight = hudFightLayer();
     ASSERT_NE(fight, nullptr);
     EXPECT_FALSE(fight->skillBar()->isVisible());
     // Once it has closed, the next death opens one again.
     linkServer();
     tapNode(open[0]->backItem(), {60, 25});
-    EXPECT_EQ(hud_->deathLayer(), nullptr);
+    EXPECT_EQ(hud_->deathDialog(), nullptr);
     c.post("PLAYER_DEATH");
     EXPECT_EQ(dialogs().size(), 1u);
 }
@@ -221,7 +216,7 @@ TEST_F(HudDeathTest, TheArenaOpensNoDialog) {
 
 TEST_F(HudDeathTest, TheReviveShowsTheSkillBarAgain) {
     hud();
-    auto* fight = dynamic_cast<ActorFightLogicLayer*>(hud_->getChildByTag(98));
+    ActorFightLogicLayer* fight = hudFightLayer();
     eng::NotificationCenter::shared().post("PLAYER_DEATH");
     eng::NotificationCenter::shared().post("revivie_noty", eng::NotificationPayload::ofInt(0));
     EXPECT_TRUE(fight->skillBar()->isVisible());

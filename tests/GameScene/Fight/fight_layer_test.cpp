@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "GameScene/UI/HudStandIn.h"
 #include "Net/CTimeSync.h"
 #include "UIComponent/GxMenuEx.h"
 #include "FightFixture.h"
@@ -430,10 +429,9 @@ TEST_F(FightLayerTest, ARebuiltBarLeavesNoWatchOnAFreedButton) {
     EXPECT_EQ(fights(), 0u);
 }
 
-TEST_F(FightLayerTest, TheHudStandInHoldsTheFightLayer) {
-    auto* hud = HudStandIn::create(director().visibleSize(), -2);
-    director().runningScene()->addChild(hud);
-    auto* layer = dynamic_cast<ActorFightLogicLayer*>(hud->getChildByTag(98));
+TEST_F(FightLayerTest, TheHudHoldsTheFightLayer) {
+    ASSERT_NE(makeHud(), nullptr);
+    ActorFightLogicLayer* layer = hudFightLayer();
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->zOrder(), 0);
     EXPECT_EQ(layer->position(), (eng::Vec2{0, 5}));

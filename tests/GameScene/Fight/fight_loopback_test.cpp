@@ -8,7 +8,6 @@
 
 #include "Common/records/login_requests.h"
 #include "GameScene/Map/DeathLayer.h"
-#include "GameScene/UI/HudStandIn.h"
 #include "FightFixture.h"
 
 namespace {
@@ -29,11 +28,9 @@ protected:
         scenario.player.hp = 150;  // three counter-hits leave 30
         scenario.wanders.clear();
         linkServer(scenario);
-        eng::Settings::shared().setInt("has_first_enter_game", 1);  // the opening was seen
         mapLayer();
-        hud_ = HudStandIn::create(director().visibleSize(), -2);
-        director().runningScene()->addChild(hud_.get(), 20);
-        fight = dynamic_cast<ActorFightLogicLayer*>(hud_->getChildByTag(98));
+        makeHud();
+        fight = hudFightLayer();
         fight_ = fight;  // the fixture's taps go to the HUD's fight layer
         choose_role_req_s enter{1, 4242};
         ConnectionHandler::sharedConnectionHandler()->sendToServer(0x0012, 1, &enter, kChooseRoleReqDesc,
@@ -59,7 +56,6 @@ protected:
         }
         return done();
     }
-    eng::RefPtr<HudStandIn> hud_;
     ActorFightLogicLayer* fight = nullptr;
 };
 
@@ -79,13 +75,13 @@ TEST_F(FightLoopbackTest, AMonsterDiesThePlayerDiesAndRevivesInPlace) {
     auto death = PostLog::observe("PLAYER_DEATH");
     ASSERT_TRUE(fightUntil(kSecondBandit, [&] { return death->count() > 0; }));
     EXPECT_EQ(me()->hp, 0u);
-    DeathLayer* dialog = hud_->deathLayer();
+    auto* dialog = dynamic_cast<DeathLayer*>(hud_->deathDialog());
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(fight->skillBar()->isVisible());
 
     auto revived = PostLog::observe("revivie_noty");
     tapNode(dialog->reviveItem(), {60, 25});
-    EXPECT_EQ(hud_->deathLayer(), nullptr);
+    EXPECT_EQ(hud_->deathDialog(), nullptr);
     ASSERT_TRUE(pollUntil([&] { return revived->count() == 1; }));
     EXPECT_EQ(bodyOf(requestsOf(0x0704, 1).at(0)), (Bytes{0x00, 0x01, 0x85, 0x80, 0x80, 0x82, 0x23}));
     EXPECT_EQ(me()->hp, me()->hp_max);

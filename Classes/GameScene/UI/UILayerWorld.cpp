@@ -1,0 +1,61 @@
+// The world's own layers on the HUD: fight layer, joystick, gathering bar, map-change layer, death
+// dialog and the scripted scenes.
+
+#include "GameScene/UI/UILayer.h"
+
+#include "GameScene/Map/ActorFightLogicLayer.h"
+#include "GameScene/Map/DeathLayer.h"
+#include "GameScene/Map/RockerLayer.h"
+#include "GameScene/UI/HudSceneHooks.h"
+#include "Login/ReplaceMapLayer.h"
+#include "engine/scene/Director.h"
+
+namespace {
+
+constexpr int kReplaceMapPriority = 50;
+constexpr int kReplaceMapZ = 50;
+constexpr int kFightLayerPriority = -3;
+constexpr int kDeathPriority = -140;
+
+}  // namespace
+
+// The gathering bar comes with the scene hooks; the map-change layer sits centred over the window.
+void UILayer::buildWorldLayers() {
+    m_sceneHooks = HudSceneHooks::attach(this, m_priority);
+    if (ReplaceMapLayer* change = ReplaceMapLayer::create(kReplaceMapPriority)) {
+        change->setIgnoreAnchorForPosition(false);
+        change->setAnchorPoint({0.5f, 0.5f});
+        change->setPosition(m_winSize.width / 2, m_winSize.height / 2);
+        addChild(change, kReplaceMapZ);
+    }
+}
+
+// The fight layer of the visible size at the lower left, its anchor ignored for its position.
+void UILayer::addFightLayer() {
+    const eng::Size visible = eng::Director::instance().visibleSize();
+    ActorFightLogicLayer* fight = ActorFightLogicLayer::create(visible, kFightLayerPriority);
+    if (!fight) return;
+    fight->setIgnoreAnchorForPosition(true);
+    fight->setAnchorPoint({1, 0});
+    fight->setPosition(0, 5);
+    addChild(fight, 0, kFightLayerTag);
+    m_fightLayer = fight;
+}
+
+eng::Node* UILayer::makeJoystick() { return RockerLayer::create(m_winSize, m_priority - 1); }
+
+eng::Node* UILayer::makeOpening() { return nullptr; }
+
+eng::Node* UILayer::makeDeathDialog() {
+    DeathLayer* dialog = DeathLayer::create(kDeathPriority);
+    if (dialog) dialog->SetCallBack(this, &UILayer::deathClosed);
+    return dialog;
+}
+
+void UILayer::deathClosed(eng::Ref*) { m_death.reset(); }
+
+eng::Node* UILayer::makeStoryLayer(int) { return nullptr; }
+
+eng::Node* UILayer::makeGuideScene(int) { return nullptr; }
+
+eng::Node* UILayer::makeTouchShield() { return nullptr; }
