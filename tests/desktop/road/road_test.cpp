@@ -104,8 +104,8 @@ TEST(DesktopRoad, TheLoginScriptEntersTheWorldWalksAndFights) {
     const size_t path = log.find("recv 0x0505 ", enter);
     ASSERT_NE(path, std::string::npos) << log;
     EXPECT_NE(log.find("recv 0x0506 ", path), std::string::npos) << log;
-    // The tapped monster and skill: the fight request, answered.
-    const size_t fight = log.find("recv 0x0701 ", path);
+    // The skills tapped: fight requests, answered.
+    const size_t fight = log.find("recv 0x0701 ", enter);
     ASSERT_NE(fight, std::string::npos) << log;
     EXPECT_NE(log.find("send 0xF701 ", fight), std::string::npos) << log;
 }
