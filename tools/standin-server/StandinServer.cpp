@@ -74,6 +74,7 @@ struct Server::Link {
 
 Server::Server(Scenario scenario)
     : scenario_(std::move(scenario)),
+      model_(std::make_unique<WorldModel>(scenario_)),
       fired_(scenario_.events.size(), false),
       wanderSteps_(scenario_.wanders.size(), 0),
       currentMap_(scenario_.player.map_id),
@@ -258,6 +259,12 @@ bool Server::answer(Link& link, const Request& r) {
         note("left 0x%04X seq %u unanswered", r.cmd, r.seq);
         return true;
     }
+    if (model_->serves(r.cmd)) {
+        std::vector<Answer> answers = model_->answer(r.cmd, r.packet.data(), r.packet.size(), &scenario_.player);
+        buf_del(in, static_cast<uint32_t>(r.packet.size()));
+        if (answers.empty()) note("no answer to 0x%04X seq %u", r.cmd, r.seq);
+        return sendAnswers(link, answers, r.seq, r.uid);
+    }
     switch (r.cmd) {
         case 0x0001: {
             buf_del(in, static_cast<uint32_t>(r.packet.size()));
@@ -305,7 +312,8 @@ bool Server::answer(Link& link, const Request& r) {
                           r.uid, "pet " + std::to_string(pet.face_id)))
                     return false;
             }
-            return pushUnits(link, currentMap_) && pushSkillsAndBag(link, r);
+            return pushUnits(link, currentMap_) && sendAnswers(link, model_->enterWorld(scenario_.player), r.seq, r.uid) &&
+                   pushSkills(link, r);
         }
         case 0x0701: return answerFight(link, r);
         case 0x0704: return answerRevive(link, r);
@@ -407,19 +415,13 @@ bool Server::wander(Link& link) {
 
 // --- fights ---
 
-bool Server::pushSkillsAndBag(Link& link, const Request& r) {
+bool Server::pushSkills(Link& link, const Request& r) {
     const auto& skills = scenario_.skills;
-    if (!skills.empty()) {
-        if (!send(link, 0xF220, skills.data(), static_cast<int>(skills.size()), sizeof(skill_res_s), kSkillResDesc,
-                  field_count(kSkillResDesc), r.seq, r.uid, std::to_string(skills.size()) + " skills") ||
-            !send(link, 0xF223, nullptr, 0, sizeof(skill_shortcutkey_res_s), kSkillShortcutKeyResDesc,
-                  field_count(kSkillShortcutKeyResDesc), r.seq, r.uid, "no shortcuts"))
-            return false;
-    }
-    const auto& bag = scenario_.bag;
-    if (bag.empty()) return true;
-    return send(link, 0xF205, bag.data(), static_cast<int>(bag.size()), sizeof(bag_goods_s), kBagGoodsDesc,
-                field_count(kBagGoodsDesc), r.seq, r.uid, std::to_string(bag.size()) + " bag entries");
+    if (skills.empty()) return true;
+    return send(link, 0xF220, skills.data(), static_cast<int>(skills.size()), sizeof(skill_res_s), kSkillResDesc,
+                field_count(kSkillResDesc), r.seq, r.uid, std::to_string(skills.size()) + " skills") &&
+           send(link, 0xF223, nullptr, 0, sizeof(skill_shortcutkey_res_s), kSkillShortcutKeyResDesc,
+                field_count(kSkillShortcutKeyResDesc), r.seq, r.uid, "no shortcuts");
 }
 
 uint32_t Server::playerHpPercent() const {
@@ -547,7 +549,14 @@ bool Server::send(Link& link, uint16_t cmd, const void* records, int count, uint
     return sendAll(link.fd, out->pos, out->size);
 }
 
-bool Server::sendBody(Link& link, uint16_t cmd, const std::vector<uint8_t>& body, uint32_t seq, uint32_t uid) {
+bool Server::sendAnswers(Link& link, const std::vector<Answer>& answers, uint32_t seq, uint32_t uid) {
+    for (const Answer& a : answers)
+        if (!sendBody(link, a.cmd, a.body, seq, uid, a.what)) return false;
+    return true;
+}
+
+bool Server::sendBody(Link& link, uint16_t cmd, const std::vector<uint8_t>& body, uint32_t seq, uint32_t uid,
+                      const std::string& what) {
     if (body.size() > kPacketBodyMax) return false;
     // The codec frames an empty packet; the body goes behind it and the length and check follow it.
     BufPtr out(buf_calloc(kLinkBuffer));
@@ -563,7 +572,10 @@ bool Server::sendBody(Link& link, uint16_t cmd, const std::vector<uint8_t>& body
     out->pos[3] = static_cast<uint8_t>(len);
     out->pos[6] = static_cast<uint8_t>(check);
     out->pos[7] = static_cast<uint8_t>(check >> 8);
-    note("push 0x%04X seq %u: %zu body bytes", cmd, seq, body.size());
+    if (what.empty())
+        note("push 0x%04X seq %u: %zu body bytes", cmd, seq, body.size());
+    else
+        note("send 0x%04X seq %u uid %u: %s", cmd, seq, uid, what.c_str());
     return sendAll(link.fd, out->pos, out->size);
 }
 

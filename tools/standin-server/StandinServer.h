@@ -7,16 +7,19 @@
 //   0x0010 -> 0xF010 with the scenario's servers
 //   0x0014 -> 0xF014 with the scenario's result and the requested name
 //   0x0011, 0x0012 -> 0xF200 with the scenario's player record, then 0xF270 with its pet (if any),
-//                     the units of its map, the skill list 0xF220, an empty 0xF223 and the bag 0xF205
-//   0x0701 -> 0xF701 on a living unit (with a `fight` line), then a monster's counter-hit
-//   0x0704 -> 0xF704 with the HP and MP maxima,
-//                     then the units of the player's map (0xF502 players, 0xF514 monsters)
+//                     then the units of the player's map (0xF502 players, 0xF514 monsters), then what
+//                     the world model pushes on entering the world (WorldModel.h), then the skill list
+//                     0xF220 and an empty shortcut list 0xF223
+//   0x0701 -> 0xF701 on a living unit of the current map (with a `fight` line), then a surviving
+//             monster's counter-hit on the own player
+//   0x0704 -> 0xF704 with the HP and MP maxima
 //   0x0007 also    -> one 0xF503 per wandering unit of the current map, to its next wandering point
 //   0x0500 -> 0xF500 {0}, 0xF508 {map, x, y, 1}, then the destination's units
 //   0x0509 -> 0xF509 {0} and the same
 //   0x0511 -> 0xF508 to 500002 at its entry point, then its units
 //   0x0507 -> 0xF507 {0}, 0xF508 {500000, 260, 140, 1}, its units, then the arena robot as 0xF514
 //             (0x40000000 with the opponent's low bits)
+//   the bag and character requests -> the world model's answers (WorldModel.h)
 // It keeps the player's current map: the map of the record at entry, then of every move it makes.
 // Answers carry the request's sequence number and user id. It serves any number of clients, one
 // thread for all, until stopped.
@@ -36,6 +39,7 @@
 #include <vector>
 
 #include "Scenario.h"
+#include "WorldModel.h"
 
 namespace standin_game {
 
@@ -89,9 +93,9 @@ private:
     bool pushUnits(Link& link, uint32_t map);
     bool pushRobot(Link& link, uint32_t opponentId);
     bool wander(Link& link);
-    // Fights: the skill list, shortcuts and bag after entering, answers to 0x0701 and 0x0704, and
-    // killed monsters coming back on heartbeats.
-    bool pushSkillsAndBag(Link& link, const Request& r);
+    // Fights: the skill list and shortcuts after entering, answers to 0x0701 and 0x0704, and killed
+    // monsters coming back on heartbeats.
+    bool pushSkills(Link& link, const Request& r);
     bool answerFight(Link& link, const Request& r);
     bool answerRevive(Link& link, const Request& r);
     bool respawn(Link& link);
@@ -103,11 +107,15 @@ private:
     // what: the answer in short, for the log.
     bool send(Link& link, uint16_t cmd, const void* records, int count, uint32_t stride, const field_desc_s* table,
               int n, uint32_t seq, uint32_t uid, const std::string& what);
-    bool sendBody(Link& link, uint16_t cmd, const std::vector<uint8_t>& body, uint32_t seq, uint32_t uid);
+    // With what, logged as an answer ("send ..."), else as a push.
+    bool sendBody(Link& link, uint16_t cmd, const std::vector<uint8_t>& body, uint32_t seq, uint32_t uid,
+                  const std::string& what = {});
+    bool sendAnswers(Link& link, const std::vector<Answer>& answers, uint32_t seq, uint32_t uid);
     uint64_t now();
     void note(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
     Scenario scenario_;
+    std::unique_ptr<WorldModel> model_;  // built from the scenario, changed only by the serving thread
     Log log_;
     std::vector<bool> fired_;
     std::vector<uint32_t> wanderSteps_;

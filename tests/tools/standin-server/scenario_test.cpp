@@ -213,7 +213,7 @@ TEST(StandinScenario, TheDefaultWorldHasTheFieldsMonstersAndAnotherPlayer) {
 
 }  // namespace
 
-TEST(StandinScenario, FightLinesNameSkillsBagDamageCounterAndRespawn) {
+TEST(StandinScenario, FightLinesNameSkillsDamageCounterAndRespawn) {
     standin_game::Scenario s;
     std::string error;
     ASSERT_TRUE(standin_game::parseScenario("skill 200001 2 1 10 1\n"
@@ -234,17 +234,16 @@ TEST(StandinScenario, FightLinesNameSkillsBagDamageCounterAndRespawn) {
     EXPECT_EQ(s.skills[0].base_level, 1);  // when absent
     EXPECT_EQ(s.skills[1].base_level, 10);
     EXPECT_EQ(s.skills[1].learnt, 0);
-    ASSERT_EQ(s.bag.size(), 2u);
-    EXPECT_EQ(s.bag[1].goods_id, 99401u);
-    EXPECT_EQ(s.bag[1].count, 1);
-    EXPECT_EQ(s.bag[1].cell, 1);  // cells in order
+    ASSERT_EQ(s.world.bag.size(), 2u);
+    EXPECT_EQ(s.world.bag[1].goods_id, 99401u);
+    EXPECT_EQ(s.world.bag[1].count, 1);
     EXPECT_TRUE(s.fights);
     EXPECT_EQ(s.fightDamage, 120u);
     EXPECT_EQ(s.hpStep, 25u);
     EXPECT_EQ(s.counterDamage, 40u);
     EXPECT_EQ(s.respawnBeats, 5u);
-    for (const char* bad : {"skill 1 2 3 4", "skill 1 2 3 4 5 6 7", "skill 1 2 3 4 300", "bag 99401", "bag 1 2 3",
-                            "fight 120", "counter", "respawn 1 2"})
+    for (const char* bad : {"skill 1 2 3 4", "skill 1 2 3 4 5 6 7", "skill 1 2 3 4 300", "fight 120", "counter",
+                            "respawn 1 2"})
         EXPECT_FALSE(standin_game::parseScenario(bad, &s, &error)) << bad;
 }
 
@@ -259,6 +258,7 @@ TEST(StandinScenario, TheDefaultScenarioFights) {
     EXPECT_EQ(s.hpStep, 25u);
     EXPECT_EQ(s.counterDamage, 40u);
     EXPECT_EQ(s.respawnBeats, 5u);
-    ASSERT_EQ(s.bag.size(), 1u);
-    EXPECT_EQ(s.bag[0].goods_id, 99401u);
+    size_t revive = 0;
+    for (const bag_goods_s& g : s.world.bag) revive += g.goods_id == 99401 && g.count == 1;
+    EXPECT_EQ(revive, 1u);  // the revive item
 }

@@ -603,7 +603,7 @@ standin_game::Scenario fighting() {
     return s;
 }
 
-// Takes the enter answer and the world up to the bag.
+// Takes the enter answer and the units of the map.
 void enter(Client& c) {
     ASSERT_TRUE(c.send(0x0012, two_u32_s{1, 42}, kTwoDesc));
     take<player_subset>(c, 0xF200, kPlayerSubsetDesc);
@@ -611,11 +611,14 @@ void enter(Client& c) {
     take<map_player_r_subset>(c, 0xF502, kMapPlayerRSubsetDesc);
 }
 
-TEST_F(StandinServerTest, SkillsShortcutsAndTheBagFollowTheWorld) {
+TEST_F(StandinServerTest, SkillsAndShortcutsFollowTheWorld) {
     standin_game::Server server(fighting());
     ASSERT_TRUE(server.start(0));
     Client c(server.port());
     enter(c);
+    bag_goods_s goods = take<bag_goods_s>(c, 0xF205, kBagGoodsDesc);
+    EXPECT_EQ(goods.goods_id, 99401u);
+    EXPECT_EQ(goods.count, 1);
     skill_res_s skill = take<skill_res_s>(c, 0xF220, kSkillResDesc);
     EXPECT_EQ(skill.sk_id, 200001u);
     EXPECT_EQ(skill.mp_cost, 10u);
@@ -624,9 +627,6 @@ TEST_F(StandinServerTest, SkillsShortcutsAndTheBagFollowTheWorld) {
     ASSERT_TRUE(c.next(&head));
     EXPECT_EQ(head.cmdid, 0xF223);
     buf_del(c.in(), head.len);
-    bag_goods_s goods = take<bag_goods_s>(c, 0xF205, kBagGoodsDesc);
-    EXPECT_EQ(goods.goods_id, 99401u);
-    EXPECT_EQ(goods.count, 1);
 }
 
 TEST_F(StandinServerTest, FightRequestsAreAnsweredUntilTheMonsterDiesAndComesBack) {
@@ -634,11 +634,11 @@ TEST_F(StandinServerTest, FightRequestsAreAnsweredUntilTheMonsterDiesAndComesBac
     ASSERT_TRUE(server.start(0));
     Client c(server.port());
     enter(c);
+    take<bag_goods_s>(c, 0xF205, kBagGoodsDesc);
     take<skill_res_s>(c, 0xF220, kSkillResDesc);
     pkt_head_s head{};
     ASSERT_TRUE(c.next(&head));
     buf_del(c.in(), head.len);
-    take<bag_goods_s>(c, 0xF205, kBagGoodsDesc);
 
     // Three blows, each hit back; the third counter-hit kills the own player.
     const uint32_t hps[] = {70, 40, 10};
