@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "Common/field_desc.h"
+#include "Common/records/activity.h"
 #include "Common/records/bag.h"
+#include "Common/records/fight.h"
 #include "Common/records/login.h"
 #include "Common/records/map.h"
 #include "Common/records/pet.h"
 #include "Common/records/player.h"
 #include "Common/records/skill.h"
+#include "Common/records/social.h"
 
 namespace standin_game {
 
@@ -115,6 +118,13 @@ struct Scenario {
     uint32_t counterDamage = 0;
     // Heartbeats until a killed monster is announced again; 0 for never.
     uint32_t respawnBeats = 0;
+    // What the player's first record asks for: the arena state (0xF651), the money tree (0xF640),
+    // the quiz (0xF620), the mailbox (0xF421) and its unread count (0xF424).
+    heromeet_player_base_res_s arena{};
+    money_tree_info_res_s moneyTree{};
+    answer_question_res_s quiz{};
+    std::vector<mail_t> mails;
+    uint32_t unreadMail = 0;
     // Server clock for the clock-sync answer, microseconds; the wall clock when unset.
     std::function<uint64_t()> clock;
 };
@@ -152,6 +162,11 @@ struct Scenario {
 //                                                lowered by the step, a critical hit every fourth
 //   counter <damage>                             a monster that survives hits the own player back
 //   respawn <heartbeats>                         a killed monster comes back after so many heartbeats
+//   arena <field> <value>                        a field of the arena state (challenges_left)
+//   money_tree <field> <value>                   a field of the money-tree state (free_left, yuanbao_left)
+//   quiz <field> <value>                         a field of the quiz state (question_no, state, ...)
+//   mail <id> <title>                            one mail of the mailbox, in order
+//   unread_mail <count>                          the unread mail count
 // <after> is a request command id (hex, as 0x0012) or "connect". False with a message naming the
 // line when something does not parse.
 bool parseScenario(std::string_view text, Scenario* out, std::string* error);
