@@ -144,7 +144,7 @@ TEST(DesktopRoad, TheWorldScriptShowsTheStandInsWorldAndSteersWithTheJoystick) {
 }
 
 TEST(DesktopRoad, TheBagScriptUsesAndSellsFromTheCharacterWindowAndQueriesTheMeridians) {
-    const std::string log = playScript("bag.script");
+    const std::string log = playScript("bag.script").server;
     const size_t enter = log.find("recv 0x0012 ");
     ASSERT_NE(enter, std::string::npos) << log;
     const size_t use = log.find("recv 0x0402 ", enter);
