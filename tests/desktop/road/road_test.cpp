@@ -1,6 +1,7 @@
 // The road a person takes on the desktop: the client program plays desktop/scripts/login.script
 // against the two stand-in programs on 127.0.0.1, as `./dev run --seconds 0 --script ...` does, and
-// the stand-in game server's log shows the world's requests.
+// the stand-in game server's log shows the world's requests; on its fresh data folder the opening
+// plays first and is skipped.
 
 #include <gtest/gtest.h>
 
@@ -66,8 +67,8 @@ public:
         }
         return -1;
     }
-    std::string output() const {
-        std::ifstream in(out_);
+    std::string output(const char* suffix = "") const {
+        std::ifstream in(out_ + suffix);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
@@ -79,53 +80,60 @@ private:
     bool exited_ = false;
 };
 
-TEST(DesktopRoad, TheLoginScriptEntersTheWorldAndWalks) {
+// What a played script leaves: the stand-in game server's log, what the client said and the
+// settings it stored in its data folder; all "" when something did not start or end (the failure
+// is reported).
+struct Played {
+    std::string server;
+    std::string client;
+    std::string settings;
+};
+
+// Plays a script of desktop/scripts with the client against both stand-in programs.
+Played playScript(const char* script) {
     testing_support::TempDir dir;
     const std::string src = GAME_SOURCE_DIR;
     Program game({STANDIN_SERVER_PATH, "--port", "0", "--scenario", src + "/tools/standin-server/default.scenario"},
                  dir.str() + "standin-server.log");
     Program web({STANDIN_WEB_PATH, "--port", "0", "--root", src + "/Resources"}, dir.str() + "standin-web.log");
-    ASSERT_TRUE(game.started());
-    ASSERT_TRUE(web.started());
+    EXPECT_TRUE(game.started());
+    EXPECT_TRUE(web.started());
     const std::string gamePort = game.firstLine(), webPort = web.firstLine();
-    ASSERT_FALSE(gamePort.empty());
-    ASSERT_FALSE(webPort.empty());
+    EXPECT_FALSE(gamePort.empty());
+    EXPECT_FALSE(webPort.empty());
+    if (gamePort.empty() || webPort.empty()) return {};
 
     Program client({GAME_DESKTOP_PATH, "--resources", src + "/Resources", "--data", dir.str() + "data",
                     "--game-server", "127.0.0.1:" + gamePort, "--web-service", "127.0.0.1:" + webPort, "--seconds",
-                    "0", "--script", src + "/desktop/scripts/login.script", "--headless", "--shots", dir.str() + "shots"},
+                    "0", "--script", src + "/desktop/scripts/" + script, "--headless", "--shots", dir.str() + "shots"},
                    dir.str() + "client.log");
-    ASSERT_TRUE(client.started());
-    EXPECT_EQ(client.waitExit(std::chrono::seconds(60)), 0) << client.output();
+    EXPECT_TRUE(client.started());
+    const int status = client.waitExit(std::chrono::seconds(60));
+    EXPECT_EQ(status, 0) << client.output();
+    if (status != 0) return {};
+    std::ifstream settings(dir.str() + "data/settings.dat");
+    std::stringstream stored;
+    stored << settings.rdbuf();
+    return {game.output(), client.output() + client.output(".err"), stored.str()};
+}
 
-    const std::string log = game.output();
+TEST(DesktopRoad, TheLoginScriptEntersTheWorldAndWalks) {
+    const Played played = playScript("login.script");
+    const std::string& log = played.server;
     const size_t enter = log.find("recv 0x0012 ");
     ASSERT_NE(enter, std::string::npos) << log;
     const size_t path = log.find("recv 0x0505 ", enter);
     ASSERT_NE(path, std::string::npos) << log;
     EXPECT_NE(log.find("recv 0x0506 ", path), std::string::npos) << log;
+
+    // The fresh data folder played the opening; its hand-over showed the player and stored that it was seen.
+    EXPECT_NE(played.client.find("in openningAni init()"), std::string::npos);
+    EXPECT_NE(played.client.find("run tp ani"), std::string::npos);
+    EXPECT_NE(played.settings.find("has_first_enter_game\t1\n"), std::string::npos) << played.settings;
 }
 
 TEST(DesktopRoad, TheWorldScriptShowsTheStandInsWorldAndSteersWithTheJoystick) {
-    testing_support::TempDir dir;
-    const std::string src = GAME_SOURCE_DIR;
-    Program game({STANDIN_SERVER_PATH, "--port", "0", "--scenario", src + "/tools/standin-server/default.scenario"},
-                 dir.str() + "standin-server.log");
-    Program web({STANDIN_WEB_PATH, "--port", "0", "--root", src + "/Resources"}, dir.str() + "standin-web.log");
-    ASSERT_TRUE(game.started());
-    ASSERT_TRUE(web.started());
-    const std::string gamePort = game.firstLine(), webPort = web.firstLine();
-    ASSERT_FALSE(gamePort.empty());
-    ASSERT_FALSE(webPort.empty());
-
-    Program client({GAME_DESKTOP_PATH, "--resources", src + "/Resources", "--data", dir.str() + "data",
-                    "--game-server", "127.0.0.1:" + gamePort, "--web-service", "127.0.0.1:" + webPort, "--seconds",
-                    "0", "--script", src + "/desktop/scripts/world.script", "--headless", "--shots", dir.str() + "shots"},
-                   dir.str() + "client.log");
-    ASSERT_TRUE(client.started());
-    EXPECT_EQ(client.waitExit(std::chrono::seconds(60)), 0) << client.output();
-
-    const std::string log = game.output();
+    const std::string log = playScript("world.script").server;
     const size_t enter = log.find("recv 0x0012 ");
     ASSERT_NE(enter, std::string::npos) << log;
     EXPECT_NE(log.find("send 0xF514 seq 0 uid 0: monster 121017 at (1500, 700)", enter), std::string::npos) << log;
