@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "GameScene/ActivitySys/ActivitySys.h"
 #include "GameScene/ItemSys/BagBgLayer.h"
 #include "GameScene/RoleSys/FigureL.h"
 #include "GameScene/RoleSys/FigureSys.h"
@@ -157,6 +158,7 @@ void SystemWindows::installAll() {
     });
     FigureL.install([](eng::Size size, int priority) -> eng::Node* { return ::FigureL::create(size, priority); });
     FigureSys.install([](eng::Size size, int priority) -> eng::Node* { return ::FigureSys::create(size, priority); });
+    ActivitySys.install([](eng::Size size, int priority) -> eng::Node* { return ::ActivitySys::create(size, priority); });
 }
 
 void SystemWindows::setRecording(bool on) { system_windows_detail::setRecording(on); }
