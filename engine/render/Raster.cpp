@@ -184,12 +184,6 @@ using U8x8 = uint8_t __attribute__((vector_size(8)));
 using U16x4 = uint16_t __attribute__((vector_size(8)));
 using U16x8 = uint16_t __attribute__((vector_size(16)));
 
-U16x8 pairLanes(const uint32_t* t) {
-    U8x8 bytes;
-    std::memcpy(&bytes, t, sizeof bytes);
-    return __builtin_convertvector(bytes, U16x8);
-}
-
 // (256 − f) in the lanes of the first texel, f in those of the second, for each f of [0, 256).
 struct WeightTable {
     U16x8 lanes[256];
@@ -201,6 +195,13 @@ struct WeightTable {
     }
 };
 constexpr WeightTable kWeights;
+
+#if !defined(__SSE2__)
+U16x8 pairLanes(const uint32_t* t) {
+    U8x8 bytes;
+    std::memcpy(&bytes, t, sizeof bytes);
+    return __builtin_convertvector(bytes, U16x8);
+}
 
 U16x8 weights(uint32_t f) { return kWeights.lanes[f]; }
 
@@ -217,6 +218,8 @@ uint32_t mixPairs(const uint32_t* a, const uint32_t* b, uint32_t fx, uint32_t fy
     return out;
 }
 
+#endif
+
 uint32_t fraction(int32_t t) { return (static_cast<uint32_t>(t) >> 8) & 0xff; }
 
 // Stores the texel as it is (opaque pictures untinted over anything).
@@ -225,29 +228,42 @@ struct Store {
 };
 
 #if defined(__SSE2__)
+// The weights of two pixels' mixes: (256 − f) of each in the lanes of its first texel, f in those of
+// its second.
+struct TwoWeights {
+    __m128i first, second;
+};
+
+TwoWeights twoWeights(uint32_t f0, uint32_t f1) {
+    const __m128i w0 = reinterpret_cast<const __m128i&>(kWeights.lanes[f0]);
+    const __m128i w1 = reinterpret_cast<const __m128i&>(kWeights.lanes[f1]);
+    return {_mm_unpacklo_epi64(w0, w1), _mm_unpackhi_epi64(w0, w1)};
+}
+
+__m128i mixed(__m128i first, __m128i second, const TwoWeights& w) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(first, w.first), _mm_mullo_epi16(second, w.second)), 8);
+}
+
 // mixPairs of two pixels at once, a channel of each to a 16-bit lane: the same products and shifts.
-// Pixel 0 mixes the texel pairs at a0 (upper row) and b0 (lower row) by fx0, fy0; pixel 1 those at
-// a1, b1. The two mixed pixels are the low 8 bytes.
-__m128i mixTwo(const uint32_t* a0, const uint32_t* b0, const uint32_t* a1, const uint32_t* b1, uint32_t fx0,
-               uint32_t fx1, uint32_t fy0, uint32_t fy1) {
+// Pixel 0 mixes the texel pairs at a0 (upper row) and b0 (lower row), pixel 1 those at a1 and b1,
+// across by x and down by y. The two mixed pixels are the low 8 bytes.
+__m128i mixTwo(const uint32_t* a0, const uint32_t* b0, const uint32_t* a1, const uint32_t* b1, const TwoWeights& x,
+               const TwoWeights& y) {
     const __m128i zero = _mm_setzero_si128();
     // [first texels of both, second texels of both], a row of pairs
     auto pairs = [](const uint32_t* p, const uint32_t* q) {
         return _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)));
     };
-    auto lanes = [](uint32_t f) { return reinterpret_cast<const __m128i&>(kWeights.lanes[f]); };
-    auto mixed = [&](__m128i first, __m128i second, uint32_t f0, uint32_t f1) {
-        const __m128i w0 = lanes(f0), w1 = lanes(f1);
-        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(first, _mm_unpacklo_epi64(w0, w1)),
-                                            _mm_mullo_epi16(second, _mm_unpackhi_epi64(w0, w1))),
-                              8);
-    };
     const __m128i upper = pairs(a0, a1), lower = pairs(b0, b1);
-    const __m128i up = mixed(_mm_unpacklo_epi8(upper, zero), _mm_unpackhi_epi8(upper, zero), fx0, fx1);
-    const __m128i down = mixed(_mm_unpacklo_epi8(lower, zero), _mm_unpackhi_epi8(lower, zero), fx0, fx1);
-    const __m128i both = mixed(up, down, fy0, fy1);
+    const __m128i up = mixed(_mm_unpacklo_epi8(upper, zero), _mm_unpackhi_epi8(upper, zero), x);
+    const __m128i down = mixed(_mm_unpacklo_epi8(lower, zero), _mm_unpackhi_epi8(lower, zero), x);
+    const __m128i both = mixed(up, down, y);
     return _mm_packus_epi16(both, both);
+}
+
+uint32_t mixPairs(const uint32_t* a, const uint32_t* b, uint32_t fx, uint32_t fy) {
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(mixTwo(a, b, a, b, twoWeights(fx, fx), twoWeights(fy, fy))));
 }
 
 template <class Write>
@@ -434,9 +450,19 @@ void sampleBilinearRun(uint32_t* row, const Span& s, const Paint& p, int32_t u, 
     // Both texels of a pair inside the box; a span of fixed rows clamps its rows once.
     Run run = within(u, du, box.x0, box.x1 - 2, n);
     if (dv != 0) run = common(run, within(v, dv, box.y0, box.y1 - 2, n));
-    auto general = [&](const Span& part, int32_t pu, int32_t pv) { sampleBilinear(row, part, p, pu, pv, du, dv, write); };
     const uint32_t* texels = img.pixels.data();
     const std::size_t w = static_cast<std::size_t>(img.width);
+    // A pair reaching past the box takes its edge texel twice, as the general loop does.
+    auto general = [&](const Span& part, int32_t pu, int32_t pv) {
+        for (int x = part.x0; x < part.x1; ++x, pu += du, pv += dv) {
+            const int32_t tx = pu >> 16, ty = pv >> 16;
+            const int32_t c0 = std::clamp(tx, box.x0, box.x1 - 1), c1 = std::clamp(tx + 1, box.x0, box.x1 - 1);
+            const uint32_t* r0 = texels + static_cast<std::size_t>(std::clamp(ty, box.y0, box.y1 - 1)) * w;
+            const uint32_t* r1 = texels + static_cast<std::size_t>(std::clamp(ty + 1, box.y0, box.y1 - 1)) * w;
+            const uint32_t upper[2] = {r0[c0], r0[c1]}, lower[2] = {r1[c0], r1[c1]};
+            write(row[x], mixPairs(upper, lower, fraction(pu), fraction(pv)));
+        }
+    };
     auto body = [&](int x0, int count, int32_t bu, int32_t bv) {
         uint32_t* out = row + x0;
         int k = 0;
@@ -445,9 +471,10 @@ void sampleBilinearRun(uint32_t* row, const Span& s, const Paint& p, int32_t u, 
             const uint32_t* r1 = texels + static_cast<std::size_t>(std::clamp((bv >> 16) + 1, box.y0, box.y1 - 1)) * w;
             const uint32_t fy = fraction(bv);
 #if defined(__SSE2__)
+            const TwoWeights down = twoWeights(fy, fy);
             for (; k + 2 <= count; k += 2) {
                 const int32_t next = bu + du, t0 = bu >> 16, t1 = next >> 16;
-                writeTwo(out + k, mixTwo(r0 + t0, r1 + t0, r0 + t1, r1 + t1, fraction(bu), fraction(next), fy, fy), write);
+                writeTwo(out + k, mixTwo(r0 + t0, r1 + t0, r0 + t1, r1 + t1, twoWeights(fraction(bu), fraction(next)), down), write);
                 bu = next + du;
             }
 #endif
@@ -459,7 +486,8 @@ void sampleBilinearRun(uint32_t* row, const Span& s, const Paint& p, int32_t u, 
         for (; k + 2 <= count; k += 2) {
             const int32_t nu = bu + du, nv = bv + dv;
             const uint32_t *p0 = pairAt(bu, bv), *p1 = pairAt(nu, nv);
-            writeTwo(out + k, mixTwo(p0, p0 + w, p1, p1 + w, fraction(bu), fraction(nu), fraction(bv), fraction(nv)), write);
+            writeTwo(out + k, mixTwo(p0, p0 + w, p1, p1 + w, twoWeights(fraction(bu), fraction(nu)), twoWeights(fraction(bv), fraction(nv))),
+                     write);
             bu = nu + du, bv = nv + dv;
         }
 #endif
@@ -552,36 +580,61 @@ namespace {
 uint64_t fromBit(int x) { return ~uint64_t{0} << (x & 63); }
 uint64_t toBit(int x) { return ~uint64_t{0} >> (63 - (x & 63)); }  // bits up to x's, inclusive
 
-// The first x in [x, end) of a row whose bit is `set`, or end; bits past the row's words are clear.
-int nextBit(const uint64_t* row, int words, int x, int end, bool set) {
-    while (x < end) {
-        const int w = x >> 6;
-        if (w >= words) return set ? end : x;
-        const uint64_t bits = (set ? row[w] : ~row[w]) & fromBit(x);
-        if (bits) return std::min(end, (w << 6) + __builtin_ctzll(bits));
-        x = (w + 1) << 6;
-    }
-    return end;
-}
-
-// Appends the clear runs of [x0, x1) of a row.
-void clearRuns(const uint64_t* row, int words, int y, int x0, int x1, std::vector<Span>& out) {
-    for (int x = nextBit(row, words, x0, x1, false); x < x1;) {
-        const int end = nextBit(row, words, x, x1, true);
-        out.push_back({y, x, end});
-        x = nextBit(row, words, end, x1, false);
-    }
-}
-
-// Any clear bit of [x0, x1) of a row whose words reach x1.
-uint64_t openBits(const uint64_t* row, int x0, int x1) {
+// Appends the clear runs of [x0, x1) of a row whose words reach x1: each run starts where a clear bit
+// follows a set one (or x0) and ends where a set bit follows a clear one (or at x1).
+void clearRuns(const uint64_t* row, int y, int x0, int x1, std::vector<Span>& out) {
     const int w0 = x0 >> 6, w1 = (x1 - 1) >> 6;
-    if (w0 == w1) return ~row[w0] & fromBit(x0) & toBit(x1 - 1);
-    uint64_t open = (~row[w0] & fromBit(x0)) | (~row[w1] & toBit(x1 - 1));
-    for (int w = w0 + 1; w < w1; ++w) open |= ~row[w];
-    return open;
+    uint64_t before = 0;  // the bit before the word's first: clear (1) or not
+    int start = 0;
+    for (int w = w0; w <= w1; ++w) {
+        uint64_t clear = ~row[w];
+        if (w == w0) clear &= fromBit(x0);
+        if (w == w1) clear &= toBit(x1 - 1);
+        for (uint64_t edges = clear ^ ((clear << 1) | before); edges; edges &= edges - 1) {
+            const int x = (w << 6) + __builtin_ctzll(edges);
+            if (clear >> (x & 63) & 1)
+                start = x;
+            else
+                out.push_back({y, start, x});
+        }
+        before = clear >> 63;
+    }
+    if (before) out.push_back({y, start, x1});
 }
 
+}  // namespace
+
+// The words of [x0, x1) of a row, and which bits of its first and last words are in it.
+struct Coverage::Reach {
+    int w0, w1;
+    uint64_t first, last;  // of one word, both its bits
+    Reach(int x0, int x1) : w0(x0 >> 6), w1((x1 - 1) >> 6), first(fromBit(x0)), last(toBit(x1 - 1)) {
+        if (w0 == w1) first = last = first & last;
+    }
+    uint64_t clear(const uint64_t* row) const {
+        uint64_t bits = (~row[w0] & first) | (~row[w1] & last);
+        if (w1 - w0 > 1) bits |= inner(row, true);
+        return bits;
+    }
+    uint64_t set(const uint64_t* row) const {
+        uint64_t bits = (row[w0] & first) | (row[w1] & last);
+        if (w1 - w0 > 1) bits |= inner(row, false);
+        return bits;
+    }
+    // The words between the first and the last (most reaches have none), clear or set bits.
+    [[gnu::noinline]] uint64_t inner(const uint64_t* row, bool clear) const {
+        uint64_t bits = 0;
+        for (int w = w0 + 1; w < w1; ++w) bits |= clear ? ~row[w] : row[w];
+        return bits;
+    }
+    void cover(uint64_t* row) const {
+        row[w0] |= first;
+        row[w1] |= last;
+        for (int w = w0 + 1; w < w1; ++w) row[w] = ~uint64_t{0};
+    }
+};
+
+namespace {
 }  // namespace
 
 void Coverage::reset(int height) {
@@ -603,43 +656,42 @@ void Coverage::visibleParts(const Span& s, bool cover, std::vector<Span>& out) {
     const int x0 = std::max(0, s.x0);
     if (x0 >= s.x1 || s.y < 0 || s.y >= height_) return;
     widen(((s.x1 - 1) >> 6) + 1);
-    visibleRow(s.y, x0, s.x1, cover, out);
+    visibleRow(bits_.data() + static_cast<std::size_t>(s.y) * words_, Reach(x0, s.x1), Span{s.y, x0, s.x1}, cover, out);
 }
 
 void Coverage::visibleParts(const PixelBox& box, bool cover, std::vector<Span>& out) {
     const PixelBox b = box.intersection({0, 0, INT32_MAX, height_});
     if (b.empty()) return;
     widen(((b.x1 - 1) >> 6) + 1);
-    for (int y = b.y0; y < b.y1; ++y) visibleRow(y, b.x0, b.x1, cover, out);
+    const Reach reach(b.x0, b.x1);
+    uint64_t* row = bits_.data() + static_cast<std::size_t>(b.y0) * words_;
+    for (int y = b.y0; y < b.y1; ++y, row += words_)
+        if (reach.clear(row)) visibleRow(row, reach, Span{y, b.x0, b.x1}, cover, out);
 }
 
-void Coverage::visibleRow(int y, int x0, int x1, bool cover, std::vector<Span>& out) {
-    const int w0 = x0 >> 6, w1 = (x1 - 1) >> 6;
-    uint64_t* row = bits_.data() + static_cast<std::size_t>(y) * words_;
-    // Most spans behind others are covered whole: one look at their words.
-    if (!openBits(row, x0, x1)) return;
-    clearRuns(row, words_, y, x0, x1, out);
-    if (!cover) return;
-    if (w0 == w1) {
-        row[w0] |= fromBit(x0) & toBit(x1 - 1);
-        return;
-    }
-    row[w0] |= fromBit(x0);
-    for (int w = w0 + 1; w < w1; ++w) row[w] = ~uint64_t{0};
-    row[w1] |= toBit(x1 - 1);
+void Coverage::visibleRow(uint64_t* row, const Reach& reach, const Span& s, bool cover, std::vector<Span>& out) {
+    // Most spans behind others are covered whole, and most others not at all: a look at their words.
+    if (!reach.clear(row)) return;
+    if (!reach.set(row))
+        out.push_back(s);
+    else
+        clearRuns(row, s.y, s.x0, s.x1, out);
+    if (cover) reach.cover(row);
 }
 
 bool Coverage::covered(const PixelBox& box) const {
     if (box.empty()) return true;
     if (box.x0 < 0 || box.y0 < 0 || box.y1 > height_ || ((box.x1 - 1) >> 6) >= words_) return false;
+    const Reach reach(box.x0, box.x1);
     for (int y = box.y0; y < box.y1; ++y)
-        if (openBits(bits_.data() + static_cast<std::size_t>(y) * words_, box.x0, box.x1)) return false;
+        if (reach.clear(bits_.data() + static_cast<std::size_t>(y) * words_)) return false;
     return true;
 }
 
-void Coverage::gaps(int width, std::vector<Span>& out) const {
-    for (int y = 0; y < height_; ++y)
-        clearRuns(bits_.data() + static_cast<std::size_t>(y) * words_, words_, y, 0, width, out);
+void Coverage::gaps(int width, std::vector<Span>& out) {
+    if (width <= 0) return;
+    widen(((width - 1) >> 6) + 1);
+    for (int y = 0; y < height_; ++y) clearRuns(bits_.data() + static_cast<std::size_t>(y) * words_, y, 0, width, out);
 }
 
 }  // namespace eng::raster

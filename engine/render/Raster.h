@@ -82,13 +82,14 @@ public:
     // True when every pixel of the box is covered.
     bool covered(const PixelBox& box) const;
     // Appends the parts of rows [0, height) × [0, width) that nothing covers.
-    void gaps(int width, std::vector<Span>& out) const;
+    void gaps(int width, std::vector<Span>& out);
 
 private:
     // Makes rows words wide at least, keeping their bits.
     void widen(int words);
-    // visibleParts of [x0, x1) of row y, its words already there.
-    void visibleRow(int y, int x0, int x1, bool cover, std::vector<Span>& out);
+    struct Reach;
+    // visibleParts of a span on its row, the row's words already there.
+    void visibleRow(uint64_t* row, const Reach& reach, const Span& span, bool cover, std::vector<Span>& out);
 
     // A bit a pixel, 64 pixels a word, words_ words a row: as wide as the spans seen need.
     std::vector<uint64_t> bits_;
