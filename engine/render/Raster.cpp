@@ -28,6 +28,14 @@ struct Crossing {
 // The first pixel whose centre is at or right of x.
 int firstCentreAtOrAfter(double x) { return static_cast<int>(std::ceil(x - 0.5)); }
 
+// The same for |x| < 2^62, without the library call.
+int firstCentreAtOrAfterNear(double x) {
+    const double t = x - 0.5;
+    int64_t c = static_cast<int64_t>(t);
+    c += static_cast<double>(c) < t;
+    return static_cast<int>(std::clamp<int64_t>(c, INT32_MIN, INT32_MAX));
+}
+
 }  // namespace
 
 namespace {
@@ -57,11 +65,11 @@ bool uprightRectangle(const Point* p, std::size_t count, const PixelBox& box, Pi
     const double top = std::min(p[0].y, p[2].y), bottom = std::max(p[0].y, p[2].y);
     const double left = std::min(p[0].x, p[2].x), right = std::max(p[0].x, p[2].x);
     if (box.empty() || !(left < right)) return true;
-    const int x0 = std::max(box.x0, firstCentreAtOrAfter(left));
-    const int x1 = std::min(box.x1, firstCentreAtOrAfter(right));
+    const int x0 = std::max(box.x0, firstCentreAtOrAfterNear(left));
+    const int x1 = std::min(box.x1, firstCentreAtOrAfterNear(right));
     if (x0 >= x1) return true;
-    int y0 = std::max(box.y0, firstCentreAtOrAfter(top));
-    int y1 = std::min(box.y1, firstCentreAtOrAfter(bottom));
+    int y0 = std::max(box.y0, firstCentreAtOrAfterNear(top));
+    int y1 = std::min(box.y1, firstCentreAtOrAfterNear(bottom));
     // The rows whose centres the general path finds between the two sides (centres rise row by row).
     while (y0 < y1 && !(y0 + 0.5 >= top && y0 + 0.5 < bottom)) ++y0;
     while (y1 > y0 && !(y1 - 0.5 >= top && y1 - 0.5 < bottom)) --y1;
@@ -483,6 +491,16 @@ void sampleBilinearRun(uint32_t* row, const Span& s, const Paint& p, int32_t u, 
         }
         auto pairAt = [&](int32_t tu, int32_t tv) { return texels + static_cast<std::size_t>(tv >> 16) * w + (tu >> 16); };
 #if defined(__SSE2__)
+        if (du == 0) {  // turned a quarter: one texel column, mixed across alike
+            const TwoWeights across = twoWeights(fraction(bu), fraction(bu));
+            const uint32_t* column = texels + (bu >> 16);
+            for (; k + 2 <= count; k += 2) {
+                const int32_t nv = bv + dv;
+                const uint32_t *p0 = column + static_cast<std::size_t>(bv >> 16) * w, *p1 = column + static_cast<std::size_t>(nv >> 16) * w;
+                writeTwo(out + k, mixTwo(p0, p0 + w, p1, p1 + w, across, twoWeights(fraction(bv), fraction(nv))), write);
+                bv = nv + dv;
+            }
+        }
         for (; k + 2 <= count; k += 2) {
             const int32_t nu = bu + du, nv = bv + dv;
             const uint32_t *p0 = pairAt(bu, bv), *p1 = pairAt(nu, nv);
