@@ -1,7 +1,7 @@
 // The road a person takes on the desktop: the client program plays desktop/scripts/login.script
 // against the two stand-in programs on 127.0.0.1, as `./dev run --seconds 0 --script ...` does, and
-// the stand-in game server's log shows the world's requests; on its fresh data folder the opening
-// plays first and is skipped.
+// the stand-in game server's log shows the world's requests and the fight; on its fresh data folder the
+// opening plays first and is skipped.
 
 #include <gtest/gtest.h>
 
@@ -93,7 +93,8 @@ struct Played {
 Played playScript(const char* script, const char* scenario = "default.scenario") {
     testing_support::TempDir dir;
     const std::string src = GAME_SOURCE_DIR;
-    Program game({STANDIN_SERVER_PATH, "--port", "0", "--scenario", src + "/tools/standin-server/" + scenario},
+    Program game({STANDIN_SERVER_PATH, "--port", "0", "--scenario", src + "/tools/standin-server/" + scenario,
+                  "--data", src + "/Resources"},
                  dir.str() + "standin-server.log");
     Program web({STANDIN_WEB_PATH, "--port", "0", "--root", src + "/Resources"}, dir.str() + "standin-web.log");
     EXPECT_TRUE(game.started());
@@ -117,7 +118,7 @@ Played playScript(const char* script, const char* scenario = "default.scenario")
     return {game.output(), client.output() + client.output(".err"), stored.str()};
 }
 
-TEST(DesktopRoad, TheLoginScriptEntersTheWorldAndWalks) {
+TEST(DesktopRoad, TheLoginScriptEntersTheWorldWalksAndFights) {
     const Played played = playScript("login.script");
     const std::string& log = played.server;
     const size_t enter = log.find("recv 0x0012 ");
@@ -125,6 +126,10 @@ TEST(DesktopRoad, TheLoginScriptEntersTheWorldAndWalks) {
     const size_t path = log.find("recv 0x0505 ", enter);
     ASSERT_NE(path, std::string::npos) << log;
     EXPECT_NE(log.find("recv 0x0506 ", path), std::string::npos) << log;
+    // The skills tapped: fight requests, answered.
+    const size_t fight = log.find("recv 0x0701 ", enter);
+    ASSERT_NE(fight, std::string::npos) << log;
+    EXPECT_NE(log.find("send 0xF701 ", fight), std::string::npos) << log;
 
     // The fresh data folder played the opening; its hand-over showed the player and stored that it was seen.
     EXPECT_NE(played.client.find("in openningAni init()"), std::string::npos);
@@ -140,6 +145,20 @@ TEST(DesktopRoad, TheWorldScriptShowsTheStandInsWorldAndSteersWithTheJoystick) {
     EXPECT_NE(log.find("send 0xF502 seq 0 uid 0: player", enter), std::string::npos) << log;
     // No tap on the map: the walk comes from the joystick.
     EXPECT_NE(log.find("recv 0x0505 ", enter), std::string::npos) << log;
+}
+
+TEST(DesktopRoad, TheBagScriptUsesAndSellsFromTheCharacterWindowAndQueriesTheMeridians) {
+    const std::string log = playScript("bag.script").server;
+    const size_t enter = log.find("recv 0x0012 ");
+    ASSERT_NE(enter, std::string::npos) << log;
+    const size_t use = log.find("recv 0x0402 ", enter);
+    ASSERT_NE(use, std::string::npos) << log;
+    EXPECT_NE(log.find("goods=93011 player_id=1342177571 cell=0 count=1", use), std::string::npos) << log;
+    const size_t sale = log.find("recv 0x0403 ", use);
+    ASSERT_NE(sale, std::string::npos) << log;
+    EXPECT_NE(log.find("count=12 goods=91101", sale), std::string::npos) << log;
+    EXPECT_NE(log.find("recv 0x0250 ", sale), std::string::npos) << log;
+    EXPECT_NE(log.find("operation=0", log.find("recv 0x0250 ", sale)), std::string::npos) << log;
 }
 
 TEST(DesktopRoad, TheHudScriptOpensASubMenuButtonAndAHintRow) {

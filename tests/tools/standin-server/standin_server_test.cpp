@@ -17,6 +17,8 @@
 
 #include "Common/GlobalDataMgr.h"
 #include "Common/packet.h"
+#include "Common/records/bag_talent_requests.h"
+#include "Common/records/fight.h"
 #include "Common/sock.h"
 #include "Net/handlers/LoginHandlers.h"
 #include "engine/base/Reset.h"
@@ -578,6 +580,178 @@ TEST_F(StandinServerTest, MapChangeRequestsAreAnsweredWithTheMoveAndTheDestinati
     ASSERT_TRUE(c.send(0x0010, empty_s{}, kEmptyDesc));
     ASSERT_TRUE(c.next(&head));
     EXPECT_EQ(head.cmdid, 0xF010);
+}
+
+standin_game::Scenario fighting() {
+    standin_game::Scenario s;
+    std::string error;
+    // A scenario text replaces the whole scenario: the world's lines and the fight's together.
+    EXPECT_TRUE(standin_game::parseScenario("unit monster 520006 121008 900 500 5 100\n"
+                                            "unit player 520006 0x90000456 700 540 15 1 80011 白衣客\n"
+                                            "wander 121008 60\n"
+                                            "skill 200001 1 1 10 1\n"
+                                            "bag 99401 1\n"
+                                            "fight 120 30\n"
+                                            "counter 40\n"
+                                            "respawn 2\n",
+                                            &s, &error))
+        << error;
+    s.player.role_id = 0x50000123;
+    s.player.map_id = 520006;
+    s.player.hp_max = 100;
+    s.player.hp = 100;
+    s.player.mp_max = 300;
+    return s;
+}
+
+// Takes the enter answer and the units of the map.
+void enter(Client& c) {
+    ASSERT_TRUE(c.send(0x0012, two_u32_s{1, 42}, kTwoDesc));
+    take<player_subset>(c, 0xF200, kPlayerSubsetDesc);
+    take<map_monster_r>(c, 0xF514, kMapMonsterRDesc);
+    take<map_player_r_subset>(c, 0xF502, kMapPlayerRSubsetDesc);
+}
+
+TEST_F(StandinServerTest, SkillsAndShortcutsFollowTheWorld) {
+    standin_game::Server server(fighting());
+    ASSERT_TRUE(server.start(0));
+    Client c(server.port());
+    enter(c);
+    bag_goods_s goods = take<bag_goods_s>(c, 0xF205, kBagGoodsDesc);
+    EXPECT_EQ(goods.goods_id, 99401u);
+    EXPECT_EQ(goods.count, 1);
+    skill_res_s skill = take<skill_res_s>(c, 0xF220, kSkillResDesc);
+    EXPECT_EQ(skill.sk_id, 200001u);
+    EXPECT_EQ(skill.mp_cost, 10u);
+    EXPECT_EQ(skill.learnt, 1);
+    pkt_head_s head{};
+    ASSERT_TRUE(c.next(&head));
+    EXPECT_EQ(head.cmdid, 0xF223);
+    buf_del(c.in(), head.len);
+}
+
+TEST_F(StandinServerTest, FightRequestsAreAnsweredUntilTheMonsterDiesAndComesBack) {
+    standin_game::Server server(fighting());
+    ASSERT_TRUE(server.start(0));
+    Client c(server.port());
+    enter(c);
+    take<bag_goods_s>(c, 0xF205, kBagGoodsDesc);
+    take<skill_res_s>(c, 0xF220, kSkillResDesc);
+    pkt_head_s head{};
+    ASSERT_TRUE(c.next(&head));
+    buf_del(c.in(), head.len);
+
+    // Three blows, each hit back; the third counter-hit kills the own player.
+    const uint32_t hps[] = {70, 40, 10};
+    const uint32_t ownHps[] = {60, 20, 0};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(c.send(0x0701, three_u32_s{0x50000123, 121008, 2200001}, kThreeDesc));
+        fight_res_s hit = take<fight_res_s>(c, 0xF701, kFightResDesc);
+        EXPECT_EQ(hit.attacker_id, 0x50000123u);
+        EXPECT_EQ(hit.target_id, 121008u);
+        EXPECT_EQ(hit.damage, 120u);
+        EXPECT_EQ(hit.skill, 200001u);
+        EXPECT_EQ(hit.hit_kind, 0u) << i;
+        EXPECT_EQ(hit.hp_percent, hps[i]) << i;
+        fight_res_s back = take<fight_res_s>(c, 0xF701, kFightResDesc);
+        EXPECT_EQ(back.attacker_id, 121008u);
+        EXPECT_EQ(back.target_id, 0x50000123u);
+        EXPECT_EQ(back.damage, 40u);
+        EXPECT_EQ(back.hp_percent, ownHps[i]);
+        EXPECT_EQ(back.serial, hit.serial + 1);
+    }
+    // Dead, nothing is answered until the revive.
+    ASSERT_TRUE(c.send(0x0701, three_u32_s{0x50000123, 121008, 1200001}, kThreeDesc));
+    ASSERT_TRUE(c.send(0x0704, revive_req_s{1, 0x50000123}, kReviveReqDesc));
+    two_u32_s revive = take<two_u32_s>(c, 0xF704, kTwoDesc);
+    EXPECT_EQ(revive.a, 100u);
+    EXPECT_EQ(revive.b, 300u);
+    // The fourth blow is critical and kills: the monster is gone, and comes back after two heartbeats.
+    ASSERT_TRUE(c.send(0x0701, three_u32_s{0x50000123, 121008, 1200001}, kThreeDesc));
+    fight_res_s hit = take<fight_res_s>(c, 0xF701, kFightResDesc);
+    EXPECT_EQ(hit.hit_kind, 2u);
+    EXPECT_EQ(hit.hp_percent, 0u);
+    ASSERT_TRUE(c.send(0x0701, three_u32_s{0x50000123, 121008, 1200001}, kThreeDesc));
+    for (int beat = 0; beat < 2; ++beat) {
+        ASSERT_TRUE(c.send(0x0007, time_sync_s{5, 0, 0, 0, 0, 0}, kTimeSyncDesc));
+        take<time_sync_s>(c, 0xF007, kTimeSyncDesc);
+    }
+    map_monster_r again = take<map_monster_r>(c, 0xF514, kMapMonsterRDesc);
+    EXPECT_EQ(again.id, 121008u);
+    EXPECT_EQ(again.hp_percent, 100u);
+}
+
+}  // namespace
+
+namespace {
+
+// The requests of the bag and the character window, as the client frames them.
+struct goods_count_wire_s {
+    uint32_t a;
+    uint32_t b;
+    uint32_t c;
+};
+constexpr field_desc_s kGoodsCountWireDesc[] = {FD(goods_count_wire_s, a), FD(goods_count_wire_s, b),
+                                                FD(goods_count_wire_s, c)};
+struct role_wire_only_s {
+    uint32_t role_id;
+};
+constexpr field_desc_s kRoleOnlyWireDesc[] = {FD(role_wire_only_s, role_id)};
+
+TEST_F(StandinServerTest, EnteringPushesTheWorldModelAndFailingRequestsGetTheirFailureAnswers) {
+    standin_game::Scenario s = loginRoad();
+    std::string error;
+    ASSERT_TRUE(standin_game::parseScenario("equip 11001 1 2 3 2\nbag_cells 4\nbag 91101 12\ntalent_points 3\n"
+                                            "talent 1 0\ntalent 2 0\nfail 0x0403\nfail 0x0203\n",
+                                            &s, &error))
+        << error;
+    s.data = GAME_SOURCE_DIR "/Resources";
+    s.pet = 0;
+    standin_game::Server server(s);
+    ASSERT_TRUE(server.start(0));
+    Client client(server.port());
+    ASSERT_TRUE(client.send(0x0012, empty_s{}, kEmptyDesc));
+    pkt_head_s head{};
+    std::vector<uint16_t> pushed;
+    for (int i = 0; i < 6 && client.next(&head); ++i) {
+        pushed.push_back(head.cmdid);
+        if (head.cmdid == 0xF201) {
+            player_equip_res_s piece{};
+            ASSERT_GT(depacket(client.in(), kPlayerEquipResDesc, field_count(kPlayerEquipResDesc), &piece), 0);
+            EXPECT_EQ(piece.equip_id, 11001u);
+            EXPECT_EQ(piece.attributes[6], 50u);  // attack, from equipBase_new
+            EXPECT_EQ(piece.attributes[0], 5u);   // crit ("equip_shenfa")
+            continue;
+        }
+        buf_del(client.in(), head.len);
+    }
+    EXPECT_EQ(pushed, (std::vector<uint16_t>{0xF200, 0xF201, 0xF204, 0xF205, 0xF261, 0xF262}));
+
+    // A failing sale answers {1} alone; a failing sort sends the bag as it was.
+    ASSERT_TRUE(client.send(0x0403, goods_count_wire_s{12, 91101, 1001}, kGoodsCountWireDesc));
+    ASSERT_TRUE(client.next(&head));
+    EXPECT_EQ(head.cmdid, 0xF403);
+    sale_prop_res_s sale{};
+    ASSERT_GT(depacket(client.in(), kSalePropResDesc, field_count(kSalePropResDesc), &sale), 0);
+    EXPECT_EQ(sale.result, 1);
+    ASSERT_TRUE(client.send(0x0203, role_wire_only_s{1001}, kRoleOnlyWireDesc));
+    ASSERT_TRUE(client.next(&head));
+    EXPECT_EQ(head.cmdid, 0xF205);
+    buf_del(client.in(), head.len);
+    // Learning a talent takes a point; reset gives every point back.
+    talent_learn_req_s learn{1001, 2};
+    ASSERT_TRUE(client.send(0x0263, learn, kTalentLearnReqDesc));
+    ASSERT_TRUE(client.next(&head));
+    talent_learn_res_s learnt{};
+    ASSERT_GT(depacket(client.in(), kTalentLearnResDesc, field_count(kTalentLearnResDesc), &learnt), 0);
+    EXPECT_EQ(learnt.unknown0, 2);
+    EXPECT_EQ(learnt.unknown2, 1);
+    EXPECT_EQ(learnt.free_points, 2u);
+    ASSERT_TRUE(client.send(0x0264, role_wire_only_s{1001}, kRoleOnlyWireDesc));
+    ASSERT_TRUE(client.next(&head));
+    talent_reset_res_s reset{};
+    ASSERT_GT(depacket(client.in(), kTalentResetResDesc, field_count(kTalentResetResDesc), &reset), 0);
+    EXPECT_EQ(reset.unknown4, 3u);
 }
 
 }  // namespace
