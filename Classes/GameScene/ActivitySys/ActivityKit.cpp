@@ -179,24 +179,24 @@ void addQualityGlow(eng::Node* icon, int quality) {
     if (glow) icon->addChild(glow, kQualityGlowZ, kQualityGlowTag);
 }
 
-void drawGiftReward(eng::Node* container, const Reward& reward, int slot, int maxSlot, int menuPriority,
+bool drawGiftReward(eng::Node* container, const Reward& reward, int slot, int maxSlot, int menuPriority,
                     eng::Ref* target, eng::ObjectSel action, int vipSlot) {
-    if (!container || slot < 1 || slot > maxSlot) return;
+    if (!container || slot < 1 || slot > maxSlot) return false;
     const eng::Vec2 at{kRewardStep * static_cast<float>(slot) + kRewardOffset, kRewardY};
     if (reward.id == kSilverId || reward.id == kYuanbaoId) {
         eng::Sprite* icon = eng::Sprite::create(reward.id == kSilverId ? kSilverPicture : kYuanbaoPicture);
-        if (!icon) return;
+        if (!icon) return false;
         icon->setAnchorPoint({0.5f, 0});
         icon->setPosition(at);
         addCount(icon, reward.count);
         container->addChild(icon);
-        return;
+        return true;
     }
     std::string picture = goodsIcon(reward.id);
     eng::Sprite* normal = picture.empty() ? nullptr : eng::Sprite::create(picture);
-    if (!normal) return;
+    if (!normal) return false;
     eng::MenuItemSprite* item = eng::MenuItemSprite::create(normal, nullptr, nullptr, target, action);
-    if (!item) return;
+    if (!item) return false;
     item->setAnchorPoint({0.5f, 0});
     item->setPosition(at);
     item->setTag(reward.id);
@@ -209,18 +209,17 @@ void drawGiftReward(eng::Node* container, const Reward& reward, int slot, int ma
         }
     }
     GxMenuEx* menu = GxMenuEx::menuWithItems(menuPriority, true, item, nullptr);
-    if (!menu) return;
+    if (!menu) return false;
     menu->setPosition(0, 0);
     container->addChild(menu);
+    return true;
 }
 
 void drawGiftRewards(eng::Node* container, const std::vector<Reward>& rewards, int maxSlot, int menuPriority,
                      eng::Ref* target, eng::ObjectSel action, int vipSlot) {
-    int slot = 0;
-    for (const Reward& r : rewards) {
-        if (r.count == 0) continue;
-        drawGiftReward(container, r, ++slot, maxSlot, menuPriority, target, action, vipSlot);
-    }
+    int slot = 1;
+    for (const Reward& r : rewards)
+        if (r.count != 0 && drawGiftReward(container, r, slot, maxSlot, menuPriority, target, action, vipSlot)) ++slot;
 }
 
 float columnX(int index) {

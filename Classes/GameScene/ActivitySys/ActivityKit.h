@@ -101,8 +101,8 @@ inline constexpr int kYuanbaoId = 1;
 // Draws a reward of the gift tabs in slot `slot` (x = 75·slot + 28, y 50) on the container: silver and
 // yuanbao as pictures, an item as an icon button (tag = item id) in its own menu at menuPriority.
 // Slots above maxSlot draw nothing; so do items without icon. vipSlot (0: none) marks the slot whose
-// item carries the VIP icon.
-void drawGiftReward(eng::Node* container, const Reward& reward, int slot, int maxSlot, int menuPriority,
+// item carries the VIP icon. Whether anything was drawn: an item without icon takes no slot.
+bool drawGiftReward(eng::Node* container, const Reward& reward, int slot, int maxSlot, int menuPriority,
                     eng::Ref* target, eng::ObjectSel action, int vipSlot = 0);
 inline constexpr int kNoSlotLimit = 1 << 20;
 // The rewards in order, absent ones (count 0) left out, each in its slot from 1.

@@ -218,13 +218,13 @@ void activeAwardLayer::getPropIDFromCSV(int tier, float y) {
         {cellInt(table, row, "brisk_prop3"), cellInt(table, row, "brisk_number3")},
         {kSilverId, cellInt(table, row, "brisk_money")},
     };
-    int slot = 0;
+    int slot = 1;
     for (const Reward& r : rewards)
-        if (r.count != 0) getPropIconFromCSV(r.id, r.count, ++slot, y);
+        if (r.count != 0 && getPropIconFromCSV(r.id, r.count, slot, y)) ++slot;
 }
 
-void activeAwardLayer::getPropIconFromCSV(int itemId, int count, int slot, float y) {
-    if (!m_pPanel || slot < 1 || slot > kMaxSlots) return;
+bool activeAwardLayer::getPropIconFromCSV(int itemId, int count, int slot, float y) {
+    if (!m_pPanel || slot < 1 || slot > kMaxSlots) return false;
     const eng::Vec2 at{70 * static_cast<float>(slot) - 65, y};
     eng::Node* icon = nullptr;
     if (itemId != kSilverId) {
@@ -235,7 +235,7 @@ void activeAwardLayer::getPropIconFromCSV(int itemId, int count, int slot, float
                                                  eng::sel(&activeAwardLayer::ShowPropDetailInfo))
                    : nullptr;
         GxMenuEx* menu = item ? GxMenuEx::menuWithItems(m_nPriority - 3, true, item, nullptr) : nullptr;
-        if (!menu) return;
+        if (!menu) return false;
         item->setTag(itemId);
         item->setAnchorPoint({0, 0.5f});
         item->setPosition(at);
@@ -244,7 +244,7 @@ void activeAwardLayer::getPropIconFromCSV(int itemId, int count, int slot, float
         icon = item;
     } else {
         eng::Sprite* silver = eng::Sprite::create("icon/i_yinliang.png");
-        if (!silver) return;
+        if (!silver) return false;
         silver->setAnchorPoint({0, 0.5f});
         silver->setPosition(at);
         m_pPanel->addChild(silver);
@@ -252,6 +252,7 @@ void activeAwardLayer::getPropIconFromCSV(int itemId, int count, int slot, float
     }
     eng::Size s = icon->contentSize();
     icon->addChild(label(std::to_string(count), 14, {0.5f, 0}, {s.width / 2, 1}));
+    return true;
 }
 
 void activeAwardLayer::createDoTaskBtn(int row) {

@@ -56,7 +56,8 @@ private:
     void createActiveNumLabel(int points);
     void activeAwardList();
     void getPropIDFromCSV(int tier, float y);
-    void getPropIconFromCSV(int itemId, int count, int slot, float y);
+    // Whether the reward was drawn (an item without icon takes no slot).
+    bool getPropIconFromCSV(int itemId, int count, int slot, float y);
     void initArray(const uint16_t* record);
     void createGetAwardBtn(int points, int claimed, int tier);
     void createDoTaskBtn(int row);

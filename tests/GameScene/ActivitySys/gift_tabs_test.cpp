@@ -122,6 +122,41 @@ TEST_F(GiftTabTest, ClaimingTheLoginGifts) {
     EXPECT_EQ(sizeOf(claim(login())), kGreyButton);
 }
 
+TEST_F(GiftTabTest, ALoginCountBeyondTheWeekRedrawsTheLastDay) {
+    setLogin(7, 6);
+    open();
+    press(claim(login()));
+    reply(0xF666, wire::Record().u(0).u(9));
+    EXPECT_EQ(store()->getActiveResStruct()->login_awards, 9);
+    EXPECT_EQ(sizeOf(itemIn(login(), 106)), eng::Size(62, 62));
+    EXPECT_TRUE(shows(login(), "1天"));
+    EXPECT_EQ(sizeOf(claim(login())), kGreyButton);
+}
+
+TEST_F(GiftTabTest, AnIconNameThatLeavesItsFolderDrawsNoIcon) {
+    appendGoods(goodsRowLike("93011", "93999", 1));
+    replaceTable("csv/active_signIn_award.csv",
+                 "dlu_day,dlu_number1,dlu_prop1,dlu_number2,dlu_prop2,dlu_money,dlu_yuanbao,dlu_number3,dlu_prop3\n"
+                 "int,int,int,int,int,int,int,int,int\n"
+                 "d,a,b,c,d,e,f,g,h\n"
+                 "1,2,93999,1,93021,500,0,0,0\n");
+    {
+        std::string rows;
+        std::ifstream in(writable.str() + "/Resources/csv/propbase.csv");
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("93999,", 0) == 0) line.replace(line.find("yao_hp1.png"), 11, "../yao_hp1.png");
+            rows += line + "\n";
+        }
+        replaceTable("csv/propbase.csv", rows);
+    }
+    setLogin(1, 0);
+    open();
+    auto drawn = drawnRewards(login()->rewards());
+    ASSERT_EQ(drawn.size(), 2u);  // the refused item takes no slot
+    EXPECT_EQ(drawn[0].id, 93021);
+    EXPECT_EQ(drawn[0].x, 103);
+}
+
 TEST_F(GiftTabTest, LoginRewardSlots) {
     replaceTable("csv/active_signIn_award.csv",
                  "dlu_day,dlu_number1,dlu_prop1,dlu_number2,dlu_prop2,dlu_money,dlu_yuanbao,dlu_number3,dlu_prop3\n"
