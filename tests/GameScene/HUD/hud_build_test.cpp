@@ -277,3 +277,56 @@ TEST_F(HudBuild, EveryObserverOnceAndNoneWhenGone) {
 }
 
 }  // namespace
+
+namespace {
+
+using hud_test::HudTest;
+
+class HudOpening : public HudTest {
+protected:
+    void SetUp() override {
+        HudTest::SetUp();
+        eng::Settings::shared().setInt(UILayer::kFirstEnterSetting, 2);  // as when absent
+    }
+};
+
+TEST_F(HudOpening, TheFirstRecordPlaysTheOpeningOnceAndASeenOneNever) {
+    UILayer* h = makeHud();
+    for (int i = 0; i < 3; ++i) post("PlayerInfo", eng::NotificationPayload::ofInt(0));
+    ASSERT_NE(h->openingScene(), nullptr);
+    EXPECT_EQ(h->openingScene()->zOrder(), 100);
+    size_t openings = 0;
+    for (eng::Node* n : h->children()) openings += n->zOrder() == 100;
+    EXPECT_EQ(openings, 1u);
+
+    h->removeFromParent();
+    hud_.reset();
+    eng::Settings::shared().setInt(UILayer::kFirstEnterSetting, 1);
+    UILayer* again = makeHud();
+    post("PlayerInfo", eng::NotificationPayload::ofInt(0));
+    EXPECT_EQ(again->openingScene(), nullptr);
+}
+
+TEST_F(HudOpening, WithoutTheTeleportFramesOrThePlayerTheOpeningStillEnds) {
+    UILayer* h = makeHud();
+    post("notice_sys_res");
+    eng::Node* board = h->getChildByTag(UILayer::kNoticeTag);
+    ASSERT_NE(board, nullptr);
+    EXPECT_FALSE(board->isVisible());  // hidden while the opening is due
+    auto closes = PostLog::observe("notify_close_openning_ani");
+    post("notify_player_run_tp_ani");  // no map, no player, no frames
+    EXPECT_EQ(closes->count(), 1u);
+    EXPECT_EQ(eng::Settings::shared().getInt(UILayer::kFirstEnterSetting, 2), 1);
+    EXPECT_TRUE(board->isVisible());
+
+    eng::Settings::shared().setInt(UILayer::kFirstEnterSetting, 2);  // as when absent
+    Player* player = enterWorld();
+    ASSERT_NE(player, nullptr);
+    player->setVisible(false);
+    post("notify_player_run_tp_ani");  // a player, but no frames
+    EXPECT_EQ(closes->count(), 2u);
+    EXPECT_TRUE(player->isVisible());
+    EXPECT_EQ(eng::Settings::shared().getInt(UILayer::kFirstEnterSetting, 2), 1);
+}
+
+}  // namespace
