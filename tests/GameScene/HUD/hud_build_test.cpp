@@ -330,3 +330,13 @@ TEST_F(HudOpening, WithoutTheTeleportFramesOrThePlayerTheOpeningStillEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HudBuild, AColourLayerThatCannotBeMadeGivesNoHud) {
+    eng::Layer::failNextInit();
+    EXPECT_EQ(UILayer::create({800, 480}, -2), nullptr);
+    EXPECT_EQ(eng::NotificationCenter::shared().observerCount("PlayerInfo"), 0u);
+}
+
+}  // namespace
