@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include "GameScene/Map/ActorFightLogicLayer.h"
+#include "GameScene/Map/CollectProgressLayer.h"
+#include "GameScene/Map/RockerLayer.h"
 #include "GameScene/MyScene.h"
 #include "GameScene/UI/UILayer.h"
 #include "HudTest.h"
 #include "UIComponent/GxMenuEx.h"
 #include "engine/platform/Analytics.h"
+#include "Login/ReplaceMapLayer.h"
 #include "engine/ui/Menu.h"
 
 namespace {
@@ -83,6 +87,30 @@ TEST_F(HudBuild, ChildrenStandAtTheirPlaces) {
     auto* tipMenu = dynamic_cast<GxMenuEx*>(tip->parent());
     ASSERT_NE(tipMenu, nullptr);
     EXPECT_EQ(tipMenu->priority(), -132);
+
+    // The world's own layers.
+    auto* fight = dynamic_cast<ActorFightLogicLayer*>(h->getChildByTag(UILayer::kFightLayerTag));
+    ASSERT_NE(fight, nullptr);
+    EXPECT_EQ(fight->parent(), h);
+    EXPECT_EQ(fight->contentSize(), director().visibleSize());
+    EXPECT_EQ(fight->touchPriority(), -3);
+    EXPECT_TRUE(fight->ignoresAnchorForPosition());
+    EXPECT_EQ(fight->anchorPoint(), eng::Vec2(1, 0));
+    EXPECT_EQ(fight->position(), eng::Vec2(0, 5));
+    auto joysticks = HudTest::childrenOf<RockerLayer>(h->joystickLayer());
+    ASSERT_EQ(joysticks.size(), 1u);
+    EXPECT_EQ(joysticks[0]->touchPriority(), -3);
+    EXPECT_EQ(joysticks[0]->anchorPoint(), eng::Vec2(0, 0));
+    EXPECT_EQ(joysticks[0]->position(), eng::Vec2(0, 0));
+    auto bars = HudTest::childrenOf<CollectProgressLayer>(h);
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_EQ(bars[0]->touchPriority(), -3);
+    EXPECT_EQ(bars[0]->position(), eng::Vec2(400, 240));
+    auto changes = HudTest::childrenOf<ReplaceMapLayer>(h);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0]->zOrder(), 50);
+    EXPECT_EQ(changes[0]->anchorPoint(), eng::Vec2(0.5f, 0.5f));
+    EXPECT_EQ(changes[0]->position(), eng::Vec2(400, 240));
 
     const auto& items = h->bottomMenu()->children();
     ASSERT_EQ(items.size(), 11u);
