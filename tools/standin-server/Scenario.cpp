@@ -11,6 +11,7 @@
 #include "Common/helpers.h"
 #include "Common/packet.h"
 #include "Common/utf8fit.h"
+#include "SocialWorld.h"
 
 namespace standin_game {
 
@@ -144,6 +145,7 @@ bool parseLine(const std::string& line, Scenario* s) {
     std::istringstream in(line);
     std::string key;
     if (!(in >> key)) return true;
+    if (bool ok = false; parseSocialLine(key, in, s, &ok)) return ok;
     if (key == "server") {
         serverres_s server{};
         std::string id, state, hasRole;
@@ -221,6 +223,10 @@ bool parseLine(const std::string& line, Scenario* s) {
 }
 
 }  // namespace
+
+bool scenarioNumber(const std::string& word, uint64_t* out) { return parseNumber(word, out); }
+bool scenarioAfter(const std::string& word, int* out) { return parseAfter(word, out); }
+std::string scenarioRest(std::istringstream& in) { return rest(in); }
 
 MapPoint wanderPoint(MapPoint home, uint32_t radius, uint32_t step) {
     // Eight directions round a square, then round again at half the distance.

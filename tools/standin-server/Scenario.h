@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "Common/records/map.h"
 #include "Common/records/pet.h"
 #include "Common/records/player.h"
+#include "SocialWorld.h"
 
 namespace standin_game {
 
@@ -76,7 +78,15 @@ struct Scenario {
     std::map<uint32_t, MapPoint> entries;
     // Server clock for the clock-sync answer, microseconds; the wall clock when unset.
     std::function<uint64_t()> clock;
+    // Friends, black list, searchable players, mail and gift codes.
+    SocialWorld social;
 };
+
+// Words of a scenario line, for the readers of other files: a number (decimal or 0x hex), the
+// trigger of an event (a request id or "connect"), and the rest of the line without blanks round it.
+bool scenarioNumber(const std::string& word, uint64_t* out);
+bool scenarioAfter(const std::string& word, int* out);
+std::string scenarioRest(std::istringstream& in);
 
 // Lines of "keyword arguments"; "#" starts a comment. Keywords:
 //   server <id> <state> <has_role> <name>        one entry of the server list, in order
@@ -96,6 +106,7 @@ struct Scenario {
 //                                                the map, at the world entry or by a move
 //   wander <id> <radius>                         the unit steps (0xF503) near its home on each heartbeat
 //   entry <map> <x> <y>                          where a move the server decides puts the player
+//   and the friend, chat, mail and gift lines of SocialWorld.h
 // <after> is a request command id (hex, as 0x0012) or "connect". False with a message naming the
 // line when something does not parse.
 bool parseScenario(std::string_view text, Scenario* out, std::string* error);

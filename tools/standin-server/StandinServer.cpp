@@ -66,6 +66,7 @@ struct Server::Link {
     int fd = -1;
     BufPtr in{buf_calloc(kLinkBuffer)};
     uint8_t chunk[16384];
+    SocialState social;
     ~Link() {
         if (fd >= 0) ::close(fd);
     }
@@ -326,10 +327,17 @@ bool Server::answer(Link& link, const Request& r) {
             if (!answerResult(link, 0xF507, r) || !moveTo(link, kArenaMap, kArenaEntryX, kArenaEntryY, r)) return false;
             return pushRobot(link, req.opponent_id);
         }
-        default:
+        default: {
             buf_del(in, static_cast<uint32_t>(r.packet.size()));
-            note("no answer to 0x%04X seq %u", r.cmd, r.seq);
+            std::vector<SocialAnswer> answers;
+            if (!socialAnswers(scenario_.social, link.social, r.cmd, r.packet.data(), r.packet.size(), &answers)) {
+                note("no answer to 0x%04X seq %u", r.cmd, r.seq);
+                return true;
+            }
+            for (const SocialAnswer& a : answers)
+                if (!sendEncoded(link, a.cmd, a.body, r.seq, r.uid, a.what)) return false;
             return true;
+        }
     }
 }
 
@@ -438,7 +446,18 @@ bool Server::send(Link& link, uint16_t cmd, const void* records, int count, uint
     return sendAll(link.fd, out->pos, out->size);
 }
 
+bool Server::sendEncoded(Link& link, uint16_t cmd, const std::vector<uint8_t>& body, uint32_t seq, uint32_t uid,
+                         const std::string& what) {
+    note("send 0x%04X seq %u uid %u: %s", cmd, seq, uid, what.c_str());
+    return frameAndSend(link, cmd, body, seq, uid);
+}
+
 bool Server::sendBody(Link& link, uint16_t cmd, const std::vector<uint8_t>& body, uint32_t seq, uint32_t uid) {
+    note("push 0x%04X seq %u: %zu body bytes", cmd, seq, body.size());
+    return frameAndSend(link, cmd, body, seq, uid);
+}
+
+bool Server::frameAndSend(Link& link, uint16_t cmd, const std::vector<uint8_t>& body, uint32_t seq, uint32_t uid) {
     if (body.size() > kPacketBodyMax) return false;
     // The codec frames an empty packet; the body goes behind it and the length and check follow it.
     BufPtr out(buf_calloc(kLinkBuffer));
@@ -454,7 +473,6 @@ bool Server::sendBody(Link& link, uint16_t cmd, const std::vector<uint8_t>& body
     out->pos[3] = static_cast<uint8_t>(len);
     out->pos[6] = static_cast<uint8_t>(check);
     out->pos[7] = static_cast<uint8_t>(check >> 8);
-    note("push 0x%04X seq %u: %zu body bytes", cmd, seq, body.size());
     return sendAll(link.fd, out->pos, out->size);
 }
 

@@ -14,6 +14,7 @@
 //   0x0511 -> 0xF508 to 500002 at its entry point, then its units
 //   0x0507 -> 0xF507 {0}, 0xF508 {500000, 260, 140, 1}, its units, then the arena robot as 0xF514
 //             (0x40000000 with the opponent's low bits)
+// The friend, chat, mail and gift answers are listed in SocialWorld.h.
 // It keeps the player's current map: the map of the record at entry, then of every move it makes.
 // Answers carry the request's sequence number and user id. It serves any number of clients, one
 // thread for all, until stopped.
@@ -92,6 +93,10 @@ private:
     bool send(Link& link, uint16_t cmd, const void* records, int count, uint32_t stride, const field_desc_s* table,
               int n, uint32_t seq, uint32_t uid, const std::string& what);
     bool sendBody(Link& link, uint16_t cmd, const std::vector<uint8_t>& body, uint32_t seq, uint32_t uid);
+    // An answer whose records are encoded already.
+    bool sendEncoded(Link& link, uint16_t cmd, const std::vector<uint8_t>& body, uint32_t seq, uint32_t uid,
+                     const std::string& what);
+    bool frameAndSend(Link& link, uint16_t cmd, const std::vector<uint8_t>& body, uint32_t seq, uint32_t uid);
     uint64_t now();
     void note(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
