@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "GameScene/Map/MapManagerLayer.h"
-#include "GameScene/UI/HudStandIn.h"
+#include "GameScene/UI/UILayer.h"
 #include "engine/base/Log.h"
 #include "engine/base/Reset.h"
 #include "engine/scene/Director.h"
@@ -20,7 +20,7 @@ MyScene::HudMaker& hudMaker() {
 
 eng::Layer* makeHud(eng::Size size, int priority) {
     if (hudMaker()) return hudMaker()(size, priority);
-    return HudStandIn::create(size, priority);
+    return UILayer::create(size, priority);
 }
 
 }  // namespace

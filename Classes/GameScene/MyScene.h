@@ -1,6 +1,7 @@
 #pragma once
 // The root layer of the world scene: the map layer at z 0 and, above it, the HUD at z 1 (touch
-// priority −2). The HUD comes from a maker; an engine reset puts the stand-in back.
+// priority −2). The HUD comes from a maker (the real HUD by default); an engine reset puts the
+// default back.
 
 #include <functional>
 
@@ -17,7 +18,7 @@ public:
     static constexpr int kLayerZ = 1;
 
     using HudMaker = std::function<eng::Layer*(eng::Size size, int touchPriority)>;
-    // An empty maker restores the stand-in.
+    // An empty maker restores the default.
     static void setHudMaker(HudMaker maker);
 
     // A new scene with a new root layer at z 1 (a root that could not be built is logged and left out).

@@ -94,6 +94,7 @@ bool ReGetNetWorkLayer::init_(int priority, int mode) {
     const ModeLook* look = lookOf(mode);
     if (!look) return false;
     m_nPriority = priority;
+    m_mode = mode;
     setContentSize({kWidth, kHeight});
 
     eng::Sprite* bg =

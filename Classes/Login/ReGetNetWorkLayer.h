@@ -58,6 +58,8 @@ public:
     void registerWithTouchDispatcher() override;
 
     eng::Sprite* waitingAnimation() const { return m_pWait; }
+    int mode() const { return m_mode; }
+    int priority() const { return m_nPriority; }
 
 protected:
     ReGetNetWorkLayer() = default;
@@ -69,6 +71,7 @@ private:
     void callBack(intptr_t value);
 
     int m_nPriority = 0;
+    int m_mode = 0;
     eng::Sprite* m_pWait = nullptr;  // a child while set
     eng::WeakHandle<eng::Ref> m_callbackTarget;
     eng::ObjectSel m_callback = nullptr;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "SpriteScene.h"
+#include "bench/support/Ratios.h"
 #include "engine/base/Reset.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
@@ -83,5 +84,8 @@ void BM_PixelVisitSprites(benchmark::State& state) {
     std::filesystem::remove_all(root);
 }
 BENCHMARK(BM_PixelVisitSprites)->Unit(benchmark::kMicrosecond);
+
+// A frame of sprites in the time of 30 memsets of the framebuffer at most.
+const bench::Ratio kFrame("pixel frame / memset of the frame", "BM_PixelVisitSprites", "BM_MemsetFrame", 30);
 
 }  // namespace

@@ -224,7 +224,7 @@ void PixelRenderer::add(const Point* polygon, std::size_t count, const raster::P
                         std::shared_ptr<const Image> keep) {
     if (surface().empty()) return;
     std::size_t first = spans_.size();
-    raster::polygonSpans(polygon, count, scissor(), spans_);
+    (shortcuts_ ? raster::polygonSpans : raster::polygonSpansGeneral)(polygon, count, scissor(), spans_);
     if (spans_.size() == first) return;
     ops_.push_back({paint, std::move(keep), first, spans_.size() - first});
 }
@@ -472,15 +472,10 @@ void PixelRenderer::flush() {
         for (const raster::Span& s : gaps) raster::paintSpan(img, s, black);
         cleared_ = true;
     }
-    // In order, asking for the texels of a span a few ahead of the one painted.
-    order_.clear();
+    // In order (draw by draw keeps each draw's texels at hand).
+    const auto paint = shortcuts_ ? raster::paintSpan : raster::paintSpanGeneral;
     for (const Op& op : ops_)
-        for (std::size_t k = op.visibleFirst; k < op.visibleFirst + op.visibleCount; ++k) order_.push_back({&op, k});
-    constexpr std::size_t kAhead = 4;
-    for (std::size_t i = 0; i < order_.size(); ++i) {
-        if (i + kAhead < order_.size()) raster::prefetchSpan(visible_[order_[i + kAhead].span], order_[i + kAhead].op->paint);
-        raster::paintSpan(img, visible_[order_[i].span], order_[i].op->paint);
-    }
+        for (std::size_t k = op.visibleFirst; k < op.visibleFirst + op.visibleCount; ++k) paint(img, visible_[k], op.paint);
     ops_.clear();
     spans_.clear();
 }

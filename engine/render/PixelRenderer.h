@@ -65,6 +65,10 @@ public:
     };
     const std::vector<Call>& lastCalls() const { return lastCalls_; }
 
+    // Off, frames are drawn by the rasteriser's general paths only, draw by draw, to check the
+    // shortcuts against (the frames must come out the same).
+    void setShortcuts(bool on) { shortcuts_ = on; }
+
 private:
     struct Op {
         raster::Paint paint;
@@ -103,14 +107,10 @@ private:
     std::vector<Op> ops_;
     std::vector<raster::Span> spans_;
     std::vector<raster::Span> visible_;
-    struct Painted {
-        const Op* op;
-        std::size_t span;  // in visible_
-    };
-    std::vector<Painted> order_;
     raster::Coverage coverage_;
     std::vector<Call> calls_, lastCalls_;
     std::unordered_map<std::string, std::shared_ptr<Image>> placeholders_;
+    bool shortcuts_ = true;
 };
 
 }  // namespace eng

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace eng::raster {
 
@@ -39,7 +41,40 @@ bool convex(const Point* p, std::size_t n) {
 
 }  // namespace
 
+namespace {
+
+// An upright rectangle (corners in either turn) takes the same pixels every row: the general path's
+// two crossings of each row are its two sides, so the run is worked out once.
+bool uprightRectangleSpans(const Point* p, std::size_t count, const PixelBox& box, std::vector<Span>& out) {
+    if (count != 4) return false;
+    for (std::size_t i = 0; i < 4; ++i)  // far from any surface (and no NaN): the general path's limits
+        if (!(std::abs(p[i].x) < 1e15) || !(std::abs(p[i].y) < 1e15)) return false;
+    const bool along = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
+    const bool across = p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
+    if (!along && !across) return false;
+    const double top = std::min(p[0].y, p[2].y), bottom = std::max(p[0].y, p[2].y);
+    const double left = std::min(p[0].x, p[2].x), right = std::max(p[0].x, p[2].x);
+    if (box.empty() || !(left < right)) return true;
+    const int x0 = std::max(box.x0, firstCentreAtOrAfter(left));
+    const int x1 = std::min(box.x1, firstCentreAtOrAfter(right));
+    if (x0 >= x1) return true;
+    const int y0 = std::max(box.y0, firstCentreAtOrAfter(top));
+    const int y1 = std::min(box.y1, firstCentreAtOrAfter(bottom));
+    for (int y = y0; y < y1; ++y) {
+        const double yc = y + 0.5;
+        if (yc >= top && yc < bottom) out.push_back({y, x0, x1});
+    }
+    return true;
+}
+
+}  // namespace
+
 void polygonSpans(const Point* points, std::size_t count, const PixelBox& box, std::vector<Span>& out) {
+    if (uprightRectangleSpans(points, count, box, out)) return;
+    polygonSpansGeneral(points, count, box, out);
+}
+
+void polygonSpansGeneral(const Point* points, std::size_t count, const PixelBox& box, std::vector<Span>& out) {
     if (count < 3 || box.empty()) return;
     double top = points[0].y, bottom = points[0].y;
     for (std::size_t i = 1; i < count; ++i) {
@@ -138,6 +173,46 @@ uint32_t mix(uint32_t a, uint32_t b, uint32_t f) {
     return rb | (ga << 8);
 }
 
+// The same mixes as mix(mix(a0, a1, fx), mix(b0, b1, fx), fy) of the texel pairs at a and b, a channel
+// to a 16-bit lane (no sum passes 255 · 256, so the lanes stay exact).
+using U8x4 = uint8_t __attribute__((vector_size(4)));
+using U8x8 = uint8_t __attribute__((vector_size(8)));
+using U16x4 = uint16_t __attribute__((vector_size(8)));
+using U16x8 = uint16_t __attribute__((vector_size(16)));
+
+U16x8 pairLanes(const uint32_t* t) {
+    U8x8 bytes;
+    std::memcpy(&bytes, t, sizeof bytes);
+    return __builtin_convertvector(bytes, U16x8);
+}
+
+// (256 − f) in the lanes of the first texel, f in those of the second, for each f of [0, 256).
+struct WeightTable {
+    U16x8 lanes[256];
+    constexpr WeightTable() : lanes{} {
+        for (int f = 0; f < 256; ++f) {
+            const auto w = static_cast<uint16_t>(f), g = static_cast<uint16_t>(256 - f);
+            lanes[f] = U16x8{g, g, g, g, w, w, w, w};
+        }
+    }
+};
+constexpr WeightTable kWeights;
+
+U16x8 weights(uint32_t f) { return kWeights.lanes[f]; }
+
+uint32_t mixPairs(const uint32_t* a, const uint32_t* b, uint32_t fx, uint32_t fy) {
+    const U16x8 wx = weights(fx);
+    const U16x8 h = pairLanes(a) * wx, k = pairLanes(b) * wx;
+    const U16x8 rows = (__builtin_shufflevector(h, k, 0, 1, 2, 3, 8, 9, 10, 11) +
+                        __builtin_shufflevector(h, k, 4, 5, 6, 7, 12, 13, 14, 15)) >> 8;
+    const U16x8 s = rows * weights(fy);
+    const U16x4 mixed = (__builtin_shufflevector(s, s, 0, 1, 2, 3) + __builtin_shufflevector(s, s, 4, 5, 6, 7)) >> 8;
+    const U8x4 bytes = __builtin_convertvector(mixed, U8x4);
+    uint32_t out;
+    std::memcpy(&out, &bytes, sizeof out);
+    return out;
+}
+
 void paintSolid(uint32_t* row, const Span& s, const Paint& p) {
     uint32_t c = p.colour;
     uint32_t sa = alpha(c);
@@ -232,7 +307,113 @@ void sampleBilinear(uint32_t* row, const Span& s, const Paint& p, int32_t u, int
     }
 }
 
-void paintPicture(uint32_t* row, const Span& s, const Paint& p) {
+// --- shortcuts for pictures: the run of a span that reads inside the sample box, without clamping ---
+
+// The pixels k of [0, n) whose texel (t + k·dt) >> 16 lies in [lo, hi]: one run, as the steps are even,
+// found from its ends (most spans clamp a pixel or none).
+struct Run {
+    int begin = 0, end = 0;
+};
+
+Run within(int32_t t, int32_t dt, int lo, int hi, int n) {
+    auto inside = [&](int k) {
+        const int64_t texel = (t + int64_t{dt} * k) >> 16;
+        return texel >= lo && texel <= hi;
+    };
+    int b = 0, e = n;
+    while (b < n && !inside(b)) ++b;
+    while (e > b && !inside(e - 1)) --e;
+    return {b, e};
+}
+
+Run common(Run a, Run b) {
+    Run r{std::max(a.begin, b.begin), std::min(a.end, b.end)};
+    return r.begin < r.end ? r : Run{};
+}
+
+// Paints span s from its run of unclamped texels, and the pixels before and after it by the general loop.
+template <class Body, class General>
+void byRun(const Span& s, Run run, int32_t u, int32_t v, int32_t du, int32_t dv, const Body& body,
+           const General& general) {
+    if (run.begin >= run.end) {
+        general(s, u, v);
+        return;
+    }
+    auto at = [](int32_t t, int32_t dt, int k) { return static_cast<int32_t>(t + int64_t{dt} * k); };
+    if (run.begin > 0) general(Span{s.y, s.x0, s.x0 + run.begin}, u, v);
+    body(s.x0 + run.begin, run.end - run.begin, at(u, du, run.begin), at(v, dv, run.begin));
+    if (s.x0 + run.end < s.x1) general(Span{s.y, s.x0 + run.end, s.x1}, at(u, du, run.end), at(v, dv, run.end));
+}
+
+template <class Write>
+void sampleNearestRun(uint32_t* row, const Span& s, const Paint& p, int32_t u, int32_t v, int32_t du, int32_t dv,
+                      const Write& write, bool plain) {
+    const Image& img = *p.picture;
+    const PixelBox& box = p.sampleBox;
+    const int n = s.x1 - s.x0;
+    const Run run = common(within(u, du, box.x0, box.x1 - 1, n), within(v, dv, box.y0, box.y1 - 1, n));
+    auto general = [&](const Span& part, int32_t pu, int32_t pv) { sampleNearest(row, part, p, pu, pv, du, dv, write); };
+    auto body = [&](int x0, int count, int32_t bu, int32_t bv) {
+        uint32_t* out = row + x0;
+        if (dv == 0) {
+            const uint32_t* texels = img.pixels.data() + static_cast<std::size_t>(bv >> 16) * img.width;
+            if (plain && du == 65536) {
+                std::copy_n(texels + (bu >> 16), count, out);
+            } else if (plain && du == -65536) {
+                const uint32_t* from = texels + (bu >> 16);
+                for (int k = 0; k < count; ++k) out[k] = from[-k];
+            } else {
+                for (int k = 0; k < count; ++k, bu += du) write(out[k], texels[bu >> 16]);
+            }
+            return;
+        }
+        const uint32_t* texels = img.pixels.data();
+        const std::size_t w = static_cast<std::size_t>(img.width);
+        for (int k = 0; k < count; ++k, bu += du, bv += dv)
+            write(out[k], texels[static_cast<std::size_t>(bv >> 16) * w + (bu >> 16)]);
+    };
+    byRun(s, run, u, v, du, dv, body, general);
+}
+
+template <class Write>
+void sampleBilinearRun(uint32_t* row, const Span& s, const Paint& p, int32_t u, int32_t v, int32_t du, int32_t dv,
+                       const Write& write) {
+    const Image& img = *p.picture;
+    const PixelBox& box = p.sampleBox;
+    const int n = s.x1 - s.x0;
+    // Both texels of a pair inside the box; a span of fixed rows clamps its rows once.
+    Run run = within(u, du, box.x0, box.x1 - 2, n);
+    if (dv != 0) run = common(run, within(v, dv, box.y0, box.y1 - 2, n));
+    auto general = [&](const Span& part, int32_t pu, int32_t pv) { sampleBilinear(row, part, p, pu, pv, du, dv, write); };
+    const uint32_t* texels = img.pixels.data();
+    const std::size_t w = static_cast<std::size_t>(img.width);
+    auto body = [&](int x0, int count, int32_t bu, int32_t bv) {
+        uint32_t* out = row + x0;
+        if (dv == 0) {
+            const uint32_t* r0 = texels + static_cast<std::size_t>(std::clamp(bv >> 16, box.y0, box.y1 - 1)) * w;
+            const uint32_t* r1 = texels + static_cast<std::size_t>(std::clamp((bv >> 16) + 1, box.y0, box.y1 - 1)) * w;
+            const uint32_t fy = (static_cast<uint32_t>(bv) >> 8) & 0xff;
+            for (int k = 0; k < count; ++k, bu += du) {
+                const int32_t tx = bu >> 16;
+                const uint32_t fx = (static_cast<uint32_t>(bu) >> 8) & 0xff;
+                write(out[k], mixPairs(r0 + tx, r1 + tx, fx, fy));
+            }
+            return;
+        }
+        for (int k = 0; k < count; ++k, bu += du, bv += dv) {
+            const int32_t tx = bu >> 16;
+            const uint32_t fx = (static_cast<uint32_t>(bu) >> 8) & 0xff, fy = (static_cast<uint32_t>(bv) >> 8) & 0xff;
+            const uint32_t* r0 = texels + static_cast<std::size_t>(bv >> 16) * w + tx;
+            const uint32_t* r1 = r0 + w;
+            write(out[k], mixPairs(r0, r1, fx, fy));
+        }
+    };
+    byRun(s, run, u, v, du, dv, body, general);
+}
+
+bool fitsInt32(int64_t t) { return t >= INT32_MIN && t <= INT32_MAX; }
+
+void paintPicture(uint32_t* row, const Span& s, const Paint& p, bool shortcuts) {
     const double cx = s.x0 + 0.5, cy = s.y + 0.5;
     int32_t u = fixed(p.map.ux * cx + p.map.uy * cy + p.map.u0);
     int32_t v = fixed(p.map.vx * cx + p.map.vy * cy + p.map.v0);
@@ -246,6 +427,17 @@ void paintPicture(uint32_t* row, const Span& s, const Paint& p) {
     const Writer writer(p);
     auto store = [](uint32_t& d, uint32_t t) { d = t; };
     const bool plain = writer.white && writer.overwrite && p.pictureOpaque;
+    // The shortcuts step in 64 bits where the general loop would leave 32.
+    const int n = s.x1 - s.x0;
+    shortcuts = shortcuts && fitsInt32(u + int64_t{du} * n) && fitsInt32(v + int64_t{dv} * n);
+    if (shortcuts) {
+        if (bilinear)
+            plain ? sampleBilinearRun(row, s, p, u, v, du, dv, store) : sampleBilinearRun(row, s, p, u, v, du, dv, writer);
+        else
+            plain ? sampleNearestRun(row, s, p, u, v, du, dv, store, true)
+                  : sampleNearestRun(row, s, p, u, v, du, dv, writer, false);
+        return;
+    }
     if (bilinear)
         plain ? sampleBilinear(row, s, p, u, v, du, dv, store) : sampleBilinear(row, s, p, u, v, du, dv, writer);
     else
@@ -254,17 +446,6 @@ void paintPicture(uint32_t* row, const Span& s, const Paint& p) {
 
 }  // namespace
 
-void prefetchSpan(const Span& s, const Paint& p) {
-    if (p.kind != Paint::Kind::Picture || !p.picture || p.picture->empty() || p.sampleBox.empty()) return;
-    const Image& img = *p.picture;
-    const double cx = s.x0 + 0.5, cy = s.y + 0.5;
-    int tx = std::clamp(static_cast<int>(p.map.ux * cx + p.map.uy * cy + p.map.u0), p.sampleBox.x0, p.sampleBox.x1 - 1);
-    int ty = std::clamp(static_cast<int>(p.map.vx * cx + p.map.vy * cy + p.map.v0), p.sampleBox.y0, p.sampleBox.y1 - 1);
-    const uint32_t* at = img.pixels.data() + static_cast<std::size_t>(ty) * img.width + tx;
-    __builtin_prefetch(at);
-    if (p.bilinear && ty + 1 < p.sampleBox.y1) __builtin_prefetch(at + img.width);  // the row bilinear samples mix in
-}
-
 bool paintCovers(const Paint& p) {
     bool srcWhole = isOne(p.blend.src) || p.blend.src == kBlendSrcAlpha;
     bool dstGone = p.blend.dst == kBlendOneMinusSrcAlpha || p.blend.dst == kBlendZero;
@@ -272,52 +453,92 @@ bool paintCovers(const Paint& p) {
     return p.kind == Paint::Kind::Solid || p.pictureOpaque;
 }
 
-void paintSpan(Image& target, const Span& span, const Paint& paint) {
+namespace {
+
+void paint(Image& target, const Span& span, const Paint& paint, bool shortcuts) {
     if (span.x0 >= span.x1) return;
     uint32_t* row = target.pixels.data() + static_cast<std::size_t>(span.y) * target.width;
     if (paint.kind == Paint::Kind::Solid)
         paintSolid(row, span, paint);
     else if (paint.picture && !paint.picture->empty() && !paint.sampleBox.empty())
-        paintPicture(row, span, paint);
+        paintPicture(row, span, paint, shortcuts);
 }
+
+}  // namespace
+
+void paintSpan(Image& target, const Span& span, const Paint& p) { paint(target, span, p, true); }
+
+void paintSpanGeneral(Image& target, const Span& span, const Paint& p) { paint(target, span, p, false); }
 
 // --- coverage ---
 
+namespace {
+
+uint64_t fromBit(int x) { return ~uint64_t{0} << (x & 63); }
+uint64_t toBit(int x) { return ~uint64_t{0} >> (63 - (x & 63)); }  // bits up to x's, inclusive
+
+// The first x in [x, end) of a row whose bit is `set`, or end; bits past the row's words are clear.
+int nextBit(const uint64_t* row, int words, int x, int end, bool set) {
+    while (x < end) {
+        const int w = x >> 6;
+        if (w >= words) return set ? end : x;
+        const uint64_t bits = (set ? row[w] : ~row[w]) & fromBit(x);
+        if (bits) return std::min(end, (w << 6) + __builtin_ctzll(bits));
+        x = (w + 1) << 6;
+    }
+    return end;
+}
+
+// Appends the clear runs of [x0, x1) of a row.
+void clearRuns(const uint64_t* row, int words, int y, int x0, int x1, std::vector<Span>& out) {
+    for (int x = nextBit(row, words, x0, x1, false); x < x1;) {
+        const int end = nextBit(row, words, x, x1, true);
+        out.push_back({y, x, end});
+        x = nextBit(row, words, end, x1, false);
+    }
+}
+
+}  // namespace
+
 void Coverage::reset(int height) {
-    rows_.resize(static_cast<std::size_t>(std::max(0, height)));
-    for (auto& r : rows_) r.clear();
+    height_ = std::max(0, height);
+    bits_.assign(static_cast<std::size_t>(height_) * static_cast<std::size_t>(words_), 0);
+}
+
+void Coverage::widen(int words) {
+    if (words <= words_) return;
+    std::vector<uint64_t> wider(static_cast<std::size_t>(height_) * static_cast<std::size_t>(words), 0);
+    for (int y = 0; y < height_; ++y)
+        std::copy_n(bits_.data() + static_cast<std::size_t>(y) * words_, words_,
+                    wider.data() + static_cast<std::size_t>(y) * words);
+    bits_.swap(wider);
+    words_ = words;
 }
 
 void Coverage::visibleParts(const Span& s, bool cover, std::vector<Span>& out) {
-    if (s.x0 >= s.x1 || s.y < 0 || static_cast<std::size_t>(s.y) >= rows_.size()) return;
-    auto& row = rows_[static_cast<std::size_t>(s.y)];
-    auto first = std::lower_bound(row.begin(), row.end(), s.x0, [](const Interval& iv, int x) { return iv.x1 < x; });
-    int at = s.x0;
-    auto next = first;
-    for (; next != row.end() && next->x0 <= s.x1; ++next) {
-        if (next->x0 > at) out.push_back({s.y, at, next->x0});
-        at = std::max(at, next->x1);
-    }
-    if (at < s.x1) out.push_back({s.y, at, s.x1});
+    const int x0 = std::max(0, s.x0), x1 = s.x1;
+    if (x0 >= x1 || s.y < 0 || s.y >= height_) return;
+    const int w0 = x0 >> 6, w1 = (x1 - 1) >> 6;
+    widen(w1 + 1);
+    uint64_t* row = bits_.data() + static_cast<std::size_t>(s.y) * words_;
+    // Most spans behind others are covered whole: one look at their words.
+    uint64_t open = w0 == w1 ? ~row[w0] & fromBit(x0) & toBit(x1 - 1) : (~row[w0] & fromBit(x0)) | (~row[w1] & toBit(x1 - 1));
+    for (int w = w0 + 1; w < w1; ++w) open |= ~row[w];
+    if (!open) return;
+    clearRuns(row, words_, s.y, x0, x1, out);
     if (!cover) return;
-    if (first == next) {
-        row.insert(first, {s.x0, s.x1});
+    if (w0 == w1) {
+        row[w0] |= fromBit(x0) & toBit(x1 - 1);
         return;
     }
-    first->x0 = std::min(first->x0, s.x0);
-    first->x1 = std::max(std::prev(next)->x1, s.x1);
-    row.erase(std::next(first), next);
+    row[w0] |= fromBit(x0);
+    for (int w = w0 + 1; w < w1; ++w) row[w] = ~uint64_t{0};
+    row[w1] |= toBit(x1 - 1);
 }
 
 void Coverage::gaps(int width, std::vector<Span>& out) const {
-    for (std::size_t y = 0; y < rows_.size(); ++y) {
-        int at = 0;
-        for (const Interval& iv : rows_[y]) {
-            if (iv.x0 > at) out.push_back({static_cast<int>(y), at, std::min(iv.x0, width)});
-            at = std::max(at, iv.x1);
-        }
-        if (at < width) out.push_back({static_cast<int>(y), at, width});
-    }
+    for (int y = 0; y < height_; ++y)
+        clearRuns(bits_.data() + static_cast<std::size_t>(y) * words_, words_, y, 0, width, out);
 }
 
 }  // namespace eng::raster

@@ -60,10 +60,13 @@ struct Paint {
 // True when painting a pixel leaves nothing of what was under it.
 bool paintCovers(const Paint& paint);
 void paintSpan(Image& target, const Span& span, const Paint& paint);
-// Asks the memory for the first texels a span will read (painting many short spans waits on them).
-void prefetchSpan(const Span& span, const Paint& paint);
 
-// Rows of covered intervals, for drawing only what later opaque paint leaves visible.
+// The same two without the shortcuts for common cases (upright rectangles, texel rows copied or read
+// without clamping), which must give exactly what these give.
+void polygonSpansGeneral(const Point* points, std::size_t count, const PixelBox& box, std::vector<Span>& out);
+void paintSpanGeneral(Image& target, const Span& span, const Paint& paint);
+
+// Rows of covered pixels (x from 0 on), for drawing only what later opaque paint leaves visible.
 class Coverage {
 public:
     void reset(int height);
@@ -73,10 +76,13 @@ public:
     void gaps(int width, std::vector<Span>& out) const;
 
 private:
-    struct Interval {
-        int x0, x1;
-    };
-    std::vector<std::vector<Interval>> rows_;
+    // Makes rows words wide at least, keeping their bits.
+    void widen(int words);
+
+    // A bit a pixel, 64 pixels a word, words_ words a row: as wide as the spans seen need.
+    std::vector<uint64_t> bits_;
+    int height_ = 0;
+    int words_ = 0;
 };
 
 }  // namespace eng::raster

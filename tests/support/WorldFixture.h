@@ -26,6 +26,7 @@
 #include "Common/buf.h"
 #include "Common/csv.h"
 #include "Common/packet.h"
+#include "Common/records/login_requests.h"
 #include "GameScene/Map/MapManagerLayer.h"
 #include "GameScene/Map/Player.h"
 #include "GameScene/UI/SystemWindows.h"
@@ -223,6 +224,22 @@ protected:
         ASSERT_TRUE(game->start(0));
         eng::Settings::shared().setString(ConnectionHandler::kServerSetting,
                                           "127.0.0.1:" + std::to_string(game->port()));
+    }
+    // The stand-in's default scenario (its world on 黑风岭).
+    static standin_game::Scenario defaultScenario() {
+        standin_game::Scenario scenario;
+        std::string error;
+        EXPECT_TRUE(standin_game::loadScenario(GAME_SOURCE_DIR "/tools/standin-server/default.scenario", &scenario,
+                                               &error))
+            << error;
+        return scenario;
+    }
+    // The enter request 0x0012, as the server list sends it: the stand-in answers with the player
+    // record and its world.
+    static void sendEnterRequest() {
+        choose_role_req_s enter{1, 4242};
+        ConnectionHandler::sharedConnectionHandler()->sendToServer(0x0012, 1, &enter, kChooseRoleReqDesc,
+                                                                   field_count(kChooseRoleReqDesc));
     }
     // Starts a server of the default kind and links the connection to it.
     void linkServer(standin_game::Scenario scenario = {}) {

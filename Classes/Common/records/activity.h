@@ -262,3 +262,39 @@ struct practice_time_res_s {
 inline constexpr field_desc_s kPracticeTimeResDesc[] = {
     FD(practice_time_res_s, seconds),
 };
+
+// 0x0651: the arena state of the player (answered by 0xF651).
+struct heromeet_base_req_s {
+    uint32_t role_id;
+};
+RECORD_SIZE(heromeet_base_req_s, 4);
+inline constexpr field_desc_s kHeromeetBaseReqDesc[] = {
+    FD(heromeet_base_req_s, role_id),
+};
+
+// 0x0640: the money-tree state (answered by 0xF640).
+struct money_tree_req_s {
+    uint32_t role_id;
+};
+RECORD_SIZE(money_tree_req_s, 4);
+inline constexpr field_desc_s kMoneyTreeReqDesc[] = {
+    FD(money_tree_req_s, role_id),
+};
+
+// 0x0620: the quiz state (answered by 0xF620); the HUD asks with operation 1.
+struct answer_question_req_s {
+    uint32_t role_id;
+    uint32_t question_id;
+    uint32_t answer;
+    uint32_t operation;
+    uint32_t values[4];
+};
+RECORD_SIZE(answer_question_req_s, 32);
+RECORD_AT(answer_question_req_s, operation, 12);
+RECORD_AT(answer_question_req_s, values, 16);
+inline constexpr field_desc_s kAnswerQuestionReqDesc[] = {
+    FD(answer_question_req_s, role_id),        FD(answer_question_req_s, question_id),
+    FD(answer_question_req_s, answer),         FD(answer_question_req_s, operation),
+    FDA(answer_question_req_s, values, 0),     FDA(answer_question_req_s, values, 1),
+    FDA(answer_question_req_s, values, 2),     FDA(answer_question_req_s, values, 3),
+};

@@ -166,6 +166,45 @@ inline constexpr field_desc_s kReplaceMapReqDesc[] = {
     FD(replace_map_req_s, map_id),
 };
 
+// "Compitive_Info" and request 0x0507: the arena challenge (own role id, opponent, 500000).
+struct arena_enter_req_s {
+    uint32_t role_id;
+    uint32_t opponent_id;
+    uint32_t map_id;
+};
+RECORD_SIZE(arena_enter_req_s, 12);
+inline constexpr field_desc_s kArenaEnterReqDesc[] = {
+    FD(arena_enter_req_s, role_id),
+    FD(arena_enter_req_s, opponent_id),
+    FD(arena_enter_req_s, map_id),
+};
+
+// Request 0x0509: entering a game copy at a point.
+struct game_copy_enter_req_s {
+    uint32_t role_id;
+    uint32_t map_id;
+    uint32_t x;
+    uint32_t y;
+};
+RECORD_SIZE(game_copy_enter_req_s, 16);
+inline constexpr field_desc_s kGameCopyEnterReqDesc[] = {
+    FD(game_copy_enter_req_s, role_id),
+    FD(game_copy_enter_req_s, map_id),
+    FD(game_copy_enter_req_s, x),
+    FD(game_copy_enter_req_s, y),
+};
+
+// Request 0x0511: entering the divine-beast ground of the own gang.
+struct beast_ground_enter_req_s {
+    uint32_t map_id;
+    uint32_t gang_id;
+};
+RECORD_SIZE(beast_ground_enter_req_s, 8);
+inline constexpr field_desc_s kBeastGroundEnterReqDesc[] = {
+    FD(beast_ground_enter_req_s, map_id),
+    FD(beast_ground_enter_req_s, gang_id),
+};
+
 // "SHOW_GAMECOPY_WINDOW": the NPC that opens the game-copy window and the copy to preselect (0 none).
 struct game_copy_npc_s {
     uint32_t npc_id;

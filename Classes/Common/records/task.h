@@ -147,3 +147,23 @@ inline constexpr field_desc_s kOfflinePracticeResDesc[] = {
     FD(offline_practice_res_s, exp_waiting),
     FD(offline_practice_res_s, remaining_seconds),
 };
+
+// The payload of "update_task_tip_wnd": the tracker reloads the kind's list on operation 3.
+struct task_tip_req_s {
+    uint32_t task_id;
+    uint32_t kind;
+    uint32_t operation;
+    uint32_t state;
+};
+RECORD_SIZE(task_tip_req_s, 16);
+
+// 0x0270: a guide step reached, reported to the server (no answer is read).
+struct guide_step_req_s {
+    uint32_t step;
+    uint32_t role_id;
+};
+RECORD_SIZE(guide_step_req_s, 8);
+inline constexpr field_desc_s kGuideStepReqDesc[] = {
+    FD(guide_step_req_s, step),
+    FD(guide_step_req_s, role_id),
+};

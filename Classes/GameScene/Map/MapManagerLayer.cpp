@@ -393,8 +393,7 @@ void MapManagerLayer::ReInitPet() {
                  {static_cast<float>(me->x) + 20, static_cast<float>(me->y) + 20});
 }
 
-void MapManagerLayer::ClearMapContent() {
-    m_ownPet.reset();
+void MapManagerLayer::RemoveAllObject() {
     std::vector<eng::RefPtr<Unit>> units;
     if (Player* own = getPlayer()) units.emplace_back(own);
     for (const auto& [id, unit] : m_UnitMap) units.emplace_back(unit);
@@ -406,6 +405,11 @@ void MapManagerLayer::ClearMapContent() {
         unit->removeFromParent();
     }
     m_pPlayer.reset();
+}
+
+void MapManagerLayer::ClearMapContent() {
+    m_ownPet.reset();
+    RemoveAllObject();
     m_fightSerials.clear();
     m_selectedRing.reset();
     if (!m_pMapLayer) return;

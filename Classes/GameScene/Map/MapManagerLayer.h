@@ -20,7 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "Common/records/login.h"
 #include "Common/records/map.h"
+#include "Common/records/team.h"
 #include "GameScene/Map/Astar.h"
 #include "GameScene/Map/AstarArr.h"
 #include "GameScene/Map/MapPoint.h"
@@ -101,10 +103,10 @@ public:
     void MoveToPointCallBack(const eng::NotificationPayload& payload);
     void TaskNpcCallBackPost(const eng::NotificationPayload& payload);
     // Map changes, the arena robot and fight results.
-    void ReplaceMap(const eng::NotificationPayload&) {}
-    void SeversReplaceMap(const eng::NotificationPayload&) {}
-    void InitServceRobotData(const eng::NotificationPayload&) {}
-    void RobotData(const eng::NotificationPayload&) {}
+    void ReplaceMap(const eng::NotificationPayload& payload);
+    void SeversReplaceMap(const eng::NotificationPayload& payload);
+    void InitServceRobotData(const eng::NotificationPayload& payload);
+    void RobotData(const eng::NotificationPayload& payload);
     void MonsterAttack(const eng::NotificationPayload&) {}
     void ShowExpNum(int32_t amount);
 
@@ -175,6 +177,35 @@ public:
     };
     const ReturnPoint& returnPoint() const { return m_ReturnPoint; }
 
+    // --- map changes (the map-change layer asks, the server moves, "REPLACE_MAP" rebuilds) ---
+    static constexpr int kArenaMapId = 500000;
+    static constexpr int kDivineBeastMapId = 500002;
+    static constexpr int kGameCopyType = 3;
+    static constexpr uint16_t kLeaveGameCopyCmd = 0x0224;
+    static constexpr uint16_t kLeaveTeamCmd = 0x0557;
+    static constexpr uint16_t kDismissTeamCmd = 0x0554;
+    // The server's move: pending mode, the return point and the game-copy bookkeeping; the map
+    // itself is rebuilt on "REPLACE_MAP". A move that changes nothing releases the pending units.
+    void SeversReplaceMap(const force_scene_move_res& move);
+    // Clears the old map and builds the destination with the own player at the request's point,
+    // then the units kept aside and, on the arena, the robot. Nothing for the current map.
+    void ReplaceMap(const replace_map_req_s& request);
+    void InitScene(const replace_map_req_s& request);
+    // Every unit of the registry and the own player leave the map (the own player's observers
+    // first); the registry is emptied.
+    void RemoveAllObject();
+    void RemoveMapTexture();
+    // Pending mode off; the players and monsters kept aside are put on the map, each once, the
+    // monsters only when they belong to it; the pending maps are emptied.
+    void InitReplaceObject();
+    void ClearTempMapObject();
+    // Leaves the game-copy team (0x0557) when the own row is a game-copy member.
+    void DismissGameCopyGroup();
+    // Leaves or dismisses the ordinary team; nothing calls it.
+    void DismissOtherGroup();
+    // The kept arena robot as a player with the opponent's name and look; once.
+    void InitRobot(const map_monster_r& robot);
+
     // --- units the server announces ---
     // Players beyond this many registered units are not put on the map by the player push.
     static constexpr size_t kMaxUnitsForPlayers = 40;
@@ -217,6 +248,10 @@ private:
     bool ownPlayerCanWalk() const;
     bool isPetId(uint32_t id) const { return id >= kFirstPetId && id <= kLastPetId; }
     PetObject* createOwnPet(uint32_t petId, eng::Vec2 at);
+    // Hands the unit the layer, puts it at the point in the map container and sorts it by depth.
+    void placeOnMap(Unit* unit, eng::Vec2 at);
+    // Leaves a team of the map: nothing when empty, emptied without the own row, else the request.
+    void leaveTeam(std::map<uint32_t, group_list_member>* team, bool gameCopyOnly);
     // Walks the straight line from a towards b in 10-pixel samples; stops at the first one test() refuses.
     template <class Test>
     void walkLine(eng::Vec2 a, eng::Vec2 b, bool truncateStep, Test test);

@@ -8,22 +8,24 @@
 #include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
 
+void MapManagerLayer::placeOnMap(Unit* unit, eng::Vec2 at) {
+    unit->setMapManagerLayer(this);
+    unit->setPosition(at);
+    m_pMapLayer->addChild(unit);
+    ZOrderLink(unit);
+}
+
 Player* MapManagerLayer::AddOtherPlayer(const map_player_r_subset& record) {
     if (!m_pMapLayer) return nullptr;
     Player* player = Player::create(this, record.role_id, record);
     if (!player) return nullptr;
-    player->setMapManagerLayer(this);
     const eng::Vec2 at{static_cast<float>(record.x), static_cast<float>(record.y)};
-    player->setPosition(at);
-    m_pMapLayer->addChild(player);
-    ZOrderLink(player);
+    placeOnMap(player, at);
     eng::log("PetObject* pPetObject entry");
     if (!isPetId(record.pet_id)) return player;
     if (PetObject* pet = PetObject::create(this, record.pet_id, player)) {
         player->SetPet(pet);
-        pet->setPosition(at);
-        m_pMapLayer->addChild(pet);
-        ZOrderLink(pet);
+        placeOnMap(pet, at);
     }
     return player;
 }
@@ -33,10 +35,7 @@ MonsterObject* MapManagerLayer::AddMonster(const map_monster_r& record) {
     const eng::Vec2 at{static_cast<float>(record.x), static_cast<float>(record.y)};
     MonsterObject* monster = MonsterObject::create(this, record.id, at, record);
     if (!monster) return nullptr;
-    monster->setMapManagerLayer(this);
-    monster->setPosition(at);
-    m_pMapLayer->addChild(monster);
-    ZOrderLink(monster);
+    placeOnMap(monster, at);
     m_TempMonsterMap.erase(static_cast<int32_t>(record.id));
     return monster;
 }

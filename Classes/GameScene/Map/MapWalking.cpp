@@ -19,8 +19,6 @@ constexpr int kWalkMinDistance = 19;  // nor does a target this close after the 
 constexpr int kOrderNearDistance = 50;
 constexpr int kAstarMinDistance = 29;
 constexpr float kSampleStep = 10;
-constexpr int kDivineBeastMapId = 500002;
-constexpr int kGameCopyType = 3;
 // Straight lines are sampled over the map only; this bounds a line between far-away points.
 constexpr int kMaxSamples = 1 << 16;
 

@@ -1,5 +1,8 @@
 #include "GameScene/UI/SystemWindows.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "engine/base/Log.h"
 #include "engine/base/Reset.h"
 
@@ -10,6 +13,7 @@ namespace {
 struct State {
     bool recording = false;
     std::vector<std::function<void()>> resetters;
+    std::vector<SystemWindows::Creation> creations;
 };
 
 State& state() {
@@ -20,6 +24,7 @@ State& state() {
 [[maybe_unused]] const bool kResetHooked = (eng::registerResetHook([] {
                                                 State& s = state();
                                                 s.recording = false;
+                                                s.creations.clear();
                                                 for (auto& reset : s.resetters) reset();
                                             }),
                                             true);
@@ -30,25 +35,117 @@ void addResetter(std::function<void()> reset) { state().resetters.push_back(std:
 
 bool recording() { return state().recording; }
 
-void setRecording(bool on) { state().recording = on; }
-
-eng::Node* standIn(const char* windowClass, std::vector<std::string> arguments) {
-    eng::log("window not built yet: %s", windowClass);
-    if (!state().recording) return nullptr;
-    return RecordedWindow::create(windowClass, std::move(arguments));
+void setRecording(bool on) {
+    state().recording = on;
+    state().creations.clear();
 }
 
+eng::Node* standIn(const char* windowClass, std::vector<std::string> arguments, const eng::Size* size) {
+    eng::log("window not built yet: %s", windowClass);
+    if (!state().recording) return nullptr;
+    state().creations.push_back({windowClass, arguments});
+    RecordedWindow* window = RecordedWindow::create(windowClass, std::move(arguments));
+    if (window && size) window->setContentSize(*size);
+    return window;
+}
+
+const std::vector<SystemWindows::Creation>& creations() { return state().creations; }
+
+std::string describe(eng::Size v) {
+    return std::to_string(static_cast<int>(v.width)) + "x" + std::to_string(static_cast<int>(v.height));
+}
+std::string describe(eng::Vec2 v) {
+    return "(" + std::to_string(static_cast<int>(v.x)) + ", " + std::to_string(static_cast<int>(v.y)) + ")";
+}
+std::string describe(const eng::Node* v) { return v ? "node" : "none"; }
+std::string describe(const game_copy_npc_s& v) {
+    return "npc " + std::to_string(v.npc_id) + " copy " + std::to_string(v.game_copy);
+}
+std::string describe(const award_res_s* v) { return v ? "award" : "none"; }
+std::string describe(const map_player_r_subset* v) { return v ? "player " + std::to_string(v->role_id) : "none"; }
+
 }  // namespace system_windows_detail
+
+namespace {
+
+std::string call(const char* name, std::initializer_list<int> args) {
+    std::string out = name;
+    out += '(';
+    bool first = true;
+    for (int a : args) {
+        if (!first) out += ", ";
+        out += std::to_string(a);
+        first = false;
+    }
+    return out + ')';
+}
+
+}  // namespace
 
 RecordedWindow* RecordedWindow::create(std::string windowClass, std::vector<std::string> arguments) {
     auto* window = eng::initAndAutorelease(new RecordedWindow);
     if (!window) return nullptr;
     window->m_class = std::move(windowClass);
     window->m_arguments = std::move(arguments);
+    if (window->m_class == SystemWindows::qzCTaskTipView.windowClass()) SystemWindows::qzCTaskTipView.noteLive(window);
     return window;
 }
 
-WindowSlot<int, uint32_t> SystemWindows::TreasureMapLayer{"TreasureMapLayer"};
+bool RecordedWindow::called(const std::string& c) const {
+    return std::find(m_calls.begin(), m_calls.end(), c) != m_calls.end();
+}
+
+void RecordedWindow::setDefaultTouchPriority(int priority) {
+    m_touchPriority = priority;
+    note(call("setDefaultTouchPriority", {priority}));
+}
+void RecordedWindow::updateTaskTipPosition(int place) { note(call("updateTaskTipPosition", {place})); }
+void RecordedWindow::stopAutoDoTask(int mode) { note(call("stopAutoDoTask", {mode})); }
+void RecordedWindow::addGuideArrowAction() { note("addGuideArrowAction()"); }
+void RecordedWindow::autoDoTask(int taskId, int state, int kind, int mode) {
+    m_autoState = state;
+    note(call("autoDoTask", {taskId, state, kind, mode}));
+}
+void RecordedWindow::updateNpcTaskList(int npcId) { note(call("updateNpcTaskList", {npcId})); }
+void RecordedWindow::updateContent(const tagTASKITEMDATA& item) {
+    m_content = item;
+    note(call("updateContent", {item.nTaskID}));
+}
+void RecordedWindow::setTaskTypeMode(int kind) { note(call("setTaskTypeMode", {kind})); }
+void RecordedWindow::setDialogueKind(int kind) {
+    m_dialogueKind = kind;
+    note(call("setDialogueKind", {kind}));
+}
+void RecordedWindow::setPageIndex(int page) {
+    m_page = page;
+    note(call("setPageIndex", {page}));
+}
+void RecordedWindow::updateContent(int page) { note(call("updateContent", {page})); }
+void RecordedWindow::doGuideByID(int step) { note(call("doGuideByID", {step})); }
+void RecordedWindow::showViewLayer(int tab) { note(call("showViewLayer", {tab})); }
+void RecordedWindow::showPetComprehension() { note("showPetComprehension()"); }
+void RecordedWindow::friendPage() { note("friendPage()"); }
+void RecordedWindow::emailPage() { note("emailPage()"); }
+void RecordedWindow::activePage() { note("activePage()"); }
+void RecordedWindow::setOperation(int operation) { note(call("setOperation", {operation})); }
+void RecordedWindow::updateContent() { note("updateContent()"); }
+
+TrackerSlot::TrackerSlot() : WindowSlot<int>("qzCTaskTipView") {
+    system_windows_detail::addResetter([this] {
+        m_nCurTaskID = 0;
+        m_instance = nullptr;
+        m_live.reset();
+    });
+}
+
+window_hooks::TaskTracker* TrackerSlot::getInstance() const {
+    if (m_instance) return m_instance();
+    return m_live.get();
+}
+
+NpcDialogSlot::NpcDialogSlot() : WindowSlot<int>("qzCTaskContentWnd") {
+    system_windows_detail::addResetter([this] { m_nNpcID = m_nTaskID = m_nTaskType = 0; });
+}
 
 void SystemWindows::installAll() {
     // Each system installs its window here once its class is built, e.g.
@@ -56,3 +153,12 @@ void SystemWindows::installAll() {
 }
 
 void SystemWindows::setRecording(bool on) { system_windows_detail::setRecording(on); }
+
+const std::vector<SystemWindows::Creation>& SystemWindows::creations() { return system_windows_detail::creations(); }
+
+std::vector<SystemWindows::Creation> SystemWindows::creationsOf(const std::string& windowClass) {
+    std::vector<Creation> out;
+    for (const Creation& c : creations())
+        if (c.windowClass == windowClass) out.push_back(c);
+    return out;
+}

@@ -1,4 +1,4 @@
-// Entering the world: the loading screen, the world scene root with its map layer and HUD stand-in,
+// Entering the world: the loading screen, the world scene root with its map layer and HUD,
 // and the road from the server list's enter button to a built map over loopback.
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include "GameScene/Map/PetObject.h"
 #include "GameScene/MyScene.h"
 #include "GameScene/Map/CollectProgressLayer.h"
-#include "GameScene/UI/HudStandIn.h"
+#include "GameScene/UI/UILayer.h"
 #include "GameScene/UI/LoadingProgressLayer.h"
 #include "Login/WorldEntry.h"
 #include "Login/qzCChooseServer.h"
@@ -35,7 +35,7 @@ protected:
     }
 };
 
-TEST_F(EntryTest, TheWorldRootHoldsTheMapBelowTheHudStandIn) {
+TEST_F(EntryTest, TheWorldRootHoldsTheMapBelowTheHud) {
     eng::Scene* scene = MyScene::scene();
     ASSERT_NE(scene, nullptr);
     ASSERT_EQ(scene->children().size(), 1u);
@@ -44,17 +44,18 @@ TEST_F(EntryTest, TheWorldRootHoldsTheMapBelowTheHudStandIn) {
     EXPECT_EQ(root->zOrder(), 1);
     ASSERT_EQ(root->children().size(), 2u);
     auto* map = dynamic_cast<MapManagerLayer*>(root->children()[0]);
-    auto* hud = dynamic_cast<HudStandIn*>(root->children()[1]);
+    auto* hud = dynamic_cast<UILayer*>(root->children()[1]);
     ASSERT_NE(map, nullptr);
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(map->zOrder(), 0);
     EXPECT_EQ(hud->zOrder(), 1);
     EXPECT_EQ(hud->priority(), -2);
     EXPECT_EQ(hud->contentSize(), director().winSize());
-    EXPECT_FALSE(hud->isTouchEnabled());
-    // Its one child is the gathering bar, centred, one priority above it.
-    ASSERT_EQ(hud->children().size(), 1u);
-    auto* bar = dynamic_cast<CollectProgressLayer*>(hud->children()[0]);
+    EXPECT_TRUE(hud->isTouchEnabled());
+    // The gathering bar, centred, one priority above it.
+    CollectProgressLayer* bar = nullptr;
+    for (eng::Node* n : hud->children())
+        if (auto* b = dynamic_cast<CollectProgressLayer*>(n)) bar = b;
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->touchPriority(), -3);
     EXPECT_FALSE(bar->swallowsTouches());
@@ -80,7 +81,7 @@ TEST_F(EntryTest, TheHudComesFromItsMakerAndWhatCannotBeBuiltIsLeftOut) {
     eng::resetEngine();  // the reset empties the maker
     MyScene* again = MyScene::create();
     ASSERT_NE(again, nullptr);
-    EXPECT_NE(dynamic_cast<HudStandIn*>(again->children().back()), nullptr);
+    EXPECT_NE(dynamic_cast<UILayer*>(again->children().back()), nullptr);
 }
 
 TEST_F(EntryTest, TheLoadingBarThatNothingStartsDrawsIntoItsOwnHolder) {
@@ -245,7 +246,7 @@ TEST_F(EntryTest, TheEnterButtonLeadsIntoTheWorldOverLoopback) {
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->zOrder(), 1);
     auto* map = dynamic_cast<MapManagerLayer*>(root->children().at(0));
-    auto* hud = dynamic_cast<HudStandIn*>(root->children().at(1));
+    auto* hud = dynamic_cast<UILayer*>(root->children().at(1));
     ASSERT_NE(map, nullptr);
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->priority(), -2);

@@ -76,15 +76,9 @@ protected:
 };
 
 TEST_F(WorldPacketsTest, TheDefaultWorldStandsMovesAndLeavesOverLoopback) {
-    standin_game::Scenario scenario;
-    std::string error;
-    ASSERT_TRUE(standin_game::loadScenario(GAME_SOURCE_DIR "/tools/standin-server/default.scenario", &scenario, &error))
-        << error;
-    linkServer(scenario);
+    linkServer(defaultScenario());
     mapLayer();
-    choose_role_req_s enter{1, 4242};
-    ConnectionHandler::sharedConnectionHandler()->sendToServer(0x0012, 1, &enter, kChooseRoleReqDesc,
-                                                               field_count(kChooseRoleReqDesc));
+    sendEnterRequest();
     ASSERT_TRUE(pollUntil([&] { return unit(kOther) && unit(121022); }));
 
     for (auto [id, x, y] : {std::tuple{121008u, 900.f, 500.f}, {221008u, 1000.f, 560.f}, {121017u, 1500.f, 700.f},

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "engine/render/ClippingNode.h"
@@ -499,6 +501,60 @@ TEST_F(PixelTest, APictureIsDecodedOnceAndKeptWithItsTexture) {
     frame();
     EXPECT_EQ(log.count("bad.png"), 1u);
     EXPECT_NE(at(100, 100), kBlack);
+}
+
+// Random sprites (whole and fractional places, scales, flips, turns, tints, blends, both filters, opaque and
+// translucent pictures) and solid layers, some under clips: the shortcuts draw exactly the frames that the
+// general paths draw.
+TEST_F(PixelTest, TheShortcutsDrawTheFramesTheGeneralPathsDraw) {
+    std::mt19937 random(23);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    auto noise = [&](bool opaque) {
+        return [&random, opaque](int, int) { return opaque ? static_cast<uint32_t>(random()) | 0xff000000u : static_cast<uint32_t>(random()); };
+    };
+    const std::string files[] = {picture("smooth.png", 64, 48, noise(true)), picture("sharp.png", 64, 48, noise(true)),
+                                 picture("glass.png", 64, 48, noise(false))};
+    eng::Sprite::create(files[1])->texture()->setFilter(eng::Texture::Filter::Nearest);
+    const float scales[] = {1, 1, 1, 0.86f, 1.5f, 0.5f};
+    const float turns[] = {0, 0, 90, 180, 270, 33};
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        scene()->removeAllChildren();
+        for (int i = 0; i < 60; ++i) {
+            Node* parent = scene();
+            if (pick(0, 3) == 0)
+                parent = put(Clipper::create(Rect(static_cast<float>(pick(0, 150)), static_cast<float>(pick(0, 100)),
+                                                  static_cast<float>(pick(10, 200)), static_cast<float>(pick(10, 150)))),
+                             {0, 0});
+            const float fraction = pick(0, 2) ? 0.0f : static_cast<float>(pick(1, 99)) / 100;
+            const Vec2 at(static_cast<float>(pick(-20, 220)) + fraction, static_cast<float>(pick(-20, 160)) + fraction);
+            const auto byte = [&] { return static_cast<uint8_t>(pick(0, 255)); };
+            if (pick(0, 6) == 0) {
+                put(eng::ColorLayer::create(Color4B{byte(), byte(), byte(), pick(0, 1) ? uint8_t{255} : byte()},
+                                            static_cast<float>(pick(5, 80)), static_cast<float>(pick(5, 80))),
+                    at, parent);
+                continue;
+            }
+            auto* s = eng::Sprite::create(files[pick(0, 2)], Rect(static_cast<float>(pick(0, 32)), static_cast<float>(pick(0, 24)),
+                                                                  static_cast<float>(pick(1, 32)), static_cast<float>(pick(1, 24))));
+            s->setPosition(at);
+            s->setScale(scales[pick(0, 5)]);
+            s->setFlipX(pick(0, 3) == 0);
+            s->setFlipY(pick(0, 5) == 0);
+            s->setRotation(turns[pick(0, 5)]);
+            if (pick(0, 3) == 0) s->setOpacity(byte());
+            if (pick(0, 3) == 0) s->setColor({byte(), byte(), byte()});
+            if (pick(0, 5) == 0) s->setBlendFunc(eng::BlendFunc::additive());
+            parent->addChild(s, pick(-2, 2));
+        }
+        pixels->setShortcuts(true);
+        const Image withShortcuts = frame();
+        pixels->setShortcuts(false);
+        const Image general = frame();
+        EXPECT_EQ(withShortcuts.pixels, general.pixels);
+        EXPECT_GT(std::count_if(general.pixels.begin(), general.pixels.end(), [](uint32_t p) { return p != kBlack; }), 5000);
+    }
+    pixels->setShortcuts(true);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "engine/render/Raster.h"
@@ -90,6 +92,90 @@ TEST(Raster, PaintingOnlyTheVisiblePartsGivesWhatPaintingEverythingGives) {
     for (const Span& s : gaps)
         for (int x = s.x0; x < s.x1; ++x) gap[static_cast<std::size_t>(s.y * kW + x)] = true;
     for (std::size_t i = 0; i < gap.size(); ++i) EXPECT_NE(gap[i], opaque[i]) << i;
+}
+
+// Quads as the renderer makes them (upright, flipped, turned a quarter, scaled, at whole and fractional
+// pixels) and slanted ones, each with a random clip, paint and part of a picture: the shortcuts give
+// exactly the spans and pixels of the general paths.
+TEST(Raster, TheShortcutsGiveExactlyWhatTheGeneralPathsGive) {
+    std::mt19937 random(19);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    auto real = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    constexpr int kW = 96, kH = 64;
+    Image opaque(40, 30), translucent(40, 30);
+    opaque.opaque = true;
+    for (uint32_t& p : opaque.pixels) p = random() | 0xff000000u;
+    for (uint32_t& p : translucent.pixels) {
+        auto a = static_cast<uint8_t>(pick(0, 3) == 0 ? 255 : pick(0, 255));
+        p = eng::premultiplied(static_cast<uint8_t>(pick(0, 255)), static_cast<uint8_t>(pick(0, 255)),
+                               static_cast<uint8_t>(pick(0, 255)), a);
+    }
+    Image general(kW, kH), shortcuts(kW, kH);
+    for (uint32_t& p : general.pixels) p = random();
+    shortcuts.pixels = general.pixels;
+    const eng::BlendFunc blends[] = {{eng::kBlendOne, eng::kBlendOneMinusSrcAlpha},
+                                     {eng::kBlendSrcAlpha, eng::kBlendOneMinusSrcAlpha},
+                                     {eng::kBlendOne, eng::kBlendOne},
+                                     {eng::kBlendOne, eng::kBlendZero}};
+    const double scales[] = {1, 1, 1, 1 / 0.86, 0.86, 0.5, 2};
+    auto key = [](const Span& s) { return std::tuple(s.y, s.x0, s.x1); };
+    int spanCount = 0;
+    for (int i = 0; i < 600; ++i) {
+        SCOPED_TRACE(i);
+        // Whole pixels, pixel centres (on an edge: the rules of shared edges decide) or anywhere.
+        const int place = pick(0, 3);
+        const bool whole = place < 2;
+        auto at = [&](int lo, int hi) { return pick(lo, hi) + (whole ? 0 : place == 2 ? 0.5 : real(0, 1)); };
+        const double x = at(-20, kW), y = at(-20, kH);
+        const double w = pick(1, 60), h = pick(1, 40);
+        std::vector<Point> quad;
+        switch (pick(0, 2)) {
+            case 0: quad = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}; break;
+            case 1: quad = {{x + w, y + h}, {x + w, y}, {x, y}, {x, y + h}}; break;  // the other turn, across
+            default: quad = {{x, y}, {x + w, y + real(-4, 4)}, {x + w + real(-4, 4), y + h}, {x, y + h}};
+        }
+        PixelBox clip = PixelBox{pick(-5, kW / 2), pick(-5, kH / 2), pick(kW / 2, kW + 5), pick(kH / 2, kH + 5)}
+                            .intersection({0, 0, kW, kH});
+        std::vector<Span> fast, slow;
+        eng::raster::polygonSpans(quad.data(), quad.size(), clip, fast);
+        eng::raster::polygonSpansGeneral(quad.data(), quad.size(), clip, slow);
+        ASSERT_EQ(fast.size(), slow.size());
+        for (std::size_t k = 0; k < fast.size(); ++k) ASSERT_EQ(key(fast[k]), key(slow[k]));
+        spanCount += static_cast<int>(fast.size());
+
+        Paint p;
+        p.blend = blends[pick(0, 3)];
+        p.colour = pick(0, 1) ? 0xffffffffu
+                              : eng::premultiplied(static_cast<uint8_t>(pick(0, 255)), static_cast<uint8_t>(pick(0, 255)),
+                                                   static_cast<uint8_t>(pick(0, 255)),
+                                                   static_cast<uint8_t>(pick(0, 1) ? 255 : pick(0, 255)));
+        if (pick(0, 5) != 0) {
+            const Image& pic = pick(0, 2) ? opaque : translucent;
+            p.kind = Paint::Kind::Picture;
+            p.picture = &pic;
+            p.pictureOpaque = pic.opaque;
+            p.bilinear = pick(0, 1) != 0;
+            const int bx = pick(0, 30), by = pick(0, 20);
+            p.sampleBox = PixelBox{bx, by, pick(bx + 1, 40), pick(by + 1, 30)};
+            // Pixel to texel: upright, flipped either way, a quarter turn or any turn, at some scale.
+            const double k = scales[pick(0, 6)], turn = real(0, 6.3);
+            double ux = k, uy = 0, vx = 0, vy = k;
+            switch (pick(0, 5)) {
+                case 0: break;
+                case 1: ux = -k; break;
+                case 2: vy = -k; break;
+                case 3: ux = 0, uy = k, vx = k, vy = 0; break;
+                case 4: ux = 0, uy = -k, vx = k, vy = 0; break;
+                default: ux = k * std::cos(turn), uy = -k * std::sin(turn), vx = k * std::sin(turn), vy = k * std::cos(turn);
+            }
+            const double u0 = bx + (whole ? 0 : real(0, 1)), v0 = by + (whole ? 0 : real(0, 1));
+            p.map = {ux, uy, u0 - ux * x - uy * y, vx, vy, v0 - vx * x - vy * y};
+        }
+        for (const Span& s : fast) eng::raster::paintSpan(shortcuts, s, p);
+        for (const Span& s : slow) eng::raster::paintSpanGeneral(general, s, p);
+    }
+    EXPECT_GT(spanCount, 2000);
+    EXPECT_EQ(shortcuts.pixels, general.pixels);
 }
 
 }  // namespace

@@ -1,0 +1,324 @@
+#pragma once
+// The HUD of the world scene: one transparent colour layer over the map that holds every control the
+// player sees while walking the world and that opens every system window on request.
+//
+// Built once per entry into the world (window size, priority −2, z 1 over the map). Its children:
+// the popup container at z 20 (windows that stay above the controls), the bottom layer with the
+// button row and the chat layer, the function layer with the first menu, the top-right row and the
+// operation-tip button, the joystick layer and its toggle, and the world's own layers (fight layer,
+// joystick, gathering bar, map-change layer). The first player record adds the status block, the
+// task tracker and the map corner.
+//
+// Observers: the 77 names of the hub are added in init in one fixed order and removed in the
+// destructor. Windows whose classes are not built here are created through their SystemWindows
+// slots and reached again only through weak handles (or, for the few kept with an extra reference,
+// through RefPtrs released when replaced).
+//
+// Code by concern: UILayer.cpp (build and life cycle), UILayerHub.cpp (observers and windows),
+// UILayerMenus.cpp (buttons and rows).
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Common/records/map.h"
+#include "Common/records/player.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/events/NotificationCenter.h"
+#include "engine/scene/Layer.h"
+#include "engine/sprites/Sprite.h"
+#include "engine/text/TextLabel.h"
+#include "engine/ui/MenuItem.h"
+
+class HudSceneHooks;
+
+class UILayer : public eng::ColorLayer {
+public:
+    using Payload = eng::NotificationPayload;
+    // How a system window is opened (UILayerHub.cpp).
+    struct OpenForm;
+
+    static constexpr int kPopupZ = 20;
+    static constexpr int kWindowZ = 15;
+    static constexpr int kDarkBgZ = -4;
+    static constexpr int kFightLayerTag = 98;
+    static constexpr int kMapCornerTag = 66;
+    static constexpr int kOnlineAwardTag = 1012;
+    static constexpr int kRankLayerTag = 36;
+    static constexpr int kNoticeTag = 6846;
+    static constexpr int kFirstPayTag = 20;
+    static constexpr int kNewFuncActionTag = 2222;
+    static constexpr int kDivineBeastMap = 500002;
+    static constexpr int kArenaMap = 500000;
+    static constexpr float kWindowScale = 0.86f;
+    static constexpr eng::Vec2 kBottomExpanded{0, 0};
+    static constexpr eng::Vec2 kBottomCollapsed{0, -85};
+    static constexpr eng::Vec2 kChatPlace{22, 80};
+    static constexpr eng::Vec2 kJoystickHidden{-200, -200};
+    static constexpr const char* kDarkBg = "ui/public/ui_bg_grey.png";
+    static constexpr const char* kFirstEnterSetting = "has_first_enter_game";
+
+    // Nothing when the colour layer cannot be made.
+    static UILayer* create(eng::Size size, int priority);
+    ~UILayer() override;
+    bool init(eng::Size size, int priority);
+
+    // The touch handler claims every touch without swallowing it.
+    void registerWithTouchDispatcher() override;
+    bool touchBegan(eng::Touch* touch) override;
+    void touchMoved(eng::Touch*) override {}
+    void touchEnded(eng::Touch*) override {}
+
+    // --- life cycle (UILayer.cpp) ---
+    void ShowBlood(const Payload& p);
+    void requestServerAllData();
+    void playOpenningAni(const Payload& p);
+    void runTpAni(const Payload& p);
+    void onAniFinished(eng::Node* sprite);
+    void UIVisible(bool visible);
+    void PartUIVisible(const Payload& p);
+    void PartUIVisible(int mode);
+    void Revive(const Payload& p);
+    static int currentTimeInMS();
+    // The map the player is on, and its type, from the map layer (else from the player record).
+    int currentMapId() const;
+    int currentMapType() const;
+
+    // --- the hub (UILayerHub.cpp) ---
+    bool isFunctionOpen(int function);
+    eng::Sprite* initDarkBg();
+    void PlayPropAnimation(const Payload& p);
+    void ChoosePropFromCSV(int goodsId);
+    void hidTaskTalkWnd(const Payload& p);
+    void showTaskTalkWnd(const Payload& p);
+    void showMiniMap(const Payload& p);
+    void showTaskContentWnd(const Payload& p);
+    void PlayerDeathWindow(const Payload& p);
+    void currentTaskStateChange(const Payload& p);
+    void setCurChatChannel(const Payload& p);
+    void HideRocker(const Payload& p);
+    void taskAwardFromServer(const Payload& p);
+    void guideActiveFunction(int taskId);
+    void showStoryLayer(const Payload& p);
+    void showUseGoodWnd(const Payload& p);
+    void intensify_callback_1(const Payload& p);
+    void ShowGameCopy(const Payload& p);
+    void initFunctionAllBtnPosition(const Payload&) {}
+    void showTips(const Payload& p);
+    void ShowPetSys(const Payload& p);
+    void ShowCompetiiveSys(const Payload& p);
+    void ShowRoutineWorkSys(const Payload& p);
+    void ShowFieldBOSSSys(const Payload& p);
+    void ShowActivityAndRewardlSys(const Payload& p);
+    void ShowActivituTimingSys(const Payload& p);
+    void ShowMoneyTreeLayer(const Payload& p);
+    void showAnswerActivityWnd(const Payload& p);
+    void skill_info_callback(const Payload& p);
+    void intensify_callback(const Payload& p);
+    void ShowCompoundSys(const Payload& p);
+    void set_callback(const Payload& p);
+    void showFriendSocialSys(const Payload& p);
+    void ShowSocialContactSys(const Payload& p);
+    void player_callback(const Payload& p);
+    void faction_callback(const Payload& p);
+    void showVipWnd(const Payload& p);
+    void ShowTuPuMarket(const Payload& p);
+    void ShowNoticeSys(const Payload& p);
+    void faction_notice_callback(const Payload& p);
+    void showLeagueSkillWnd(const Payload& p);
+    void ShowOffLinePracticeWindow(const Payload& p);
+    void privateChatMsgRcv(const Payload& p);
+    void ShowPayLayer(const Payload& p);
+    void ShowShenShouInfo(const Payload& p);
+    void ShowActivateLayer(const Payload& p);
+    void ShowMigQianKunSys(const Payload& p);
+    void bag_callback(const Payload& p);
+    void task_callback(const Payload& p);
+    void ShopCallBack(const Payload& p);
+    void showServerActivityWnd(const Payload& p);
+    void displayChatSys(const Payload& p);
+    void friends_callback(const Payload& p);
+    void ShowMountSys(const Payload& p);
+    // The light-body scene of the guide hooks.
+    void playLightBody() {}
+
+    // Members of the notices, modes, invitations and guide hooks; their bodies come with those parts.
+    void InvitingGroup(const Payload&) {}
+    void InvitingAcceptGroup(const Payload&) {}
+    void msgFilter(const Payload&) {}
+    void guidOperate(const Payload&) {}
+    void showOpenEquipWnd(const Payload&) {}
+    void guideActiveFunWndResponse(const Payload&) {}
+    void beforeGuideActiveFunWndResponse(const Payload&) {}
+    void showGuidOperateWnd(const Payload& p);
+    void showNotEnoughGuide(const Payload&) {}
+    void GuideNotEnoughOperate(const Payload&) {}
+    void ShowGroupNotice(const Payload&) {}
+    void EnterGameCopyReplaceMap(const Payload&) {}
+    void BeAttack(const Payload&) {}
+    void ShowCopyGroupLayer(const Payload&) {}
+    void RemoveLeaveBtn(const Payload&) {}
+    void updateTickPacket(const Payload&) {}
+    void inviteMsgClickedCallback(const Payload&) {}
+    void responseFromServerFriend(const Payload&) {}
+    void showAttributeFloatingMsg(const Payload&) {}
+    void showItemFloatingMsg(const Payload&) {}
+    void ShowGameCopyAward(const Payload&) {}
+    void ShowCompitiveAward(const Payload&) {}
+    void PracticeExp(const Payload&) {}
+    void IviteToGangTips(const Payload&) {}
+    void GetOnlineAwardResult(const Payload&) {}
+    void OnlineTimeAward(const Payload&) {}
+    void showFuncBtn();
+    void initChatImfoDisplayFrame() {}
+    void createRollingNoticeBg() {}
+
+    // --- menus and buttons (UILayerMenus.cpp) ---
+    void createFirstMenu();
+    void InitMenuBtn();
+    void InitRocker();
+    void showCanOperateTip(eng::Ref* sender);
+    void InitFirstPayAwardBtn(const Payload& p);
+    void InitFirstPayAwardBtn(int state);
+    void ShowPayAwardWindow(eng::Ref* button);
+    void ShowSecondMenuLayer(eng::Ref* sender);
+    void moveOtherFunctionMenuLayer(int direction);
+    void updateCanOperateTip(float dt);
+    void showCanOperateMenu(eng::Ref* sender);
+    void canOperateMenuCallBack(const Payload& p);
+    void canOperateMenuCallBack(int operation);
+    void showMenuVisible(bool expand);
+    void ShowMenu(const Payload& p);
+    void RockerVisible(eng::Ref* sender);
+    void ShowRocker(const Payload& p);
+    void runOpenNewFuncAction(eng::Node*) {}
+    void removeOpenNewFuncAction(eng::Node* node);
+    void bottomButtonTapped(eng::Ref* sender);
+    void topRightButtonTapped(eng::Ref* sender);
+
+    // --- what tests and neighbours read ---
+    int priority() const { return m_priority; }
+    eng::Node* popupContainer() const { return m_popup.get(); }
+    eng::Layer* bottomLayer() const { return m_bottom.get(); }
+    eng::Layer* chatLayer() const { return m_chat.get(); }
+    eng::Layer* functionLayer() const { return m_function.get(); }
+    eng::Layer* joystickLayer() const { return m_joystickLayer.get(); }
+    eng::Node* joystickToggle() const { return m_toggleMenu.get(); }
+    eng::MenuItemSprite* toggleItem() const { return m_toggleItem.get(); }
+    eng::Node* bottomMenu() const { return m_bottomMenu.get(); }
+    eng::Node* firstMenuButton(int i) const;
+    eng::Node* firstMenuBadge(int i) const;
+    eng::Node* topRightLayer() const { return m_topRight.get(); }
+    eng::Node* activityCounterCircle() const { return m_activityCircle.get(); }
+    eng::BitmapFontLabel* activityCounter() const { return m_activityCount.get(); }
+    eng::Node* operateTipButton() const { return m_operateItem.get(); }
+    eng::BitmapFontLabel* operateTipCounter() const { return m_operateCount.get(); }
+    eng::Node* statusBlock() const { return m_status.get(); }
+    eng::Node* taskTracker() const { return m_tracker.get(); }
+    eng::Node* mapCorner() const { return m_corner.get(); }
+    eng::Node* openingScene() const { return m_opening.get(); }
+    eng::Node* lineBox() const { return m_lineBox.get(); }
+    eng::Node* workshop() const { return m_workshop.get(); }
+    eng::Node* deathDialog() const { return m_death.get(); }
+    eng::Node* npcDialog() const { return m_npcDialog.get(); }
+    bool isBottomExpanded() const { return m_bottomExpanded; }
+    bool isJoystickShown() const { return m_rockerShown; }
+    int chatChannel() const { return m_chatChannel; }
+
+    // Join-team links seen by the chat line; emptied when the HUD goes.
+    static std::vector<int> inviteDataVec;
+
+protected:
+    UILayer() = default;
+
+private:
+
+    void addObservers();
+    // The world's own layers (UILayerWorld.cpp).
+    void buildWorldLayers();
+    void addFightLayer();
+    eng::Node* makeJoystick();
+    eng::Node* makeOpening();
+    eng::Node* makeDeathDialog();
+    eng::Node* makeStoryLayer(int story);
+    eng::Node* makeGuideScene(int taskId);
+    eng::Node* makeTouchShield();
+    void showTaskTip();
+    void showSmallMapCamera();
+    void finishOpening();
+    // Where a window sits: the centre of the visible area.
+    eng::Vec2 visibleCentre() const;
+    // Common form of opening a system window; nothing when the window is not made.
+    eng::Node* openWindow(const OpenForm& form, const Payload& sender, const std::function<eng::Node*()>& make);
+    void dim(eng::Node* window, eng::Vec2 offset);
+    void stripNewFunctionAnimation(const Payload& sender);
+    void showLevelTip(int level);
+    void openNpcDialogContent(eng::Node* dialog);
+    void walkToRoutineNpc();
+    void slideBottom(eng::Vec2 to);
+    void setRockerSetVisible(bool visible);
+    eng::MenuItemSprite* makeButton(const char* picture, float normalScale, float selectedScale, eng::Ref* target,
+                                    eng::ObjectSel callback);
+    void setCounter(eng::BitmapFontLabel* label, int value);
+    // Keeps a weak handle to a window that is open: alive and with a parent.
+    static bool isOpen(const eng::WeakHandle<eng::Node>& w);
+    // Removes the child with the tag when there is one.
+    static void removeTagged(eng::Node* parent, int tag) {
+        if (eng::Node* child = parent ? parent->getChildByTag(tag) : nullptr) child->removeFromParent();
+    }
+    void removeAnimation(eng::Node* sprite) { if (sprite) sprite->removeFromParent(); }
+
+    eng::Size m_winSize;
+    eng::Size m_hudSize;
+    eng::Size m_visibleSize;
+    int m_priority = 0;
+    player_subset* m_pPlayer = nullptr;
+    int m_chatChannel = 2;
+    bool m_bottomExpanded = false;
+    bool m_rockerShown = false;
+    auto_move_point_s m_autoMove{};
+
+    eng::RefPtr<eng::Node> m_popup;
+    eng::WeakHandle<eng::Layer> m_bottom;
+    eng::WeakHandle<eng::Layer> m_chat;
+    eng::WeakHandle<eng::Node> m_bottomMenu;
+    eng::WeakHandle<eng::Layer> m_function;
+    eng::WeakHandle<eng::Layer> m_joystickLayer;
+    eng::WeakHandle<eng::Node> m_toggleMenu;
+    eng::WeakHandle<eng::MenuItemSprite> m_toggleItem;
+    eng::WeakHandle<eng::Node> m_firstMenu[3];
+    eng::WeakHandle<eng::Node> m_firstBadge[3];
+    eng::WeakHandle<eng::Node> m_topRight;
+    eng::WeakHandle<eng::Node> m_activityButton;
+    eng::WeakHandle<eng::Node> m_activityCircle;
+    eng::WeakHandle<eng::BitmapFontLabel> m_activityCount;
+    eng::WeakHandle<eng::Node> m_operateItem;
+    eng::WeakHandle<eng::BitmapFontLabel> m_operateCount;
+    eng::WeakHandle<eng::Node> m_joystick;
+    eng::WeakHandle<eng::Node> m_fightLayer;
+    eng::WeakHandle<eng::Node> m_leaveButton;
+
+    eng::RefPtr<HudSceneHooks> m_sceneHooks;
+    eng::WeakHandle<eng::Node> m_status;
+    eng::RefPtr<eng::Node> m_tracker;
+    eng::WeakHandle<eng::Node> m_corner;
+    eng::WeakHandle<eng::Node> m_opening;
+    eng::RefPtr<eng::Node> m_lineBox;
+
+    eng::RefPtr<eng::Node> m_workshop;
+    eng::RefPtr<eng::Node> m_compound;
+    eng::WeakHandle<eng::Node> m_figure;
+    eng::WeakHandle<eng::Node> m_pet;
+    eng::WeakHandle<eng::Node> m_skill;
+    eng::WeakHandle<eng::Node> m_arena;
+    eng::WeakHandle<eng::Node> m_goodsGrid;
+    eng::WeakHandle<eng::Node> m_taskLog;
+    eng::WeakHandle<eng::Node> m_friend;
+    eng::WeakHandle<eng::Node> m_bagFrame;
+    eng::WeakHandle<eng::Node> m_death;
+    eng::WeakHandle<eng::Node> m_npcDialog;
+    eng::WeakHandle<eng::Node> m_overlay;
+    eng::WeakHandle<eng::Node> m_miniMap;
+};

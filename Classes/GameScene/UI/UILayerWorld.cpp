@@ -1,0 +1,40 @@
+// The world's own layers on the HUD: fight layer, joystick, gathering bar, map-change layer, death
+// dialog and the scripted scenes.
+
+#include "GameScene/UI/UILayer.h"
+
+#include "GameScene/Map/RockerLayer.h"
+#include "GameScene/UI/HudSceneHooks.h"
+#include "Login/ReplaceMapLayer.h"
+
+namespace {
+
+constexpr int kReplaceMapPriority = 50;
+constexpr int kReplaceMapZ = 50;
+
+}  // namespace
+
+// The gathering bar comes with the scene hooks; the map-change layer sits centred over the window.
+void UILayer::buildWorldLayers() {
+    m_sceneHooks = HudSceneHooks::attach(this, m_priority);
+    if (ReplaceMapLayer* change = ReplaceMapLayer::create(kReplaceMapPriority)) {
+        change->setIgnoreAnchorForPosition(false);
+        change->setAnchorPoint({0.5f, 0.5f});
+        change->setPosition(m_winSize.width / 2, m_winSize.height / 2);
+        addChild(change, kReplaceMapZ);
+    }
+}
+
+void UILayer::addFightLayer() {}
+
+eng::Node* UILayer::makeJoystick() { return RockerLayer::create(m_winSize, m_priority - 1); }
+
+eng::Node* UILayer::makeOpening() { return nullptr; }
+
+eng::Node* UILayer::makeDeathDialog() { return nullptr; }
+
+eng::Node* UILayer::makeStoryLayer(int) { return nullptr; }
+
+eng::Node* UILayer::makeGuideScene(int) { return nullptr; }
+
+eng::Node* UILayer::makeTouchShield() { return nullptr; }
