@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "GameScene/SocialSys/ChatView.h"
 #include "engine/base/Log.h"
 #include "engine/base/Reset.h"
 
@@ -150,6 +151,10 @@ NpcDialogSlot::NpcDialogSlot() : WindowSlot<int>("qzCTaskContentWnd") {
 void SystemWindows::installAll() {
     // Each system installs its window here once its class is built, e.g.
     // TreasureMapLayer.install([](int priority, uint32_t goodsId) { return ...::create(priority, goodsId); });
+    ChatView.channel_.install([](int channel) { return ::ChatView::create(channel); });
+    ChatView.private_.install([](int channel, uint32_t playerId, std::string name) {
+        return ::ChatView::create(channel, playerId, name.c_str());
+    });
 }
 
 void SystemWindows::setRecording(bool on) { system_windows_detail::setRecording(on); }

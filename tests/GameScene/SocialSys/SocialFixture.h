@@ -25,34 +25,49 @@ using Bytes = std::vector<uint8_t>;
 
 inline constexpr uint32_t kOwnId = 300;  // varint 82 2C
 
+// The windows' pictures, sized apart.
+inline void registerSocialPictures() {
+    auto& cache = eng::TextureCache::shared();
+    struct Picture {
+        const char* name;
+        int w, h;
+    };
+    for (const Picture& p : std::initializer_list<Picture>{
+             {"ui/public/ui_public_window_bg.png", 726, 470},
+             {"ui/public/ui_btn_close.png", 40, 40},
+             {"scene/chatsys/s_chatsys_chatMessageBg.png", 660, 300},
+             {"ui/public/ui_label_btn_n.png", 90, 36},
+             {"ui/public/ui_label_btn_t.png", 90, 36},
+             {"scene/chatsys/s_chatsys_inputBg.png", 460, 40},
+             {"scene/chatsys/s_chatsys_whisperObjectNameBg.png", 110, 30},
+             {"scene/chatsys/s_chatsys_chatSysBtn.png", 80, 36},
+             {"scene/chatsys/s_chatsys_channelBg.png", 100, 125},
+             {"scene/chatsys/s_chatsys_infoBg.png", 200, 260},
+             {"scene/chatsys/s_chatsys_interactBtn.png", 120, 34},
+             {"scene/chatsys/s_chatsys_world.png", 30, 18},
+             {"scene/chatsys/s_chatsys_gang.png", 30, 18},
+             {"scene/chatsys/s_chatsys_private.png", 30, 18},
+             {"scene/chatsys/s_chatsys_team.png", 30, 18},
+         })
+        cache.registerPictureSize(p.name, p.w, p.h);
+}
+
+// The first node of a class below a root, depth first.
+template <class T>
+T* findUnder(const eng::Node* root) {
+    for (eng::Node* c : root->children()) {
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+        if (T* t = findUnder<T>(c)) return t;
+    }
+    return nullptr;
+}
+
 class SocialTest : public world_test::WorldTest {
-protected:
+public:
     void SetUp() override {
         WorldTest::SetUp();
         me()->role_id = kOwnId;
-        auto& cache = eng::TextureCache::shared();
-        struct Picture {
-            const char* name;
-            int w, h;
-        };
-        for (const Picture& p : std::initializer_list<Picture>{
-                 {"ui/public/ui_public_window_bg.png", 726, 470},
-                 {"ui/public/ui_btn_close.png", 40, 40},
-                 {"scene/chatsys/s_chatsys_chatMessageBg.png", 660, 300},
-                 {"ui/public/ui_label_btn_n.png", 90, 36},
-                 {"ui/public/ui_label_btn_t.png", 90, 36},
-                 {"scene/chatsys/s_chatsys_inputBg.png", 460, 40},
-                 {"scene/chatsys/s_chatsys_whisperObjectNameBg.png", 110, 30},
-                 {"scene/chatsys/s_chatsys_chatSysBtn.png", 80, 36},
-                 {"scene/chatsys/s_chatsys_channelBg.png", 100, 125},
-                 {"scene/chatsys/s_chatsys_infoBg.png", 200, 260},
-                 {"scene/chatsys/s_chatsys_interactBtn.png", 120, 34},
-                 {"scene/chatsys/s_chatsys_world.png", 30, 18},
-                 {"scene/chatsys/s_chatsys_gang.png", 30, 18},
-                 {"scene/chatsys/s_chatsys_private.png", 30, 18},
-                 {"scene/chatsys/s_chatsys_team.png", 30, 18},
-             })
-            cache.registerPictureSize(p.name, p.w, p.h);
+        registerSocialPictures();
     }
 
     // The window in the running scene, entered.
