@@ -10,6 +10,7 @@
 #include "Common/utf8fit.h"
 #include "Describe.h"
 #include "Scenario.h"
+#include "WorldModel.h"
 
 namespace standin_game {
 
@@ -125,8 +126,8 @@ bool removeFrom(std::vector<SocialPlayer>* list, uint32_t id) {
 }
 
 // Whoever the id names: a friend, a black-listed or a searchable player.
-SocialPlayer playerOf(const SocialWorld& world, const SocialState& state, uint32_t id) {
-    for (const auto* list : {&state.friends, &state.blacks, &world.people})
+SocialPlayer playerOf(const SocialWorld& world, uint32_t id) {
+    for (const auto* list : {&world.friends, &world.blacks, &world.people})
         if (const SocialPlayer* p = findIn(*list, id)) return *p;
     SocialPlayer unknown;
     unknown.id = id;
@@ -134,25 +135,25 @@ SocialPlayer playerOf(const SocialWorld& world, const SocialState& state, uint32
     return unknown;
 }
 
-SocialAnswer operateAnswer(uint16_t cmd, uint32_t result, const std::string& name) {
+Answer operateAnswer(uint16_t cmd, uint32_t result, const std::string& name) {
     friend_operate_res_s res{};
     res.result = result;
     copyText(res.text, sizeof res.text, name);
     return {cmd, encode(std::vector{res}, kFriendOperateResDesc), "result=" + std::to_string(result) + " name=" + name};
 }
 
-SocialAnswer listAnswer(uint16_t cmd, const std::vector<SocialPlayer>& list) {
+Answer listAnswer(uint16_t cmd, const std::vector<SocialPlayer>& list) {
     std::string what = std::to_string(list.size()) + " rows";
     for (const SocialPlayer& p : list) what += " " + std::to_string(p.id) + ":" + p.name;
     return {cmd, encode(rowsOf(list), kFriendListsResDesc), what};
 }
 
-SocialAnswer mailOperation(uint16_t cmd, uint32_t id) {
+Answer mailOperation(uint16_t cmd, uint32_t id) {
     mail_operate_res_s res{id, 0};
     return {cmd, encode(std::vector{res}, kMailOperateResDesc), "mail_id=" + std::to_string(id) + " result=0"};
 }
 
-SocialAnswer mailList(const std::vector<mail_t>& mails) {
+Answer mailList(const std::vector<mail_t>& mails) {
     std::string what = std::to_string(mails.size()) + " mails";
     for (const mail_t& m : mails) what += " " + std::to_string(m.mail_id) + (m.read ? "(opened)" : "");
     return {0xF421, encode(mails, kMailDesc), what};
@@ -182,28 +183,41 @@ bool parseSocialLine(const std::string& key, std::istringstream& in, Scenario* s
     return true;
 }
 
-bool socialAnswers(const SocialWorld& world, SocialState& state, uint16_t cmd, const uint8_t* packet, size_t length,
-                   std::vector<SocialAnswer>* out) {
-    if (!state.started) {
-        state.started = true;
-        state.friends = world.friends;
-        state.blacks = world.blacks;
-        state.mails = world.mails;
+bool WorldModel::servesSocial(uint16_t cmd) {
+    switch (cmd) {
+        case 0x0110:
+        case 0x0300:
+        case 0x0301:
+        case 0x0302:
+        case 0x0303:
+        case 0x0304:
+        case 0x0305:
+        case 0x0306:
+        case 0x0408:
+        case 0x0421:
+        case 0x0422:
+        case 0x0423: return true;
+        default: return false;
     }
+}
+
+std::vector<Answer> WorldModel::social(uint16_t cmd, const uint8_t* packet, size_t length) {
+    SocialWorld& world = social_;
+    std::vector<Answer> out;
     pair_wire_s pair{};
     switch (cmd) {
         case 0x0110: {
             chat_wire_s chat{};
             decode(packet, length, kChatWireDesc, &chat);
-            if (chat.channel == 4) return true;
+            if (chat.channel == 4) return out;  // a whisper goes to its target only
             message_chat echo{chat.sender_id, chat.target_id, chat.channel, {}};
             std::memcpy(echo.text, chat.text, sizeof echo.text);
-            out->push_back({0xF110, encode(std::vector{echo}, kMessageChatDesc),
+            out.push_back({0xF110, encode(std::vector{echo}, kMessageChatDesc),
                             "channel=" + std::to_string(chat.channel) + " text=" + textOf(chat.text)});
-            return true;
+            return out;
         }
-        case 0x0302: out->push_back(listAnswer(0xF302, state.friends)); return true;
-        case 0x0303: out->push_back(listAnswer(0xF303, state.blacks)); return true;
+        case 0x0302: out.push_back(listAnswer(0xF302, world.friends)); return out;
+        case 0x0303: out.push_back(listAnswer(0xF303, world.blacks)); return out;
         case 0x0305: {
             name_wire_s req{};
             decode(packet, length, kNameWireDesc, &req);
@@ -215,78 +229,78 @@ bool socialAnswers(const SocialWorld& world, SocialState& state, uint16_t cmd, c
                 copyText(row.name, sizeof row.name, p.name);
                 break;
             }
-            out->push_back({0xF305, encode(std::vector{row}, kFriendLooksResDesc),
+            out.push_back({0xF305, encode(std::vector{row}, kFriendLooksResDesc),
                             "found=" + std::to_string(row.found) + " id=" + std::to_string(row.player_id)});
-            return true;
+            return out;
         }
         case 0x0300: {
             decode(packet, length, kPairWireDesc, &pair);
-            const SocialPlayer p = playerOf(world, state, pair.other);
+            const SocialPlayer p = playerOf(world, pair.other);
             uint32_t result = 300003;
-            if (findIn(state.friends, pair.other))
+            if (findIn(world.friends, pair.other))
                 result = 300001;
-            else if (findIn(state.blacks, pair.other))
+            else if (findIn(world.blacks, pair.other))
                 result = 300004;
             else
-                state.friends.push_back(p);
-            out->push_back(operateAnswer(0xF300, result, p.name));
-            return true;
+                world.friends.push_back(p);
+            out.push_back(operateAnswer(0xF300, result, p.name));
+            return out;
         }
         case 0x0301: {
             decode(packet, length, kPairWireDesc, &pair);
-            const SocialPlayer p = playerOf(world, state, pair.other);
-            removeFrom(&state.friends, pair.other);
-            out->push_back(operateAnswer(0xF301, 301003, p.name));
-            return true;
+            const SocialPlayer p = playerOf(world, pair.other);
+            removeFrom(&world.friends, pair.other);
+            out.push_back(operateAnswer(0xF301, 301003, p.name));
+            return out;
         }
         case 0x0304: {
             decode(packet, length, kPairWireDesc, &pair);
-            const SocialPlayer p = playerOf(world, state, pair.other);
+            const SocialPlayer p = playerOf(world, pair.other);
             uint32_t result = 304001;
-            if (!findIn(state.blacks, pair.other)) {
+            if (!findIn(world.blacks, pair.other)) {
                 result = 304003;
-                removeFrom(&state.friends, pair.other);
-                state.blacks.push_back(p);
+                removeFrom(&world.friends, pair.other);
+                world.blacks.push_back(p);
             }
-            out->push_back(operateAnswer(0xF304, result, p.name));
-            return true;
+            out.push_back(operateAnswer(0xF304, result, p.name));
+            return out;
         }
         case 0x0306: {
             decode(packet, length, kPairWireDesc, &pair);
-            const SocialPlayer p = playerOf(world, state, pair.other);
-            removeFrom(&state.blacks, pair.other);
-            out->push_back(operateAnswer(0xF306, 306003, p.name));
-            return true;
+            const SocialPlayer p = playerOf(world, pair.other);
+            removeFrom(&world.blacks, pair.other);
+            out.push_back(operateAnswer(0xF306, 306003, p.name));
+            return out;
         }
         case 0x0421: {
-            out->push_back(mailList(state.mails));
+            out.push_back(mailList(world.mails));
             const auto unread = static_cast<uint32_t>(
-                std::count_if(state.mails.begin(), state.mails.end(), [](const mail_t& m) { return m.read == 0; }));
+                std::count_if(world.mails.begin(), world.mails.end(), [](const mail_t& m) { return m.read == 0; }));
             mail_unread_res_s count{unread};
-            out->push_back({0xF424, encode(std::vector{count}, kMailUnreadResDesc), "unread=" + std::to_string(unread)});
-            return true;
+            out.push_back({0xF424, encode(std::vector{count}, kMailUnreadResDesc), "unread=" + std::to_string(unread)});
+            return out;
         }
         case 0x0422: {
             decode(packet, length, kPairWireDesc, &pair);
-            for (mail_t& m : state.mails)
+            for (mail_t& m : world.mails)
                 if (pair.other == 0 || m.mail_id == pair.other) m.read = 1;
-            out->push_back(mailOperation(0xF422, pair.other));
-            return true;
+            out.push_back(mailOperation(0xF422, pair.other));
+            return out;
         }
         case 0x0423:
-            state.mails.clear();
-            out->push_back(mailOperation(0xF423, 0));
-            return true;
+            world.mails.clear();
+            out.push_back(mailOperation(0xF423, 0));
+            return out;
         case 0x0408: {
             name_wire_s req{};
             decode(packet, length, kNameWireDesc, &req);
             auto it = world.gifts.find(textOf(req.text));
             gift_res_s res{static_cast<uint8_t>(it == world.gifts.end() ? 2 : it->second)};
-            out->push_back({0xF408, encode(std::vector{res}, kGiftResDesc), "result=" + std::to_string(res.result)});
-            return true;
+            out.push_back({0xF408, encode(std::vector{res}, kGiftResDesc), "result=" + std::to_string(res.result)});
+            return out;
         }
         default:
-            return false;
+            return out;
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The stand-in game server's friends, chat, mail and gift codes: what a scenario names and what one
-// link changes of it (its friends, black list and mailbox start as the scenario's at the link's first
-// social request).
+// The stand-in game server's friends, chat, mail and gift codes: what a scenario names. The world
+// model (WorldModel.h) keeps a copy whose friends, black list and mailbox the requests change, and
+// answers:
 //
 //   0x0110 -> 0xF110 echoing the message, for every channel but 4 (a whisper goes to its target only)
 //   0x0302 -> 0xF302 the friends; 0x0303 -> 0xF303 the black list
@@ -55,14 +55,6 @@ struct SocialWorld {
     std::map<std::string, uint8_t> gifts;
 };
 
-// What one link has changed.
-struct SocialState {
-    bool started = false;
-    std::vector<SocialPlayer> friends;
-    std::vector<SocialPlayer> blacks;
-    std::vector<mail_t> mails;
-};
-
 // The request records as the client frames them.
 struct role_wire_s {
     uint32_t role_id;
@@ -87,19 +79,9 @@ struct chat_wire_s {
 inline constexpr field_desc_s kChatWireDesc[] = {FD(chat_wire_s, sender_id), FD(chat_wire_s, target_id),
                                                  FD(chat_wire_s, channel), FD(chat_wire_s, text)};
 
-struct SocialAnswer {
-    uint16_t cmd = 0;
-    std::vector<uint8_t> body;  // encoded records
-    std::string what;           // in short, for the log
-};
-
 // Reads one of the lines above; false when the key is not one of them (*ok untouched), else *ok
 // says whether it parsed.
 bool parseSocialLine(const std::string& key, std::istringstream& in, Scenario* s, bool* ok);
-
-// The answers to a request of the list above, in order; false when the command is not one of them.
-bool socialAnswers(const SocialWorld& world, SocialState& state, uint16_t cmd, const uint8_t* packet, size_t length,
-                   std::vector<SocialAnswer>* out);
 
 // The request in short for the log; empty when the command is not one of the list.
 std::string describeSocialRequest(uint16_t cmd, const uint8_t* packet, size_t length);

@@ -66,7 +66,6 @@ struct Server::Link {
     int fd = -1;
     BufPtr in{buf_calloc(kLinkBuffer)};
     uint8_t chunk[16384];
-    SocialState social;
     ~Link() {
         if (fd >= 0) ::close(fd);
     }
@@ -74,6 +73,7 @@ struct Server::Link {
 
 Server::Server(Scenario scenario)
     : scenario_(std::move(scenario)),
+      model_(std::make_unique<WorldModel>(scenario_)),
       fired_(scenario_.events.size(), false),
       wanderSteps_(scenario_.wanders.size(), 0),
       currentMap_(scenario_.player.map_id) {}
@@ -254,6 +254,12 @@ bool Server::answer(Link& link, const Request& r) {
         note("left 0x%04X seq %u unanswered", r.cmd, r.seq);
         return true;
     }
+    if (model_->serves(r.cmd)) {
+        std::vector<Answer> answers = model_->answer(r.cmd, r.packet.data(), r.packet.size(), &scenario_.player);
+        buf_del(in, static_cast<uint32_t>(r.packet.size()));
+        if (answers.empty()) note("no answer to 0x%04X seq %u", r.cmd, r.seq);
+        return sendAnswers(link, answers, r.seq, r.uid);
+    }
     switch (r.cmd) {
         case 0x0001: {
             buf_del(in, static_cast<uint32_t>(r.packet.size()));
@@ -301,7 +307,7 @@ bool Server::answer(Link& link, const Request& r) {
                           r.uid, "pet " + std::to_string(pet.face_id)))
                     return false;
             }
-            return pushUnits(link, currentMap_);
+            return pushUnits(link, currentMap_) && sendAnswers(link, model_->enterWorld(scenario_.player), r.seq, r.uid);
         }
         case 0x0500: {
             replace_map_wire_s req{};
@@ -327,17 +333,10 @@ bool Server::answer(Link& link, const Request& r) {
             if (!answerResult(link, 0xF507, r) || !moveTo(link, kArenaMap, kArenaEntryX, kArenaEntryY, r)) return false;
             return pushRobot(link, req.opponent_id);
         }
-        default: {
+        default:
             buf_del(in, static_cast<uint32_t>(r.packet.size()));
-            std::vector<SocialAnswer> answers;
-            if (!socialAnswers(scenario_.social, link.social, r.cmd, r.packet.data(), r.packet.size(), &answers)) {
-                note("no answer to 0x%04X seq %u", r.cmd, r.seq);
-                return true;
-            }
-            for (const SocialAnswer& a : answers)
-                if (!sendEncoded(link, a.cmd, a.body, r.seq, r.uid, a.what)) return false;
+            note("no answer to 0x%04X seq %u", r.cmd, r.seq);
             return true;
-        }
     }
 }
 
@@ -446,18 +445,14 @@ bool Server::send(Link& link, uint16_t cmd, const void* records, int count, uint
     return sendAll(link.fd, out->pos, out->size);
 }
 
-bool Server::sendEncoded(Link& link, uint16_t cmd, const std::vector<uint8_t>& body, uint32_t seq, uint32_t uid,
-                         const std::string& what) {
-    note("send 0x%04X seq %u uid %u: %s", cmd, seq, uid, what.c_str());
-    return frameAndSend(link, cmd, body, seq, uid);
+bool Server::sendAnswers(Link& link, const std::vector<Answer>& answers, uint32_t seq, uint32_t uid) {
+    for (const Answer& a : answers)
+        if (!sendBody(link, a.cmd, a.body, seq, uid, a.what)) return false;
+    return true;
 }
 
-bool Server::sendBody(Link& link, uint16_t cmd, const std::vector<uint8_t>& body, uint32_t seq, uint32_t uid) {
-    note("push 0x%04X seq %u: %zu body bytes", cmd, seq, body.size());
-    return frameAndSend(link, cmd, body, seq, uid);
-}
-
-bool Server::frameAndSend(Link& link, uint16_t cmd, const std::vector<uint8_t>& body, uint32_t seq, uint32_t uid) {
+bool Server::sendBody(Link& link, uint16_t cmd, const std::vector<uint8_t>& body, uint32_t seq, uint32_t uid,
+                      const std::string& what) {
     if (body.size() > kPacketBodyMax) return false;
     // The codec frames an empty packet; the body goes behind it and the length and check follow it.
     BufPtr out(buf_calloc(kLinkBuffer));
@@ -473,6 +468,10 @@ bool Server::frameAndSend(Link& link, uint16_t cmd, const std::vector<uint8_t>& 
     out->pos[3] = static_cast<uint8_t>(len);
     out->pos[6] = static_cast<uint8_t>(check);
     out->pos[7] = static_cast<uint8_t>(check >> 8);
+    if (what.empty())
+        note("push 0x%04X seq %u: %zu body bytes", cmd, seq, body.size());
+    else
+        note("send 0x%04X seq %u uid %u: %s", cmd, seq, uid, what.c_str());
     return sendAll(link.fd, out->pos, out->size);
 }
 

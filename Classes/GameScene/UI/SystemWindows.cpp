@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "GameScene/ItemSys/BagBgLayer.h"
+#include "GameScene/RoleSys/FigureL.h"
+#include "GameScene/RoleSys/FigureSys.h"
 #include "GameScene/SocialSys/ChatView.h"
 #include "engine/base/Log.h"
 #include "engine/base/Reset.h"
@@ -149,10 +152,14 @@ NpcDialogSlot::NpcDialogSlot() : WindowSlot<int>("qzCTaskContentWnd") {
 }
 
 void SystemWindows::installAll() {
-    // Each system installs its window here once its class is built, e.g.
-    // TreasureMapLayer.install([](int priority, uint32_t goodsId) { return ...::create(priority, goodsId); });
-    ChatView.channel_.install([](int channel) { return ::ChatView::create(channel); });
-    ChatView.private_.install([](int channel, uint32_t playerId, std::string name) {
+    // Each system installs its window here once its class is built.
+    BagBgLayer.install([](eng::Size size, int priority, eng::Node* owner) -> eng::Node* {
+        return ::BagBgLayer::create(size, priority, owner);
+    });
+    FigureL.install([](eng::Size size, int priority) -> eng::Node* { return ::FigureL::create(size, priority); });
+    FigureSys.install([](eng::Size size, int priority) -> eng::Node* { return ::FigureSys::create(size, priority); });
+    ChatView.channel_.install([](int channel) -> eng::Node* { return ::ChatView::create(channel); });
+    ChatView.private_.install([](int channel, uint32_t playerId, std::string name) -> eng::Node* {
         return ::ChatView::create(channel, playerId, name.c_str());
     });
 }

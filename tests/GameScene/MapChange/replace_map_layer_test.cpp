@@ -367,4 +367,23 @@ TEST_F(ReplaceMapLayerTest, AUsedTreasureMapOpensItsWindowInPlaceOfTheLast) {
     EXPECT_EQ(layer->getChildByTag(ReplaceMapLayer::kTreasureTag), nullptr);
 }
 
+TEST_F(ReplaceMapLayerTest, ItsTenObserversGoWithIt) {
+    const char* const kNames[] = {"replace_map_req", "Compitive_Info", "severs_replace_map", "PROGRESS_OVER",
+                                  "RES_PLAYER_COMPLATE", "NO_NETWORK", "gmm_cs_update_down_line_data",
+                                  "CLOSE_NET_OR_BACK_LAYER", "TREASURE_MAP", "treasure_map_notice"};
+    eng::RefPtr<ReplaceMapLayer> layer(ReplaceMapLayer::create(50));
+    ASSERT_TRUE(layer);
+    {
+        testing_support::LogCapture log;
+        eng::NotificationCenter::shared().post("CLOSE_NET_OR_BACK_LAYER");
+        EXPECT_EQ(log.count("ChangeWindowType m_WindowType = false;"), 1u);
+    }
+    layer.reset();
+    advance(16667);
+    testing_support::LogCapture log;
+    for (const char* name : kNames) eng::NotificationCenter::shared().post(name);
+    EXPECT_EQ(log.count("ChangeWindowType"), 0u);
+    EXPECT_EQ(log.count("ReplaceMapLayer::NoNetwork"), 0u);
+}
+
 }  // namespace

@@ -11,6 +11,9 @@
 #include "GameScene/Map/MonsterObject.h"
 #include "GameScene/Map/NPCObject.h"
 #include "GameScene/Map/PetObject.h"
+#include "GameScene/UI/LoadingProgressLayer.h"
+#include "engine/sprites/SpriteFrameCache.h"
+#include "engine/sprites/TextureCache.h"
 #include "support/WorldFixture.h"
 
 namespace {
@@ -296,6 +299,46 @@ TEST_F(MapChangeTest, AnOpponentsNameFillingItsFieldIsCutInside) {
     rebuild(kArena, 570, 330);
     auto* fighter = dynamic_cast<Player*>(map_->findUnit(0));
     EXPECT_EQ(fighter, nullptr);  // no robot kept: id 0 is none of the registry's
+}
+
+TEST_F(MapChangeTest, TheMapChangeScreenSwapsTheMonsterSheetsOnePerTick) {
+    enterWorld(kCave, 300, 300);
+    auto& frames = eng::SpriteFrameCache::shared();
+    frames.addTestSheet("animation/monsteraction/txh010.plist", "animation/monsteraction/txh010.png",
+                        {{"cave_snake_probe.png", eng::Size{10, 10}}});
+    ASSERT_NE(frames.spriteFrameByName("cave_snake_probe.png"), nullptr);
+    auto over = PostLog::observe("PROGRESS_OVER");
+    eng::RefPtr<LoadingProgressLayer> screen(LoadingProgressLayer::create(director().winSize(), -146, 4, kFieldMap));
+    ASSERT_TRUE(screen);
+    director().runningScene()->addChild(screen.get(), 50);
+    // The cave's sheets go; the field's come in kind order (the herb has none, the boss is a kind of the map).
+    EXPECT_EQ(frames.spriteFrameByName("cave_snake_probe.png"), nullptr);
+    std::vector<std::string> sheets;
+    for (const auto& [kind, sheet] : screen->monsterSheets()) sheets.push_back(sheet);
+    EXPECT_EQ(sheets, (std::vector<std::string>{"animation/monsteraction/txh005.plist",
+                                                "animation/monsteraction/txh006.plist",
+                                                "animation/monsteraction/txh008.plist"}));
+    for (size_t tick = 1; tick <= 3; ++tick) {
+        advance(100000);
+        EXPECT_EQ(screen->monsterSheets().size(), 3 - tick);
+        EXPECT_EQ(over->count(), 0u);
+    }
+    advance(100000);
+    EXPECT_EQ(over->count(), 1u);
+    EXPECT_EQ(screen->parent(), nullptr);
+}
+
+TEST_F(MapChangeTest, TheRebuildDropsThePicturesOfEveryMap) {
+    enterWorld(kFieldMap, 600, 500);
+    auto& textures = eng::TextureCache::shared();
+    textures.registerPictureSize("scene/map/lihuacun.jpg", 512, 256);
+    eng::RefPtr<eng::Texture> whole(textures.addImage("scene/map/lihuacun.jpg"));
+    ASSERT_TRUE(whole);
+    eng::RefPtr<eng::Texture> tile(textures.addImage("scene/map/lihuacun/lihuacun_02.jpg"));
+    ASSERT_TRUE(tile);
+    rebuild(kCave, 300, 300);
+    EXPECT_EQ(textures.textureForKey("scene/map/lihuacun.jpg"), nullptr);
+    EXPECT_EQ(textures.textureForKey("scene/map/lihuacun/lihuacun_02.jpg"), nullptr);
 }
 
 }  // namespace

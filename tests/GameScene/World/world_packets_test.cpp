@@ -264,6 +264,12 @@ TEST_F(WorldPacketsTest, StepsSpreadByTheRandomNumbersWithoutWrapping) {
     scriptRandom({37, 59});
     feed(0xF503, moveBody(kBandit, 1000, 600));
     EXPECT_EQ(bandit->moveTarget(), eng::Vec2(1007, 629));
+    // The older record with the sender's time steps to the point as sent.
+    Bytes older = wire::packet(0xF503, wire::Record().u(kBandit).u(77).u(1100).u(650).bytes());
+    BufPtr buf(buf_calloc(static_cast<uint32_t>(older.size())));
+    buf_append(buf.get(), older.data(), static_cast<uint32_t>(older.size()));
+    EXPECT_EQ(testhanderplayer_move_infomation_(buf.get()), static_cast<int>(older.size()));
+    EXPECT_EQ(bandit->moveTarget(), eng::Vec2(1100, 650));
 
     // A registered unit with a pending record of its id: the record takes the spread point, held at the top.
     map_monster_r aside{};

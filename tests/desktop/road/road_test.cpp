@@ -79,31 +79,48 @@ private:
     bool exited_ = false;
 };
 
-TEST(DesktopRoad, TheLoginScriptEntersTheWorldAndWalks) {
+// Plays a script of desktop/scripts with the client against both stand-in programs; the stand-in
+// game server's log, or "" when something did not start or end (the failure is reported).
+std::string playScript(const char* script) {
     testing_support::TempDir dir;
     const std::string src = GAME_SOURCE_DIR;
     Program game({STANDIN_SERVER_PATH, "--port", "0", "--scenario", src + "/tools/standin-server/default.scenario"},
                  dir.str() + "standin-server.log");
     Program web({STANDIN_WEB_PATH, "--port", "0", "--root", src + "/Resources"}, dir.str() + "standin-web.log");
-    ASSERT_TRUE(game.started());
-    ASSERT_TRUE(web.started());
+    EXPECT_TRUE(game.started());
+    EXPECT_TRUE(web.started());
     const std::string gamePort = game.firstLine(), webPort = web.firstLine();
-    ASSERT_FALSE(gamePort.empty());
-    ASSERT_FALSE(webPort.empty());
+    EXPECT_FALSE(gamePort.empty());
+    EXPECT_FALSE(webPort.empty());
+    if (gamePort.empty() || webPort.empty()) return {};
 
     Program client({GAME_DESKTOP_PATH, "--resources", src + "/Resources", "--data", dir.str() + "data",
                     "--game-server", "127.0.0.1:" + gamePort, "--web-service", "127.0.0.1:" + webPort, "--seconds",
-                    "0", "--script", src + "/desktop/scripts/login.script", "--headless", "--shots", dir.str() + "shots"},
+                    "0", "--script", src + "/desktop/scripts/" + script, "--headless", "--shots", dir.str() + "shots"},
                    dir.str() + "client.log");
-    ASSERT_TRUE(client.started());
-    EXPECT_EQ(client.waitExit(std::chrono::seconds(60)), 0) << client.output();
+    EXPECT_TRUE(client.started());
+    const int status = client.waitExit(std::chrono::seconds(60));
+    EXPECT_EQ(status, 0) << client.output();
+    return status == 0 ? game.output() : std::string();
+}
 
-    const std::string log = game.output();
+TEST(DesktopRoad, TheLoginScriptEntersTheWorldAndWalks) {
+    const std::string log = playScript("login.script");
     const size_t enter = log.find("recv 0x0012 ");
     ASSERT_NE(enter, std::string::npos) << log;
     const size_t path = log.find("recv 0x0505 ", enter);
     ASSERT_NE(path, std::string::npos) << log;
     EXPECT_NE(log.find("recv 0x0506 ", path), std::string::npos) << log;
+}
+
+TEST(DesktopRoad, TheWorldScriptShowsTheStandInsWorldAndSteersWithTheJoystick) {
+    const std::string log = playScript("world.script");
+    const size_t enter = log.find("recv 0x0012 ");
+    ASSERT_NE(enter, std::string::npos) << log;
+    EXPECT_NE(log.find("send 0xF514 seq 0 uid 0: monster 121017 at (1500, 700)", enter), std::string::npos) << log;
+    EXPECT_NE(log.find("send 0xF502 seq 0 uid 0: player", enter), std::string::npos) << log;
+    // No tap on the map: the walk comes from the joystick.
+    EXPECT_NE(log.find("recv 0x0505 ", enter), std::string::npos) << log;
 }
 
 }  // namespace
