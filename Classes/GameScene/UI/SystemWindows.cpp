@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "GameScene/ActivitySys/ActivitySys.h"
 #include "GameScene/ItemSys/BagBgLayer.h"
 #include "GameScene/RoleSys/FigureL.h"
 #include "GameScene/RoleSys/FigureSys.h"
@@ -162,6 +163,7 @@ void SystemWindows::installAll() {
     ChatView.private_.install([](int channel, uint32_t playerId, std::string name) -> eng::Node* {
         return ::ChatView::create(channel, playerId, name.c_str());
     });
+    ActivitySys.install([](eng::Size size, int priority) -> eng::Node* { return ::ActivitySys::create(size, priority); });
 }
 
 void SystemWindows::setRecording(bool on) { system_windows_detail::setRecording(on); }
