@@ -13,11 +13,14 @@
 #include <vector>
 
 #include "Common/field_desc.h"
+#include "Common/records/activity.h"
 #include "Common/records/bag.h"
+#include "Common/records/fight.h"
 #include "Common/records/login.h"
 #include "Common/records/map.h"
 #include "Common/records/pet.h"
 #include "Common/records/player.h"
+#include "Common/records/social.h"
 #include "SocialWorld.h"
 
 namespace standin_game {
@@ -105,6 +108,13 @@ struct Scenario {
     std::vector<Wander> wanders;
     // Where a move the server decides puts the player on a map; (0, 0) when not given.
     std::map<uint32_t, MapPoint> entries;
+    // What the player's first record asks for: the arena state (0xF651), the money tree (0xF640),
+    // the quiz (0xF620), the mailbox (0xF421) and its unread count (0xF424).
+    heromeet_player_base_res_s arena{};
+    money_tree_info_res_s moneyTree{};
+    answer_question_res_s quiz{};
+    std::vector<mail_t> mails;
+    uint32_t unreadMail = 0;
     // Server clock for the clock-sync answer, microseconds; the wall clock when unset.
     std::function<uint64_t()> clock;
     // Friends, black list, searchable players, mail and gift codes.
@@ -144,6 +154,13 @@ std::string scenarioRest(std::istringstream& in);
 //                                                the map, at the world entry or by a move
 //   wander <id> <radius>                         the unit steps (0xF503) near its home on each heartbeat
 //   entry <map> <x> <y>                          where a move the server decides puts the player
+//   arena <field> <value>                        a field of the arena state (challenges_left)
+//   money_tree <field> <value>                   a field of the money-tree state (free_left, yuanbao_left)
+//   quiz <field> <value>                         a field of the quiz state (question_no, state, ...)
+//   mail <id> <title> [<content> <yuanbao> <silver> <goods1> <count1> <goods2> <count2>]
+//                                                one mail of the mailbox, in order ("-" for an
+//                                                empty content; amounts left out are 0)
+//   unread_mail <count>                          the unread mail count
 //   and the friend, chat, mail and gift lines of SocialWorld.h
 // <after> is a request command id (hex, as 0x0012) or "connect". False with a message naming the
 // line when something does not parse.

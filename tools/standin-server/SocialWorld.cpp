@@ -58,6 +58,8 @@ bool parsePlayer(std::istringstream& in, std::vector<SocialPlayer>* list, bool w
     return true;
 }
 
+}  // namespace
+
 bool parseMail(std::istringstream& in, std::vector<mail_t>* mails) {
     mail_t m{};
     std::string title;
@@ -76,6 +78,8 @@ bool parseMail(std::istringstream& in, std::vector<mail_t>* mails) {
     mails->push_back(m);
     return true;
 }
+
+namespace {
 
 bool parseEvent(const std::string& key, std::istringstream& in, Scenario* s) {
     std::string after;
@@ -169,8 +173,6 @@ bool parseSocialLine(const std::string& key, std::istringstream& in, Scenario* s
         *ok = parsePlayer(in, &w.blacks, false);
     else if (key == "someone")
         *ok = parsePlayer(in, &w.people, true);
-    else if (key == "mail")
-        *ok = parseMail(in, &w.mails);
     else if (key == "gift") {
         std::string code;
         uint8_t result = 0;
@@ -274,21 +276,23 @@ std::vector<Answer> WorldModel::social(uint16_t cmd, const uint8_t* packet, size
         }
         case 0x0421: {
             out.push_back(mailList(world.mails));
-            const auto unread = static_cast<uint32_t>(
-                std::count_if(world.mails.begin(), world.mails.end(), [](const mail_t& m) { return m.read == 0; }));
-            mail_unread_res_s count{unread};
-            out.push_back({0xF424, encode(std::vector{count}, kMailUnreadResDesc), "unread=" + std::to_string(unread)});
+            mail_unread_res_s count{world.unread};
+            out.push_back(
+                {0xF424, encode(std::vector{count}, kMailUnreadResDesc), "unread=" + std::to_string(world.unread)});
             return out;
         }
         case 0x0422: {
             decode(packet, length, kPairWireDesc, &pair);
             for (mail_t& m : world.mails)
                 if (pair.other == 0 || m.mail_id == pair.other) m.read = 1;
+            world.unread = static_cast<uint32_t>(
+                std::count_if(world.mails.begin(), world.mails.end(), [](const mail_t& m) { return m.read == 0; }));
             out.push_back(mailOperation(0xF422, pair.other));
             return out;
         }
         case 0x0423:
             world.mails.clear();
+            world.unread = 0;
             out.push_back(mailOperation(0xF423, 0));
             return out;
         case 0x0408: {

@@ -10,7 +10,7 @@
 //   0x0301 -> 0xF301 {301003, name}, the friend goes
 //   0x0304 -> 0xF304 {304003, name}, the player moves to the black list (304001 already there)
 //   0x0306 -> 0xF306 {306003, name}, the player leaves the black list
-//   0x0421 -> 0xF421 the mailbox, then 0xF424 {unread count}
+//   0x0421 -> 0xF421 the mailbox, then 0xF424 {unread count: the scenario's, then the unopened mails}
 //   0x0422 {id} -> 0xF422 {id, 0}, the mail (every mail for 0) opened
 //   0x0423 -> 0xF423 {0, 0}, the mailbox emptied
 //   0x0408 {code} -> 0xF408 {the code's result, 2 for an unknown code}
@@ -19,8 +19,6 @@
 //   friend <id> <level> <state> <name>          a friend
 //   black <id> <level> <state> <name>           a black-listed player
 //   someone <id> <level> <sex> <job> <name>     a player the name search finds
-//   mail <id> <title> [<content> <yuanbao> <silver> <goods1> <count1> <goods2> <count2>]
-//                                               a mail ("-" for an empty content)
 //   gift <code> <result>                        the answer to a gift code
 //   chat <after> <channel> <sender id> <text>   pushes a chat message (0xF110)
 //   friend_added <after> <name>                 pushes that someone added the player (0xF308)
@@ -51,7 +49,9 @@ struct SocialWorld {
     std::vector<SocialPlayer> friends;
     std::vector<SocialPlayer> blacks;
     std::vector<SocialPlayer> people;  // found by the name search
+    // The mailbox: the scenario's mail lines and unread count, copied in by the world model.
     std::vector<mail_t> mails;
+    uint32_t unread = 0;
     std::map<std::string, uint8_t> gifts;
 };
 
@@ -78,6 +78,10 @@ struct chat_wire_s {
 };
 inline constexpr field_desc_s kChatWireDesc[] = {FD(chat_wire_s, sender_id), FD(chat_wire_s, target_id),
                                                  FD(chat_wire_s, channel), FD(chat_wire_s, text)};
+
+// The rest of a mail line after "mail": <id> <title> [<content> <yuanbao> <silver> <goods1> <count1>
+// <goods2> <count2>], "-" for an empty content, amounts left out from the right being 0.
+bool parseMail(std::istringstream& in, std::vector<mail_t>* mails);
 
 // Reads one of the lines above; false when the key is not one of them (*ok untouched), else *ok
 // says whether it parsed.

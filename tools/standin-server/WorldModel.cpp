@@ -54,6 +54,8 @@ constexpr uint16_t kComplete = 109;
 }  // namespace
 
 WorldModel::WorldModel(const Scenario& scenario) : world_(scenario.world), social_(scenario.social) {
+    social_.mails = scenario.mails;
+    social_.unread = scenario.unreadMail;
     if (scenario.data.empty()) return;
     load(&goods_, scenario.data + "/csv/propbase.csv");
     load(&equipment_, scenario.data + "/csv/equipBase_new.csv");

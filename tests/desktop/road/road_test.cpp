@@ -142,4 +142,15 @@ TEST(DesktopRoad, TheWorldScriptShowsTheStandInsWorldAndSteersWithTheJoystick) {
     EXPECT_NE(log.find("recv 0x0505 ", enter), std::string::npos) << log;
 }
 
+TEST(DesktopRoad, TheHudScriptOpensASubMenuButtonAndAHintRow) {
+    const Played played = playScript("hud.script");
+    for (const char* line : {"send 0xF651 ", "send 0xF640 ", "send 0xF620 ", "send 0xF421 ", "send 0xF424 "})
+        EXPECT_NE(played.server.find(line), std::string::npos) << line << played.server;
+    const std::string& client = played.client;
+    const size_t daily = client.find("window not built yet: mustDoEveryDaySys");
+    ASSERT_NE(daily, std::string::npos) << client;
+    // The hint row in the middle of the list opens its window (which one follows the world's hints).
+    EXPECT_NE(client.find("window not built yet: ", daily + 1), std::string::npos) << client;
+}
+
 }  // namespace
