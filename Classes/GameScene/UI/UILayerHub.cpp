@@ -26,6 +26,7 @@
 #include "engine/sprites/Animation.h"
 #include "engine/sprites/NineSliceSprite.h"
 #include "engine/sprites/SpriteFrameCache.h"
+#include "engine/sprites/TextureCache.h"
 
 using sw = SystemWindows;
 
@@ -322,12 +323,13 @@ void UILayer::intensify_callback_1(const Payload& p) {
 }
 
 void UILayer::ShowCompoundSys(const Payload& p) {
+    eng::TextureCache::shared().dumpCachedTextureInfo();
+    TextureManager::sharedTextureManager()->RemoveTexture();
+    eng::TextureCache::shared().dumpCachedTextureInfo();
     if (m_compound && m_compound->parent() == m_popup.get()) return;
-    eng::log("texture cache before: compound window");
-    const Form f{.popup = true};
     m_compound.reset();
+    const Form f{.dropTextures = false, .popup = true};
     if (eng::Node* w = openWindow(f, p, [] { return sw::CompoundViewController.create(); })) m_compound = w;
-    eng::log("texture cache after: compound window");
 }
 
 void UILayer::set_callback(const Payload& p) {
