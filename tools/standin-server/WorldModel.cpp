@@ -53,7 +53,10 @@ constexpr uint16_t kComplete = 109;
 
 }  // namespace
 
-WorldModel::WorldModel(const Scenario& scenario) : world_(scenario.world), tree_(scenario.moneyTree) {
+WorldModel::WorldModel(const Scenario& scenario)
+    : world_(scenario.world), tree_(scenario.moneyTree), social_(scenario.social) {
+    social_.mails = scenario.mails;
+    social_.unread = scenario.unreadMail;
     if (scenario.data.empty()) return;
     load(&goods_, scenario.data + "/csv/propbase.csv");
     load(&equipment_, scenario.data + "/csv/equipBase_new.csv");
@@ -100,7 +103,7 @@ bool WorldModel::serves(uint16_t cmd) const {
         case 0x0641:
         case 0x0291:
         case 0x0671: return true;
-        default: return false;
+        default: return servesSocial(cmd);
     }
 }
 
@@ -160,6 +163,7 @@ void WorldModel::take(size_t index, uint16_t n) {
 }
 
 std::vector<Answer> WorldModel::answer(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player) {
+    if (servesSocial(cmd)) return social(cmd, packet, length);
     switch (cmd) {
         case 0x0203: {
             bag_sort_wire_s req;

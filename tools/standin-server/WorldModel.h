@@ -26,7 +26,8 @@
 // On entering the world it pushes the award states (0xF662), the server-opening awards (0xF290) and
 // the offline record (0xF670), each where a line sets them.
 // A request named by a "fail" line gets its failure answer (nothing for 0x0402 and 0x0291; 0x0641
-// and 0x0671 say yuanbao are short).
+// and 0x0671 say yuanbao are short). The friend, chat, mail and gift answers are listed in
+// SocialWorld.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -130,11 +131,15 @@ private:
     // The award windows' requests (0x0663, 0x0664, 0x0666 to 0x0668, 0x0640, 0x0641, 0x0291, 0x0671).
     std::vector<Answer> award(uint16_t cmd, const uint8_t* packet, size_t length, const player_subset& player);
     std::vector<Answer> awardsOnEntry() const;
+    // The friend, chat, mail and gift requests (SocialWorld.cpp).
+    static bool servesSocial(uint16_t cmd);
+    std::vector<Answer> social(uint16_t cmd, const uint8_t* packet, size_t length);
     // Takes n from a stack; an emptied stack leaves the bag.
     void take(size_t index, uint16_t n);
 
     World world_;
     money_tree_info_res_s tree_{};  // the shakes left, from the scenario's money_tree lines
+    SocialWorld social_;  // its friends, black list and mailbox change with the requests
     Table goods_;
     Table equipment_;
     Table talents_[2];

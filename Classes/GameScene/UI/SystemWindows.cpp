@@ -10,6 +10,7 @@
 #include "GameScene/ItemSys/BagBgLayer.h"
 #include "GameScene/RoleSys/FigureL.h"
 #include "GameScene/RoleSys/FigureSys.h"
+#include "GameScene/SocialSys/ChatView.h"
 #include "engine/base/Log.h"
 #include "engine/base/Reset.h"
 
@@ -166,6 +167,10 @@ void SystemWindows::installAll() {
     });
     FigureL.install([](eng::Size size, int priority) -> eng::Node* { return ::FigureL::create(size, priority); });
     FigureSys.install([](eng::Size size, int priority) -> eng::Node* { return ::FigureSys::create(size, priority); });
+    ChatView.channel_.install([](int channel) -> eng::Node* { return ::ChatView::create(channel); });
+    ChatView.private_.install([](int channel, uint32_t playerId, std::string name) -> eng::Node* {
+        return ::ChatView::create(channel, playerId, name.c_str());
+    });
     ActivitySys.install([](eng::Size size, int priority) -> eng::Node* { return ::ActivitySys::create(size, priority); });
     moneyTreeLayer.install([](eng::Size size, int priority, int value) -> eng::Node* {
         return ::moneyTreeLayer::create(size, priority, value);
