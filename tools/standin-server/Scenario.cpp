@@ -140,6 +140,24 @@ bool parseUnit(std::istringstream& in, Scenario* s) {
     return true;
 }
 
+bool parseTask(std::istringstream& in, Scenario* s) {
+    std::string list;
+    if (!(in >> list)) return false;
+    rtasklistres_s t{};
+    if (!parseWords(in, &t.task_id, &t.state, &t.flag, &t.progress)) return false;
+    if (list == "daily") {
+        t.kind = 3;
+        if (!parseWords(in, &t.quality, &t.counter1, &t.counter2, &t.free_flush)) return false;
+        s->tasks.daily.push_back(t);
+    } else if (list == "main" || list == "event") {
+        const uint16_t kind = list == "main" ? 1 : 4;
+        (list == "main" ? s->tasks.main : s->tasks.event).push_back({t.task_id, t.state, t.flag, t.progress, kind});
+    } else {
+        return false;
+    }
+    return rest(in).empty();
+}
+
 bool parseLine(const std::string& line, Scenario* s) {
     std::istringstream in(line);
     std::string key;
@@ -169,6 +187,20 @@ bool parseLine(const std::string& line, Scenario* s) {
         uint16_t cmd = 0;
         if (!(in >> v) || !parseAs(v, &cmd)) return false;
         s->ignored.insert(cmd);
+        return true;
+    }
+    if (key == "fail") {
+        std::string v;
+        uint16_t cmd = 0;
+        if (!(in >> v) || !parseAs(v, &cmd)) return false;
+        s->failing.insert(cmd);
+        return true;
+    }
+    if (key == "task") return parseTask(in, s);
+    if (key == "task_next") {
+        uint16_t id = 0, next = 0;
+        if (!parseWords(in, &id, &next) || !rest(in).empty()) return false;
+        s->tasks.next[id] = next;
         return true;
     }
     if (key == "pet") {

@@ -16,6 +16,7 @@
 #include "Common/records/map.h"
 #include "Common/records/pet.h"
 #include "Common/records/player.h"
+#include "Common/records/task.h"
 
 namespace standin_game {
 
@@ -61,6 +62,14 @@ struct MapPoint {
 // fixed sequence within ±radius on each axis, never below 1.
 MapPoint wanderPoint(MapPoint home, uint32_t radius, uint32_t step);
 
+// The player's three task lists as the server keeps them, and the chains that lead on.
+struct TaskBook {
+    std::vector<tasklistres_s> main;
+    std::vector<rtasklistres_s> daily;
+    std::vector<tasklistres_s> event;
+    std::map<uint16_t, uint16_t> next;  // a handed-in task -> its successor
+};
+
 struct Scenario {
     std::vector<serverres_s> servers;
     player_subset player{};
@@ -68,6 +77,8 @@ struct Scenario {
     uint16_t createRoleResult = 0;
     std::vector<Event> events;
     std::set<uint16_t> ignored;  // request ids left unanswered
+    std::set<uint16_t> failing;  // requests whose answer carries result 1
+    TaskBook tasks;
     // The appearance id of the pet pushed (0xF270) right after the player record; 0 pushes none.
     uint32_t pet = 0;
     std::vector<WorldUnit> units;
@@ -96,6 +107,11 @@ struct Scenario {
 //                                                the map, at the world entry or by a move
 //   wander <id> <radius>                         the unit steps (0xF503) near its home on each heartbeat
 //   entry <map> <x> <y>                          where a move the server decides puts the player
+//   task main <id> <state> <flag> <progress>     a task of the book (kind 1), in list order
+//   task daily <id> <state> <flag> <progress> <quality> <counter1> <counter2> <free>   (kind 3)
+//   task event <id> <state> <flag> <progress>    (kind 4)
+//   task_next <id> <next id>                     the task that joins (state 2) when id is handed in
+//   fail <cmd>                                   that request's answer carries result 1
 // <after> is a request command id (hex, as 0x0012) or "connect". False with a message naming the
 // line when something does not parse.
 bool parseScenario(std::string_view text, Scenario* out, std::string* error);

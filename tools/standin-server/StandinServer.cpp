@@ -10,6 +10,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdarg>
@@ -64,6 +65,7 @@ void wake(int fd) {
 
 struct Server::Link {
     int fd = -1;
+    TaskBook tasks;
     BufPtr in{buf_calloc(kLinkBuffer)};
     uint8_t chunk[16384];
     ~Link() {
@@ -211,6 +213,7 @@ void Server::run() {
 
 void Server::acceptOne() {
     auto link = std::make_unique<Link>();
+    link->tasks = scenario_.tasks;
     link->fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
     if (link->fd < 0 || !link->in) return;
     setSendTimeout(link->fd);
@@ -302,6 +305,11 @@ bool Server::answer(Link& link, const Request& r) {
             }
             return pushUnits(link, currentMap_);
         }
+        case 0x0601:
+            buf_del(in, static_cast<uint32_t>(r.packet.size()));
+            return sendTaskList(link, 1, r) && sendTaskList(link, 3, r) && sendTaskList(link, 4, r);
+        case 0x0602:
+        case 0x0608: return answerTaskOp(link, r);
         case 0x0500: {
             replace_map_wire_s req{};
             decode(r.packet.data(), r.packet.size(), kReplaceMapWireDesc, &req);
@@ -331,6 +339,54 @@ bool Server::answer(Link& link, const Request& r) {
             note("no answer to 0x%04X seq %u", r.cmd, r.seq);
             return true;
     }
+}
+
+bool Server::sendTaskList(Link& link, int kind, const Request& r) {
+    const TaskBook& book = link.tasks;
+    const std::string what = "tasks of kind " + std::to_string(kind);
+    if (kind == 3)
+        return send(link, 0xF611, book.daily.data(), static_cast<int>(book.daily.size()), sizeof(rtasklistres_s),
+                    kRTaskListResDesc, field_count(kRTaskListResDesc), r.seq, r.uid, what);
+    const std::vector<tasklistres_s>& list = kind == 4 ? book.event : book.main;
+    return send(link, kind == 4 ? 0xF621 : 0xF601, list.data(), static_cast<int>(list.size()), sizeof(tasklistres_s),
+                kTaskListResDesc, field_count(kTaskListResDesc), r.seq, r.uid, what);
+}
+
+// Accepting or handing in a task of the link's book.
+bool Server::answerTaskOp(Link& link, const Request& r) {
+    task_op_req_s req{};
+    depacket(link.in.get(), kTaskOpReqDesc, field_count(kTaskOpReqDesc), &req);
+    const bool accept = r.cmd == 0x0602;
+    finish_task_res_s res{req.task_id, static_cast<uint8_t>(scenario_.failing.count(r.cmd) ? 1 : 0)};
+    if (!send(link, accept ? 0xF602 : 0xF608, &res, 1, sizeof res, kFinishTaskResDesc,
+              field_count(kFinishTaskResDesc), r.seq, r.uid,
+              "task=" + std::to_string(res.task_id) + " result=" + std::to_string(res.result)))
+        return false;
+    if (res.result != 0) return true;
+    TaskBook& book = link.tasks;
+    auto change = [&](auto& list) {
+        auto it = std::find_if(list.begin(), list.end(), [&](const auto& t) { return t.task_id == req.task_id; });
+        if (it == list.end()) return false;
+        if (accept) {
+            it->state = 0;
+            it->progress = 0;
+            return true;
+        }
+        const auto done = *it;
+        list.erase(it);
+        if (auto next = book.next.find(req.task_id); next != book.next.end()) {
+            auto joined = done;
+            joined.task_id = next->second;
+            joined.state = 2;
+            joined.flag = 0;
+            joined.progress = 0;
+            list.push_back(joined);
+        }
+        return true;
+    };
+    const int kind = req.kind == 3 ? 3 : req.kind == 4 ? 4 : 1;
+    const bool changed = kind == 3 ? change(book.daily) : change(kind == 4 ? book.event : book.main);
+    return !changed || sendTaskList(link, kind, r);
 }
 
 MapPoint Server::entryOf(uint32_t map) const {

@@ -14,6 +14,13 @@
 //   0x0511 -> 0xF508 to 500002 at its entry point, then its units
 //   0x0507 -> 0xF507 {0}, 0xF508 {500000, 260, 140, 1}, its units, then the arena robot as 0xF514
 //             (0x40000000 with the opponent's low bits)
+//   0x0601 -> 0xF601, 0xF611 and 0xF621 with the task book's three lists (an empty list: no body)
+//   0x0602 -> 0xF602 {task, result}; with result 0 the task becomes state 0, progress 0 and its list
+//             goes out again (0xF601 / 0xF611 / 0xF621 by its kind)
+//   0x0608 -> 0xF608 {task, result}; with result 0 the task leaves its list, its successor joins
+//             it in state 2 and the list goes out again
+//   a request named by "fail" is answered with result 1 and changes nothing
+// Each link keeps its own copy of the scenario's task book.
 // It keeps the player's current map: the map of the record at entry, then of every move it makes.
 // Answers carry the request's sequence number and user id. It serves any number of clients, one
 // thread for all, until stopped.
@@ -84,6 +91,8 @@ private:
     bool moveTo(Link& link, uint32_t map, uint32_t x, uint32_t y, const Request& r);
     bool pushUnits(Link& link, uint32_t map);
     bool pushRobot(Link& link, uint32_t opponentId);
+    bool answerTaskOp(Link& link, const Request& r);
+    bool sendTaskList(Link& link, int kind, const Request& r);
     bool wander(Link& link);
     // False when the link is to be closed.
     bool carryOut(Link& link, const Event& e);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "GameScene/TaskSys/qzCTaskTipView.h"
 #include "engine/base/Log.h"
 #include "engine/base/Reset.h"
 
@@ -106,6 +107,7 @@ void RecordedWindow::autoDoTask(int taskId, int state, int kind, int mode) {
     m_autoState = state;
     note(call("autoDoTask", {taskId, state, kind, mode}));
 }
+void RecordedWindow::autoDoYZQKTask() { note("autoDoYZQKTask()"); }
 void RecordedWindow::updateNpcTaskList(int npcId) { note(call("updateNpcTaskList", {npcId})); }
 void RecordedWindow::updateContent(const tagTASKITEMDATA& item) {
     m_content = item;
@@ -150,6 +152,7 @@ NpcDialogSlot::NpcDialogSlot() : WindowSlot<int>("qzCTaskContentWnd") {
 void SystemWindows::installAll() {
     // Each system installs its window here once its class is built, e.g.
     // TreasureMapLayer.install([](int priority, uint32_t goodsId) { return ...::create(priority, goodsId); });
+    ::qzCTaskTipView::install();
 }
 
 void SystemWindows::setRecording(bool on) { system_windows_detail::setRecording(on); }
