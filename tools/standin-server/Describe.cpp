@@ -6,6 +6,7 @@
 #include "Common/buf.h"
 #include "Common/packet.h"
 #include "Common/utf8fit.h"
+#include "WorldModel.h"
 
 namespace standin_game {
 
@@ -46,6 +47,7 @@ constexpr field_desc_s kCollectWireDesc[] = {FD(collect_wire_s, role_id), FD(col
 // Texts in the log are cut short, on a character boundary.
 constexpr size_t kTextShown = 40;
 
+
 template <size_t N>
 std::string text(const char (&field)[N]) {
     size_t len = strnlen(field, N);
@@ -53,6 +55,7 @@ std::string text(const char (&field)[N]) {
 }
 
 std::string num(uint64_t v) { return std::to_string(v); }
+
 
 }  // namespace
 
@@ -86,6 +89,37 @@ std::string describeRequest(uint16_t cmd, const uint8_t* packet, size_t length) 
             choose_role_wire_s r;
             if (!decode(packet, length, kChooseRoleWireDesc, &r)) break;
             return "server_id=" + num(r.server_id) + " user_id=" + num(r.user_id);
+        }
+        case 0x0203: {
+            bag_sort_wire_s r;
+            if (!decode(packet, length, kBagSortWireDesc, &r)) break;
+            return "player_id=" + num(r.player_id);
+        }
+        case 0x0402: {
+            use_prop_wire_s r;
+            if (!decode(packet, length, kUsePropWireDesc, &r)) break;
+            return "goods=" + num(r.goods_id) + " player_id=" + num(r.player_id) + " cell=" + num(r.cell) +
+                   " count=" + num(r.count);
+        }
+        case 0x0403: {
+            sale_prop_wire_s r;
+            if (!decode(packet, length, kSalePropWireDesc, &r)) break;
+            return "count=" + num(r.count) + " goods=" + num(r.goods_id) + " player_id=" + num(r.player_id);
+        }
+        case 0x0263: {
+            talent_learn_wire_s r;
+            if (!decode(packet, length, kTalentLearnWireDesc, &r)) break;
+            return "role_id=" + num(r.role_id) + " talent=" + num(r.talent_id);
+        }
+        case 0x0264: {
+            talent_reset_wire_s r;
+            if (!decode(packet, length, kTalentResetWireDesc, &r)) break;
+            return "role_id=" + num(r.role_id);
+        }
+        case 0x0250: {
+            acupoint_wire_s r;
+            if (!decode(packet, length, kAcupointWireDesc, &r)) break;
+            return "operation=" + num(r.operation) + " role_id=" + num(r.role_id);
         }
         case 0x0500: {
             replace_map_wire_s r;

@@ -4,7 +4,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <memory>
+#include <set>
+#include <vector>
 #include <sstream>
 
 #include "Common/buf.h"
@@ -90,7 +93,121 @@ const PlayerField kPlayerFields[] = {
     {"bag_silver", FD(player_subset, bag_silver)}, {"exp", FD(player_subset, exp)},
     {"exp_next", FD(player_subset, exp_next)}, {"gang_name", FD(player_subset, gang_name)},
     {"role_name", FD(player_subset, role_name)}, {"icon", FD(player_subset, icon)},
+    {"school", FD(player_subset, job)},        {"honour", FD(player_subset, honour)},
+    {"reputation", FD(player_subset, reputation)}, {"cultivation", FD(player_subset, cultivation)},
+    {"purse_yuanbao", FD(player_subset, purse_yuanbao)}, {"purse_silver", FD(player_subset, purse_silver)},
+    {"mp_store", FD(player_subset, mp_store)}, {"hp_store", FD(player_subset, hp_store)},
+    {"attack", FD(player_subset, attack)},     {"defence", FD(player_subset, defence)},
+    {"crit", FD(player_subset, crit)},         {"crit_resist", FD(player_subset, crit_resist)},
+    {"pierce", FD(player_subset, pierce)},     {"hit", FD(player_subset, hit)},
+    {"block", FD(player_subset, block)},       {"dodge", FD(player_subset, dodge)},
+    {"gang_contribution", FD(player_subset, gang_contribution)},
 };
+
+// Numbers of a line after the keyword, into the fields given, in order; false when one does not
+// parse or fits none. Fields after the last number are left as they are.
+template <class... T>
+bool parseFields(std::istringstream& in, size_t required, T*... out) {
+    std::vector<std::string> words;
+    std::string w;
+    while (in >> w) words.push_back(w);
+    if (words.size() < required || words.size() > sizeof...(T)) return false;
+    size_t i = 0;
+    bool ok = true;
+    ((ok = ok && (i >= words.size() || parseAs(words[i], out)), ++i), ...);
+    return ok;
+}
+
+// "task main|daily|event <id> <state> <flag> <progress>", daily with its four counters after them.
+bool parseTask(std::istringstream& in, TaskBook* book) {
+    std::string list;
+    if (!(in >> list)) return false;
+    rtasklistres_s t{};
+    if (list == "daily") {
+        t.kind = 3;
+        if (!parseFields(in, 8, &t.task_id, &t.state, &t.flag, &t.progress, &t.quality, &t.counter1, &t.counter2,
+                         &t.free_flush))
+            return false;
+        book->daily.push_back(t);
+        return true;
+    }
+    if (list != "main" && list != "event") return false;
+    if (!parseFields(in, 4, &t.task_id, &t.state, &t.flag, &t.progress)) return false;
+    const uint16_t kind = list == "main" ? 1 : 4;
+    (list == "main" ? book->main : book->event).push_back({t.task_id, t.state, t.flag, t.progress, kind});
+    return true;
+}
+
+bool parseWorldLine(const std::string& key, std::istringstream& in, World* w, bool* known) {
+    *known = true;
+    if (key == "equip") {
+        World::Piece p;
+        if (!parseFields(in, 5, &p.equip_id, &p.key, &p.quality, &p.enhance, &p.refine, &p.holes[0], &p.holes[1],
+                         &p.holes[2], &p.holes[3]))
+            return false;
+        w->equipment.push_back(p);
+        return true;
+    }
+    if (key == "bag_cells") return parseFields(in, 1, &w->bagCells);
+    if (key == "bag") {
+        bag_goods_s g{};
+        uint32_t cell = 0xFFFF;
+        g.type = 1;
+        if (!parseFields(in, 2, &g.goods_id, &g.count, &cell, &g.type) || cell > 0xFFFF) return false;
+        g.cell = static_cast<uint16_t>(cell);  // 0xFFFF: given out when the scenario is read
+        w->bag.push_back(g);
+        return true;
+    }
+    if (key == "talent_points") {
+        w->hasTalentPoints = true;
+        return parseFields(in, 1, &w->talentPoints);
+    }
+    if (key == "talent") {
+        talent_base_res t{};
+        if (!parseFields(in, 2, &t.talent_id, &t.level)) return false;
+        w->talents.push_back(t);
+        return true;
+    }
+    if (key == "meridian") {
+        acupoint_res_s& m = w->meridian;
+        uint32_t* g = m.attributes;
+        w->hasMeridian = true;
+        return parseFields(in, 4, &m.realm, &m.acupoint, &m.level, &g[10], &g[0], &g[1], &g[2], &g[3], &g[4], &g[5],
+                           &g[6], &g[7], &g[8], &g[9]);
+    }
+    if (key == "fail") {
+        uint16_t cmd = 0;
+        if (!parseFields(in, 1, &cmd)) return false;
+        w->failing.insert(cmd);
+        return true;
+    }
+    if (key == "task") return parseTask(in, &w->tasks);
+    if (key == "task_next") {
+        uint16_t id = 0, next = 0;
+        if (!parseFields(in, 2, &id, &next)) return false;
+        w->tasks.next[id] = next;
+        return true;
+    }
+    *known = false;
+    return true;
+}
+
+// Gives the bag lines without a cell the lowest cells no line holds, in line order, and puts the
+// talents in id order.
+void settleWorld(World* w) {
+    std::set<uint16_t> taken;
+    for (const bag_goods_s& g : w->bag)
+        if (g.cell != 0xFFFF) taken.insert(g.cell);
+    uint16_t next = 0;
+    for (bag_goods_s& g : w->bag) {
+        if (g.cell != 0xFFFF) continue;
+        while (taken.count(next)) ++next;
+        g.cell = next;
+        taken.insert(next);
+    }
+    std::stable_sort(w->talents.begin(), w->talents.end(),
+                     [](const talent_base_res& a, const talent_base_res& b) { return a.talent_id < b.talent_id; });
+}
 
 bool setPlayerField(player_subset* player, const std::string& name, const std::string& value) {
     for (const PlayerField& f : kPlayerFields) {
@@ -140,24 +257,6 @@ bool parseUnit(std::istringstream& in, Scenario* s) {
     return true;
 }
 
-bool parseTask(std::istringstream& in, Scenario* s) {
-    std::string list;
-    if (!(in >> list)) return false;
-    rtasklistres_s t{};
-    if (!parseWords(in, &t.task_id, &t.state, &t.flag, &t.progress)) return false;
-    if (list == "daily") {
-        t.kind = 3;
-        if (!parseWords(in, &t.quality, &t.counter1, &t.counter2, &t.free_flush)) return false;
-        s->tasks.daily.push_back(t);
-    } else if (list == "main" || list == "event") {
-        const uint16_t kind = list == "main" ? 1 : 4;
-        (list == "main" ? s->tasks.main : s->tasks.event).push_back({t.task_id, t.state, t.flag, t.progress, kind});
-    } else {
-        return false;
-    }
-    return rest(in).empty();
-}
-
 bool parseLine(const std::string& line, Scenario* s) {
     std::istringstream in(line);
     std::string key;
@@ -189,24 +288,13 @@ bool parseLine(const std::string& line, Scenario* s) {
         s->ignored.insert(cmd);
         return true;
     }
-    if (key == "fail") {
-        std::string v;
-        uint16_t cmd = 0;
-        if (!(in >> v) || !parseAs(v, &cmd)) return false;
-        s->failing.insert(cmd);
-        return true;
-    }
-    if (key == "task") return parseTask(in, s);
-    if (key == "task_next") {
-        uint16_t id = 0, next = 0;
-        if (!parseWords(in, &id, &next) || !rest(in).empty()) return false;
-        s->tasks.next[id] = next;
-        return true;
-    }
     if (key == "pet") {
         std::string v;
         return (in >> v) && parseAs(v, &s->pet);
     }
+    bool known = false;
+    bool parsed = parseWorldLine(key, in, &s->world, &known);
+    if (known) return parsed;
     if (key == "unit") return parseUnit(in, s);
     if (key == "wander") {
         Wander w;
@@ -287,6 +375,7 @@ bool parseScenario(std::string_view text, Scenario* out, std::string* error) {
             return false;
         }
     }
+    settleWorld(&s.world);
     *out = std::move(s);
     return true;
 }

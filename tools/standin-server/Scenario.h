@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Common/field_desc.h"
+#include "Common/records/bag.h"
 #include "Common/records/login.h"
 #include "Common/records/map.h"
 #include "Common/records/pet.h"
@@ -33,6 +34,39 @@ struct Event {
 
     // A push of one record, encoded with its field table.
     static Event push(int after, uint16_t cmd, const void* record, const field_desc_s* table, int n);
+};
+
+// The player's three task lists as the server keeps them, and the chains that lead on.
+struct TaskBook {
+    std::vector<tasklistres_s> main;
+    std::vector<rtasklistres_s> daily;
+    std::vector<tasklistres_s> event;
+    std::map<uint16_t, uint16_t> next;  // a handed-in task -> its successor
+};
+
+// What the player owns and how far it has grown: the equipment worn, the bag, the talents and the
+// meridians, as the scenario sets them; the server's world model starts from it.
+struct World {
+    struct Piece {
+        uint32_t equip_id = 0;
+        uint16_t key = 0;
+        uint16_t quality = 0;
+        uint16_t enhance = 0;
+        uint16_t refine = 0;
+        uint32_t holes[4] = {};
+    };
+    std::vector<Piece> equipment;
+    uint32_t bagCells = 0;
+    // Cells resolved when the scenario is read: given out in order where a line names none.
+    std::vector<bag_goods_s> bag;
+    bool hasTalentPoints = false;
+    uint32_t talentPoints = 0;
+    std::vector<talent_base_res> talents;  // in id order
+    bool hasMeridian = false;
+    acupoint_res_s meridian{};
+    // Requests answered with their failure answer.
+    std::set<uint16_t> failing;
+    TaskBook tasks;
 };
 
 // A player or monster of the world, announced to a client on its map.
@@ -62,14 +96,6 @@ struct MapPoint {
 // fixed sequence within ±radius on each axis, never below 1.
 MapPoint wanderPoint(MapPoint home, uint32_t radius, uint32_t step);
 
-// The player's three task lists as the server keeps them, and the chains that lead on.
-struct TaskBook {
-    std::vector<tasklistres_s> main;
-    std::vector<rtasklistres_s> daily;
-    std::vector<tasklistres_s> event;
-    std::map<uint16_t, uint16_t> next;  // a handed-in task -> its successor
-};
-
 struct Scenario {
     std::vector<serverres_s> servers;
     player_subset player{};
@@ -77,10 +103,12 @@ struct Scenario {
     uint16_t createRoleResult = 0;
     std::vector<Event> events;
     std::set<uint16_t> ignored;  // request ids left unanswered
-    std::set<uint16_t> failing;  // requests whose answer carries result 1
-    TaskBook tasks;
     // The appearance id of the pet pushed (0xF270) right after the player record; 0 pushes none.
     uint32_t pet = 0;
+    World world;
+    // The data folder whose tables the server reads (sale prices, equipment base values, talent top
+    // levels); empty: none, and those values read as 0.
+    std::string data;
     std::vector<WorldUnit> units;
     std::vector<Wander> wanders;
     // Where a move the server decides puts the player on a map; (0, 0) when not given.
@@ -101,6 +129,15 @@ struct Scenario {
 //   ignore <cmd>                                 leaves a request unanswered
 //   stamps <t2> <t3>                             fixed server stamps for the clock sync
 //   pet <appearance id>                          the pet record pushed after the player record
+//   equip <id> <key> <quality> <enhance> <refine> [<hole1> <hole2> <hole3> <hole4>]
+//                                                a piece worn (its ten values from the data tables)
+//   bag_cells <n>                                opened bag cells 0 .. n-1
+//   bag <goods id> <count> [<cell> [<kind>]]     a bag stack (next free cell; kind 1 goods, 0 equipment)
+//   talent_points <n>                            free talent points
+//   talent <id> <level>                          a talent's level
+//   meridian <realm> <acupoint> <cycle> <next cost> [<ten gains>]
+//                                                the meridian state
+//   fail <cmd>                                   the request gets its failure answer
 //   unit player <map> <role id> <x> <y> <level> <pk mode> <pet id> <name>
 //   unit monster <map> <instance id> <x> <y> <level> <hp %>
 //                                                a unit pushed (0xF502, 0xF514) to a client entering
@@ -111,7 +148,6 @@ struct Scenario {
 //   task daily <id> <state> <flag> <progress> <quality> <counter1> <counter2> <free>   (kind 3)
 //   task event <id> <state> <flag> <progress>    (kind 4)
 //   task_next <id> <next id>                     the task that joins (state 2) when id is handed in
-//   fail <cmd>                                   that request's answer carries result 1
 // <after> is a request command id (hex, as 0x0012) or "connect". False with a message naming the
 // line when something does not parse.
 bool parseScenario(std::string_view text, Scenario* out, std::string* error);

@@ -10,7 +10,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdarg>
@@ -65,7 +64,6 @@ void wake(int fd) {
 
 struct Server::Link {
     int fd = -1;
-    TaskBook tasks;
     BufPtr in{buf_calloc(kLinkBuffer)};
     uint8_t chunk[16384];
     ~Link() {
@@ -75,6 +73,7 @@ struct Server::Link {
 
 Server::Server(Scenario scenario)
     : scenario_(std::move(scenario)),
+      model_(std::make_unique<WorldModel>(scenario_)),
       fired_(scenario_.events.size(), false),
       wanderSteps_(scenario_.wanders.size(), 0),
       currentMap_(scenario_.player.map_id) {}
@@ -213,7 +212,6 @@ void Server::run() {
 
 void Server::acceptOne() {
     auto link = std::make_unique<Link>();
-    link->tasks = scenario_.tasks;
     link->fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
     if (link->fd < 0 || !link->in) return;
     setSendTimeout(link->fd);
@@ -222,6 +220,7 @@ void Server::acceptOne() {
         ++accepted_;
     }
     note("link opened");
+    model_->linkOpened();
     if (fireEvents(*link, Event::kOnConnect)) links_.push_back(std::move(link));
 }
 
@@ -255,6 +254,12 @@ bool Server::answer(Link& link, const Request& r) {
         buf_del(in, static_cast<uint32_t>(r.packet.size()));
         note("left 0x%04X seq %u unanswered", r.cmd, r.seq);
         return true;
+    }
+    if (model_->serves(r.cmd)) {
+        std::vector<Answer> answers = model_->answer(r.cmd, r.packet.data(), r.packet.size(), &scenario_.player);
+        buf_del(in, static_cast<uint32_t>(r.packet.size()));
+        if (answers.empty()) note("no answer to 0x%04X seq %u", r.cmd, r.seq);
+        return sendAnswers(link, answers, r.seq, r.uid);
     }
     switch (r.cmd) {
         case 0x0001: {
@@ -303,13 +308,8 @@ bool Server::answer(Link& link, const Request& r) {
                           r.uid, "pet " + std::to_string(pet.face_id)))
                     return false;
             }
-            return pushUnits(link, currentMap_);
+            return pushUnits(link, currentMap_) && sendAnswers(link, model_->enterWorld(scenario_.player), r.seq, r.uid);
         }
-        case 0x0601:
-            buf_del(in, static_cast<uint32_t>(r.packet.size()));
-            return sendTaskList(link, 1, r) && sendTaskList(link, 3, r) && sendTaskList(link, 4, r);
-        case 0x0602:
-        case 0x0608: return answerTaskOp(link, r);
         case 0x0500: {
             replace_map_wire_s req{};
             decode(r.packet.data(), r.packet.size(), kReplaceMapWireDesc, &req);
@@ -339,54 +339,6 @@ bool Server::answer(Link& link, const Request& r) {
             note("no answer to 0x%04X seq %u", r.cmd, r.seq);
             return true;
     }
-}
-
-bool Server::sendTaskList(Link& link, int kind, const Request& r) {
-    const TaskBook& book = link.tasks;
-    const std::string what = "tasks of kind " + std::to_string(kind);
-    if (kind == 3)
-        return send(link, 0xF611, book.daily.data(), static_cast<int>(book.daily.size()), sizeof(rtasklistres_s),
-                    kRTaskListResDesc, field_count(kRTaskListResDesc), r.seq, r.uid, what);
-    const std::vector<tasklistres_s>& list = kind == 4 ? book.event : book.main;
-    return send(link, kind == 4 ? 0xF621 : 0xF601, list.data(), static_cast<int>(list.size()), sizeof(tasklistres_s),
-                kTaskListResDesc, field_count(kTaskListResDesc), r.seq, r.uid, what);
-}
-
-// Accepting or handing in a task of the link's book.
-bool Server::answerTaskOp(Link& link, const Request& r) {
-    task_op_req_s req{};
-    depacket(link.in.get(), kTaskOpReqDesc, field_count(kTaskOpReqDesc), &req);
-    const bool accept = r.cmd == 0x0602;
-    finish_task_res_s res{req.task_id, static_cast<uint8_t>(scenario_.failing.count(r.cmd) ? 1 : 0)};
-    if (!send(link, accept ? 0xF602 : 0xF608, &res, 1, sizeof res, kFinishTaskResDesc,
-              field_count(kFinishTaskResDesc), r.seq, r.uid,
-              "task=" + std::to_string(res.task_id) + " result=" + std::to_string(res.result)))
-        return false;
-    if (res.result != 0) return true;
-    TaskBook& book = link.tasks;
-    auto change = [&](auto& list) {
-        auto it = std::find_if(list.begin(), list.end(), [&](const auto& t) { return t.task_id == req.task_id; });
-        if (it == list.end()) return false;
-        if (accept) {
-            it->state = 0;
-            it->progress = 0;
-            return true;
-        }
-        const auto done = *it;
-        list.erase(it);
-        if (auto next = book.next.find(req.task_id); next != book.next.end()) {
-            auto joined = done;
-            joined.task_id = next->second;
-            joined.state = 2;
-            joined.flag = 0;
-            joined.progress = 0;
-            list.push_back(joined);
-        }
-        return true;
-    };
-    const int kind = req.kind == 3 ? 3 : req.kind == 4 ? 4 : 1;
-    const bool changed = kind == 3 ? change(book.daily) : change(kind == 4 ? book.event : book.main);
-    return !changed || sendTaskList(link, kind, r);
 }
 
 MapPoint Server::entryOf(uint32_t map) const {
@@ -494,7 +446,14 @@ bool Server::send(Link& link, uint16_t cmd, const void* records, int count, uint
     return sendAll(link.fd, out->pos, out->size);
 }
 
-bool Server::sendBody(Link& link, uint16_t cmd, const std::vector<uint8_t>& body, uint32_t seq, uint32_t uid) {
+bool Server::sendAnswers(Link& link, const std::vector<Answer>& answers, uint32_t seq, uint32_t uid) {
+    for (const Answer& a : answers)
+        if (!sendBody(link, a.cmd, a.body, seq, uid, a.what)) return false;
+    return true;
+}
+
+bool Server::sendBody(Link& link, uint16_t cmd, const std::vector<uint8_t>& body, uint32_t seq, uint32_t uid,
+                      const std::string& what) {
     if (body.size() > kPacketBodyMax) return false;
     // The codec frames an empty packet; the body goes behind it and the length and check follow it.
     BufPtr out(buf_calloc(kLinkBuffer));
@@ -510,7 +469,10 @@ bool Server::sendBody(Link& link, uint16_t cmd, const std::vector<uint8_t>& body
     out->pos[3] = static_cast<uint8_t>(len);
     out->pos[6] = static_cast<uint8_t>(check);
     out->pos[7] = static_cast<uint8_t>(check >> 8);
-    note("push 0x%04X seq %u: %zu body bytes", cmd, seq, body.size());
+    if (what.empty())
+        note("push 0x%04X seq %u: %zu body bytes", cmd, seq, body.size());
+    else
+        note("send 0x%04X seq %u uid %u: %s", cmd, seq, uid, what.c_str());
     return sendAll(link.fd, out->pos, out->size);
 }
 

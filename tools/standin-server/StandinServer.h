@@ -7,20 +7,15 @@
 //   0x0010 -> 0xF010 with the scenario's servers
 //   0x0014 -> 0xF014 with the scenario's result and the requested name
 //   0x0011, 0x0012 -> 0xF200 with the scenario's player record, then 0xF270 with its pet (if any),
-//                     then the units of the player's map (0xF502 players, 0xF514 monsters)
+//                     then the units of the player's map (0xF502 players, 0xF514 monsters), then what
+//                     the world model pushes on entering the world (WorldModel.h)
 //   0x0007 also    -> one 0xF503 per wandering unit of the current map, to its next wandering point
 //   0x0500 -> 0xF500 {0}, 0xF508 {map, x, y, 1}, then the destination's units
 //   0x0509 -> 0xF509 {0} and the same
 //   0x0511 -> 0xF508 to 500002 at its entry point, then its units
 //   0x0507 -> 0xF507 {0}, 0xF508 {500000, 260, 140, 1}, its units, then the arena robot as 0xF514
 //             (0x40000000 with the opponent's low bits)
-//   0x0601 -> 0xF601, 0xF611 and 0xF621 with the task book's three lists (an empty list: no body)
-//   0x0602 -> 0xF602 {task, result}; with result 0 the task becomes state 0, progress 0 and its list
-//             goes out again (0xF601 / 0xF611 / 0xF621 by its kind)
-//   0x0608 -> 0xF608 {task, result}; with result 0 the task leaves its list, its successor joins
-//             it in state 2 and the list goes out again
-//   a request named by "fail" is answered with result 1 and changes nothing
-// Each link keeps its own copy of the scenario's task book.
+//   the bag, character and task requests -> the world model's answers (WorldModel.h)
 // It keeps the player's current map: the map of the record at entry, then of every move it makes.
 // Answers carry the request's sequence number and user id. It serves any number of clients, one
 // thread for all, until stopped.
@@ -39,6 +34,7 @@
 #include <vector>
 
 #include "Scenario.h"
+#include "WorldModel.h"
 
 namespace standin_game {
 
@@ -91,8 +87,6 @@ private:
     bool moveTo(Link& link, uint32_t map, uint32_t x, uint32_t y, const Request& r);
     bool pushUnits(Link& link, uint32_t map);
     bool pushRobot(Link& link, uint32_t opponentId);
-    bool answerTaskOp(Link& link, const Request& r);
-    bool sendTaskList(Link& link, int kind, const Request& r);
     bool wander(Link& link);
     // False when the link is to be closed.
     bool carryOut(Link& link, const Event& e);
@@ -100,11 +94,15 @@ private:
     // what: the answer in short, for the log.
     bool send(Link& link, uint16_t cmd, const void* records, int count, uint32_t stride, const field_desc_s* table,
               int n, uint32_t seq, uint32_t uid, const std::string& what);
-    bool sendBody(Link& link, uint16_t cmd, const std::vector<uint8_t>& body, uint32_t seq, uint32_t uid);
+    // With what, logged as an answer ("send ..."), else as a push.
+    bool sendBody(Link& link, uint16_t cmd, const std::vector<uint8_t>& body, uint32_t seq, uint32_t uid,
+                  const std::string& what = {});
+    bool sendAnswers(Link& link, const std::vector<Answer>& answers, uint32_t seq, uint32_t uid);
     uint64_t now();
     void note(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
     Scenario scenario_;
+    std::unique_ptr<WorldModel> model_;  // built from the scenario, changed only by the serving thread
     Log log_;
     std::vector<bool> fired_;
     std::vector<uint32_t> wanderSteps_;

@@ -1,4 +1,5 @@
-// The stand-in game server as a program: standin-server [--port N] [--scenario FILE]
+// The stand-in game server as a program: standin-server [--port N] [--scenario FILE] [--data DIR]
+// (DIR: the data folder whose tables it reads, e.g. the bundled Resources/).
 // Its first output line is the port it listens on; then one line for each request it receives and
 // each answer or push it sends. It serves until SIGINT or SIGTERM.
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     });
     long port = 0;
     const char* scenarioPath = nullptr;
+    const char* dataPath = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--port") && i + 1 < argc) {
             char* end = nullptr;
@@ -29,8 +31,10 @@ int main(int argc, char** argv) {
             }
         } else if (!std::strcmp(argv[i], "--scenario") && i + 1 < argc) {
             scenarioPath = argv[++i];
+        } else if (!std::strcmp(argv[i], "--data") && i + 1 < argc) {
+            dataPath = argv[++i];
         } else {
-            eng::log("usage: standin-server [--port N] [--scenario FILE]\n");
+            eng::log("usage: standin-server [--port N] [--scenario FILE] [--data DIR]\n");
             return 2;
         }
     }
@@ -40,6 +44,7 @@ int main(int argc, char** argv) {
         eng::logText(error + "\n");
         return 1;
     }
+    if (dataPath) scenario.data = dataPath;
     // Blocked before the serving thread starts, so only sigwait sees them.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);

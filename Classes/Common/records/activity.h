@@ -298,3 +298,52 @@ inline constexpr field_desc_s kAnswerQuestionReqDesc[] = {
     FDA(answer_question_req_s, values, 0),     FDA(answer_question_req_s, values, 1),
     FDA(answer_question_req_s, values, 2),     FDA(answer_question_req_s, values, 3),
 };
+
+// Requests of the award windows that carry the own role id alone: 0x0641 (money-tree shake), 0x0666
+// (consecutive-login gift), 0x0667 (liveness query), 0x0668 (liveness award).
+struct active_role_req_s {
+    uint32_t role_id;
+};
+inline constexpr field_desc_s kActiveRoleReqDesc[] = {
+    FD(active_role_req_s, role_id),
+};
+
+// 0x0663: claim the level gift of a level (the rewards window's level tab and the new-function popup).
+struct level_reward_req_s {
+    uint32_t role_id;
+    uint16_t level;
+};
+inline constexpr field_desc_s kLevelRewardReqDesc[] = {
+    FD(level_reward_req_s, role_id),
+    FD(level_reward_req_s, level),
+};
+
+// 0x0664: sign in today; the leading byte is always 0.
+struct signin_req_s {
+    uint8_t zero;
+    uint32_t role_id;
+};
+inline constexpr field_desc_s kSigninReqDesc[] = {
+    FD(signin_req_s, zero),
+    FD(signin_req_s, role_id),
+};
+
+// 0x0291: claim a server-opening award.
+struct activity_award_req_s {
+    uint32_t player_id;
+    uint32_t award_id;
+};
+inline constexpr field_desc_s kActivityAwardReqDesc[] = {
+    FD(activity_award_req_s, player_id),
+    FD(activity_award_req_s, award_id),
+};
+
+// 0x0671: claim the offline experience at a rate (60, 100, 150, 300, 500 or 800).
+struct get_offline_exp_req_s {
+    uint32_t player_id;
+    uint32_t rate;
+};
+inline constexpr field_desc_s kGetOfflineExpReqDesc[] = {
+    FD(get_offline_exp_req_s, player_id),
+    FD(get_offline_exp_req_s, rate),
+};

@@ -112,6 +112,23 @@ inline constexpr field_desc_s kUsePropResDesc[] = {
     FD(use_prop_res_s, mp_store),
 };
 
+// Request 0x0402: use items of one bag stack.
+struct use_prop_req_s {
+    uint32_t goods_id;
+    uint32_t player_id;
+    uint32_t cell;  // the stack's bag cell
+    uint16_t count;
+};
+RECORD_SIZE(use_prop_req_s, 16);
+RECORD_AT(use_prop_req_s, cell, 8);
+RECORD_AT(use_prop_req_s, count, 12);
+inline constexpr field_desc_s kUsePropReqDesc[] = {
+    FD(use_prop_req_s, goods_id),
+    FD(use_prop_req_s, player_id),
+    FD(use_prop_req_s, cell),
+    FD(use_prop_req_s, count),
+};
+
 // 0xF401: buy answer.
 struct buy_goods_res_s {
     uint8_t result;  // 0 success, 1 balance short, other failure

@@ -7,14 +7,17 @@
 
 #include "Common/GlobalDataMgr.h"
 #include "Common/ResourcePath.h"
+#include "Common/TextureManager.h"
 #include "Common/XMLParser.h"
 #include "Common/csv.h"
 #include "Common/utf8fit.h"
+#include "UIComponent/GxMenuEx.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/sprites/Animation.h"
 #include "engine/sprites/SpriteFrameCache.h"
+#include "engine/sprites/TextureCache.h"
 #include "engine/text/TextLabel.h"
 
 namespace {
@@ -124,6 +127,39 @@ void playOnBody(eng::Sprite* body, const std::vector<eng::SpriteFrame*>& frames,
 
 float distance(eng::Vec2 a, eng::Vec2 b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
+// A move that adds each step's share of its delta to wherever the node is, so that moves running
+// at once on the map picture (a camera pan and a shake) add up.
+class StackedMoveBy : public eng::IntervalAction {
+public:
+    static StackedMoveBy* create(float seconds, eng::Vec2 delta) {
+        return eng::autoreleased(new StackedMoveBy(seconds, delta, false));
+    }
+    // To a point: the delta is taken from where the node is when the move starts.
+    static StackedMoveBy* createTo(float seconds, eng::Vec2 end) {
+        return eng::autoreleased(new StackedMoveBy(seconds, end, true));
+    }
+    StackedMoveBy* clone() const override { return cloneBase(new StackedMoveBy(duration(), given_, toPoint_)); }
+    void startWithTarget(eng::Node* target) override {
+        eng::IntervalAction::startWithTarget(target);
+        delta_ = toPoint_ ? given_ - target->position() : given_;
+        done_ = 0;
+    }
+    void update(float t) override {
+        eng::Node* n = target();
+        if (!n) return;
+        n->setPosition(n->position() + delta_ * (t - done_));
+        done_ = t;
+    }
+
+private:
+    StackedMoveBy(float seconds, eng::Vec2 given, bool toPoint)
+        : eng::IntervalAction(seconds), given_(given), toPoint_(toPoint) {}
+    eng::Vec2 given_;
+    bool toPoint_;
+    eng::Vec2 delta_;
+    float done_ = 0;
+};
+
 }  // namespace
 
 CutScene::CutScene() {
@@ -186,11 +222,16 @@ std::string CutScene::findNpcAniFramesNameById(int id) const {
 }
 
 std::vector<eng::SpriteFrame*> CutScene::gatherFrames(std::string_view prefix, int max) {
+    return gatherFrames(prefix, "%02d.png", 1, max);
+}
+
+std::vector<eng::SpriteFrame*> CutScene::gatherFrames(std::string_view prefix, const char* numberFormat, int first,
+                                                      int last) {
     std::vector<eng::SpriteFrame*> frames;
     eng::SpriteFrameCache& cache = eng::SpriteFrameCache::shared();
-    for (int i = 1; i <= max; ++i) {
+    for (int i = first; i <= last; ++i) {
         char number[16];
-        std::snprintf(number, sizeof number, "%02d.png", i);
+        std::snprintf(number, sizeof number, numberFormat, i);
         eng::SpriteFrame* f = cache.spriteFrameByName(std::string(prefix) + number);
         if (!f) break;
         frames.push_back(f);
@@ -569,4 +610,128 @@ void CutScene::onColorLayerFinished(eng::Node* node) { onSkillFinished(node); }
 
 eng::IntervalAction* CutScene::makeStep(std::function<void(CutScene&)> body) {
     return SceneStep::create(this, std::move(body));
+}
+
+// --- what the scripted scenes share ---
+
+void CutScene::enableSceneTouch() {
+    setTouchPriority(kScenePriority);
+    setSwallowsTouches(true);
+    setTouchEnabled(true);
+}
+
+bool CutScene::buildMapFromInfo(int mapId, eng::Vec2 at, bool requireResource) {
+    GlobalDataMgr* store = GlobalDataMgr::sharedGlobalDataMgr();
+    csv_s* maps = store->getMapInfoTable();
+    std::string key = std::to_string(mapId);
+    const char* resource = csv_text_fid(maps, key.c_str(), "map_resource", "");
+    if (requireResource && !*resource) return false;
+    float width = 0, height = 0;
+    if (csv_data_fid(maps, key.c_str(), "map_x")) {
+        width = static_cast<float>(csv_int_fid(maps, key.c_str(), "map_x", 0));
+        height = static_cast<float>(csv_int_fid(maps, key.c_str(), "map_y", 0));
+    }
+    eng::Node* picture = eng::Node::create();
+    if (!picture) return false;
+    InitMapSprite(width, height, resource, picture);
+    picture->setPosition(at);
+    return true;
+}
+
+void CutScene::addSkipButton(eng::Ref* target, eng::ObjectSel selector) {
+    eng::Sprite* normal = eng::Sprite::create(kSkipPicture);
+    eng::Sprite* selected = eng::Sprite::create(kSkipPicture);
+    if (!normal || !selected) return;
+    eng::MenuItemSprite* item = eng::MenuItemSprite::create(normal, selected, nullptr, target, selector);
+    if (!item) return;
+    const eng::Size size = item->contentSize();
+    if (eng::TextLabel* label = eng::TextLabel::create(kSkipText, kFont, 18)) {
+        label->setAnchorPoint({0.5f, 0.5f});
+        label->setPosition(size.width / 2, size.height / 2);
+        item->addChild(label);
+    }
+    item->setAnchorPoint({0.5f, 0.5f});
+    item->setPosition(visibleSize_.width - kSkipRightInset, kSkipY);
+    GxMenuEx* menu = GxMenuEx::create(kScenePriority, item);
+    if (!menu) return;
+    menu->setPosition(0, 0);
+    addChild(menu, 1);
+    skipButton_ = item;
+}
+
+bool CutScene::advanceStretch(const std::function<void(int line)>& beforeAdvance) {
+    if (curLine_ <= lastLine_) {
+        if (!getChildByTag(kPortraitTag)) return false;
+        if (beforeAdvance) beforeAdvance(curLine_);
+        clearNpcIconSprite();
+        if (curLine_ <= lastLine_) return false;
+    }
+    curLine_ = lastLine_;
+    return true;
+}
+
+void CutScene::endScene(eng::IntervalAction* closeStep) {
+    if (ending_) return;
+    ending_ = true;
+    if (mapPicture_) mapPicture_->stopAllActions();
+    runEnding(closeStep);
+}
+
+bool CutScene::parseArgs(const std::string& text, float* out, size_t count) { return parseFields(text, out, count); }
+
+eng::IntervalAction* CutScene::delay(float seconds) { return eng::DelayTime::create(seconds); }
+
+eng::IntervalAction* CutScene::together(std::initializer_list<eng::IntervalAction*> members) {
+    return eng::Spawn::create(members);
+}
+
+eng::IntervalAction* CutScene::inOrder(std::initializer_list<eng::IntervalAction*> steps) {
+    return eng::Sequence::create(steps);
+}
+
+eng::IntervalAction* CutScene::mapTo(float x, float y, float seconds) { return StackedMoveBy::createTo(seconds, {x, y}); }
+
+eng::IntervalAction* CutScene::mapBy(float dx, float dy, float seconds) { return StackedMoveBy::create(seconds, {dx, dy}); }
+
+void CutScene::runChain(std::initializer_list<eng::IntervalAction*> steps) {
+    if (mapPicture_) mapPicture_->runAction(eng::Sequence::create(steps));
+}
+
+bool CutScene::placeUnit(eng::Node* unit, eng::Vec2 at, int z, bool visible) {
+    if (!unit || !mapPicture_) return false;
+    unit->setPosition(at);
+    unit->setVisible(visible);
+    mapPicture_->addChild(unit, z);
+    return true;
+}
+
+eng::Sprite* CutScene::playEffectOnce(std::string_view prefix, int max, eng::Vec2 anchor, eng::Node* parent,
+                                      eng::Vec2 at, int z, int tag) {
+    if (!parent) return nullptr;
+    std::vector<eng::SpriteFrame*> frames = gatherFrames(prefix, max);
+    if (frames.empty()) return nullptr;
+    eng::Sprite* effect = eng::Sprite::createWithSpriteFrame(frames.front());
+    effect->setAnchorPoint(anchor);
+    effect->setPosition(at);
+    parent->addChild(effect, z, tag);
+    effect->runAction(eng::Sequence::create({eng::Animate::create(animationOf(frames, 0.1f)),
+                                             eng::CallFuncN::create(this, &CutScene::onSkillFinished)}));
+    return effect;
+}
+
+void CutScene::loadSheets(std::initializer_list<const char*> sheets) {
+    eng::SpriteFrameCache& cache = eng::SpriteFrameCache::shared();
+    for (const char* sheet : sheets) {
+        cache.addSpriteFramesWithFile(sheet);  // the desktop has none: the steps then do nothing
+        sheets_.emplace_back(sheet);
+    }
+}
+
+void CutScene::unloadSheets(const std::function<bool(const std::string&)>& keep) {
+    eng::SpriteFrameCache& cache = eng::SpriteFrameCache::shared();
+    for (const std::string& sheet : sheets_)
+        if (!keep || !keep(sheet)) cache.removeSpriteFramesFromFile(sheet);
+    sheets_.clear();
+    eng::TextureCache::shared().removeUnusedTextures();
+    TextureManager::sharedTextureManager()->RemoveTexture();
 }

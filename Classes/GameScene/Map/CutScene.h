@@ -18,6 +18,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrame.h"
+#include "engine/ui/MenuItem.h"
 
 struct csv_s;
 class XMLParser;
@@ -56,6 +57,10 @@ public:
     std::string findNpcAniFramesNameById(int id) const;
     // The frames prefix + "01.png", "02.png", ... up to the first missing one or `max`.
     static std::vector<eng::SpriteFrame*> gatherFrames(std::string_view prefix, int max);
+    // The frames prefix + number formatted by `numberFormat` ("%02d.png", "%d.png") from `first` to
+    // `last`, up to the first missing one.
+    static std::vector<eng::SpriteFrame*> gatherFrames(std::string_view prefix, const char* numberFormat, int first,
+                                                       int last);
 
     // --- set-up ---
     void InitMapSprite(float width, float height, std::string_view resource, eng::Node* mapPicture);
@@ -126,11 +131,66 @@ public:
     static std::string playerModel(int sex, int job);
     static float anchorHeightFor(int sex, int job);
 
+    static constexpr int kScenePriority = -147;
+    static constexpr const char* kSkipPicture = "ui/public/ui_btn_blue2.png";
+    static constexpr const char* kSkipText = "跳过";
+    static constexpr float kSkipRightInset = 150;
+    static constexpr float kSkipY = 410;
+    bool isEnding() const { return ending_; }
+    eng::MenuItem* skipButton() const { return skipButton_.get(); }
+
 protected:
     CutScene();
     // The two bars and the black fade of the letterbox; the bars follow a wider visible area when asked.
     void buildLetterbox(bool stretchToVisibleWidth);
     void setVisibleSize(eng::Size s) { visibleSize_ = s; }
+
+    // --- what the scripted scenes share ---
+    // Every touch claimed at the scenes' priority and swallowed.
+    void enableSceneTouch();
+    // The map picture of a map-info row at (x, y): its size from "map_x"/"map_y" (0 × 0 without
+    // "map_x"), its tiles from "map_resource". False, with nothing built, when the resource is
+    // required and missing.
+    bool buildMapFromInfo(int mapId, eng::Vec2 at, bool requireResource);
+    // "跳过" on the blue button, centred at (visible width − 150, 410), z 1, in a menu at the scenes'
+    // priority; left out when its picture is missing.
+    template <class T>
+    void addSkipButton(void (T::*onSkip)(eng::Ref*)) {
+        static_assert(std::is_base_of_v<CutScene, T>);
+        addSkipButton(static_cast<T*>(this), eng::sel(onSkip));
+    }
+    void addSkipButton(eng::Ref* target, eng::ObjectSel selector);
+    // The tap rule of a dialogue stretch: advance while lines remain (`beforeAdvance` sees the line
+    // being left); true when the stretch is over, the current line set back to the last one, and the
+    // part that follows is due. Nothing moves while no portrait is shown.
+    bool advanceStretch(const std::function<void(int line)>& beforeAdvance = {});
+    // The end, once: the chains on the map picture stop and runEnding takes its course.
+    void endScene(eng::IntervalAction* closeStep = nullptr);
+
+    // --- chain pieces ---
+    static eng::IntervalAction* delay(float seconds);
+    static eng::IntervalAction* together(std::initializer_list<eng::IntervalAction*> members);
+    static eng::IntervalAction* inOrder(std::initializer_list<eng::IntervalAction*> steps);
+    // Moves the map picture (the camera) when run on it; moves running at once add up.
+    static eng::IntervalAction* mapTo(float x, float y, float seconds);
+    static eng::IntervalAction* mapBy(float dx, float dy, float seconds);
+    eng::IntervalAction* jumpStep(std::string arg) { return callStep(&CutScene::runQingKungAni, std::move(arg)); }
+    eng::IntervalAction* runStep(std::string arg) { return callStep(&CutScene::runNpcRunAni, std::move(arg)); }
+    eng::IntervalAction* attackStep(std::string arg) { return callStep(&CutScene::runNpcAckAni, std::move(arg)); }
+    eng::IntervalAction* waitStep(std::string arg) { return callStep(&CutScene::runNpcWaitAni, std::move(arg)); }
+    eng::IntervalAction* deathStep(std::string arg) { return callStep(&CutScene::runNpcDeadAni, std::move(arg)); }
+    eng::IntervalAction* teleportStep(std::string arg) { return callStep(&CutScene::runTeleportAni, std::move(arg)); }
+    eng::IntervalAction* showLineStep() { return callStep(&CutScene::runNpcChatAni); }
+    // Runs a chain on the map picture.
+    void runChain(std::initializer_list<eng::IntervalAction*> steps);
+    // Adds a unit built by initNpc to the map picture; false when it could not be built.
+    bool placeUnit(eng::Node* unit, eng::Vec2 at, int z, bool visible = true);
+    // A run of frames played once on a new sprite, which then removes itself; nothing without frames.
+    eng::Sprite* playEffectOnce(std::string_view prefix, int max, eng::Vec2 anchor, eng::Node* parent, eng::Vec2 at,
+                                int z, int tag = eng::Node::kInvalidTag);
+    // Loads the sheets; unloadSheets drops those loaded, except the ones `keep` accepts.
+    void loadSheets(std::initializer_list<const char*> sheets);
+    void unloadSheets(const std::function<bool(const std::string&)>& keep = {});
 
     eng::Size winSize_;
     eng::Size visibleSize_;
@@ -138,9 +198,14 @@ protected:
     csv_s* monsterTable_ = nullptr;
     XMLParser* strXml_ = nullptr;
 
+    // The body (tag 1) of a unit node.
+    eng::Sprite* bodyOf(const eng::Node* unit) const;
+    // Comma-separated decimal fields; a trailing letter such as the f of "0.5f" is ignored. False when a
+    // field is missing or malformed.
+    static bool parseArgs(const std::string& text, float* out, size_t count);
+
 private:
     void storeInSlot(int id, eng::Node* unit);
-    eng::Sprite* bodyOf(const eng::Node* unit) const;
     // Loops (no `then`) or plays once a unit's frames for an action letter and a direction code; false
     // when nothing runs.
     bool playNpcFrames(int unitId, char action, int direction, int max, float delay, bool stopUnit,
@@ -162,4 +227,7 @@ private:
     float anchorHeight_ = 0;
     float anchorRatio_ = 0;
     int shownLabels_ = 0;
+    bool ending_ = false;
+    eng::WeakHandle<eng::MenuItem> skipButton_;
+    std::vector<std::string> sheets_;
 };

@@ -4,7 +4,7 @@
 #include "engine/scene/Director.h"
 
 eng::RefPtr<HudSceneHooks> HudSceneHooks::attach(eng::Layer* host, int priority) {
-    eng::RefPtr<HudSceneHooks> hooks = eng::RefPtr<HudSceneHooks>::adopt(new HudSceneHooks(host));
+    eng::RefPtr<HudSceneHooks> hooks = eng::RefPtr<HudSceneHooks>::adopt(new HudSceneHooks);
     if (!host) return hooks;
     eng::Director& director = eng::Director::instance();
     if (CollectProgressLayer* bar = CollectProgressLayer::create(director.winSize(), priority - 1)) {
@@ -17,13 +17,3 @@ eng::RefPtr<HudSceneHooks> HudSceneHooks::attach(eng::Layer* host, int priority)
     }
     return hooks;
 }
-
-HudSceneHooks::~HudSceneHooks() { eng::NotificationCenter::shared().removeAllObservers(this); }
-
-void HudSceneHooks::playOpenningAni(const eng::NotificationPayload&) {}
-void HudSceneHooks::runTpAni(const eng::NotificationPayload&) {}
-void HudSceneHooks::onAniFinished(eng::Node*) {}
-void HudSceneHooks::finishHandOver() {}
-void HudSceneHooks::showStoryLayer(const eng::NotificationPayload&) {}
-void HudSceneHooks::taskAwardFromServer(const eng::NotificationPayload&) {}
-void HudSceneHooks::guideActiveFunction(int) {}

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "GameScene/ActivitySys/ActivitySys.h"
+#include "GameScene/ItemSys/BagBgLayer.h"
+#include "GameScene/RoleSys/FigureL.h"
+#include "GameScene/RoleSys/FigureSys.h"
 #include "GameScene/TaskSys/qzCTaskTipView.h"
 #include "engine/base/Log.h"
 #include "engine/base/Reset.h"
@@ -153,6 +157,13 @@ void SystemWindows::installAll() {
     // Each system installs its window here once its class is built, e.g.
     // TreasureMapLayer.install([](int priority, uint32_t goodsId) { return ...::create(priority, goodsId); });
     ::qzCTaskTipView::install();
+    // Each system installs its window here once its class is built.
+    BagBgLayer.install([](eng::Size size, int priority, eng::Node* owner) -> eng::Node* {
+        return ::BagBgLayer::create(size, priority, owner);
+    });
+    FigureL.install([](eng::Size size, int priority) -> eng::Node* { return ::FigureL::create(size, priority); });
+    FigureSys.install([](eng::Size size, int priority) -> eng::Node* { return ::FigureSys::create(size, priority); });
+    ActivitySys.install([](eng::Size size, int priority) -> eng::Node* { return ::ActivitySys::create(size, priority); });
 }
 
 void SystemWindows::setRecording(bool on) { system_windows_detail::setRecording(on); }

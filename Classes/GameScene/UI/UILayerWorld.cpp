@@ -3,7 +3,11 @@
 
 #include "GameScene/UI/UILayer.h"
 
+#include "GameScene/Map/OpenningAni.h"
+#include "GameScene/Map/PlotAni.h"
+#include "GameScene/Map/PoisonTrapAni.h"
 #include "GameScene/Map/RockerLayer.h"
+#include "GameScene/Map/qzSceneStoryLayer.h"
 #include "GameScene/UI/HudSceneHooks.h"
 #include "Login/ReplaceMapLayer.h"
 
@@ -29,12 +33,23 @@ void UILayer::addFightLayer() {}
 
 eng::Node* UILayer::makeJoystick() { return RockerLayer::create(m_winSize, m_priority - 1); }
 
-eng::Node* UILayer::makeOpening() { return nullptr; }
+eng::Node* UILayer::makeOpening() { return OpenningAni::create(); }
 
 eng::Node* UILayer::makeDeathDialog() { return nullptr; }
 
-eng::Node* UILayer::makeStoryLayer(int) { return nullptr; }
+eng::Node* UILayer::makeStoryLayer(int story) {
+    qzSceneStoryLayer* layer = qzSceneStoryLayer::create(m_hudSize, 0);
+    if (!layer) return nullptr;
+    layer->setSceneId(story);
+    layer->doScene();
+    return layer;
+}
 
-eng::Node* UILayer::makeGuideScene(int) { return nullptr; }
+eng::Node* UILayer::makeGuideScene(int taskId) {
+    if (taskId == 17005) return PlotAni::create();
+    if (taskId == 17012) return PoisonTrapAni::create();
+    return nullptr;
+}
 
+// The shield waits for the light-body scene, which is what takes it away again.
 eng::Node* UILayer::makeTouchShield() { return nullptr; }

@@ -47,6 +47,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(jni_test::startTestJvm());
         WorldTest::SetUp();
+        eng::Settings::shared().setInt("has_first_enter_game", 1);  // no opening scene over the world
     }
     // The world root as the loading screen puts it in place: the map layer and the HUD stand-in.
     ReplaceMapLayer* buildWorld() {

@@ -282,7 +282,7 @@ TEST_F(TrackerPanel, AcceptAndHandInRepliesPlayAndTellTheHud) {
 
 TEST_F(TrackerPanel, AFailedAcceptChangesNothing) {
     standin_game::Scenario scenario = defaultScenario();
-    scenario.failing.insert(0x0602);
+    scenario.world.failing.insert(0x0602);
     linkServer(scenario);
     makeTracker();
     auto changes = PostLog::observe("wm_task_current_state_change");

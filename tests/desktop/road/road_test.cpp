@@ -1,6 +1,7 @@
 // The road a person takes on the desktop: the client program plays desktop/scripts/login.script
 // against the two stand-in programs on 127.0.0.1, as `./dev run --seconds 0 --script ...` does, and
-// the stand-in game server's log shows the world's requests.
+// the stand-in game server's log shows the world's requests; on its fresh data folder the opening
+// plays first and is skipped.
 
 #include <gtest/gtest.h>
 
@@ -66,8 +67,8 @@ public:
         }
         return -1;
     }
-    std::string output() const {
-        std::ifstream in(out_);
+    std::string output(const char* suffix = "") const {
+        std::ifstream in(out_ + suffix);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
@@ -79,9 +80,17 @@ private:
     bool exited_ = false;
 };
 
-// Plays a script of desktop/scripts with the client against both stand-in programs; the stand-in
-// game server's log, or "" when something did not start or end (the failure is reported).
-std::string playScript(const char* script) {
+// What a played script leaves: the stand-in game server's log, what the client said and the
+// settings it stored in its data folder; all "" when something did not start or end (the failure
+// is reported).
+struct Played {
+    std::string server;
+    std::string client;
+    std::string settings;
+};
+
+// Plays a script of desktop/scripts with the client against both stand-in programs.
+Played playScript(const char* script) {
     testing_support::TempDir dir;
     const std::string src = GAME_SOURCE_DIR;
     Program game({STANDIN_SERVER_PATH, "--port", "0", "--scenario", src + "/tools/standin-server/default.scenario"},
@@ -101,20 +110,30 @@ std::string playScript(const char* script) {
     EXPECT_TRUE(client.started());
     const int status = client.waitExit(std::chrono::seconds(60));
     EXPECT_EQ(status, 0) << client.output();
-    return status == 0 ? game.output() : std::string();
+    if (status != 0) return {};
+    std::ifstream settings(dir.str() + "data/settings.dat");
+    std::stringstream stored;
+    stored << settings.rdbuf();
+    return {game.output(), client.output() + client.output(".err"), stored.str()};
 }
 
 TEST(DesktopRoad, TheLoginScriptEntersTheWorldAndWalks) {
-    const std::string log = playScript("login.script");
+    const Played played = playScript("login.script");
+    const std::string& log = played.server;
     const size_t enter = log.find("recv 0x0012 ");
     ASSERT_NE(enter, std::string::npos) << log;
     const size_t path = log.find("recv 0x0505 ", enter);
     ASSERT_NE(path, std::string::npos) << log;
     EXPECT_NE(log.find("recv 0x0506 ", path), std::string::npos) << log;
+
+    // The fresh data folder played the opening; its hand-over showed the player and stored that it was seen.
+    EXPECT_NE(played.client.find("in openningAni init()"), std::string::npos);
+    EXPECT_NE(played.client.find("run tp ani"), std::string::npos);
+    EXPECT_NE(played.settings.find("has_first_enter_game\t1\n"), std::string::npos) << played.settings;
 }
 
 TEST(DesktopRoad, TheWorldScriptShowsTheStandInsWorldAndSteersWithTheJoystick) {
-    const std::string log = playScript("world.script");
+    const std::string log = playScript("world.script").server;
     const size_t enter = log.find("recv 0x0012 ");
     ASSERT_NE(enter, std::string::npos) << log;
     EXPECT_NE(log.find("send 0xF514 seq 0 uid 0: monster 121017 at (1500, 700)", enter), std::string::npos) << log;

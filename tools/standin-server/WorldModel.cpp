@@ -1,0 +1,328 @@
+#include "WorldModel.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <numeric>
+
+#include "Common/buf.h"
+#include "Common/csv.h"
+#include "Common/helpers.h"
+#include "Common/packet.h"
+#include "Common/records/equip.h"
+#include "Common/records/player.h"
+#include "Common/records/task.h"
+#include "Describe.h"
+
+namespace standin_game {
+
+namespace {
+
+using BufPtr = std::unique_ptr<buf_s, BufFree>;
+
+std::string num(uint64_t v) { return std::to_string(v); }
+
+// The records back to back as one body.
+template <class T, size_t N>
+Answer answerOf(uint16_t cmd, const std::vector<T>& records, const field_desc_s (&table)[N], std::string what) {
+    Answer a;
+    a.cmd = cmd;
+    a.what = std::move(what);
+    BufPtr body(buf_calloc(kPacketBodyMax));
+    if (!body) return a;
+    for (const T& r : records)
+        if (enbody(&r, table, static_cast<int>(N), body.get(), body->size) < 0) return a;
+    a.body.assign(body->pos, body->pos + body->size);
+    return a;
+}
+
+template <class T, size_t N>
+Answer answerOf(uint16_t cmd, const T& record, const field_desc_s (&table)[N], std::string what) {
+    return answerOf(cmd, std::vector<T>{record}, table, std::move(what));
+}
+
+
+// The columns of the ten values of an equipment record, in its order (crit, crit resistance, hit,
+// dodge, break, block, attack, defence, fate, morel).
+constexpr const char* kEquipColumns[10] = {
+    "equip_shenfa", "equip_revolt", "equip_hit",     "equip_dodge", "equip_break",
+    "equip_parry",  "equip_attack", "equip_defence", "equip_fate",  "equip_morel",
+};
+
+constexpr uint16_t kTopCycle = 108;
+constexpr uint16_t kComplete = 109;
+
+}  // namespace
+
+WorldModel::WorldModel(const Scenario& scenario) : world_(scenario.world), tasks_(scenario.world.tasks) {
+    if (scenario.data.empty()) return;
+    load(&goods_, scenario.data + "/csv/propbase.csv");
+    load(&equipment_, scenario.data + "/csv/equipBase_new.csv");
+    load(&talents_[0], scenario.data + "/csv/talent_huashan.csv");
+    load(&talents_[1], scenario.data + "/csv/talent_riyue.csv");
+}
+
+WorldModel::~WorldModel() {
+    for (Table* t : {&goods_, &equipment_, &talents_[0], &talents_[1]}) {
+        if (t->csv) free_csv(t->csv);
+        std::free(t->text);
+    }
+}
+
+void WorldModel::load(Table* table, const std::string& file) {
+    int32_t length = 0;
+    table->text = filedata(file.c_str(), &length);
+    if (table->text) table->csv = parse_csv(table->text, static_cast<uint32_t>(length));
+}
+
+int WorldModel::cellInt(const Table& table, uint32_t id, const char* column) const {
+    return csv_int_fid(table.csv, std::to_string(id).c_str(), column, 0);
+}
+
+int WorldModel::talentTop(const player_subset& player, uint32_t id) const {
+    const Table& table = talents_[player.job == 2 ? 1 : 0];
+    return cellInt(table, id, "tianf_maxlv");
+}
+
+bool WorldModel::serves(uint16_t cmd) const {
+    switch (cmd) {
+        case 0x0203:
+        case 0x0402:
+        case 0x0403:
+        case 0x0263:
+        case 0x0264:
+        case 0x0250:
+        case 0x0601:
+        case 0x0602:
+        case 0x0608: return true;
+        default: return false;
+    }
+}
+
+std::vector<Answer> WorldModel::enterWorld(const player_subset& player) const {
+    std::vector<Answer> out;
+    if (!world_.equipment.empty()) {
+        std::vector<player_equip_res_s> pieces;
+        for (const World::Piece& p : world_.equipment) {
+            player_equip_res_s r{};
+            r.quality = p.quality;
+            r.key = p.key;
+            r.inten_level = p.enhance;
+            r.refine_level = p.refine;
+            for (int i = 0; i < 10; ++i) r.attributes[i] = static_cast<uint32_t>(cellInt(equipment_, p.equip_id, kEquipColumns[i]));
+            for (int i = 0; i < 4; ++i) r.attributes[10 + i] = p.holes[i];
+            r.equip_id = p.equip_id;
+            r.e_unique_id = p.equip_id * 100 + p.key;
+            pieces.push_back(r);
+        }
+        out.push_back(answerOf(0xF201, pieces, kPlayerEquipResDesc, num(pieces.size()) + " pieces"));
+    }
+    if (world_.bagCells > 0) {
+        std::vector<bag_sys_s> cells(world_.bagCells);
+        for (uint32_t i = 0; i < world_.bagCells; ++i) cells[i].values[0] = static_cast<uint16_t>(i);
+        out.push_back(answerOf(0xF204, cells, kBagSysDesc, num(cells.size()) + " cells"));
+    }
+    if (!world_.bag.empty()) out.push_back(bagList());
+    if (world_.hasTalentPoints)
+        out.push_back(answerOf(0xF261, talent_point_res_s{world_.talentPoints}, kTalentPointResDesc,
+                               "points=" + num(world_.talentPoints)));
+    if (!world_.talents.empty())
+        out.push_back(answerOf(0xF262, world_.talents, kTalentBaseResDesc, num(world_.talents.size()) + " talents"));
+    (void)player;
+    return out;
+}
+
+Answer WorldModel::bagList() const {
+    return answerOf(0xF205, world_.bag, kBagGoodsDesc, num(world_.bag.size()) + " stacks");
+}
+
+Answer WorldModel::goodsChange(const bag_goods_s& stack) const {
+    operate_goods_res_s r{};
+    r.operation = 1;
+    r.count = stack.count;
+    r.cell = stack.cell;
+    r.type = stack.type;
+    r.goods_id = stack.goods_id;
+    return answerOf(0xF207, r, kOperateGoodsResDesc,
+                    "goods=" + num(r.goods_id) + " cell=" + num(r.cell) + " count=" + num(r.count));
+}
+
+void WorldModel::take(size_t index, uint16_t n) {
+    bag_goods_s& stack = world_.bag[index];
+    stack.count = static_cast<uint16_t>(stack.count - n);
+    if (stack.count == 0) world_.bag.erase(world_.bag.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+std::vector<Answer> WorldModel::answer(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player) {
+    switch (cmd) {
+        case 0x0203: {
+            bag_sort_wire_s req;
+            if (!decode(packet, length, kBagSortWireDesc, &req)) return {};
+            if (!failing(cmd)) {
+                std::stable_sort(world_.bag.begin(), world_.bag.end(),
+                                 [](const bag_goods_s& a, const bag_goods_s& b) { return a.goods_id < b.goods_id; });
+                for (size_t i = 0; i < world_.bag.size(); ++i) world_.bag[i].cell = static_cast<uint16_t>(i);
+            }
+            return {bagList()};
+        }
+        case 0x0402: {
+            use_prop_wire_s req;
+            if (!decode(packet, length, kUsePropWireDesc, &req) || failing(cmd)) return {};
+            return use(req, *player);
+        }
+        case 0x0403: {
+            sale_prop_wire_s req;
+            if (!decode(packet, length, kSalePropWireDesc, &req)) return {};
+            return sell(req, player);
+        }
+        case 0x0263: {
+            talent_learn_wire_s req;
+            if (!decode(packet, length, kTalentLearnWireDesc, &req)) return {};
+            return learn(req, *player);
+        }
+        case 0x0264: {
+            talent_reset_wire_s req;
+            if (!decode(packet, length, kTalentResetWireDesc, &req)) return {};
+            return reset();
+        }
+        case 0x0250: {
+            acupoint_wire_s req;
+            if (!decode(packet, length, kAcupointWireDesc, &req)) return {};
+            return meridian(req, player);
+        }
+        case 0x0601: return {taskList(1), taskList(3), taskList(4)};
+        case 0x0602:
+        case 0x0608: {
+            task_op_req_s req;
+            if (!decode(packet, length, kTaskOpReqDesc, &req)) return {};
+            return taskOp(cmd, req);
+        }
+        default: return {};
+    }
+}
+
+Answer WorldModel::taskList(int kind) const {
+    const TaskBook& book = world_.tasks;
+    const std::string what = "tasks of kind " + num(kind);
+    if (kind == 3) return answerOf(0xF611, book.daily, kRTaskListResDesc, what);
+    return answerOf(kind == 4 ? 0xF621 : 0xF601, kind == 4 ? book.event : book.main, kTaskListResDesc, what);
+}
+
+// Accepting (0x0602) or handing in (0x0608) a task of the book.
+std::vector<Answer> WorldModel::taskOp(uint16_t cmd, const task_op_req_s& req) {
+    const bool accept = cmd == 0x0602;
+    const finish_task_res_s res{req.task_id, static_cast<uint8_t>(failing(cmd) ? 1 : 0)};
+    std::vector<Answer> out{answerOf(accept ? 0xF602 : 0xF608, res, kFinishTaskResDesc,
+                                     "task=" + num(res.task_id) + " result=" + num(res.result))};
+    if (res.result != 0) return out;
+    TaskBook& book = world_.tasks;
+    auto change = [&](auto& list) {
+        auto it = std::find_if(list.begin(), list.end(), [&](const auto& t) { return t.task_id == req.task_id; });
+        if (it == list.end()) return false;
+        if (accept) {
+            it->state = 0;
+            it->progress = 0;
+            return true;
+        }
+        auto joined = *it;
+        list.erase(it);
+        if (auto next = book.next.find(req.task_id); next != book.next.end()) {
+            joined.task_id = next->second;
+            joined.state = 2;
+            joined.flag = 0;
+            joined.progress = 0;
+            list.push_back(joined);
+        }
+        return true;
+    };
+    const int kind = req.kind == 3 || req.kind == 4 ? req.kind : 1;
+    const bool changed = kind == 3 ? change(book.daily) : change(kind == 4 ? book.event : book.main);
+    if (changed) out.push_back(taskList(kind));
+    return out;
+}
+
+std::vector<Answer> WorldModel::use(const use_prop_wire_s& req, const player_subset& player) {
+    for (size_t i = 0; i < world_.bag.size(); ++i) {
+        const bag_goods_s stack = world_.bag[i];
+        if (stack.goods_id != req.goods_id || stack.cell != req.cell || stack.count < req.count) continue;
+        take(i, req.count);
+        bag_goods_s after = stack;
+        after.count = static_cast<uint16_t>(stack.count - req.count);
+        use_prop_res_s stores{player.hp_store, player.mp_store};
+        return {answerOf(0xF402, stores, kUsePropResDesc, "hp_store=" + num(stores.hp_store)), goodsChange(after)};
+    }
+    return {};
+}
+
+std::vector<Answer> WorldModel::sell(const sale_prop_wire_s& req, player_subset* player) {
+    for (size_t i = 0; !failing(0x0403) && i < world_.bag.size(); ++i) {
+        const bag_goods_s stack = world_.bag[i];
+        if (stack.goods_id != req.goods_id || stack.count < req.count) continue;
+        take(i, static_cast<uint16_t>(req.count));
+        bag_goods_s after = stack;
+        after.count = static_cast<uint16_t>(stack.count - req.count);
+        const uint64_t earned = static_cast<uint64_t>(req.count) * static_cast<uint64_t>(cellInt(goods_, req.goods_id, "prop_jiage"));
+        player->bag_silver = static_cast<uint32_t>(std::min<uint64_t>(player->bag_silver + earned, UINT32_MAX));
+        update_money_res_s money{};
+        money.silver = player->bag_silver;
+        money.yuanbao = player->bag_yuanbao;
+        money.type = 2;
+        return {answerOf(0xF403, sale_prop_res_s{0}, kSalePropResDesc, "result=0"), goodsChange(after),
+                answerOf(0xF208, money, kUpdateMoneyResDesc, "silver=" + num(money.silver))};
+    }
+    return {answerOf(0xF403, sale_prop_res_s{1}, kSalePropResDesc, "result=1")};
+}
+
+std::vector<Answer> WorldModel::learn(const talent_learn_wire_s& req, const player_subset& player) {
+    talent_base_res* talent = nullptr;
+    for (talent_base_res& t : world_.talents)
+        if (t.talent_id == req.talent_id) talent = &t;
+    talent_learn_res_s res{};
+    res.unknown0 = req.talent_id;
+    res.unknown2 = talent ? talent->level : 0;
+    res.free_points = world_.talentPoints;
+    if (!failing(0x0263) && talent && world_.talentPoints > 0 && talent->level < talentTop(player, req.talent_id)) {
+        ++talent->level;
+        --world_.talentPoints;
+        res.unknown2 = talent->level;
+        res.free_points = world_.talentPoints;
+    }
+    return {answerOf(0xF263, res, kTalentLearnResDesc,
+                     "id=" + num(res.unknown0) + " level=" + num(res.unknown2) + " points=" + num(res.free_points))};
+}
+
+std::vector<Answer> WorldModel::reset() {
+    talent_reset_res_s res{};
+    if (failing(0x0264)) {
+        res.result = 1;
+    } else {
+        for (talent_base_res& t : world_.talents) {
+            world_.talentPoints += t.level;
+            t.level = 0;
+        }
+    }
+    res.unknown4 = world_.talentPoints;
+    return {answerOf(0xF264, res, kTalentResetResDesc, "result=" + num(res.result) + " points=" + num(res.unknown4))};
+}
+
+std::vector<Answer> WorldModel::meridian(const acupoint_wire_s& req, player_subset* player) {
+    acupoint_res_s& m = world_.meridian;
+    const uint32_t cost = m.attributes[10];
+    auto state = [&] {
+        return answerOf(0xF250, m, kAcupointResDesc,
+                        "realm=" + num(m.realm) + " acupoint=" + num(m.acupoint) + " cycle=" + num(m.level));
+    };
+    if (req.operation == 0) return {state()};
+    if (failing(0x0250) || m.level >= kComplete || player->cultivation < cost) return {state()};
+    player->cultivation -= cost;
+    if (m.acupoint >= 8) {
+        m.acupoint = 1;
+        m.level = m.level >= kTopCycle ? kComplete : static_cast<uint16_t>(m.level + 1);
+    } else {
+        ++m.acupoint;
+    }
+    reward_cultivation_res_s left{player->cultivation};
+    return {state(), answerOf(0xF242, left, kRewardCultivationResDesc, "cultivation=" + num(left.cultivation))};
+}
+
+}  // namespace standin_game

@@ -1,0 +1,127 @@
+#pragma once
+// The stand-in's world model of what the player owns and how far it has grown: the equipment worn,
+// the bag, the talents and the meridians. It starts from the scenario, reads the values it needs
+// (sale prices, equipment base values, talent top levels) from the data folder's tables, pushes it all
+// on entering the world and answers the bag and character requests:
+//
+//   0x0203 sort     -> 0xF205, the bag repacked into cells 0, 1, 2, ... in ascending goods id
+//   0x0402 use      -> on a stack holding at least n: 0xF402 {stores}, 0xF207 {new count}; else nothing
+//   0x0403 sell     -> on the first stack of the goods holding at least n: 0xF403 {0}, 0xF207, 0xF208
+//                      {silver + n x price}; else 0xF403 {1}
+//   0x0263 learn    -> 0xF263 {id, level + 1, points - 1} while points are left and the talent is below
+//                      its top, else the unchanged values
+//   0x0264 reset    -> 0xF264 {0, every point back}, every level 0
+//   0x0250 meridian -> {0}: 0xF250 of the model; {1} with enough cultivation: the next state as 0xF250,
+//                      then 0xF242 with the cultivation left; too little: the unchanged 0xF250
+//   0x0601 task list -> 0xF601, 0xF611 and 0xF621 with the task book's three lists (an empty list: an
+//                      empty body)
+//   0x0602 accept    -> 0xF602 {task, 0}; the task becomes state 0, progress 0 and its list goes out
+//                      again (0xF601 / 0xF611 / 0xF621 by its kind)
+//   0x0608 hand in   -> 0xF608 {task, 0}; the task leaves its list, its successor joins it in state 2
+//                      and the list goes out again
+// A request named by a "fail" line gets its failure answer (nothing for 0x0402; result 1 for the task
+// requests, which then change nothing). Each link that opens starts from the scenario's task book.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Common/field_desc.h"
+#include "Scenario.h"
+
+struct csv_s;
+
+namespace standin_game {
+
+// The requests as the client frames them, written from the wire form.
+struct bag_sort_wire_s {
+    uint32_t player_id;
+};
+inline constexpr field_desc_s kBagSortWireDesc[] = {FD(bag_sort_wire_s, player_id)};
+struct use_prop_wire_s {
+    uint32_t goods_id;
+    uint32_t player_id;
+    uint32_t cell;
+    uint16_t count;
+};
+inline constexpr field_desc_s kUsePropWireDesc[] = {FD(use_prop_wire_s, goods_id), FD(use_prop_wire_s, player_id),
+                                                    FD(use_prop_wire_s, cell), FD(use_prop_wire_s, count)};
+struct sale_prop_wire_s {
+    uint32_t count;
+    uint32_t goods_id;
+    uint32_t player_id;
+};
+inline constexpr field_desc_s kSalePropWireDesc[] = {FD(sale_prop_wire_s, count), FD(sale_prop_wire_s, goods_id),
+                                                     FD(sale_prop_wire_s, player_id)};
+struct talent_learn_wire_s {
+    uint32_t role_id;
+    uint16_t talent_id;
+};
+inline constexpr field_desc_s kTalentLearnWireDesc[] = {FD(talent_learn_wire_s, role_id),
+                                                        FD(talent_learn_wire_s, talent_id)};
+struct talent_reset_wire_s {
+    uint32_t role_id;
+};
+inline constexpr field_desc_s kTalentResetWireDesc[] = {FD(talent_reset_wire_s, role_id)};
+struct acupoint_wire_s {
+    uint16_t operation;
+    uint32_t role_id;
+};
+inline constexpr field_desc_s kAcupointWireDesc[] = {FD(acupoint_wire_s, operation), FD(acupoint_wire_s, role_id)};
+
+// One packet to send: its command, its encoded body and what the log says of it.
+struct Answer {
+    uint16_t cmd = 0;
+    std::vector<uint8_t> body;
+    std::string what;
+};
+
+class WorldModel {
+public:
+    explicit WorldModel(const Scenario& scenario);
+    ~WorldModel();
+    WorldModel(const WorldModel&) = delete;
+    WorldModel& operator=(const WorldModel&) = delete;
+
+    bool serves(uint16_t cmd) const;
+    // The answers to a request (the packet with its header), in order; the player record is the
+    // server's, whose silver and cultivation the answers change.
+    std::vector<Answer> answer(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player);
+    // The pushes after the player record on entering the world: equipment, cells, bag, talent points
+    // and talents, each only when the scenario has it.
+    std::vector<Answer> enterWorld(const player_subset& player) const;
+
+    const World& world() const { return world_; }
+    // A new link: the task book as the scenario has it.
+    void linkOpened() { world_.tasks = tasks_; }
+
+private:
+    struct Table {
+        char* text = nullptr;
+        csv_s* csv = nullptr;
+    };
+    void load(Table* table, const std::string& file);
+    int cellInt(const Table& table, uint32_t id, const char* column) const;
+    int talentTop(const player_subset& player, uint32_t id) const;
+    bool failing(uint16_t cmd) const { return world_.failing.count(cmd) > 0; }
+    Answer bagList() const;
+    Answer goodsChange(const bag_goods_s& stack) const;
+    std::vector<Answer> use(const use_prop_wire_s& req, const player_subset& player);
+    std::vector<Answer> sell(const sale_prop_wire_s& req, player_subset* player);
+    std::vector<Answer> learn(const talent_learn_wire_s& req, const player_subset& player);
+    std::vector<Answer> reset();
+    std::vector<Answer> meridian(const acupoint_wire_s& req, player_subset* player);
+    // Takes n from a stack; an emptied stack leaves the bag.
+    void take(size_t index, uint16_t n);
+    Answer taskList(int kind) const;
+    std::vector<Answer> taskOp(uint16_t cmd, const task_op_req_s& req);
+
+    World world_;
+    TaskBook tasks_;
+    Table goods_;
+    Table equipment_;
+    Table talents_[2];
+};
+
+}  // namespace standin_game
