@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
@@ -52,11 +53,25 @@ protected:
 
     // Replaces a table of the installed data with the text and loads the store again (before any map
     // layer is built).
+    // The text's second and third lines (the tables' type and caption lines) are widened to the
+    // column count, as the parser keeps only full lines.
     void writeTable(const char* table, const std::string& text) {
         std::string path = writable.str() + "/Resources/" + table;
         std::FILE* f = std::fopen(path.c_str(), "w");
         ASSERT_NE(f, nullptr);
-        std::fputs(text.c_str(), f);
+        std::string out;
+        size_t columns = 1, line = 0, from = 0;
+        for (size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1, ++line) {
+            std::string l = text.substr(from, at - from);
+            if (line == 0) columns = 1 + static_cast<size_t>(std::count(l.begin(), l.end(), ','));
+            if (line == 1 || line == 2) {
+                const std::string cell = l;
+                for (size_t c = 1; c < columns; ++c) l += "," + cell;
+            }
+            out += l + "\n";
+        }
+        out += text.substr(from);
+        std::fputs(out.c_str(), f);
         std::fclose(f);
         testing_support::LogCapture quiet;
         GlobalDataMgr::purgeGlobalDataMgr();
@@ -75,7 +90,7 @@ protected:
         int prev = 0;
         std::string reward = "93011#5";
         int guide = 0;
-        std::string equip;
+        std::string equip = "";
         int required = 1;
         std::string name = "试炼";
     };

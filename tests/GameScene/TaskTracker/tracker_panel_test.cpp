@@ -231,7 +231,9 @@ TEST_F(TrackerPanel, TheHandInGuideReadsRewardAndEquipment) {
             EXPECT_EQ(info.kind, 5u);
         }
         ASSERT_EQ(equip->count(), c.equipment ? 1u : 0u);
-        if (c.equipment) EXPECT_EQ(equip->payloads[0].intValue(), c.equipment);
+        if (c.equipment) {
+            EXPECT_EQ(equip->payloads[0].intValue(), c.equipment);
+        }
         tracker_->removeFromParent();
         tracker_.reset();
     }
