@@ -209,10 +209,12 @@ void settleWorld(World* w) {
                      [](const talent_base_res& a, const talent_base_res& b) { return a.talent_id < b.talent_id; });
 }
 
-bool setPlayerField(player_subset* player, const std::string& name, const std::string& value) {
-    for (const PlayerField& f : kPlayerFields) {
+// Sets a named field of a record from a field list; false for an unknown name or a bad value.
+template <class Record, size_t N>
+bool setField(Record* record, const PlayerField (&fields)[N], const std::string& name, const std::string& value) {
+    for (const PlayerField& f : fields) {
         if (name != f.name) continue;
-        auto* at = reinterpret_cast<uint8_t*>(player) + f.fd.offset;
+        auto* at = reinterpret_cast<uint8_t*>(record) + f.fd.offset;
         if (f.fd.type == 8) {
             copyText(reinterpret_cast<char*>(at), f.fd.size, value);
             return true;
@@ -224,6 +226,21 @@ bool setPlayerField(player_subset* player, const std::string& name, const std::s
     }
     return false;
 }
+
+bool setPlayerField(player_subset* player, const std::string& name, const std::string& value) {
+    return setField(player, kPlayerFields, name, value);
+}
+
+const PlayerField kArenaFields[] = {{"challenges_left", FD(heromeet_player_base_res_s, challenges_left)}};
+const PlayerField kMoneyTreeFields[] = {
+    {"free_left", FD(money_tree_info_res_s, free_left)},
+    {"yuanbao_left", FD(money_tree_info_res_s, yuanbao_left)},
+};
+const PlayerField kQuizFields[] = {
+    {"question_id", FD(answer_question_res_s, question_id)}, {"question_no", FD(answer_question_res_s, question_no)},
+    {"right_answers", FD(answer_question_res_s, right_answers)}, {"state", FD(answer_question_res_s, state)},
+    {"unknown20", FD(answer_question_res_s, unknown20)},
+};
 
 // Words parsed in order into numbers of their own widths; false at the first that does not fit.
 template <class... T>
@@ -287,6 +304,25 @@ bool parseLine(const std::string& line, Scenario* s) {
         if (!(in >> v) || !parseAs(v, &cmd)) return false;
         s->ignored.insert(cmd);
         return true;
+    }
+    if (key == "arena" || key == "money_tree" || key == "quiz") {
+        std::string name;
+        if (!(in >> name)) return false;
+        if (key == "arena") return setField(&s->arena, kArenaFields, name, rest(in));
+        if (key == "money_tree") return setField(&s->moneyTree, kMoneyTreeFields, name, rest(in));
+        return setField(&s->quiz, kQuizFields, name, rest(in));
+    }
+    if (key == "mail") {
+        std::string id;
+        mail_t mail{};
+        if (!(in >> id) || !parseAs(id, &mail.mail_id)) return false;
+        copyText(mail.title, sizeof mail.title, rest(in));
+        s->mails.push_back(mail);
+        return true;
+    }
+    if (key == "unread_mail") {
+        std::string v;
+        return (in >> v) && parseAs(v, &s->unreadMail);
     }
     if (key == "pet") {
         std::string v;

@@ -12,11 +12,14 @@
 #include <vector>
 
 #include "Common/field_desc.h"
+#include "Common/records/activity.h"
 #include "Common/records/bag.h"
+#include "Common/records/fight.h"
 #include "Common/records/login.h"
 #include "Common/records/map.h"
 #include "Common/records/pet.h"
 #include "Common/records/player.h"
+#include "Common/records/social.h"
 #include "Common/records/task.h"
 
 namespace standin_game {
@@ -113,6 +116,13 @@ struct Scenario {
     std::vector<Wander> wanders;
     // Where a move the server decides puts the player on a map; (0, 0) when not given.
     std::map<uint32_t, MapPoint> entries;
+    // What the player's first record asks for: the arena state (0xF651), the money tree (0xF640),
+    // the quiz (0xF620), the mailbox (0xF421) and its unread count (0xF424).
+    heromeet_player_base_res_s arena{};
+    money_tree_info_res_s moneyTree{};
+    answer_question_res_s quiz{};
+    std::vector<mail_t> mails;
+    uint32_t unreadMail = 0;
     // Server clock for the clock-sync answer, microseconds; the wall clock when unset.
     std::function<uint64_t()> clock;
 };
@@ -144,6 +154,11 @@ struct Scenario {
 //                                                the map, at the world entry or by a move
 //   wander <id> <radius>                         the unit steps (0xF503) near its home on each heartbeat
 //   entry <map> <x> <y>                          where a move the server decides puts the player
+//   arena <field> <value>                        a field of the arena state (challenges_left)
+//   money_tree <field> <value>                   a field of the money-tree state (free_left, yuanbao_left)
+//   quiz <field> <value>                         a field of the quiz state (question_no, state, ...)
+//   mail <id> <title>                            one mail of the mailbox, in order
+//   unread_mail <count>                          the unread mail count
 //   task main <id> <state> <flag> <progress>     a task of the book (kind 1), in list order
 //   task daily <id> <state> <flag> <progress> <quality> <counter1> <counter2> <free>   (kind 3)
 //   task event <id> <state> <flag> <progress>    (kind 4)

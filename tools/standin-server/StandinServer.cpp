@@ -310,6 +310,31 @@ bool Server::answer(Link& link, const Request& r) {
             }
             return pushUnits(link, currentMap_) && sendAnswers(link, model_->enterWorld(scenario_.player), r.seq, r.uid);
         }
+        case 0x0651:
+            buf_del(in, static_cast<uint32_t>(r.packet.size()));
+            return send(link, 0xF651, &scenario_.arena, 1, sizeof scenario_.arena, kHeromeetPlayerBaseResDesc,
+                        field_count(kHeromeetPlayerBaseResDesc), r.seq, r.uid,
+                        "challenges_left=" + std::to_string(scenario_.arena.challenges_left));
+        case 0x0640:
+            buf_del(in, static_cast<uint32_t>(r.packet.size()));
+            return send(link, 0xF640, &scenario_.moneyTree, 1, sizeof scenario_.moneyTree, kMoneyTreeInfoResDesc,
+                        field_count(kMoneyTreeInfoResDesc), r.seq, r.uid,
+                        "free_left=" + std::to_string(scenario_.moneyTree.free_left));
+        case 0x0620:
+            buf_del(in, static_cast<uint32_t>(r.packet.size()));
+            return send(link, 0xF620, &scenario_.quiz, 1, sizeof scenario_.quiz, kAnswerQuestionResDesc,
+                        field_count(kAnswerQuestionResDesc), r.seq, r.uid,
+                        "state=" + std::to_string(scenario_.quiz.state));
+        case 0x0421: {
+            buf_del(in, static_cast<uint32_t>(r.packet.size()));
+            const auto& mails = scenario_.mails;
+            if (!send(link, 0xF421, mails.data(), static_cast<int>(mails.size()), sizeof(mail_t), kMailDesc,
+                      field_count(kMailDesc), r.seq, r.uid, std::to_string(mails.size()) + " mails"))
+                return false;
+            mail_unread_res_s unread{scenario_.unreadMail};
+            return send(link, 0xF424, &unread, 1, sizeof unread, kMailUnreadResDesc, field_count(kMailUnreadResDesc),
+                        r.seq, r.uid, "unread=" + std::to_string(unread.count));
+        }
         case 0x0500: {
             replace_map_wire_s req{};
             decode(r.packet.data(), r.packet.size(), kReplaceMapWireDesc, &req);

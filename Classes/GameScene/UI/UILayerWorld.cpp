@@ -7,6 +7,7 @@
 #include "GameScene/Map/PlotAni.h"
 #include "GameScene/Map/PoisonTrapAni.h"
 #include "GameScene/Map/RockerLayer.h"
+#include "GameScene/Map/TransparentLayer.h"
 #include "GameScene/Map/qzSceneStoryLayer.h"
 #include "GameScene/UI/HudSceneHooks.h"
 #include "Login/ReplaceMapLayer.h"
@@ -51,5 +52,5 @@ eng::Node* UILayer::makeGuideScene(int taskId) {
     return nullptr;
 }
 
-// The shield waits for the light-body scene, which is what takes it away again.
-eng::Node* UILayer::makeTouchShield() { return nullptr; }
+// The light-body scene that follows is what takes the shield away again.
+eng::Node* UILayer::makeTouchShield() { return TransparentLayer::create(); }

@@ -38,9 +38,17 @@ protected:
 
 TEST_F(GuideScenesTest, TheHudPlaysTheScenesOfTheirGuideSteps) {
     hud();
-    for (int id : {17000, 17007, 17010, 1203}) award(id);
+    for (int id : {17000, 17010, 1203}) award(id);
     EXPECT_EQ(childOf<CutScene>(hud()), nullptr);
     EXPECT_EQ(childOf<TransparentLayer>(hud()), nullptr);
+    // The light-body task puts up the touch shield that its scene takes away.
+    award(17007);
+    TransparentLayer* shield = childOf<TransparentLayer>(hud());
+    ASSERT_NE(shield, nullptr);
+    EXPECT_EQ(shield->zOrder(), 1000);
+    EXPECT_EQ(shield->tag(), 1000);
+    EXPECT_EQ(childOf<CutScene>(hud()), nullptr);
+    shield->removeFromParent();
     award(17005);
     PlotAni* plot = scene<PlotAni>();
     ASSERT_NE(plot, nullptr);

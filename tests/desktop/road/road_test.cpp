@@ -93,7 +93,8 @@ struct Played {
 Played playScript(const char* script) {
     testing_support::TempDir dir;
     const std::string src = GAME_SOURCE_DIR;
-    Program game({STANDIN_SERVER_PATH, "--port", "0", "--scenario", src + "/tools/standin-server/default.scenario"},
+    Program game({STANDIN_SERVER_PATH, "--port", "0", "--scenario", src + "/tools/standin-server/default.scenario",
+                  "--data", src + "/Resources"},
                  dir.str() + "standin-server.log");
     Program web({STANDIN_WEB_PATH, "--port", "0", "--root", src + "/Resources"}, dir.str() + "standin-web.log");
     EXPECT_TRUE(game.started());
@@ -140,6 +141,31 @@ TEST(DesktopRoad, TheWorldScriptShowsTheStandInsWorldAndSteersWithTheJoystick) {
     EXPECT_NE(log.find("send 0xF502 seq 0 uid 0: player", enter), std::string::npos) << log;
     // No tap on the map: the walk comes from the joystick.
     EXPECT_NE(log.find("recv 0x0505 ", enter), std::string::npos) << log;
+}
+
+TEST(DesktopRoad, TheBagScriptUsesAndSellsFromTheCharacterWindowAndQueriesTheMeridians) {
+    const std::string log = playScript("bag.script").server;
+    const size_t enter = log.find("recv 0x0012 ");
+    ASSERT_NE(enter, std::string::npos) << log;
+    const size_t use = log.find("recv 0x0402 ", enter);
+    ASSERT_NE(use, std::string::npos) << log;
+    EXPECT_NE(log.find("goods=93011 player_id=1342177571 cell=0 count=1", use), std::string::npos) << log;
+    const size_t sale = log.find("recv 0x0403 ", use);
+    ASSERT_NE(sale, std::string::npos) << log;
+    EXPECT_NE(log.find("count=12 goods=91101", sale), std::string::npos) << log;
+    EXPECT_NE(log.find("recv 0x0250 ", sale), std::string::npos) << log;
+    EXPECT_NE(log.find("operation=0", log.find("recv 0x0250 ", sale)), std::string::npos) << log;
+}
+
+TEST(DesktopRoad, TheHudScriptOpensASubMenuButtonAndAHintRow) {
+    const Played played = playScript("hud.script");
+    for (const char* line : {"send 0xF651 ", "send 0xF640 ", "send 0xF620 ", "send 0xF421 ", "send 0xF424 "})
+        EXPECT_NE(played.server.find(line), std::string::npos) << line << played.server;
+    const std::string& client = played.client;
+    const size_t daily = client.find("window not built yet: mustDoEveryDaySys");
+    ASSERT_NE(daily, std::string::npos) << client;
+    // The hint row in the middle of the list opens its window (which one follows the world's hints).
+    EXPECT_NE(client.find("window not built yet: ", daily + 1), std::string::npos) << client;
 }
 
 }  // namespace

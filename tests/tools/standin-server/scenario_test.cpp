@@ -212,3 +212,22 @@ TEST(StandinScenario, TheDefaultWorldHasTheFieldsMonstersAndAnotherPlayer) {
 }
 
 }  // namespace
+
+TEST(StandinScenario, TheFirstRecordsFollowUpsAreFilledByName) {
+    standin_game::Scenario s;
+    std::string error;
+    ASSERT_TRUE(standin_game::parseScenario("arena challenges_left 3\nmoney_tree free_left 5\nquiz state 1\n"
+                                            "quiz question_no 2\nmail 7 欢迎\nmail 8 再会\nunread_mail 1\n",
+                                            &s, &error))
+        << error;
+    EXPECT_EQ(s.arena.challenges_left, 3);
+    EXPECT_EQ(s.moneyTree.free_left, 5u);
+    EXPECT_EQ(s.quiz.state, 1u);
+    EXPECT_EQ(s.quiz.question_no, 2u);
+    ASSERT_EQ(s.mails.size(), 2u);
+    EXPECT_EQ(s.mails[1].mail_id, 8u);
+    EXPECT_STREQ(s.mails[0].title, "欢迎");
+    EXPECT_EQ(s.unreadMail, 1u);
+    for (const char* bad : {"arena nothing 1\n", "money_tree free_left x\n", "mail x y\n", "unread_mail\n"})
+        EXPECT_FALSE(standin_game::parseScenario(bad, &s, &error)) << bad;
+}
