@@ -223,10 +223,22 @@ void PixelRenderer::note(DrawCommand::Kind kind, const Node* node) {
 void PixelRenderer::add(const Point* polygon, std::size_t count, const raster::Paint& paint,
                         std::shared_ptr<const Image> keep) {
     if (surface().empty()) return;
+    const raster::PixelBox clip = scissor();
+    raster::PixelBox box;
+    if (shortcuts_ && raster::uprightRectangle(polygon, count, clip, box)) {
+        // Its rows are made when the draw is flushed, and not at all where later draws hide them.
+        if (!box.empty()) ops_.push_back({paint, std::move(keep), box, true});
+        return;
+    }
     std::size_t first = spans_.size();
-    (shortcuts_ ? raster::polygonSpans : raster::polygonSpansGeneral)(polygon, count, scissor(), spans_);
+    (shortcuts_ ? raster::polygonSpans : raster::polygonSpansGeneral)(polygon, count, clip, spans_);
     if (spans_.size() == first) return;
-    ops_.push_back({paint, std::move(keep), first, spans_.size() - first});
+    box = {spans_[first].x0, spans_[first].y, spans_[first].x1, spans_.back().y + 1};
+    for (std::size_t k = first + 1; k < spans_.size(); ++k) {
+        box.x0 = std::min(box.x0, spans_[k].x0);
+        box.x1 = std::max(box.x1, spans_[k].x1);
+    }
+    ops_.push_back({paint, std::move(keep), box, false, first, spans_.size() - first});
 }
 
 void PixelRenderer::addSolid(const std::vector<Point>& polygon, Color4F colour) {
@@ -452,16 +464,20 @@ void PixelRenderer::flush() {
         spans_.clear();
         return;
     }
-    // Back to front: each draw keeps only what no later opaque draw covers.
+    // Back to front: each draw keeps only what no later opaque draw covers (most draws under others
+    // are hidden whole; a rectangle's rows are made only where they show).
     coverage_.reset(img.height);
     visible_.clear();
     for (auto it = ops_.rbegin(); it != ops_.rend(); ++it) {
         it->visibleFirst = visible_.size();
-        bool covers = raster::paintCovers(it->paint);
-        for (std::size_t k = it->first; k < it->first + it->count; ++k)
-            coverage_.visibleParts(spans_[k], covers, visible_);
+        const bool covers = raster::paintCovers(it->paint);
+        if (it->rectangle)
+            coverage_.visibleParts(it->box, covers, visible_);
+        else if (!shortcuts_ || !coverage_.covered(it->box))
+            for (std::size_t k = it->first; k < it->first + it->count; ++k) coverage_.visibleParts(spans_[k], covers, visible_);
         it->visibleCount = visible_.size() - it->visibleFirst;
     }
+    const auto paint = shortcuts_ ? raster::paintSpans : raster::paintSpansGeneral;
     if (frameSurface && !cleared_) {
         // The frame starts black where nothing opaque is drawn.
         std::vector<raster::Span> gaps;
@@ -469,13 +485,11 @@ void PixelRenderer::flush() {
         raster::Paint black;
         black.colour = packRgba(0, 0, 0, 255);
         black.blend = {kBlendOne, kBlendZero};
-        for (const raster::Span& s : gaps) raster::paintSpan(img, s, black);
+        paint(img, gaps.data(), gaps.size(), black);
         cleared_ = true;
     }
     // In order (draw by draw keeps each draw's texels at hand).
-    const auto paint = shortcuts_ ? raster::paintSpan : raster::paintSpanGeneral;
-    for (const Op& op : ops_)
-        for (std::size_t k = op.visibleFirst; k < op.visibleFirst + op.visibleCount; ++k) paint(img, visible_[k], op.paint);
+    for (const Op& op : ops_) paint(img, visible_.data() + op.visibleFirst, op.visibleCount, op.paint);
     ops_.clear();
     spans_.clear();
 }

@@ -65,7 +65,7 @@ public:
     };
     const std::vector<Call>& lastCalls() const { return lastCalls_; }
 
-    // Off, frames are drawn by the rasteriser's general paths only, draw by draw, to check the
+    // Off, frames are drawn by the rasteriser's general paths only, span by span, to check the
     // shortcuts against (the frames must come out the same).
     void setShortcuts(bool on) { shortcuts_ = on; }
 
@@ -73,7 +73,9 @@ private:
     struct Op {
         raster::Paint paint;
         std::shared_ptr<const Image> keep;  // the picture, alive until drawn
-        std::size_t first = 0, count = 0;   // its spans
+        raster::PixelBox box;               // its pixels lie inside
+        bool rectangle = false;             // all of the box's pixels, no spans made
+        std::size_t first = 0, count = 0;   // its spans, when not a rectangle
         std::size_t visibleFirst = 0, visibleCount = 0;
     };
     // Node space to surface pixels, x' = a·x + c·y + tx, y' = b·x + d·y + ty.

@@ -4,6 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace eng::raster {
 
@@ -23,6 +28,14 @@ struct Crossing {
 // The first pixel whose centre is at or right of x.
 int firstCentreAtOrAfter(double x) { return static_cast<int>(std::ceil(x - 0.5)); }
 
+// The same for |x| < 2^62, without the library call.
+int firstCentreAtOrAfterNear(double x) {
+    const double t = x - 0.5;
+    int64_t c = static_cast<int64_t>(t);
+    c += static_cast<double>(c) < t;
+    return static_cast<int>(std::clamp<int64_t>(c, INT32_MIN, INT32_MAX));
+}
+
 }  // namespace
 
 namespace {
@@ -41,37 +54,36 @@ bool convex(const Point* p, std::size_t n) {
 
 }  // namespace
 
-namespace {
-
-// An upright rectangle (corners in either turn) takes the same pixels every row: the general path's
-// two crossings of each row are its two sides, so the run is worked out once.
-bool uprightRectangleSpans(const Point* p, std::size_t count, const PixelBox& box, std::vector<Span>& out) {
+bool uprightRectangle(const Point* p, std::size_t count, const PixelBox& box, PixelBox& out) {
     if (count != 4) return false;
     for (std::size_t i = 0; i < 4; ++i)  // far from any surface (and no NaN): the general path's limits
         if (!(std::abs(p[i].x) < 1e15) || !(std::abs(p[i].y) < 1e15)) return false;
     const bool along = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
     const bool across = p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
     if (!along && !across) return false;
+    out = {};
     const double top = std::min(p[0].y, p[2].y), bottom = std::max(p[0].y, p[2].y);
     const double left = std::min(p[0].x, p[2].x), right = std::max(p[0].x, p[2].x);
     if (box.empty() || !(left < right)) return true;
-    const int x0 = std::max(box.x0, firstCentreAtOrAfter(left));
-    const int x1 = std::min(box.x1, firstCentreAtOrAfter(right));
+    const int x0 = std::max(box.x0, firstCentreAtOrAfterNear(left));
+    const int x1 = std::min(box.x1, firstCentreAtOrAfterNear(right));
     if (x0 >= x1) return true;
-    const int y0 = std::max(box.y0, firstCentreAtOrAfter(top));
-    const int y1 = std::min(box.y1, firstCentreAtOrAfter(bottom));
-    for (int y = y0; y < y1; ++y) {
-        const double yc = y + 0.5;
-        if (yc >= top && yc < bottom) out.push_back({y, x0, x1});
-    }
+    int y0 = std::max(box.y0, firstCentreAtOrAfterNear(top));
+    int y1 = std::min(box.y1, firstCentreAtOrAfterNear(bottom));
+    // The rows whose centres the general path finds between the two sides (centres rise row by row).
+    while (y0 < y1 && !(y0 + 0.5 >= top && y0 + 0.5 < bottom)) ++y0;
+    while (y1 > y0 && !(y1 - 0.5 >= top && y1 - 0.5 < bottom)) --y1;
+    if (y0 < y1) out = {x0, y0, x1, y1};
     return true;
 }
 
-}  // namespace
-
 void polygonSpans(const Point* points, std::size_t count, const PixelBox& box, std::vector<Span>& out) {
-    if (uprightRectangleSpans(points, count, box, out)) return;
-    polygonSpansGeneral(points, count, box, out);
+    PixelBox r;
+    if (!uprightRectangle(points, count, box, r)) {
+        polygonSpansGeneral(points, count, box, out);
+        return;
+    }
+    for (int y = r.y0; y < r.y1; ++y) out.push_back({y, r.x0, r.x1});
 }
 
 void polygonSpansGeneral(const Point* points, std::size_t count, const PixelBox& box, std::vector<Span>& out) {
@@ -180,12 +192,6 @@ using U8x8 = uint8_t __attribute__((vector_size(8)));
 using U16x4 = uint16_t __attribute__((vector_size(8)));
 using U16x8 = uint16_t __attribute__((vector_size(16)));
 
-U16x8 pairLanes(const uint32_t* t) {
-    U8x8 bytes;
-    std::memcpy(&bytes, t, sizeof bytes);
-    return __builtin_convertvector(bytes, U16x8);
-}
-
 // (256 − f) in the lanes of the first texel, f in those of the second, for each f of [0, 256).
 struct WeightTable {
     U16x8 lanes[256];
@@ -197,6 +203,13 @@ struct WeightTable {
     }
 };
 constexpr WeightTable kWeights;
+
+#if !defined(__SSE2__)
+U16x8 pairLanes(const uint32_t* t) {
+    U8x8 bytes;
+    std::memcpy(&bytes, t, sizeof bytes);
+    return __builtin_convertvector(bytes, U16x8);
+}
 
 U16x8 weights(uint32_t f) { return kWeights.lanes[f]; }
 
@@ -212,6 +225,67 @@ uint32_t mixPairs(const uint32_t* a, const uint32_t* b, uint32_t fx, uint32_t fy
     std::memcpy(&out, &bytes, sizeof out);
     return out;
 }
+
+#endif
+
+uint32_t fraction(int32_t t) { return (static_cast<uint32_t>(t) >> 8) & 0xff; }
+
+// Stores the texel as it is (opaque pictures untinted over anything).
+struct Store {
+    void operator()(uint32_t& d, uint32_t texel) const { d = texel; }
+};
+
+#if defined(__SSE2__)
+// The weights of two pixels' mixes: (256 − f) of each in the lanes of its first texel, f in those of
+// its second.
+struct TwoWeights {
+    __m128i first, second;
+};
+
+TwoWeights twoWeights(uint32_t f0, uint32_t f1) {
+    const __m128i w0 = reinterpret_cast<const __m128i&>(kWeights.lanes[f0]);
+    const __m128i w1 = reinterpret_cast<const __m128i&>(kWeights.lanes[f1]);
+    return {_mm_unpacklo_epi64(w0, w1), _mm_unpackhi_epi64(w0, w1)};
+}
+
+__m128i mixed(__m128i first, __m128i second, const TwoWeights& w) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(first, w.first), _mm_mullo_epi16(second, w.second)), 8);
+}
+
+// mixPairs of two pixels at once, a channel of each to a 16-bit lane: the same products and shifts.
+// Pixel 0 mixes the texel pairs at a0 (upper row) and b0 (lower row), pixel 1 those at a1 and b1,
+// across by x and down by y. The two mixed pixels are the low 8 bytes.
+__m128i mixTwo(const uint32_t* a0, const uint32_t* b0, const uint32_t* a1, const uint32_t* b1, const TwoWeights& x,
+               const TwoWeights& y) {
+    const __m128i zero = _mm_setzero_si128();
+    // [first texels of both, second texels of both], a row of pairs
+    auto pairs = [](const uint32_t* p, const uint32_t* q) {
+        return _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)));
+    };
+    const __m128i upper = pairs(a0, a1), lower = pairs(b0, b1);
+    const __m128i up = mixed(_mm_unpacklo_epi8(upper, zero), _mm_unpackhi_epi8(upper, zero), x);
+    const __m128i down = mixed(_mm_unpacklo_epi8(lower, zero), _mm_unpackhi_epi8(lower, zero), x);
+    const __m128i both = mixed(up, down, y);
+    return _mm_packus_epi16(both, both);
+}
+
+uint32_t mixPairs(const uint32_t* a, const uint32_t* b, uint32_t fx, uint32_t fy) {
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(mixTwo(a, b, a, b, twoWeights(fx, fx), twoWeights(fy, fy))));
+}
+
+template <class Write>
+void writeTwo(uint32_t* out, __m128i two, const Write& write) {
+    if constexpr (std::is_same_v<Write, Store>) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), two);
+    } else {
+        uint32_t t[2];
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(t), two);
+        write(out[0], t[0]);
+        write(out[1], t[1]);
+    }
+}
+#endif
 
 void paintSolid(uint32_t* row, const Span& s, const Paint& p) {
     uint32_t c = p.colour;
@@ -384,28 +458,60 @@ void sampleBilinearRun(uint32_t* row, const Span& s, const Paint& p, int32_t u, 
     // Both texels of a pair inside the box; a span of fixed rows clamps its rows once.
     Run run = within(u, du, box.x0, box.x1 - 2, n);
     if (dv != 0) run = common(run, within(v, dv, box.y0, box.y1 - 2, n));
-    auto general = [&](const Span& part, int32_t pu, int32_t pv) { sampleBilinear(row, part, p, pu, pv, du, dv, write); };
     const uint32_t* texels = img.pixels.data();
     const std::size_t w = static_cast<std::size_t>(img.width);
+    // A pair reaching past the box takes its edge texel twice, as the general loop does.
+    auto general = [&](const Span& part, int32_t pu, int32_t pv) {
+        for (int x = part.x0; x < part.x1; ++x, pu += du, pv += dv) {
+            const int32_t tx = pu >> 16, ty = pv >> 16;
+            const int32_t c0 = std::clamp(tx, box.x0, box.x1 - 1), c1 = std::clamp(tx + 1, box.x0, box.x1 - 1);
+            const uint32_t* r0 = texels + static_cast<std::size_t>(std::clamp(ty, box.y0, box.y1 - 1)) * w;
+            const uint32_t* r1 = texels + static_cast<std::size_t>(std::clamp(ty + 1, box.y0, box.y1 - 1)) * w;
+            const uint32_t upper[2] = {r0[c0], r0[c1]}, lower[2] = {r1[c0], r1[c1]};
+            write(row[x], mixPairs(upper, lower, fraction(pu), fraction(pv)));
+        }
+    };
     auto body = [&](int x0, int count, int32_t bu, int32_t bv) {
         uint32_t* out = row + x0;
+        int k = 0;
         if (dv == 0) {
             const uint32_t* r0 = texels + static_cast<std::size_t>(std::clamp(bv >> 16, box.y0, box.y1 - 1)) * w;
             const uint32_t* r1 = texels + static_cast<std::size_t>(std::clamp((bv >> 16) + 1, box.y0, box.y1 - 1)) * w;
-            const uint32_t fy = (static_cast<uint32_t>(bv) >> 8) & 0xff;
-            for (int k = 0; k < count; ++k, bu += du) {
-                const int32_t tx = bu >> 16;
-                const uint32_t fx = (static_cast<uint32_t>(bu) >> 8) & 0xff;
-                write(out[k], mixPairs(r0 + tx, r1 + tx, fx, fy));
+            const uint32_t fy = fraction(bv);
+#if defined(__SSE2__)
+            const TwoWeights down = twoWeights(fy, fy);
+            for (; k + 2 <= count; k += 2) {
+                const int32_t next = bu + du, t0 = bu >> 16, t1 = next >> 16;
+                writeTwo(out + k, mixTwo(r0 + t0, r1 + t0, r0 + t1, r1 + t1, twoWeights(fraction(bu), fraction(next)), down), write);
+                bu = next + du;
             }
+#endif
+            for (; k < count; ++k, bu += du) write(out[k], mixPairs(r0 + (bu >> 16), r1 + (bu >> 16), fraction(bu), fy));
             return;
         }
-        for (int k = 0; k < count; ++k, bu += du, bv += dv) {
-            const int32_t tx = bu >> 16;
-            const uint32_t fx = (static_cast<uint32_t>(bu) >> 8) & 0xff, fy = (static_cast<uint32_t>(bv) >> 8) & 0xff;
-            const uint32_t* r0 = texels + static_cast<std::size_t>(bv >> 16) * w + tx;
-            const uint32_t* r1 = r0 + w;
-            write(out[k], mixPairs(r0, r1, fx, fy));
+        auto pairAt = [&](int32_t tu, int32_t tv) { return texels + static_cast<std::size_t>(tv >> 16) * w + (tu >> 16); };
+#if defined(__SSE2__)
+        if (du == 0) {  // turned a quarter: one texel column, mixed across alike
+            const TwoWeights across = twoWeights(fraction(bu), fraction(bu));
+            const uint32_t* column = texels + (bu >> 16);
+            for (; k + 2 <= count; k += 2) {
+                const int32_t nv = bv + dv;
+                const uint32_t *p0 = column + static_cast<std::size_t>(bv >> 16) * w, *p1 = column + static_cast<std::size_t>(nv >> 16) * w;
+                writeTwo(out + k, mixTwo(p0, p0 + w, p1, p1 + w, across, twoWeights(fraction(bv), fraction(nv))), write);
+                bv = nv + dv;
+            }
+        }
+        for (; k + 2 <= count; k += 2) {
+            const int32_t nu = bu + du, nv = bv + dv;
+            const uint32_t *p0 = pairAt(bu, bv), *p1 = pairAt(nu, nv);
+            writeTwo(out + k, mixTwo(p0, p0 + w, p1, p1 + w, twoWeights(fraction(bu), fraction(nu)), twoWeights(fraction(bv), fraction(nv))),
+                     write);
+            bu = nu + du, bv = nv + dv;
+        }
+#endif
+        for (; k < count; ++k, bu += du, bv += dv) {
+            const uint32_t* r0 = pairAt(bu, bv);
+            write(out[k], mixPairs(r0, r0 + w, fraction(bu), fraction(bv)));
         }
     };
     byRun(s, run, u, v, du, dv, body, general);
@@ -413,35 +519,38 @@ void sampleBilinearRun(uint32_t* row, const Span& s, const Paint& p, int32_t u, 
 
 bool fitsInt32(int64_t t) { return t >= INT32_MIN && t <= INT32_MAX; }
 
-void paintPicture(uint32_t* row, const Span& s, const Paint& p, bool shortcuts) {
-    const double cx = s.x0 + 0.5, cy = s.y + 0.5;
-    int32_t u = fixed(p.map.ux * cx + p.map.uy * cy + p.map.u0);
-    int32_t v = fixed(p.map.vx * cx + p.map.vy * cy + p.map.v0);
+// The spans of one picture paint: what holds for all of them worked out once.
+template <class Write>
+void paintPicture(Image& target, const Span* spans, std::size_t count, const Paint& p, const Write& write,
+                  bool shortcuts) {
     const int32_t du = fixed(p.map.ux), dv = fixed(p.map.vx);
-    bool bilinear = p.bilinear;
-    if (bilinear) {
-        // Samples on texel centres all along the span mix nothing.
-        bilinear = (((u - 32768) | (v - 32768) | du | dv) & 0xffff) != 0;
-        if (bilinear) u -= 32768, v -= 32768;
+    constexpr bool plain = std::is_same_v<Write, Store>;
+    for (const Span* end = spans + count; spans != end; ++spans) {
+        const Span& s = *spans;
+        if (s.x0 >= s.x1) continue;
+        uint32_t* row = target.pixels.data() + static_cast<std::size_t>(s.y) * target.width;
+        const double cx = s.x0 + 0.5, cy = s.y + 0.5;
+        int32_t u = fixed(p.map.ux * cx + p.map.uy * cy + p.map.u0);
+        int32_t v = fixed(p.map.vx * cx + p.map.vy * cy + p.map.v0);
+        bool bilinear = p.bilinear;
+        if (bilinear) {
+            // Samples on texel centres all along the span mix nothing.
+            bilinear = (((u - 32768) | (v - 32768) | du | dv) & 0xffff) != 0;
+            if (bilinear) u -= 32768, v -= 32768;
+        }
+        // The shortcuts step in 64 bits where the general loop would leave 32.
+        const int n = s.x1 - s.x0;
+        if (shortcuts && fitsInt32(u + int64_t{du} * n) && fitsInt32(v + int64_t{dv} * n)) {
+            if (bilinear)
+                sampleBilinearRun(row, s, p, u, v, du, dv, write);
+            else
+                sampleNearestRun(row, s, p, u, v, du, dv, write, plain);
+        } else if (bilinear) {
+            sampleBilinear(row, s, p, u, v, du, dv, write);
+        } else {
+            sampleNearest(row, s, p, u, v, du, dv, write);
+        }
     }
-    const Writer writer(p);
-    auto store = [](uint32_t& d, uint32_t t) { d = t; };
-    const bool plain = writer.white && writer.overwrite && p.pictureOpaque;
-    // The shortcuts step in 64 bits where the general loop would leave 32.
-    const int n = s.x1 - s.x0;
-    shortcuts = shortcuts && fitsInt32(u + int64_t{du} * n) && fitsInt32(v + int64_t{dv} * n);
-    if (shortcuts) {
-        if (bilinear)
-            plain ? sampleBilinearRun(row, s, p, u, v, du, dv, store) : sampleBilinearRun(row, s, p, u, v, du, dv, writer);
-        else
-            plain ? sampleNearestRun(row, s, p, u, v, du, dv, store, true)
-                  : sampleNearestRun(row, s, p, u, v, du, dv, writer, false);
-        return;
-    }
-    if (bilinear)
-        plain ? sampleBilinear(row, s, p, u, v, du, dv, store) : sampleBilinear(row, s, p, u, v, du, dv, writer);
-    else
-        plain ? sampleNearest(row, s, p, u, v, du, dv, store) : sampleNearest(row, s, p, u, v, du, dv, writer);
 }
 
 }  // namespace
@@ -455,20 +564,32 @@ bool paintCovers(const Paint& p) {
 
 namespace {
 
-void paint(Image& target, const Span& span, const Paint& paint, bool shortcuts) {
-    if (span.x0 >= span.x1) return;
-    uint32_t* row = target.pixels.data() + static_cast<std::size_t>(span.y) * target.width;
-    if (paint.kind == Paint::Kind::Solid)
-        paintSolid(row, span, paint);
-    else if (paint.picture && !paint.picture->empty() && !paint.sampleBox.empty())
-        paintPicture(row, span, paint, shortcuts);
+void paint(Image& target, const Span* spans, std::size_t count, const Paint& paint, bool shortcuts) {
+    if (paint.kind == Paint::Kind::Solid) {
+        for (const Span* end = spans + count; spans != end; ++spans)
+            if (spans->x0 < spans->x1)
+                paintSolid(target.pixels.data() + static_cast<std::size_t>(spans->y) * target.width, *spans, paint);
+        return;
+    }
+    if (!paint.picture || paint.picture->empty() || paint.sampleBox.empty()) return;
+    const Writer writer(paint);
+    if (writer.white && writer.overwrite && paint.pictureOpaque)
+        paintPicture(target, spans, count, paint, Store{}, shortcuts);
+    else
+        paintPicture(target, spans, count, paint, writer, shortcuts);
 }
 
 }  // namespace
 
-void paintSpan(Image& target, const Span& span, const Paint& p) { paint(target, span, p, true); }
+void paintSpans(Image& target, const Span* spans, std::size_t count, const Paint& p) { paint(target, spans, count, p, true); }
 
-void paintSpanGeneral(Image& target, const Span& span, const Paint& p) { paint(target, span, p, false); }
+void paintSpansGeneral(Image& target, const Span* spans, std::size_t count, const Paint& p) {
+    paint(target, spans, count, p, false);
+}
+
+void paintSpan(Image& target, const Span& span, const Paint& p) { paint(target, &span, 1, p, true); }
+
+void paintSpanGeneral(Image& target, const Span& span, const Paint& p) { paint(target, &span, 1, p, false); }
 
 // --- coverage ---
 
@@ -477,27 +598,61 @@ namespace {
 uint64_t fromBit(int x) { return ~uint64_t{0} << (x & 63); }
 uint64_t toBit(int x) { return ~uint64_t{0} >> (63 - (x & 63)); }  // bits up to x's, inclusive
 
-// The first x in [x, end) of a row whose bit is `set`, or end; bits past the row's words are clear.
-int nextBit(const uint64_t* row, int words, int x, int end, bool set) {
-    while (x < end) {
-        const int w = x >> 6;
-        if (w >= words) return set ? end : x;
-        const uint64_t bits = (set ? row[w] : ~row[w]) & fromBit(x);
-        if (bits) return std::min(end, (w << 6) + __builtin_ctzll(bits));
-        x = (w + 1) << 6;
+// Appends the clear runs of [x0, x1) of a row whose words reach x1: each run starts where a clear bit
+// follows a set one (or x0) and ends where a set bit follows a clear one (or at x1).
+void clearRuns(const uint64_t* row, int y, int x0, int x1, std::vector<Span>& out) {
+    const int w0 = x0 >> 6, w1 = (x1 - 1) >> 6;
+    uint64_t before = 0;  // the bit before the word's first: clear (1) or not
+    int start = 0;
+    for (int w = w0; w <= w1; ++w) {
+        uint64_t clear = ~row[w];
+        if (w == w0) clear &= fromBit(x0);
+        if (w == w1) clear &= toBit(x1 - 1);
+        for (uint64_t edges = clear ^ ((clear << 1) | before); edges; edges &= edges - 1) {
+            const int x = (w << 6) + __builtin_ctzll(edges);
+            if (clear >> (x & 63) & 1)
+                start = x;
+            else
+                out.push_back({y, start, x});
+        }
+        before = clear >> 63;
     }
-    return end;
+    if (before) out.push_back({y, start, x1});
 }
 
-// Appends the clear runs of [x0, x1) of a row.
-void clearRuns(const uint64_t* row, int words, int y, int x0, int x1, std::vector<Span>& out) {
-    for (int x = nextBit(row, words, x0, x1, false); x < x1;) {
-        const int end = nextBit(row, words, x, x1, true);
-        out.push_back({y, x, end});
-        x = nextBit(row, words, end, x1, false);
-    }
-}
+}  // namespace
 
+// The words of [x0, x1) of a row, and which bits of its first and last words are in it.
+struct Coverage::Reach {
+    int w0, w1;
+    uint64_t first, last;  // of one word, both its bits
+    Reach(int x0, int x1) : w0(x0 >> 6), w1((x1 - 1) >> 6), first(fromBit(x0)), last(toBit(x1 - 1)) {
+        if (w0 == w1) first = last = first & last;
+    }
+    uint64_t clear(const uint64_t* row) const {
+        uint64_t bits = (~row[w0] & first) | (~row[w1] & last);
+        if (w1 - w0 > 1) bits |= inner(row, true);
+        return bits;
+    }
+    uint64_t set(const uint64_t* row) const {
+        uint64_t bits = (row[w0] & first) | (row[w1] & last);
+        if (w1 - w0 > 1) bits |= inner(row, false);
+        return bits;
+    }
+    // The words between the first and the last (most reaches have none), clear or set bits.
+    [[gnu::noinline]] uint64_t inner(const uint64_t* row, bool clear) const {
+        uint64_t bits = 0;
+        for (int w = w0 + 1; w < w1; ++w) bits |= clear ? ~row[w] : row[w];
+        return bits;
+    }
+    void cover(uint64_t* row) const {
+        row[w0] |= first;
+        row[w1] |= last;
+        for (int w = w0 + 1; w < w1; ++w) row[w] = ~uint64_t{0};
+    }
+};
+
+namespace {
 }  // namespace
 
 void Coverage::reset(int height) {
@@ -516,29 +671,45 @@ void Coverage::widen(int words) {
 }
 
 void Coverage::visibleParts(const Span& s, bool cover, std::vector<Span>& out) {
-    const int x0 = std::max(0, s.x0), x1 = s.x1;
-    if (x0 >= x1 || s.y < 0 || s.y >= height_) return;
-    const int w0 = x0 >> 6, w1 = (x1 - 1) >> 6;
-    widen(w1 + 1);
-    uint64_t* row = bits_.data() + static_cast<std::size_t>(s.y) * words_;
-    // Most spans behind others are covered whole: one look at their words.
-    uint64_t open = w0 == w1 ? ~row[w0] & fromBit(x0) & toBit(x1 - 1) : (~row[w0] & fromBit(x0)) | (~row[w1] & toBit(x1 - 1));
-    for (int w = w0 + 1; w < w1; ++w) open |= ~row[w];
-    if (!open) return;
-    clearRuns(row, words_, s.y, x0, x1, out);
-    if (!cover) return;
-    if (w0 == w1) {
-        row[w0] |= fromBit(x0) & toBit(x1 - 1);
-        return;
-    }
-    row[w0] |= fromBit(x0);
-    for (int w = w0 + 1; w < w1; ++w) row[w] = ~uint64_t{0};
-    row[w1] |= toBit(x1 - 1);
+    const int x0 = std::max(0, s.x0);
+    if (x0 >= s.x1 || s.y < 0 || s.y >= height_) return;
+    widen(((s.x1 - 1) >> 6) + 1);
+    visibleRow(bits_.data() + static_cast<std::size_t>(s.y) * words_, Reach(x0, s.x1), Span{s.y, x0, s.x1}, cover, out);
 }
 
-void Coverage::gaps(int width, std::vector<Span>& out) const {
-    for (int y = 0; y < height_; ++y)
-        clearRuns(bits_.data() + static_cast<std::size_t>(y) * words_, words_, y, 0, width, out);
+void Coverage::visibleParts(const PixelBox& box, bool cover, std::vector<Span>& out) {
+    const PixelBox b = box.intersection({0, 0, INT32_MAX, height_});
+    if (b.empty()) return;
+    widen(((b.x1 - 1) >> 6) + 1);
+    const Reach reach(b.x0, b.x1);
+    uint64_t* row = bits_.data() + static_cast<std::size_t>(b.y0) * words_;
+    for (int y = b.y0; y < b.y1; ++y, row += words_)
+        if (reach.clear(row)) visibleRow(row, reach, Span{y, b.x0, b.x1}, cover, out);
+}
+
+void Coverage::visibleRow(uint64_t* row, const Reach& reach, const Span& s, bool cover, std::vector<Span>& out) {
+    // Most spans behind others are covered whole, and most others not at all: a look at their words.
+    if (!reach.clear(row)) return;
+    if (!reach.set(row))
+        out.push_back(s);
+    else
+        clearRuns(row, s.y, s.x0, s.x1, out);
+    if (cover) reach.cover(row);
+}
+
+bool Coverage::covered(const PixelBox& box) const {
+    if (box.empty()) return true;
+    if (box.x0 < 0 || box.y0 < 0 || box.y1 > height_ || ((box.x1 - 1) >> 6) >= words_) return false;
+    const Reach reach(box.x0, box.x1);
+    for (int y = box.y0; y < box.y1; ++y)
+        if (reach.clear(bits_.data() + static_cast<std::size_t>(y) * words_)) return false;
+    return true;
+}
+
+void Coverage::gaps(int width, std::vector<Span>& out) {
+    if (width <= 0) return;
+    widen(((width - 1) >> 6) + 1);
+    for (int y = 0; y < height_; ++y) clearRuns(bits_.data() + static_cast<std::size_t>(y) * words_, y, 0, width, out);
 }
 
 }  // namespace eng::raster

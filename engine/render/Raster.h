@@ -37,6 +37,9 @@ struct Span {
 // a left or top edge is inside, one on a right or bottom edge is not, so polygons that share an edge
 // never share a pixel. Rows come in order, spans of a row from left to right.
 void polygonSpans(const Point* points, std::size_t count, const PixelBox& box, std::vector<Span>& out);
+// An upright rectangle (corners in either turn) takes the same pixels every row: `out` is the box of
+// the pixels polygonSpans gives it (empty when none). False when the polygon is no such rectangle.
+bool uprightRectangle(const Point* points, std::size_t count, const PixelBox& box, PixelBox& out);
 
 // Pixel centre to texel: u = ux·x + uy·y + u0, v = vx·x + vy·y + v0 (texels, rows down).
 struct TexelMap {
@@ -60,11 +63,13 @@ struct Paint {
 // True when painting a pixel leaves nothing of what was under it.
 bool paintCovers(const Paint& paint);
 void paintSpan(Image& target, const Span& span, const Paint& paint);
+void paintSpans(Image& target, const Span* spans, std::size_t count, const Paint& paint);
 
 // The same two without the shortcuts for common cases (upright rectangles, texel rows copied or read
 // without clamping), which must give exactly what these give.
 void polygonSpansGeneral(const Point* points, std::size_t count, const PixelBox& box, std::vector<Span>& out);
 void paintSpanGeneral(Image& target, const Span& span, const Paint& paint);
+void paintSpansGeneral(Image& target, const Span* spans, std::size_t count, const Paint& paint);
 
 // Rows of covered pixels (x from 0 on), for drawing only what later opaque paint leaves visible.
 class Coverage {
@@ -72,12 +77,19 @@ public:
     void reset(int height);
     // Appends the parts of the span not covered yet; with `cover`, the span is covered from now on.
     void visibleParts(const Span& span, bool cover, std::vector<Span>& out);
+    // The same for each row of the box, top down.
+    void visibleParts(const PixelBox& box, bool cover, std::vector<Span>& out);
+    // True when every pixel of the box is covered.
+    bool covered(const PixelBox& box) const;
     // Appends the parts of rows [0, height) × [0, width) that nothing covers.
-    void gaps(int width, std::vector<Span>& out) const;
+    void gaps(int width, std::vector<Span>& out);
 
 private:
     // Makes rows words wide at least, keeping their bits.
     void widen(int words);
+    struct Reach;
+    // visibleParts of a span on its row, the row's words already there.
+    void visibleRow(uint64_t* row, const Reach& reach, const Span& span, bool cover, std::vector<Span>& out);
 
     // A bit a pixel, 64 pixels a word, words_ words a row: as wide as the spans seen need.
     std::vector<uint64_t> bits_;

@@ -545,7 +545,16 @@ TEST_F(PixelTest, TheShortcutsDrawTheFramesTheGeneralPathsDraw) {
             if (pick(0, 3) == 0) s->setOpacity(byte());
             if (pick(0, 3) == 0) s->setColor({byte(), byte(), byte()});
             if (pick(0, 5) == 0) s->setBlendFunc(eng::BlendFunc::additive());
-            parent->addChild(s, pick(-2, 2));
+            const int z = pick(-2, 2);
+            parent->addChild(s, z);
+            if (pick(0, 2) != 0) continue;
+            // An opaque picture over it, hiding it whole (turned a quarter or not) or in part (turned
+            // otherwise), in the same clip.
+            auto* cover = eng::Sprite::create(files[pick(0, 1)]);
+            cover->setPosition(at);
+            cover->setScale(1.5f);
+            cover->setRotation(turns[pick(0, 5)]);
+            parent->addChild(cover, z);
         }
         pixels->setShortcuts(true);
         const Image withShortcuts = frame();

@@ -94,6 +94,38 @@ TEST(Raster, PaintingOnlyTheVisiblePartsGivesWhatPaintingEverythingGives) {
     for (std::size_t i = 0; i < gap.size(); ++i) EXPECT_NE(gap[i], opaque[i]) << i;
 }
 
+// A box asked of the coverage at once gives what its rows asked one by one give, and a box covered
+// whole shows no part.
+TEST(Raster, TheCoverageOfABoxIsTheCoverageOfItsRows) {
+    std::mt19937 random(11);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    constexpr int kW = 200, kH = 60;
+    Coverage boxes, rows;
+    boxes.reset(kH);
+    rows.reset(kH);
+    int hidden = 0, shown = 0;
+    for (int i = 0; i < 400; ++i) {
+        SCOPED_TRACE(i);
+        const int x0 = pick(-10, kW), y0 = pick(-10, kH), x1 = x0 + pick(0, 90), y1 = y0 + pick(0, 30);
+        const PixelBox box{x0, y0, x1, y1};
+        const bool cover = pick(0, 3) != 0;
+        std::vector<Span> fromBox, fromRows;
+        const bool wasCovered = boxes.covered(box.intersection({0, 0, kW + 100, kH}));
+        boxes.visibleParts(box, cover, fromBox);
+        for (int y = y0; y < y1; ++y) rows.visibleParts(Span{y, x0, x1}, cover, fromRows);
+        ASSERT_EQ(fromBox.size(), fromRows.size());
+        for (std::size_t k = 0; k < fromBox.size(); ++k) {
+            EXPECT_EQ(fromBox[k].y, fromRows[k].y);
+            EXPECT_EQ(fromBox[k].x0, fromRows[k].x0);
+            EXPECT_EQ(fromBox[k].x1, fromRows[k].x1);
+        }
+        EXPECT_EQ(wasCovered, fromBox.empty());
+        ++(fromBox.empty() ? hidden : shown);
+    }
+    EXPECT_GT(hidden, 50);
+    EXPECT_GT(shown, 50);
+}
+
 // Quads as the renderer makes them (upright, flipped, turned a quarter, scaled, at whole and fractional
 // pixels) and slanted ones, each with a random clip, paint and part of a picture: the shortcuts give
 // exactly the spans and pixels of the general paths.
@@ -119,7 +151,7 @@ TEST(Raster, TheShortcutsGiveExactlyWhatTheGeneralPathsGive) {
                                      {eng::kBlendOne, eng::kBlendZero}};
     const double scales[] = {1, 1, 1, 1 / 0.86, 0.86, 0.5, 2};
     auto key = [](const Span& s) { return std::tuple(s.y, s.x0, s.x1); };
-    int spanCount = 0;
+    int spanCount = 0, rectangles = 0;
     for (int i = 0; i < 600; ++i) {
         SCOPED_TRACE(i);
         // Whole pixels, pixel centres (on an edge: the rules of shared edges decide) or anywhere.
@@ -142,6 +174,12 @@ TEST(Raster, TheShortcutsGiveExactlyWhatTheGeneralPathsGive) {
         ASSERT_EQ(fast.size(), slow.size());
         for (std::size_t k = 0; k < fast.size(); ++k) ASSERT_EQ(key(fast[k]), key(slow[k]));
         spanCount += static_cast<int>(fast.size());
+        // An upright rectangle's box holds exactly those spans, each row whole.
+        if (PixelBox r; eng::raster::uprightRectangle(quad.data(), quad.size(), clip, r)) {
+            ++rectangles;
+            ASSERT_EQ(r.empty() ? 0 : r.y1 - r.y0, static_cast<int>(slow.size()));
+            for (std::size_t k = 0; k < slow.size(); ++k) ASSERT_EQ(key(slow[k]), std::tuple(r.y0 + static_cast<int>(k), r.x0, r.x1));
+        }
 
         Paint p;
         p.blend = blends[pick(0, 3)];
@@ -171,10 +209,11 @@ TEST(Raster, TheShortcutsGiveExactlyWhatTheGeneralPathsGive) {
             const double u0 = bx + (whole ? 0 : real(0, 1)), v0 = by + (whole ? 0 : real(0, 1));
             p.map = {ux, uy, u0 - ux * x - uy * y, vx, vy, v0 - vx * x - vy * y};
         }
-        for (const Span& s : fast) eng::raster::paintSpan(shortcuts, s, p);
+        eng::raster::paintSpans(shortcuts, fast.data(), fast.size(), p);
         for (const Span& s : slow) eng::raster::paintSpanGeneral(general, s, p);
     }
     EXPECT_GT(spanCount, 2000);
+    EXPECT_GT(rectangles, 200);
     EXPECT_EQ(shortcuts.pixels, general.pixels);
 }
 

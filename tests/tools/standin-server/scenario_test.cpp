@@ -231,3 +231,58 @@ TEST(StandinScenario, TheFirstRecordsFollowUpsAreFilledByName) {
     for (const char* bad : {"arena nothing 1\n", "money_tree free_left x\n", "mail x y\n", "unread_mail\n"})
         EXPECT_FALSE(standin_game::parseScenario(bad, &s, &error)) << bad;
 }
+
+namespace {
+
+TEST(StandinScenario, OwnedAndGrownLinesFillTheWorldModel) {
+    standin_game::Scenario s;
+    std::string error;
+    ASSERT_TRUE(standin_game::parseScenario("equip 11001 1 2 3 2 1 2 95001 5\n"
+                                            "equip 12001 2 3 0 0\n"
+                                            "bag_cells 20\n"
+                                            "bag 93011 5\n"
+                                            "bag 11001 1 0 0\n"
+                                            "bag 91101 12\n"
+                                            "bag 95001 3 7\n"
+                                            "talent_points 10\n"
+                                            "talent 9 2\n"
+                                            "talent 1 1\n"
+                                            "meridian 1 4 3 300 40 20\n"
+                                            "fail 0x0403\n"
+                                            "player school 2\n"
+                                            "player cultivation 5000\n"
+                                            "player gang_name 青龙会\n",
+                                            &s, &error))
+        << error;
+    const standin_game::World& w = s.world;
+    ASSERT_EQ(w.equipment.size(), 2u);
+    EXPECT_EQ(w.equipment[0].holes[2], 95001u);
+    EXPECT_EQ(w.equipment[1].quality, 3);
+    EXPECT_EQ(w.equipment[1].holes[0], 0u);
+    EXPECT_EQ(w.bagCells, 20u);
+    // Cells given out in order where a line names none; kind 1 unless named.
+    std::vector<std::pair<int, int>> cells;
+    for (const bag_goods_s& g : w.bag) cells.emplace_back(g.cell, g.type);
+    EXPECT_EQ(cells, (std::vector<std::pair<int, int>>{{1, 1}, {0, 0}, {2, 1}, {7, 1}}));
+    EXPECT_TRUE(w.hasTalentPoints);
+    EXPECT_EQ(w.talentPoints, 10u);
+    ASSERT_EQ(w.talents.size(), 2u);
+    EXPECT_EQ(w.talents[0].talent_id, 1u);  // in id order
+    EXPECT_TRUE(w.hasMeridian);
+    EXPECT_EQ(w.meridian.acupoint, 4);
+    EXPECT_EQ(w.meridian.level, 3);
+    EXPECT_EQ(w.meridian.attributes[10], 300u);
+    EXPECT_EQ(w.meridian.attributes[1], 20u);
+    EXPECT_EQ(w.failing, (std::set<uint16_t>{0x0403}));
+    EXPECT_EQ(s.player.job, 2);
+    EXPECT_EQ(s.player.cultivation, 5000u);
+    EXPECT_STREQ(s.player.gang_name, "青龙会");
+
+    for (const char* bad : {"equip 11001 1 2", "bag 93011", "bag 93011 1 70000", "meridian 1 2", "talent 1",
+                            "fail", "equip 1 2 3 4 5 6 7 8 9 10"}) {
+        standin_game::Scenario t;
+        EXPECT_FALSE(standin_game::parseScenario(bad, &t, &error)) << bad;
+    }
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 
 #include "Common/GlobalDataMgr.h"
 #include "Common/packet.h"
+#include "Common/records/bag_talent_requests.h"
 #include "Common/sock.h"
 #include "Net/handlers/LoginHandlers.h"
 #include "engine/base/Reset.h"
@@ -578,6 +579,79 @@ TEST_F(StandinServerTest, MapChangeRequestsAreAnsweredWithTheMoveAndTheDestinati
     ASSERT_TRUE(c.send(0x0010, empty_s{}, kEmptyDesc));
     ASSERT_TRUE(c.next(&head));
     EXPECT_EQ(head.cmdid, 0xF010);
+}
+
+}  // namespace
+
+namespace {
+
+// The requests of the bag and the character window, as the client frames them.
+struct goods_count_wire_s {
+    uint32_t a;
+    uint32_t b;
+    uint32_t c;
+};
+constexpr field_desc_s kGoodsCountWireDesc[] = {FD(goods_count_wire_s, a), FD(goods_count_wire_s, b),
+                                                FD(goods_count_wire_s, c)};
+struct role_wire_only_s {
+    uint32_t role_id;
+};
+constexpr field_desc_s kRoleOnlyWireDesc[] = {FD(role_wire_only_s, role_id)};
+
+TEST_F(StandinServerTest, EnteringPushesTheWorldModelAndFailingRequestsGetTheirFailureAnswers) {
+    standin_game::Scenario s = loginRoad();
+    std::string error;
+    ASSERT_TRUE(standin_game::parseScenario("equip 11001 1 2 3 2\nbag_cells 4\nbag 91101 12\ntalent_points 3\n"
+                                            "talent 1 0\ntalent 2 0\nfail 0x0403\nfail 0x0203\n",
+                                            &s, &error))
+        << error;
+    s.data = GAME_SOURCE_DIR "/Resources";
+    s.pet = 0;
+    standin_game::Server server(s);
+    ASSERT_TRUE(server.start(0));
+    Client client(server.port());
+    ASSERT_TRUE(client.send(0x0012, empty_s{}, kEmptyDesc));
+    pkt_head_s head{};
+    std::vector<uint16_t> pushed;
+    for (int i = 0; i < 6 && client.next(&head); ++i) {
+        pushed.push_back(head.cmdid);
+        if (head.cmdid == 0xF201) {
+            player_equip_res_s piece{};
+            ASSERT_GT(depacket(client.in(), kPlayerEquipResDesc, field_count(kPlayerEquipResDesc), &piece), 0);
+            EXPECT_EQ(piece.equip_id, 11001u);
+            EXPECT_EQ(piece.attributes[6], 50u);  // attack, from equipBase_new
+            EXPECT_EQ(piece.attributes[0], 5u);   // crit ("equip_shenfa")
+            continue;
+        }
+        buf_del(client.in(), head.len);
+    }
+    EXPECT_EQ(pushed, (std::vector<uint16_t>{0xF200, 0xF201, 0xF204, 0xF205, 0xF261, 0xF262}));
+
+    // A failing sale answers {1} alone; a failing sort sends the bag as it was.
+    ASSERT_TRUE(client.send(0x0403, goods_count_wire_s{12, 91101, 1001}, kGoodsCountWireDesc));
+    ASSERT_TRUE(client.next(&head));
+    EXPECT_EQ(head.cmdid, 0xF403);
+    sale_prop_res_s sale{};
+    ASSERT_GT(depacket(client.in(), kSalePropResDesc, field_count(kSalePropResDesc), &sale), 0);
+    EXPECT_EQ(sale.result, 1);
+    ASSERT_TRUE(client.send(0x0203, role_wire_only_s{1001}, kRoleOnlyWireDesc));
+    ASSERT_TRUE(client.next(&head));
+    EXPECT_EQ(head.cmdid, 0xF205);
+    buf_del(client.in(), head.len);
+    // Learning a talent takes a point; reset gives every point back.
+    talent_learn_req_s learn{1001, 2};
+    ASSERT_TRUE(client.send(0x0263, learn, kTalentLearnReqDesc));
+    ASSERT_TRUE(client.next(&head));
+    talent_learn_res_s learnt{};
+    ASSERT_GT(depacket(client.in(), kTalentLearnResDesc, field_count(kTalentLearnResDesc), &learnt), 0);
+    EXPECT_EQ(learnt.unknown0, 2);
+    EXPECT_EQ(learnt.unknown2, 1);
+    EXPECT_EQ(learnt.free_points, 2u);
+    ASSERT_TRUE(client.send(0x0264, role_wire_only_s{1001}, kRoleOnlyWireDesc));
+    ASSERT_TRUE(client.next(&head));
+    talent_reset_res_s reset{};
+    ASSERT_GT(depacket(client.in(), kTalentResetResDesc, field_count(kTalentResetResDesc), &reset), 0);
+    EXPECT_EQ(reset.unknown4, 3u);
 }
 
 }  // namespace
