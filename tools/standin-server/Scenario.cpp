@@ -345,6 +345,21 @@ bool parseLine(const std::string& line, Scenario* s) {
         s->entries[map] = at;
         return true;
     }
+    if (key == "skill") {
+        skill_res_s skill{};
+        if (!parseWords(in, &skill.sk_id, &skill.level, &skill.sk_cd, &skill.mp_cost, &skill.learnt)) return false;
+        skill.base_level = 1;
+        std::string base = rest(in);
+        if (!base.empty() && !parseAs(base, &skill.base_level)) return false;
+        s->skills.push_back(skill);
+        return true;
+    }
+    if (key == "fight") {
+        s->fights = true;
+        return parseWords(in, &s->fightDamage, &s->hpStep) && rest(in).empty();
+    }
+    if (key == "counter") return parseWords(in, &s->counterDamage) && rest(in).empty();
+    if (key == "respawn") return parseWords(in, &s->respawnBeats) && rest(in).empty();
     if (key == "stamps") {
         std::string a, b;
         uint64_t t2 = 0, t3 = 0;

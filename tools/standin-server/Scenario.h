@@ -19,6 +19,7 @@
 #include "Common/records/map.h"
 #include "Common/records/pet.h"
 #include "Common/records/player.h"
+#include "Common/records/skill.h"
 #include "Common/records/social.h"
 #include "Common/records/task.h"
 
@@ -116,6 +117,17 @@ struct Scenario {
     std::vector<Wander> wanders;
     // Where a move the server decides puts the player on a map; (0, 0) when not given.
     std::map<uint32_t, MapPoint> entries;
+    // The skill list (0xF220, then an empty shortcut list 0xF223), pushed after the answer to the enter
+    // request.
+    std::vector<skill_res_s> skills;
+    // Fights: each 0x0701 on a unit answered with 0xF701 when `fight` is given.
+    bool fights = false;
+    uint32_t fightDamage = 0;
+    uint32_t hpStep = 0;
+    // A surviving monster hits the own player back with this damage; 0 for none.
+    uint32_t counterDamage = 0;
+    // Heartbeats until a killed monster is announced again; 0 for never.
+    uint32_t respawnBeats = 0;
     // What the player's first record asks for: the arena state (0xF651), the money tree (0xF640),
     // the quiz (0xF620), the mailbox (0xF421) and its unread count (0xF424).
     heromeet_player_base_res_s arena{};
@@ -154,6 +166,12 @@ struct Scenario {
 //                                                the map, at the world entry or by a move
 //   wander <id> <radius>                         the unit steps (0xF503) near its home on each heartbeat
 //   entry <map> <x> <y>                          where a move the server decides puts the player
+//   skill <id> <level> <cd> <mp cost> <learnt> [<base level>]
+//                                                one skill of the list (base level 1 when absent)
+//   fight <damage> <hp step>                     answers 0x0701 on a unit: the damage, its HP percent
+//                                                lowered by the step, a critical hit every fourth
+//   counter <damage>                             a monster that survives hits the own player back
+//   respawn <heartbeats>                         a killed monster comes back after so many heartbeats
 //   arena <field> <value>                        a field of the arena state (challenges_left)
 //   money_tree <field> <value>                   a field of the money-tree state (free_left, yuanbao_left)
 //   quiz <field> <value>                         a field of the quiz state (question_no, state, ...)

@@ -20,6 +20,7 @@
 #include "Common/buf.h"
 #include "Common/helpers.h"
 #include "Common/packet.h"
+#include "Common/records/fight.h"
 #include "Common/sock.h"
 #include "Common/utf8fit.h"
 #include "engine/base/Log.h"
@@ -76,7 +77,11 @@ Server::Server(Scenario scenario)
       model_(std::make_unique<WorldModel>(scenario_)),
       fired_(scenario_.events.size(), false),
       wanderSteps_(scenario_.wanders.size(), 0),
-      currentMap_(scenario_.player.map_id) {}
+      currentMap_(scenario_.player.map_id),
+      playerHp_(scenario_.player.hp) {
+    for (const WorldUnit& u : scenario_.units)
+        hpPercent_[u.id()] = u.kind == WorldUnit::Kind::Monster ? u.monster.hp_percent : 100;
+}
 
 Server::~Server() { stop(); }
 
@@ -276,7 +281,7 @@ bool Server::answer(Link& link, const Request& r) {
             time_sync_s res{sync.t1, t2, now(), 0, 0, 0};
             return send(link, 0xF007, &res, 1, sizeof res, kTimeSyncDesc, field_count(kTimeSyncDesc), r.seq, r.uid,
                         describeTimeSync(res)) &&
-                   wander(link);
+                   wander(link) && respawn(link);
         }
         case 0x0010: {
             buf_del(in, static_cast<uint32_t>(r.packet.size()));
@@ -308,8 +313,11 @@ bool Server::answer(Link& link, const Request& r) {
                           r.uid, "pet " + std::to_string(pet.face_id)))
                     return false;
             }
-            return pushUnits(link, currentMap_) && sendAnswers(link, model_->enterWorld(scenario_.player), r.seq, r.uid);
+            return pushUnits(link, currentMap_) && sendAnswers(link, model_->enterWorld(scenario_.player), r.seq, r.uid) &&
+                   pushSkills(link, r);
         }
+        case 0x0701: return answerFight(link, r);
+        case 0x0704: return answerRevive(link, r);
         case 0x0651:
             buf_del(in, static_cast<uint32_t>(r.packet.size()));
             return send(link, 0xF651, &scenario_.arena, 1, sizeof scenario_.arena, kHeromeetPlayerBaseResDesc,
@@ -390,7 +398,7 @@ bool Server::moveTo(Link& link, uint32_t map, uint32_t x, uint32_t y, const Requ
 
 bool Server::pushUnits(Link& link, uint32_t map) {
     for (const WorldUnit& u : scenario_.units) {
-        if (u.map != map) continue;
+        if (u.map != map || isDead(u.id())) continue;
         const bool player = u.kind == WorldUnit::Kind::Player;
         const std::string what = (player ? "player " : "monster ") + std::to_string(u.id()) + " at (" +
                                  std::to_string(u.x()) + ", " + std::to_string(u.y()) + ")";
@@ -418,7 +426,7 @@ bool Server::wander(Link& link) {
     for (size_t i = 0; i < scenario_.wanders.size(); ++i) {
         const Wander& w = scenario_.wanders[i];
         for (const WorldUnit& u : scenario_.units) {
-            if (u.id() != w.id || u.map != currentMap_) continue;
+            if (u.id() != w.id || u.map != currentMap_ || isDead(u.id())) continue;
             const MapPoint to = wanderPoint({u.x(), u.y()}, w.radius, wanderSteps_[i]++);
             unit_move_res_s move{w.id, to.x, to.y};
             if (!send(link, 0xF503, &move, 1, sizeof move, kUnitMoveResDesc, field_count(kUnitMoveResDesc), 0, 0,
@@ -426,6 +434,102 @@ bool Server::wander(Link& link) {
                           ")"))
                 return false;
             break;
+        }
+    }
+    return true;
+}
+
+// --- fights ---
+
+bool Server::pushSkills(Link& link, const Request& r) {
+    const auto& skills = scenario_.skills;
+    if (skills.empty()) return true;
+    return send(link, 0xF220, skills.data(), static_cast<int>(skills.size()), sizeof(skill_res_s), kSkillResDesc,
+                field_count(kSkillResDesc), r.seq, r.uid, std::to_string(skills.size()) + " skills") &&
+           send(link, 0xF223, nullptr, 0, sizeof(skill_shortcutkey_res_s), kSkillShortcutKeyResDesc,
+                field_count(kSkillShortcutKeyResDesc), r.seq, r.uid, "no shortcuts");
+}
+
+uint32_t Server::playerHpPercent() const {
+    const uint32_t max = scenario_.player.hp_max;
+    return max == 0 ? 0 : static_cast<uint32_t>(static_cast<uint64_t>(playerHp_) * 100 / max);
+}
+
+namespace {
+std::string describeHit(const fight_res_s& hit) {
+    return "attacker=" + std::to_string(hit.attacker_id) + " target=" + std::to_string(hit.target_id) +
+           " damage=" + std::to_string(hit.damage) + " skill=" + std::to_string(hit.skill) +
+           " kind=" + std::to_string(hit.hit_kind) + " hp=" + std::to_string(hit.hp_percent) +
+           " serial=" + std::to_string(hit.serial);
+}
+}  // namespace
+
+bool Server::answerFight(Link& link, const Request& r) {
+    battle_damage_q req{};
+    decode(r.packet.data(), r.packet.size(), kBattleDamageQDesc, &req);
+    buf_del(link.in.get(), static_cast<uint32_t>(r.packet.size()));
+    const uint32_t me = scenario_.player.role_id;
+    const uint32_t skill = req.skill_key % 1000000;
+    if (!scenario_.fights || playerHp_ == 0) return true;
+    fight_res_s hit{req.attacker_id, req.target_id, 0, skill, 0, 0, 0};
+    const WorldUnit* unit = nullptr;
+    for (const WorldUnit& u : scenario_.units)
+        if (u.id() == req.target_id && u.map == currentMap_ && !isDead(u.id())) unit = &u;
+    if (req.target_id == me) {
+        hit.hp_percent = playerHpPercent();  // a skill on oneself does no damage
+    } else if (unit) {
+        uint32_t& hp = hpPercent_[unit->id()];
+        hp = hp > scenario_.hpStep ? hp - scenario_.hpStep : 0;
+        hit.damage = scenario_.fightDamage;
+        hit.hit_kind = ++hits_ % 4 == 0 ? 2 : 0;
+        hit.hp_percent = hp;
+    } else {
+        note("no unit %u to hit", req.target_id);
+        return true;
+    }
+    hit.serial = ++serial_;
+    if (!send(link, 0xF701, &hit, 1, sizeof hit, kFightResDesc, field_count(kFightResDesc), r.seq, r.uid,
+              describeHit(hit)))
+        return false;
+    if (!unit) return true;
+    if (hit.hp_percent == 0) {
+        deadFor_[unit->id()] = scenario_.respawnBeats;
+        return true;
+    }
+    if (unit->kind != WorldUnit::Kind::Monster || scenario_.counterDamage == 0) return true;
+    playerHp_ = playerHp_ > scenario_.counterDamage ? playerHp_ - scenario_.counterDamage : 0;
+    fight_res_s back{unit->id(), me, scenario_.counterDamage, 0, 0, playerHpPercent(), ++serial_};
+    return send(link, 0xF701, &back, 1, sizeof back, kFightResDesc, field_count(kFightResDesc), 0, 0,
+                describeHit(back));
+}
+
+bool Server::answerRevive(Link& link, const Request& r) {
+    revive_req_s req{};
+    decode(r.packet.data(), r.packet.size(), kReviveReqDesc, &req);
+    buf_del(link.in.get(), static_cast<uint32_t>(r.packet.size()));
+    playerHp_ = scenario_.player.hp_max;
+    revive_res_s res{scenario_.player.hp_max, scenario_.player.mp_max};
+    return send(link, 0xF704, &res, 1, sizeof res, kReviveResDesc, field_count(kReviveResDesc), r.seq, r.uid,
+                "mode=" + std::to_string(req.mode) + " hp=" + std::to_string(res.hp) + " mp=" + std::to_string(res.mp));
+}
+
+bool Server::respawn(Link& link) {
+    for (auto it = deadFor_.begin(); it != deadFor_.end();) {
+        // 0 heartbeats: the unit stays away.
+        if (it->second == 0 || --it->second > 0) {
+            ++it;
+            continue;
+        }
+        const uint32_t id = it->first;
+        it = deadFor_.erase(it);
+        hpPercent_[id] = 100;
+        for (const WorldUnit& u : scenario_.units) {
+            if (u.id() != id || u.kind != WorldUnit::Kind::Monster || u.map != currentMap_) continue;
+            map_monster_r back = u.monster;
+            back.hp_percent = 100;
+            if (!send(link, 0xF514, &back, 1, sizeof back, kMapMonsterRDesc, field_count(kMapMonsterRDesc), 0, 0,
+                      "monster " + std::to_string(id) + " again"))
+                return false;
         }
     }
     return true;

@@ -8,7 +8,11 @@
 //   0x0014 -> 0xF014 with the scenario's result and the requested name
 //   0x0011, 0x0012 -> 0xF200 with the scenario's player record, then 0xF270 with its pet (if any),
 //                     then the units of the player's map (0xF502 players, 0xF514 monsters), then what
-//                     the world model pushes on entering the world (WorldModel.h)
+//                     the world model pushes on entering the world (WorldModel.h), then the skill list
+//                     0xF220 and an empty shortcut list 0xF223
+//   0x0701 -> 0xF701 on a living unit of the current map (with a `fight` line), then a surviving
+//             monster's counter-hit on the own player
+//   0x0704 -> 0xF704 with the HP and MP maxima
 //   0x0007 also    -> one 0xF503 per wandering unit of the current map, to its next wandering point
 //   0x0500 -> 0xF500 {0}, 0xF508 {map, x, y, 1}, then the destination's units
 //   0x0509 -> 0xF509 {0} and the same
@@ -28,6 +32,7 @@
 
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <string>
 #include <cstdint>
 #include <memory>
@@ -90,6 +95,14 @@ private:
     bool pushUnits(Link& link, uint32_t map);
     bool pushRobot(Link& link, uint32_t opponentId);
     bool wander(Link& link);
+    // Fights: the skill list and shortcuts after entering, answers to 0x0701 and 0x0704, and killed
+    // monsters coming back on heartbeats.
+    bool pushSkills(Link& link, const Request& r);
+    bool answerFight(Link& link, const Request& r);
+    bool answerRevive(Link& link, const Request& r);
+    bool respawn(Link& link);
+    bool isDead(uint32_t id) const { return deadFor_.count(id) != 0; }
+    uint32_t playerHpPercent() const;
     // False when the link is to be closed.
     bool carryOut(Link& link, const Event& e);
     void runQueued();
@@ -109,6 +122,11 @@ private:
     std::vector<bool> fired_;
     std::vector<uint32_t> wanderSteps_;
     uint32_t currentMap_ = 0;
+    std::map<uint32_t, uint32_t> hpPercent_;  // by unit id
+    std::map<uint32_t, uint32_t> deadFor_;    // killed units: heartbeats until they come back
+    uint32_t hits_ = 0;
+    uint32_t serial_ = 0;
+    uint32_t playerHp_ = 0;
     int listen_ = -1;
     int wake_[2] = {-1, -1};
     uint16_t port_ = 0;

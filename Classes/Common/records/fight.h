@@ -212,3 +212,15 @@ inline constexpr field_desc_s kHeromeetSkillResDesc[] = {
     FD(heromeet_skill_res_s, unknown0),
     FD(heromeet_skill_res_s, skill_id),
 };
+
+// Request 0x0704: the revive choice.
+struct revive_req_s {
+    uint16_t mode;  // 1 in place, 2 go back, 3 for gold
+    uint32_t role_id;
+};
+RECORD_SIZE(revive_req_s, 8);
+RECORD_AT(revive_req_s, role_id, 4);
+inline constexpr field_desc_s kReviveReqDesc[] = {
+    FD(revive_req_s, mode),
+    FD(revive_req_s, role_id),
+};

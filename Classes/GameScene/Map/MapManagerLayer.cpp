@@ -11,6 +11,7 @@
 #include "Common/SoundPlayer.h"
 #include "Common/TextureManager.h"
 #include "Common/csv.h"
+#include "Common/records/fight.h"
 #include "Common/utf8fit.h"
 #include "GameScene/Map/CollectGoodsLayer.h"
 #include "GameScene/Map/MonsterObject.h"
@@ -463,8 +464,12 @@ void MapManagerLayer::ReviveCallBack(const eng::NotificationPayload&) {
     if (Player* player = getPlayer()) player->SetBlood();
 }
 
-void MapManagerLayer::PlayerADDMpAndHp(const eng::NotificationPayload&) {
-    if (Player* player = getPlayer()) player->SetBlood();
+void MapManagerLayer::PlayerADDMpAndHp(const eng::NotificationPayload& payload) {
+    Player* player = getPlayer();
+    if (!player) return;
+    player->SetBlood();
+    const auto* res = static_cast<const add_hp_mp_res_s*>(payload.pointer());
+    if (res && playerRecord()->hp != 0) ShowAddBloodAction(res->taken, {0, 0}, player);
 }
 
 void MapManagerLayer::StopMove(const eng::NotificationPayload&) {

@@ -32,6 +32,7 @@
 #include "engine/sprites/Sprite.h"
 
 struct csv_s;
+struct fight_res_s;
 struct player_subset;
 struct skill_sys_s;
 class Unit;
@@ -107,8 +108,35 @@ public:
     void SeversReplaceMap(const eng::NotificationPayload& payload);
     void InitServceRobotData(const eng::NotificationPayload& payload);
     void RobotData(const eng::NotificationPayload& payload);
-    void MonsterAttack(const eng::NotificationPayload&) {}
+    void MonsterAttack(const eng::NotificationPayload& payload);
     void ShowExpNum(int32_t amount);
+
+    // --- fight results and attack moves ---
+    // One fight result: attack, effects, number, bar, control state, death, MP cost.
+    void MonsterAttack(const fight_res_s& res);
+    // The floating damage number over a unit (point.x shifts the glyphs; its y is not used).
+    void ShowDamageNum(uint32_t damage, eng::Vec2 point, Unit* unit, uint32_t result, float delay = 0);
+    // The green heal number over a unit; nothing below 1.
+    void ShowAddBloodAction(uint32_t amount, eng::Vec2 point, Unit* unit);
+    // Waits, shows the node, moves it by the offset in 0.1 s, waits 0.5 s and removes it.
+    void DamageMoveAction(eng::Node* node, eng::Vec2 offset, float delay);
+    // The attacker's, target's and ground effects of a skill (units looked up in the registry).
+    void SkillSpecial(uint32_t skillId, int32_t attackerId, int32_t targetId);
+    void RunAttSpecialAction(uint32_t skillId, Unit* attacker);
+    void RunSpecialAnimate(uint32_t skillId, Unit* target);
+    void RunDownSpecialAnimate(uint32_t skillId, Unit* target);
+    // Shakes the tile container after 0.7 s; it ends where it started.
+    void ShakeScreen();
+    // Seconds to wait before a number shows: what is left of the skill's damage delay since its use.
+    float GetDamageDelayTimeWithId(uint32_t skillId) const;
+    // The attack move of a used skill: the jump (with its own request) or the attack and effects.
+    void AttackCallBack(Unit* attacker, const skill_sys_s& skill, Unit* target);
+    void AttackCallBack(const skill_sys_s& skill, Unit* target);
+    // The point the distance ahead of the unit in its facing.
+    static eng::Vec2 GetJumpDestPoint(const Unit* unit, float distance);
+    // The jump's landing point as the wire packs it: x × 65536 + y, each clamped to 0..65535.
+    static uint32_t packPoint(eng::Vec2 p);
+    static eng::Vec2 unpackPoint(uint32_t packed);
 
     // --- queries ---
     int32_t GetMapId() const { return m_mapId; }
@@ -284,4 +312,18 @@ private:
     std::map<int32_t, map_player_r_subset> m_TempPlayerMap;
     std::map<int32_t, map_monster_r> m_TempMonsterMap;
     std::set<uint32_t> m_fightSerials;
+
+    // Fight results of the own player, and of others.
+    void ownHit(const fight_res_s& res);
+    void otherHit(const fight_res_s& res);
+    void hitOnOwnPlayer(const fight_res_s& res, Unit* attacker);
+    // True for a serial not seen before (0 is never kept, so it is always new).
+    bool takeSerial(uint32_t serial);
+    // The dying unit leaves the registry, its ring and its touch; the own player's kill posts "DESTDEAD".
+    void unitKilled(Unit* unit);
+    // Glyphs of a number at x0 + 15k, most significant first (at most five digits).
+    static void addDigits(eng::Node* node, const char* pattern, uint32_t value, float x0);
+    eng::Node* numberNode(Unit* unit, float raise);
+    eng::Vec2 floatOffset(const Unit* unit) const;
+    void jumpMove(Unit* attacker, const skill_sys_s& skill, Unit* target);
 };

@@ -203,6 +203,7 @@ void Unit::addTouchItem(int priority, eng::Size size, bool emptyPictures, eng::O
     if (!menu) return;
     menu->setPosition(0, 0);
     addChild(menu);
+    m_touchMenu = menu;
 }
 
 void Unit::_ReorderChild() {

@@ -11,6 +11,7 @@
 
 #include "GameScene/Map/WorldObject.h"
 #include "engine/text/TextLabel.h"
+#include "engine/ui/Menu.h"
 
 class Unit : public WorldObject {
 public:
@@ -61,6 +62,8 @@ public:
     int headHeight() const { return m_headHeight; }
     void InitRingAction();
     eng::Sprite* ring() const { return m_ring.get(); }
+    // The menu of the unit's tap (players and monsters), or nothing.
+    eng::Menu* touchMenu() const { return m_touchMenu.get(); }
     eng::TextLabel* nameLabel() const { return m_nameLabel.get(); }
     // The labels of the name's parts after the first ("A#B#C"), in order.
     const std::vector<eng::WeakHandle<eng::TextLabel>>& extraNameLabels() const { return m_extraLabels; }
@@ -99,6 +102,7 @@ protected:
     std::vector<eng::WeakHandle<eng::TextLabel>> m_extraLabels;
     uint32_t m_unitId = 0;
     eng::WeakHandle<eng::Sprite> m_ring;
+    eng::WeakHandle<eng::Menu> m_touchMenu;
     int m_stop = 0;
     int m_stun = 0;
     int m_shadowOffset = 10;

@@ -245,6 +245,8 @@ private:
     eng::Node* makeJoystick();
     eng::Node* makeOpening();
     eng::Node* makeDeathDialog();
+    // The death dialog's close callback: the HUD forgets it.
+    void deathClosed(eng::Ref*);
     eng::Node* makeStoryLayer(int story);
     eng::Node* makeGuideScene(int taskId);
     eng::Node* makeTouchShield();

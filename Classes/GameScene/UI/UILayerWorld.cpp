@@ -3,6 +3,8 @@
 
 #include "GameScene/UI/UILayer.h"
 
+#include "GameScene/Map/ActorFightLogicLayer.h"
+#include "GameScene/Map/DeathLayer.h"
 #include "GameScene/Map/OpenningAni.h"
 #include "GameScene/Map/PlotAni.h"
 #include "GameScene/Map/PoisonTrapAni.h"
@@ -11,11 +13,14 @@
 #include "GameScene/Map/qzSceneStoryLayer.h"
 #include "GameScene/UI/HudSceneHooks.h"
 #include "Login/ReplaceMapLayer.h"
+#include "engine/scene/Director.h"
 
 namespace {
 
 constexpr int kReplaceMapPriority = 50;
 constexpr int kReplaceMapZ = 50;
+constexpr int kFightLayerPriority = -3;
+constexpr int kDeathPriority = -140;
 
 }  // namespace
 
@@ -30,13 +35,29 @@ void UILayer::buildWorldLayers() {
     }
 }
 
-void UILayer::addFightLayer() {}
+// The fight layer of the visible size at the lower left, its anchor ignored for its position.
+void UILayer::addFightLayer() {
+    const eng::Size visible = eng::Director::instance().visibleSize();
+    ActorFightLogicLayer* fight = ActorFightLogicLayer::create(visible, kFightLayerPriority);
+    if (!fight) return;
+    fight->setIgnoreAnchorForPosition(true);
+    fight->setAnchorPoint({1, 0});
+    fight->setPosition(0, 5);
+    addChild(fight, 0, kFightLayerTag);
+    m_fightLayer = fight;
+}
 
 eng::Node* UILayer::makeJoystick() { return RockerLayer::create(m_winSize, m_priority - 1); }
 
 eng::Node* UILayer::makeOpening() { return OpenningAni::create(); }
 
-eng::Node* UILayer::makeDeathDialog() { return nullptr; }
+eng::Node* UILayer::makeDeathDialog() {
+    DeathLayer* dialog = DeathLayer::create(kDeathPriority);
+    if (dialog) dialog->SetCallBack(this, &UILayer::deathClosed);
+    return dialog;
+}
+
+void UILayer::deathClosed(eng::Ref*) { m_death.reset(); }
 
 eng::Node* UILayer::makeStoryLayer(int story) {
     qzSceneStoryLayer* layer = qzSceneStoryLayer::create(m_hudSize, 0);

@@ -64,13 +64,6 @@ void fillFromSkillTable(skill_sys_s* entry) {
     copyCell(entry->icon, table, key, "skill_icon");
 }
 
-skill_sys_s buildSkill(const skill_res_s& wire) {
-    skill_sys_s entry{};
-    copySkillValues(wire, &entry);
-    entry.learnt = wire.learnt;
-    fillFromSkillTable(&entry);
-    return entry;
-}
 
 // The task type the analytics kit files a newly offered task under, 0 for none.
 int analyticsTaskType(uint16_t kind) {
@@ -115,6 +108,14 @@ int taskList(pkt_head_s* head, buf_s* buf, const field_desc_s (&table)[N], Owned
 }
 
 }  // namespace
+
+skill_sys_s buildSkill(const skill_res_s& wire) {
+    skill_sys_s entry{};
+    copySkillValues(wire, &entry);
+    entry.learnt = wire.learnt;
+    fillFromSkillTable(&entry);
+    return entry;
+}
 
 int handlerSkillListResPacket(buf_s* buf) {
     std::vector<skill_res_s> decoded;

@@ -7,8 +7,13 @@
 // also the decoded header. Each removes its packet and returns the bytes removed, or -1 when the
 // packet is not complete yet (then nothing is posted and no record changes).
 
+#include "Common/records/skill.h"
+
 struct buf_s;
 struct pkt_head_s;
+
+// The store's entry of a skill from its wire record, completed from the skill table.
+skill_sys_s buildSkill(const skill_res_s& wire);
 
 // 0xF220: the player's job skills, rebuilt and completed from the skill table; posts nothing.
 int handlerSkillListResPacket(buf_s* buf);

@@ -264,9 +264,13 @@ TEST_F(HudBuild, EveryObserverOnceAndNoneWhenGone) {
     };
     static_assert(std::size(names) == 77);
     UILayer* h = makeHud();
+    // The fight layer, a child of the HUD, observes some of the same names ("compitive_over").
+    const eng::Node* fight = h->getChildByTag(UILayer::kFightLayerTag);
+    auto& center = eng::NotificationCenter::shared();
     for (const char* n : names) {
-        EXPECT_TRUE(eng::NotificationCenter::shared().hasObserver(h, n)) << n;
-        EXPECT_EQ(eng::NotificationCenter::shared().observerCount(n), 1u) << n;
+        EXPECT_TRUE(center.hasObserver(h, n)) << n;
+        const size_t fights = fight && center.hasObserver(fight, n) ? 1 : 0;
+        EXPECT_EQ(center.observerCount(n), 1u + fights) << n;
     }
     UILayer::inviteDataVec = {7, 522101};
     h->removeFromParent();

@@ -202,7 +202,11 @@ TEST_F(ReplaceMapLayerTest, TheServersMoveCoversTheWorldThenAsksForTheRebuild) {
     EXPECT_EQ(layer->loadingScreen(), nullptr);
     EXPECT_TRUE(loadingScreens(layer).empty());
     EXPECT_EQ(map_->GetMapId(), kCave);
-    EXPECT_EQ(own()->position(), eng::Vec2(300, 310));
+    // Built at the point; the cave's walk path sets the player off towards its first point at once.
+    EXPECT_EQ(me()->x, 300);
+    EXPECT_EQ(me()->y, 310);
+    EXPECT_NEAR(own()->position().x, 300, 5);
+    EXPECT_NEAR(own()->position().y, 310, 5);
 }
 
 TEST_F(ReplaceMapLayerTest, AChangeOverLoopbackBuildsTheDestinationWithWhatWasAnnouncedForIt) {

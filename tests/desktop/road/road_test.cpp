@@ -1,7 +1,7 @@
 // The road a person takes on the desktop: the client program plays desktop/scripts/login.script
 // against the two stand-in programs on 127.0.0.1, as `./dev run --seconds 0 --script ...` does, and
-// the stand-in game server's log shows the world's requests; on its fresh data folder the opening
-// plays first and is skipped.
+// the stand-in game server's log shows the world's requests and the fight; on its fresh data folder the
+// opening plays first and is skipped.
 
 #include <gtest/gtest.h>
 
@@ -118,7 +118,7 @@ Played playScript(const char* script) {
     return {game.output(), client.output() + client.output(".err"), stored.str()};
 }
 
-TEST(DesktopRoad, TheLoginScriptEntersTheWorldAndWalks) {
+TEST(DesktopRoad, TheLoginScriptEntersTheWorldWalksAndFights) {
     const Played played = playScript("login.script");
     const std::string& log = played.server;
     const size_t enter = log.find("recv 0x0012 ");
@@ -126,6 +126,10 @@ TEST(DesktopRoad, TheLoginScriptEntersTheWorldAndWalks) {
     const size_t path = log.find("recv 0x0505 ", enter);
     ASSERT_NE(path, std::string::npos) << log;
     EXPECT_NE(log.find("recv 0x0506 ", path), std::string::npos) << log;
+    // The skills tapped: fight requests, answered.
+    const size_t fight = log.find("recv 0x0701 ", enter);
+    ASSERT_NE(fight, std::string::npos) << log;
+    EXPECT_NE(log.find("send 0xF701 ", fight), std::string::npos) << log;
 
     // The fresh data folder played the opening; its hand-over showed the player and stored that it was seen.
     EXPECT_NE(played.client.find("in openningAni init()"), std::string::npos);

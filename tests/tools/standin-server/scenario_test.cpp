@@ -213,6 +213,55 @@ TEST(StandinScenario, TheDefaultWorldHasTheFieldsMonstersAndAnotherPlayer) {
 
 }  // namespace
 
+TEST(StandinScenario, FightLinesNameSkillsDamageCounterAndRespawn) {
+    standin_game::Scenario s;
+    std::string error;
+    ASSERT_TRUE(standin_game::parseScenario("skill 200001 2 1 10 1\n"
+                                            "skill 200004 1 15 30 0 10\n"
+                                            "bag 99401 0\n"
+                                            "bag 99401 1\n"
+                                            "fight 120 25\n"
+                                            "counter 40\n"
+                                            "respawn 5\n",
+                                            &s, &error))
+        << error;
+    ASSERT_EQ(s.skills.size(), 2u);
+    EXPECT_EQ(s.skills[0].sk_id, 200001u);
+    EXPECT_EQ(s.skills[0].level, 2);
+    EXPECT_EQ(s.skills[0].sk_cd, 1);
+    EXPECT_EQ(s.skills[0].mp_cost, 10u);
+    EXPECT_EQ(s.skills[0].learnt, 1);
+    EXPECT_EQ(s.skills[0].base_level, 1);  // when absent
+    EXPECT_EQ(s.skills[1].base_level, 10);
+    EXPECT_EQ(s.skills[1].learnt, 0);
+    ASSERT_EQ(s.world.bag.size(), 2u);
+    EXPECT_EQ(s.world.bag[1].goods_id, 99401u);
+    EXPECT_EQ(s.world.bag[1].count, 1);
+    EXPECT_TRUE(s.fights);
+    EXPECT_EQ(s.fightDamage, 120u);
+    EXPECT_EQ(s.hpStep, 25u);
+    EXPECT_EQ(s.counterDamage, 40u);
+    EXPECT_EQ(s.respawnBeats, 5u);
+    for (const char* bad : {"skill 1 2 3 4", "skill 1 2 3 4 5 6 7", "skill 1 2 3 4 300", "fight 120", "counter",
+                            "respawn 1 2"})
+        EXPECT_FALSE(standin_game::parseScenario(bad, &s, &error)) << bad;
+}
+
+TEST(StandinScenario, TheDefaultScenarioFights) {
+    standin_game::Scenario s;
+    std::string error;
+    ASSERT_TRUE(standin_game::loadScenario(STANDIN_SAMPLE_SCENARIO, &s, &error)) << error;
+    ASSERT_EQ(s.skills.size(), 2u);
+    EXPECT_EQ(s.skills[0].sk_id, 200001u);
+    EXPECT_EQ(s.skills[1].sk_id, 200003u);
+    EXPECT_EQ(s.fightDamage, 120u);
+    EXPECT_EQ(s.hpStep, 25u);
+    EXPECT_EQ(s.counterDamage, 40u);
+    EXPECT_EQ(s.respawnBeats, 5u);
+    size_t revive = 0;
+    for (const bag_goods_s& g : s.world.bag) revive += g.goods_id == 99401 && g.count == 1;
+    EXPECT_EQ(revive, 1u);  // the revive item
+}
 TEST(StandinScenario, TheFirstRecordsFollowUpsAreFilledByName) {
     standin_game::Scenario s;
     std::string error;

@@ -18,6 +18,7 @@
 #include "Common/GlobalDataMgr.h"
 #include "Common/packet.h"
 #include "Common/records/bag_talent_requests.h"
+#include "Common/records/fight.h"
 #include "Common/sock.h"
 #include "Net/handlers/LoginHandlers.h"
 #include "engine/base/Reset.h"
@@ -579,6 +580,105 @@ TEST_F(StandinServerTest, MapChangeRequestsAreAnsweredWithTheMoveAndTheDestinati
     ASSERT_TRUE(c.send(0x0010, empty_s{}, kEmptyDesc));
     ASSERT_TRUE(c.next(&head));
     EXPECT_EQ(head.cmdid, 0xF010);
+}
+
+standin_game::Scenario fighting() {
+    standin_game::Scenario s;
+    std::string error;
+    // A scenario text replaces the whole scenario: the world's lines and the fight's together.
+    EXPECT_TRUE(standin_game::parseScenario("unit monster 520006 121008 900 500 5 100\n"
+                                            "unit player 520006 0x90000456 700 540 15 1 80011 白衣客\n"
+                                            "wander 121008 60\n"
+                                            "skill 200001 1 1 10 1\n"
+                                            "bag 99401 1\n"
+                                            "fight 120 30\n"
+                                            "counter 40\n"
+                                            "respawn 2\n",
+                                            &s, &error))
+        << error;
+    s.player.role_id = 0x50000123;
+    s.player.map_id = 520006;
+    s.player.hp_max = 100;
+    s.player.hp = 100;
+    s.player.mp_max = 300;
+    return s;
+}
+
+// Takes the enter answer and the units of the map.
+void enter(Client& c) {
+    ASSERT_TRUE(c.send(0x0012, two_u32_s{1, 42}, kTwoDesc));
+    take<player_subset>(c, 0xF200, kPlayerSubsetDesc);
+    take<map_monster_r>(c, 0xF514, kMapMonsterRDesc);
+    take<map_player_r_subset>(c, 0xF502, kMapPlayerRSubsetDesc);
+}
+
+TEST_F(StandinServerTest, SkillsAndShortcutsFollowTheWorld) {
+    standin_game::Server server(fighting());
+    ASSERT_TRUE(server.start(0));
+    Client c(server.port());
+    enter(c);
+    bag_goods_s goods = take<bag_goods_s>(c, 0xF205, kBagGoodsDesc);
+    EXPECT_EQ(goods.goods_id, 99401u);
+    EXPECT_EQ(goods.count, 1);
+    skill_res_s skill = take<skill_res_s>(c, 0xF220, kSkillResDesc);
+    EXPECT_EQ(skill.sk_id, 200001u);
+    EXPECT_EQ(skill.mp_cost, 10u);
+    EXPECT_EQ(skill.learnt, 1);
+    pkt_head_s head{};
+    ASSERT_TRUE(c.next(&head));
+    EXPECT_EQ(head.cmdid, 0xF223);
+    buf_del(c.in(), head.len);
+}
+
+TEST_F(StandinServerTest, FightRequestsAreAnsweredUntilTheMonsterDiesAndComesBack) {
+    standin_game::Server server(fighting());
+    ASSERT_TRUE(server.start(0));
+    Client c(server.port());
+    enter(c);
+    take<bag_goods_s>(c, 0xF205, kBagGoodsDesc);
+    take<skill_res_s>(c, 0xF220, kSkillResDesc);
+    pkt_head_s head{};
+    ASSERT_TRUE(c.next(&head));
+    buf_del(c.in(), head.len);
+
+    // Three blows, each hit back; the third counter-hit kills the own player.
+    const uint32_t hps[] = {70, 40, 10};
+    const uint32_t ownHps[] = {60, 20, 0};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(c.send(0x0701, three_u32_s{0x50000123, 121008, 2200001}, kThreeDesc));
+        fight_res_s hit = take<fight_res_s>(c, 0xF701, kFightResDesc);
+        EXPECT_EQ(hit.attacker_id, 0x50000123u);
+        EXPECT_EQ(hit.target_id, 121008u);
+        EXPECT_EQ(hit.damage, 120u);
+        EXPECT_EQ(hit.skill, 200001u);
+        EXPECT_EQ(hit.hit_kind, 0u) << i;
+        EXPECT_EQ(hit.hp_percent, hps[i]) << i;
+        fight_res_s back = take<fight_res_s>(c, 0xF701, kFightResDesc);
+        EXPECT_EQ(back.attacker_id, 121008u);
+        EXPECT_EQ(back.target_id, 0x50000123u);
+        EXPECT_EQ(back.damage, 40u);
+        EXPECT_EQ(back.hp_percent, ownHps[i]);
+        EXPECT_EQ(back.serial, hit.serial + 1);
+    }
+    // Dead, nothing is answered until the revive.
+    ASSERT_TRUE(c.send(0x0701, three_u32_s{0x50000123, 121008, 1200001}, kThreeDesc));
+    ASSERT_TRUE(c.send(0x0704, revive_req_s{1, 0x50000123}, kReviveReqDesc));
+    two_u32_s revive = take<two_u32_s>(c, 0xF704, kTwoDesc);
+    EXPECT_EQ(revive.a, 100u);
+    EXPECT_EQ(revive.b, 300u);
+    // The fourth blow is critical and kills: the monster is gone, and comes back after two heartbeats.
+    ASSERT_TRUE(c.send(0x0701, three_u32_s{0x50000123, 121008, 1200001}, kThreeDesc));
+    fight_res_s hit = take<fight_res_s>(c, 0xF701, kFightResDesc);
+    EXPECT_EQ(hit.hit_kind, 2u);
+    EXPECT_EQ(hit.hp_percent, 0u);
+    ASSERT_TRUE(c.send(0x0701, three_u32_s{0x50000123, 121008, 1200001}, kThreeDesc));
+    for (int beat = 0; beat < 2; ++beat) {
+        ASSERT_TRUE(c.send(0x0007, time_sync_s{5, 0, 0, 0, 0, 0}, kTimeSyncDesc));
+        take<time_sync_s>(c, 0xF007, kTimeSyncDesc);
+    }
+    map_monster_r again = take<map_monster_r>(c, 0xF514, kMapMonsterRDesc);
+    EXPECT_EQ(again.id, 121008u);
+    EXPECT_EQ(again.hp_percent, 100u);
 }
 
 }  // namespace
