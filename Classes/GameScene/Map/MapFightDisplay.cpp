@@ -361,6 +361,30 @@ void MapManagerLayer::ShakeScreen() {
          eng::MoveBy::create(0.04f, {0, -4})}));
 }
 
+void MapManagerLayer::RunSpecialDizzinessAnimate(uint32_t skillId, Unit* unit) {
+    const int type = skillNumber(skillId, "skill_type");
+    if (!unit || (type != 11 && type != 12)) return;
+    eng::Animation* frames = world_assets::numberedFrames("%s_%02d.png", "a_xuanyun", 1, 20, 0.1f,
+                                                          eng::Animation::Missing::StopAtFirst);
+    if (!frames || frames->frames().empty()) return;
+    eng::Sprite* effect = eng::Sprite::create();
+    if (!effect) return;
+    effect->setAnchorPoint({0.5f, 0});
+    effect->setPosition(0, static_cast<float>(unit->headHeight()));
+    unit->addChild(effect, kUnitEffectZ);
+    effect->runAction(eng::Sequence::create({eng::Animate::create(frames), eng::RemoveSelf::create()}));
+}
+
+void MapManagerLayer::RemoveMonsterObjectAction(eng::Node* node) {
+    if (!node) return;
+    node->runAction(eng::Sequence::create(
+        {eng::DelayTime::create(0.5f), eng::CallFuncN::create(this, &MapManagerLayer::RemoveMonsterObjectCallBack)}));
+}
+
+void MapManagerLayer::RemoveMonsterObjectCallBack(eng::Node* node) {
+    if (node) node->removeFromParent();
+}
+
 // --- attack moves ---
 
 eng::Vec2 MapManagerLayer::GetJumpDestPoint(const Unit* unit, float distance) {

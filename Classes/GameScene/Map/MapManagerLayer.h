@@ -137,6 +137,12 @@ public:
     // The jump's landing point as the wire packs it: x × 65536 + y, each clamped to 0..65535.
     static uint32_t packPoint(eng::Vec2 p);
     static eng::Vec2 unpackPoint(uint32_t packed);
+    // Kept for callers to come: a stun effect over a unit for control skills of type 11 or 12, a
+    // node removed half a second later, and a hit reaction that does nothing.
+    void RunSpecialDizzinessAnimate(uint32_t skillId, Unit* unit);
+    void RemoveMonsterObjectAction(eng::Node* node);
+    void RemoveMonsterObjectCallBack(eng::Node* node);
+    void BeAttackAction() {}
 
     // --- queries ---
     int32_t GetMapId() const { return m_mapId; }

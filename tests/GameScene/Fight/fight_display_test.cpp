@@ -328,4 +328,23 @@ TEST_F(FightDisplayTest, EffectsWaitTheirDelayPlayOnceAndGo) {
     EXPECT_EQ(groundFx->parent(), nullptr);
 }
 
+TEST_F(FightDisplayTest, TheStunEffectAndTheDelayedRemovalThatNothingCallsYet) {
+    registerFrames("test/dizzy", "a_xuanyun_%02d.png", 1, 2);
+    const size_t before = monster->children().size();
+    map_->RunSpecialDizzinessAnimate(200001, monster);  // type 1: none
+    EXPECT_EQ(monster->children().size(), before);
+    map_->RunSpecialDizzinessAnimate(200004, monster);  // type 11
+    map_->RunSpecialDizzinessAnimate(200005, monster);  // type 12
+    EXPECT_EQ(monster->children().size(), before + 2);
+    advance(250000);
+    EXPECT_EQ(monster->children().size(), before);
+    eng::RefPtr<eng::Node> node(eng::Node::create());
+    container()->addChild(node.get());
+    map_->RemoveMonsterObjectAction(node.get());
+    advance(450000);
+    EXPECT_NE(node->parent(), nullptr);
+    advance(100000);
+    EXPECT_EQ(node->parent(), nullptr);
+}
+
 }  // namespace

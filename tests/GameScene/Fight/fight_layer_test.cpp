@@ -89,6 +89,22 @@ TEST_F(FightLayerTest, SkillsWithoutIconsLeaveTheirSlotEmptyAndTheNextTakesTheNe
     EXPECT_EQ(fight_->slotButton(6)->getSkillStruct()->sk_id, 200006u);  // the seventh gets no slot
 }
 
+TEST_F(FightLayerTest, AnIconNameLeavingItsFolderGivesNoButton) {
+    setSkills({skill(200001), skill(200003)});
+    std::strcpy((*store()->getPlayerSkillBaseVec())[0].icon, "../../secret.png");
+    eng::TextureCache::shared().registerPictureSize("icon/../../secret.png", 60, 60);
+    eng::NotificationCenter::shared().post("skillShortcurListInit", eng::NotificationPayload::ofInt(0));
+    EXPECT_EQ(fight_->slotButton(1), nullptr);
+    EXPECT_NE(fight_->slotButton(2), nullptr);
+}
+
+TEST_F(FightLayerTest, TheLandingPointIsPackedFromClampedCoordinates) {
+    EXPECT_EQ(MapManagerLayer::packPoint({600, 300}), 600u * 65536 + 300);
+    EXPECT_EQ(MapManagerLayer::packPoint({-5, 70000}), 65535u);
+    EXPECT_EQ(MapManagerLayer::packPoint({1e12f, 12.7f}), 65535u * 65536 + 12);
+    EXPECT_EQ(MapManagerLayer::unpackPoint(600u * 65536 + 300), (eng::Vec2{600, 300}));
+}
+
 TEST_F(FightLayerTest, TheSlotsMoveWithTheJoystickAndTheBarSwitches) {
     auto& c = eng::NotificationCenter::shared();
     c.post("RESET_UILAYER_SKILL_POSITION", eng::NotificationPayload::ofInt(0));
