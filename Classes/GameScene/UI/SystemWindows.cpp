@@ -54,6 +54,11 @@ eng::Node* standIn(const char* windowClass, std::vector<std::string> arguments, 
     return window;
 }
 
+eng::Node* made(const char* windowClass, eng::Node* window) {
+    if (!window) eng::log("window could not be made: %s", windowClass);
+    return window;
+}
+
 const std::vector<SystemWindows::Creation>& creations() { return state().creations; }
 
 std::string describe(eng::Size v) {

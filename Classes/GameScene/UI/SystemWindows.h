@@ -180,6 +180,8 @@ void addResetter(std::function<void()> reset);
 bool recording();
 void setRecording(bool on);
 eng::Node* standIn(const char* windowClass, std::vector<std::string> arguments, const eng::Size* size);
+// What an installed class made; a window that could not be made is logged once here.
+eng::Node* made(const char* windowClass, eng::Node* window);
 
 std::string describe(eng::Size v);
 std::string describe(eng::Vec2 v);
@@ -223,7 +225,7 @@ public:
 
     // The window, or nothing (not built yet, or it could not be made).
     eng::Node* create(Args... args) const {
-        if (m_maker) return m_maker(args...);
+        if (m_maker) return system_windows_detail::made(m_class, m_maker(args...));
         const eng::Size* size = nullptr;
         ((size = size ? size : system_windows_detail::sizeOf(args)), ...);
         return system_windows_detail::standIn(m_class, {system_windows_detail::argumentText(args)...}, size);

@@ -26,6 +26,7 @@
 #include "engine/sprites/Animation.h"
 #include "engine/sprites/NineSliceSprite.h"
 #include "engine/sprites/SpriteFrameCache.h"
+#include "engine/sprites/TextureCache.h"
 
 using sw = SystemWindows;
 
@@ -186,6 +187,27 @@ int intAt(const csv_s* table, int row, const char* column) {
     return row < 0 ? 0 : csv_int_f(table, row, column, 0);
 }
 
+// The cells a task row of either task table gives the NPC dialog; a missing cell leaves its field empty.
+void readTaskRow(tagTASKITEMDATA* item, const csv_s* table, int row, int id) {
+    item->nTaskID = id;
+    item->nSubType = intAt(table, row, "task_subtype");
+    item->strDesc = textAt(table, row, "task_desc");
+    item->strCondition = textAt(table, row, "task_condition_description");
+    item->strName = textAt(table, row, "task_name");
+    item->strReward = textAt(table, row, "task_reward");
+    item->nSilver = intAt(table, row, "task_sliver");
+    item->nActualCombat = intAt(table, row, "task_actual_combat");
+}
+
+// The state of the list's entry with that task id; the fallback when there is none.
+template <class Entry>
+int stateIn(const OwnedList<Entry>& list, int id, int fallback) {
+    int state = fallback;
+    for (const auto& entry : list)
+        if (entry && entry->task_id == id) state = entry->state;
+    return state;
+}
+
 // The goods id at the front of a reward text ("95001#1"); 0 when the text does not start with one.
 int rewardGoodsId(const char* reward) {
     if (!reward || *reward < '0' || *reward > '9') return 0;
@@ -322,12 +344,13 @@ void UILayer::intensify_callback_1(const Payload& p) {
 }
 
 void UILayer::ShowCompoundSys(const Payload& p) {
+    eng::TextureCache::shared().dumpCachedTextureInfo();
+    TextureManager::sharedTextureManager()->RemoveTexture();
+    eng::TextureCache::shared().dumpCachedTextureInfo();
     if (m_compound && m_compound->parent() == m_popup.get()) return;
-    eng::log("texture cache before: compound window");
-    const Form f{.popup = true};
     m_compound.reset();
+    const Form f{.dropTextures = false, .popup = true};
     if (eng::Node* w = openWindow(f, p, [] { return sw::CompoundViewController.create(); })) m_compound = w;
-    eng::log("texture cache after: compound window");
 }
 
 void UILayer::set_callback(const Payload& p) {
@@ -685,16 +708,8 @@ void UILayer::openNpcDialogContent(eng::Node* dialog) {
         copyStored();
         const csv_s* table = store()->getRTaskTable();
         int row = rowOf(table, -1, id);
-        item->nTaskID = id;
-        item->nSubType = intAt(table, row, "task_subtype");
-        item->strDesc = textAt(table, row, "task_desc");
-        item->strCondition = textAt(table, row, "task_condition_description");
-        item->strName = textAt(table, row, "task_name");
-        item->strReward = textAt(table, row, "task_reward");
-        item->nSilver = intAt(table, row, "task_sliver");
-        item->nActualCombat = intAt(table, row, "task_actual_combat");
-        for (const auto& entry : *store()->getRTaskItemListVec())
-            if (entry && entry->task_id == id) item->nState = entry->state;
+        readTaskRow(item.get(), table, row, id);
+        item->nState = stateIn(*store()->getRTaskItemListVec(), id, item->nState);
     } else if (kind == 4) {
         auto& events = store()->m_YZQKTaskItemListVec;
         if (!events.empty() && events.front()) {
@@ -710,19 +725,11 @@ void UILayer::openNpcDialogContent(eng::Node* dialog) {
         copyStored();
         const csv_s* table = store()->getTaskTable();
         int row = rowOf(table, id - kMainTaskRowBase, id);
-        item->nTaskID = id;
-        item->nSubType = intAt(table, row, "task_subtype");
-        item->strDesc = textAt(table, row, "task_desc");
-        item->strCondition = textAt(table, row, "task_condition_description");
-        item->strName = textAt(table, row, "task_name");
-        item->strReward = textAt(table, row, "task_reward");
+        readTaskRow(item.get(), table, row, id);
         item->nYuanbao = intAt(table, row, "task_yuanbao");
-        item->nSilver = intAt(table, row, "task_sliver");
         item->nExp = intAt(table, row, "task_experience");
-        item->nActualCombat = intAt(table, row, "task_actual_combat");
         item->nExperience = item->nActualCombat;
-        for (const auto& entry : *store()->getTaskItemListVec())
-            if (entry && entry->task_id == id) item->nState = entry->state;
+        item->nState = stateIn(*store()->getTaskItemListVec(), id, item->nState);
     }
     hooks->updateContent(*item);
     hooks->setTaskTypeMode(kind);

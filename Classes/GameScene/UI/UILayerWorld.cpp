@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kReplaceMapPriority = 50;
 constexpr int kReplaceMapZ = 50;
-constexpr int kFightLayerPriority = -3;
 constexpr int kDeathPriority = -140;
 
 }  // namespace
@@ -38,7 +37,7 @@ void UILayer::buildWorldLayers() {
 // The fight layer of the visible size at the lower left, its anchor ignored for its position.
 void UILayer::addFightLayer() {
     const eng::Size visible = eng::Director::instance().visibleSize();
-    ActorFightLogicLayer* fight = ActorFightLogicLayer::create(visible, kFightLayerPriority);
+    ActorFightLogicLayer* fight = ActorFightLogicLayer::create(visible, m_priority - 1);
     if (!fight) return;
     fight->setIgnoreAnchorForPosition(true);
     fight->setAnchorPoint({1, 0});

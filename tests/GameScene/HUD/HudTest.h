@@ -43,7 +43,7 @@ class HudTest : public world_test::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        registerHudPictures();
+        registerHudPictures(registersDimmingPicture());
         SystemWindows::setRecording(true);
         // The HUD's own tests watch the tracker's stand-in.
         SystemWindows::qzCTaskTipView.install(nullptr);
@@ -51,7 +51,8 @@ protected:
         eng::Settings::shared().setInt(UILayer::kFirstEnterSetting, 1);
     }
 
-    static void registerHudPictures() {
+    virtual bool registersDimmingPicture() const { return true; }
+    static void registerHudPictures(bool dimming = true) {
         auto& cache = eng::TextureCache::shared();
         for (const char* p : kButtonPictures) cache.registerPictureSize(p, 60, 60);
         cache.registerPictureSize("ui/UILayer/ui_window_layer_btn_tip_icon.png", 20, 20);
@@ -59,7 +60,7 @@ protected:
         cache.registerPictureSize("ui/SecondMenuLayer/arrow_icon.png", 20, 12);
         cache.registerPictureSize("ui/SecondMenuLayer/small_bg.png", 388, 143);
         cache.registerPictureSize("ui/SecondMenuLayer/big_bg.png", 388, 252);
-        cache.registerPictureSize("ui/public/ui_bg_grey.png", 100, 60);
+        if (dimming) cache.registerPictureSize("ui/public/ui_bg_grey.png", 100, 60);
         cache.registerPictureSize("ui/public/ui_bg_warningBg.png", 200, 40);
         cache.registerPictureSize("scene/friend_sys/menu_bg.png", 181, 276);
         cache.registerPictureSize("scene/friend_sys/menu_item_hot.png", 181, 60);

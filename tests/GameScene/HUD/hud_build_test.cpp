@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include "GameScene/Map/ActorFightLogicLayer.h"
+#include "GameScene/Map/CollectProgressLayer.h"
+#include "GameScene/Map/RockerLayer.h"
 #include "GameScene/MyScene.h"
 #include "GameScene/UI/UILayer.h"
 #include "HudTest.h"
 #include "UIComponent/GxMenuEx.h"
 #include "engine/platform/Analytics.h"
+#include "Login/ReplaceMapLayer.h"
 #include "engine/ui/Menu.h"
 
 namespace {
@@ -83,6 +87,30 @@ TEST_F(HudBuild, ChildrenStandAtTheirPlaces) {
     auto* tipMenu = dynamic_cast<GxMenuEx*>(tip->parent());
     ASSERT_NE(tipMenu, nullptr);
     EXPECT_EQ(tipMenu->priority(), -132);
+
+    // The world's own layers.
+    auto* fight = dynamic_cast<ActorFightLogicLayer*>(h->getChildByTag(UILayer::kFightLayerTag));
+    ASSERT_NE(fight, nullptr);
+    EXPECT_EQ(fight->parent(), h);
+    EXPECT_EQ(fight->contentSize(), director().visibleSize());
+    EXPECT_EQ(fight->touchPriority(), -3);
+    EXPECT_TRUE(fight->ignoresAnchorForPosition());
+    EXPECT_EQ(fight->anchorPoint(), eng::Vec2(1, 0));
+    EXPECT_EQ(fight->position(), eng::Vec2(0, 5));
+    auto joysticks = HudTest::childrenOf<RockerLayer>(h->joystickLayer());
+    ASSERT_EQ(joysticks.size(), 1u);
+    EXPECT_EQ(joysticks[0]->touchPriority(), -3);
+    EXPECT_EQ(joysticks[0]->anchorPoint(), eng::Vec2(0, 0));
+    EXPECT_EQ(joysticks[0]->position(), eng::Vec2(0, 0));
+    auto bars = HudTest::childrenOf<CollectProgressLayer>(h);
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_EQ(bars[0]->touchPriority(), -3);
+    EXPECT_EQ(bars[0]->position(), eng::Vec2(400, 240));
+    auto changes = HudTest::childrenOf<ReplaceMapLayer>(h);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0]->zOrder(), 50);
+    EXPECT_EQ(changes[0]->anchorPoint(), eng::Vec2(0.5f, 0.5f));
+    EXPECT_EQ(changes[0]->position(), eng::Vec2(400, 240));
 
     const auto& items = h->bottomMenu()->children();
     ASSERT_EQ(items.size(), 11u);
@@ -278,6 +306,69 @@ TEST_F(HudBuild, EveryObserverOnceAndNoneWhenGone) {
     advance(16667);
     for (const char* n : names) EXPECT_EQ(eng::NotificationCenter::shared().observerCount(n), 0u) << n;
     EXPECT_TRUE(UILayer::inviteDataVec.empty());
+}
+
+}  // namespace
+
+namespace {
+
+using hud_test::HudTest;
+
+class HudOpening : public HudTest {
+protected:
+    void SetUp() override {
+        HudTest::SetUp();
+        eng::Settings::shared().setInt(UILayer::kFirstEnterSetting, 2);  // as when absent
+    }
+};
+
+TEST_F(HudOpening, TheFirstRecordPlaysTheOpeningOnceAndASeenOneNever) {
+    UILayer* h = makeHud();
+    for (int i = 0; i < 3; ++i) post("PlayerInfo", eng::NotificationPayload::ofInt(0));
+    ASSERT_NE(h->openingScene(), nullptr);
+    EXPECT_EQ(h->openingScene()->zOrder(), 100);
+    size_t openings = 0;
+    for (eng::Node* n : h->children()) openings += n->zOrder() == 100;
+    EXPECT_EQ(openings, 1u);
+
+    h->removeFromParent();
+    hud_.reset();
+    eng::Settings::shared().setInt(UILayer::kFirstEnterSetting, 1);
+    UILayer* again = makeHud();
+    post("PlayerInfo", eng::NotificationPayload::ofInt(0));
+    EXPECT_EQ(again->openingScene(), nullptr);
+}
+
+TEST_F(HudOpening, WithoutTheTeleportFramesOrThePlayerTheOpeningStillEnds) {
+    UILayer* h = makeHud();
+    post("notice_sys_res");
+    eng::Node* board = h->getChildByTag(UILayer::kNoticeTag);
+    ASSERT_NE(board, nullptr);
+    EXPECT_FALSE(board->isVisible());  // hidden while the opening is due
+    auto closes = PostLog::observe("notify_close_openning_ani");
+    post("notify_player_run_tp_ani");  // no map, no player, no frames
+    EXPECT_EQ(closes->count(), 1u);
+    EXPECT_EQ(eng::Settings::shared().getInt(UILayer::kFirstEnterSetting, 2), 1);
+    EXPECT_TRUE(board->isVisible());
+
+    eng::Settings::shared().setInt(UILayer::kFirstEnterSetting, 2);  // as when absent
+    Player* player = enterWorld();
+    ASSERT_NE(player, nullptr);
+    player->setVisible(false);
+    post("notify_player_run_tp_ani");  // a player, but no frames
+    EXPECT_EQ(closes->count(), 2u);
+    EXPECT_TRUE(player->isVisible());
+    EXPECT_EQ(eng::Settings::shared().getInt(UILayer::kFirstEnterSetting, 2), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HudBuild, AColourLayerThatCannotBeMadeGivesNoHud) {
+    eng::Layer::failNextInit();
+    EXPECT_EQ(UILayer::create({800, 480}, -2), nullptr);
+    EXPECT_EQ(eng::NotificationCenter::shared().observerCount("PlayerInfo"), 0u);
 }
 
 }  // namespace

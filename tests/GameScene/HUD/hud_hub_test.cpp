@@ -331,3 +331,54 @@ TEST_F(HudHub, TheAcceptedTaskAnimationPlaysOnceAndGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HudHub, AWindowThatCannotBeMadeAddsNothingAndIsLoggedOnce) {
+    int asked = 0;
+    SystemWindows::PetSys.install([&](eng::Size, int) -> eng::Node* {
+        ++asked;
+        return nullptr;
+    });
+    me()->level = 10;
+    size_t before = hud()->childrenCount();
+    testing_support::LogCapture log;
+    post("go_petSys_m");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(hud()->childrenCount(), before);
+    EXPECT_EQ(log.count("window could not be made: PetSys"), 1u);
+}
+
+class HudHubWithoutDimming : public HudHub {
+protected:
+    bool registersDimmingPicture() const override { return false; }
+};
+
+TEST_F(HudHubWithoutDimming, ADimmingPictureThatCannotBeLoadedGivesNoBackground) {
+    me()->level = 10;
+    post("go_petSys_m");
+    RecordedWindow* pet = windowOf(hud(), "PetSys");
+    ASSERT_NE(pet, nullptr);
+    EXPECT_TRUE(pet->children().empty());
+}
+
+TEST_F(HudHub, OnlyANodeSenderLosesItsNewFunctionAnimation) {
+    me()->level = 10;
+    eng::RefPtr<eng::Node> button(eng::Node::create());
+    button->addChild(eng::Node::create(), 0, UILayer::kNewFuncActionTag);
+    post("go_petSys_m", eng::NotificationPayload::ofObject(button.get()));
+    EXPECT_EQ(button->getChildByTag(UILayer::kNewFuncActionTag), nullptr);
+    // The sub-menus post integers, which are never taken for a sender.
+    postInt("go_petSys_m", 2222);
+    EXPECT_EQ(creations("PetSys"), 2u);
+}
+
+TEST_F(HudHub, AnIconNameOutsideTheIconFolderFliesNothing) {
+    addRows("csv/propbase.csv", "95999,坏石,../../settings.png,x,2,50,100,1,0,20,10,0,0,0,0,0,20,0,0,0,0\n");
+    size_t before = hud()->childrenCount();
+    postInt("play_prop_animation", 95999);
+    postInt("play_prop_animation", 123456);  // no row
+    EXPECT_EQ(hud()->childrenCount(), before);
+}
+
+}  // namespace
