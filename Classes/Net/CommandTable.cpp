@@ -7,6 +7,7 @@
 #include "Net/handlers/BagHandlers.h"
 #include "Net/handlers/ChatMailHandlers.h"
 #include "Net/handlers/FightHandlers.h"
+#include "Net/handlers/FriendHandlers.h"
 #include "Net/handlers/GangHandlers.h"
 #include "Net/handlers/LoginHandlers.h"
 #include "Net/handlers/PlayerHandlers.h"
@@ -92,14 +93,14 @@ constexpr std::array kRoutes = {
     route(0xF290, "handlerActivityAwardResponseList", &handlerActivityAwardResponseList),
     route(0xF291, "handlerActivityAwardResponse", &handlerActivityAwardResponse),
     route(0xF292, "handlerActivityAwardResponseList", &handlerActivityAwardResponseList),
-    route(0xF300, "friendOperateHandlerRes", nullptr),
-    route(0xF301, "friendOperateHandlerRes", nullptr),
-    route(0xF302, "friendHandler", nullptr),
-    route(0xF303, "friendBlackHandler", nullptr),
-    route(0xF304, "friendOperateHandlerRes", nullptr),
-    route(0xF305, "friendSearchHandler", nullptr),
-    route(0xF306, "friendOperateHandlerRes", nullptr),
-    route(0xF308, "friendOperateHandlerRes", nullptr),
+    route(0xF300, "friendOperateHandlerRes", &friendOperateHandlerRes),
+    route(0xF301, "friendOperateHandlerRes", &friendOperateHandlerRes),
+    route(0xF302, "friendHandler", &friendHandler),
+    route(0xF303, "friendBlackHandler", &friendBlackHandler),
+    route(0xF304, "friendOperateHandlerRes", &friendOperateHandlerRes),
+    route(0xF305, "friendSearchHandler", &friendSearchHandler),
+    route(0xF306, "friendOperateHandlerRes", &friendOperateHandlerRes),
+    route(0xF308, "friendOperateHandlerRes", &friendOperateHandlerRes),
     route(0xF310, "handlerCreateGangRes", &bufferOnly<handlerCreateGangRes>),
     route(0xF311, "handlerGetGangInfoRes", &bufferOnly<handlerGetGangInfoRes>),
     route(0xF312, "handlerJoinGangRes", &bufferOnly<handlerJoinGangRes>),

@@ -6,6 +6,7 @@
 #include "Common/buf.h"
 #include "Common/packet.h"
 #include "Common/utf8fit.h"
+#include "SocialWorld.h"
 #include "WorldModel.h"
 
 namespace standin_game {
@@ -148,6 +149,7 @@ std::string describeRequest(uint16_t cmd, const uint8_t* packet, size_t length) 
                    " object_id=" + num(r.object_id);
         }
         default:
+            if (std::string social = describeSocialRequest(cmd, packet, length); !social.empty()) return social;
             break;
     }
     return "body " + num(body) + " bytes";

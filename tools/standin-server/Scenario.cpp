@@ -14,6 +14,7 @@
 #include "Common/helpers.h"
 #include "Common/packet.h"
 #include "Common/utf8fit.h"
+#include "SocialWorld.h"
 
 namespace standin_game {
 
@@ -278,6 +279,7 @@ bool parseLine(const std::string& line, Scenario* s) {
     std::istringstream in(line);
     std::string key;
     if (!(in >> key)) return true;
+    if (bool ok = false; parseSocialLine(key, in, s, &ok)) return ok;
     if (key == "server") {
         serverres_s server{};
         std::string id, state, hasRole;
@@ -312,14 +314,7 @@ bool parseLine(const std::string& line, Scenario* s) {
         if (key == "money_tree") return setField(&s->moneyTree, kMoneyTreeFields, name, rest(in));
         return setField(&s->quiz, kQuizFields, name, rest(in));
     }
-    if (key == "mail") {
-        std::string id;
-        mail_t mail{};
-        if (!(in >> id) || !parseAs(id, &mail.mail_id)) return false;
-        copyText(mail.title, sizeof mail.title, rest(in));
-        s->mails.push_back(mail);
-        return true;
-    }
+    if (key == "mail") return parseMail(in, &s->mails);
     if (key == "unread_mail") {
         std::string v;
         return (in >> v) && parseAs(v, &s->unreadMail);
@@ -392,6 +387,10 @@ bool parseLine(const std::string& line, Scenario* s) {
 }
 
 }  // namespace
+
+bool scenarioNumber(const std::string& word, uint64_t* out) { return parseNumber(word, out); }
+bool scenarioAfter(const std::string& word, int* out) { return parseAfter(word, out); }
+std::string scenarioRest(std::istringstream& in) { return rest(in); }
 
 MapPoint wanderPoint(MapPoint home, uint32_t radius, uint32_t step) {
     // Eight directions round a square, then round again at half the distance.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include "Common/records/player.h"
 #include "Common/records/skill.h"
 #include "Common/records/social.h"
+#include "SocialWorld.h"
 #include "Common/records/task.h"
 
 namespace standin_game {
@@ -137,7 +139,15 @@ struct Scenario {
     uint32_t unreadMail = 0;
     // Server clock for the clock-sync answer, microseconds; the wall clock when unset.
     std::function<uint64_t()> clock;
+    // Friends, black list, searchable players, mail and gift codes.
+    SocialWorld social;
 };
+
+// Words of a scenario line, for the readers of other files: a number (decimal or 0x hex), the
+// trigger of an event (a request id or "connect"), and the rest of the line without blanks round it.
+bool scenarioNumber(const std::string& word, uint64_t* out);
+bool scenarioAfter(const std::string& word, int* out);
+std::string scenarioRest(std::istringstream& in);
 
 // Lines of "keyword arguments"; "#" starts a comment. Keywords:
 //   server <id> <state> <has_role> <name>        one entry of the server list, in order
@@ -175,12 +185,15 @@ struct Scenario {
 //   arena <field> <value>                        a field of the arena state (challenges_left)
 //   money_tree <field> <value>                   a field of the money-tree state (free_left, yuanbao_left)
 //   quiz <field> <value>                         a field of the quiz state (question_no, state, ...)
-//   mail <id> <title>                            one mail of the mailbox, in order
+//   mail <id> <title> [<content> <yuanbao> <silver> <goods1> <count1> <goods2> <count2>]
+//                                                one mail of the mailbox, in order ("-" for an
+//                                                empty content; amounts left out are 0)
 //   unread_mail <count>                          the unread mail count
 //   task main <id> <state> <flag> <progress>     a task of the book (kind 1), in list order
 //   task daily <id> <state> <flag> <progress> <quality> <counter1> <counter2> <free>   (kind 3)
 //   task event <id> <state> <flag> <progress>    (kind 4)
 //   task_next <id> <next id>                     the task that joins (state 2) when id is handed in
+//   and the friend, chat, mail and gift lines of SocialWorld.h
 // <after> is a request command id (hex, as 0x0012) or "connect". False with a message naming the
 // line when something does not parse.
 bool parseScenario(std::string_view text, Scenario* out, std::string* error);

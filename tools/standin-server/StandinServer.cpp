@@ -333,16 +333,6 @@ bool Server::answer(Link& link, const Request& r) {
             return send(link, 0xF620, &scenario_.quiz, 1, sizeof scenario_.quiz, kAnswerQuestionResDesc,
                         field_count(kAnswerQuestionResDesc), r.seq, r.uid,
                         "state=" + std::to_string(scenario_.quiz.state));
-        case 0x0421: {
-            buf_del(in, static_cast<uint32_t>(r.packet.size()));
-            const auto& mails = scenario_.mails;
-            if (!send(link, 0xF421, mails.data(), static_cast<int>(mails.size()), sizeof(mail_t), kMailDesc,
-                      field_count(kMailDesc), r.seq, r.uid, std::to_string(mails.size()) + " mails"))
-                return false;
-            mail_unread_res_s unread{scenario_.unreadMail};
-            return send(link, 0xF424, &unread, 1, sizeof unread, kMailUnreadResDesc, field_count(kMailUnreadResDesc),
-                        r.seq, r.uid, "unread=" + std::to_string(unread.count));
-        }
         case 0x0500: {
             replace_map_wire_s req{};
             decode(r.packet.data(), r.packet.size(), kReplaceMapWireDesc, &req);

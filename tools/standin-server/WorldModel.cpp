@@ -54,7 +54,10 @@ constexpr uint16_t kComplete = 109;
 
 }  // namespace
 
-WorldModel::WorldModel(const Scenario& scenario) : world_(scenario.world), tasks_(scenario.world.tasks) {
+WorldModel::WorldModel(const Scenario& scenario)
+    : world_(scenario.world), tasks_(scenario.world.tasks), social_(scenario.social) {
+    social_.mails = scenario.mails;
+    social_.unread = scenario.unreadMail;
     if (scenario.data.empty()) return;
     load(&goods_, scenario.data + "/csv/propbase.csv");
     load(&equipment_, scenario.data + "/csv/equipBase_new.csv");
@@ -95,7 +98,7 @@ bool WorldModel::serves(uint16_t cmd) const {
         case 0x0601:
         case 0x0602:
         case 0x0608: return true;
-        default: return false;
+        default: return servesSocial(cmd);
     }
 }
 
@@ -154,6 +157,7 @@ void WorldModel::take(size_t index, uint16_t n) {
 }
 
 std::vector<Answer> WorldModel::answer(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player) {
+    if (servesSocial(cmd)) return social(cmd, packet, length);
     switch (cmd) {
         case 0x0203: {
             bag_sort_wire_s req;

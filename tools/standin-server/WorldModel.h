@@ -21,6 +21,7 @@
 //                      and the list goes out again
 // A request named by a "fail" line gets its failure answer (nothing for 0x0402; result 1 for the task
 // requests, which then change nothing). Each link that opens starts from the scenario's task book.
+// The friend, chat, mail and gift answers are listed in SocialWorld.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -112,6 +113,9 @@ private:
     std::vector<Answer> learn(const talent_learn_wire_s& req, const player_subset& player);
     std::vector<Answer> reset();
     std::vector<Answer> meridian(const acupoint_wire_s& req, player_subset* player);
+    // The friend, chat, mail and gift requests (SocialWorld.cpp).
+    static bool servesSocial(uint16_t cmd);
+    std::vector<Answer> social(uint16_t cmd, const uint8_t* packet, size_t length);
     // Takes n from a stack; an emptied stack leaves the bag.
     void take(size_t index, uint16_t n);
     Answer taskList(int kind) const;
@@ -119,6 +123,7 @@ private:
 
     World world_;
     TaskBook tasks_;
+    SocialWorld social_;  // its friends, black list and mailbox change with the requests
     Table goods_;
     Table equipment_;
     Table talents_[2];

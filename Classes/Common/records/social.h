@@ -60,6 +60,39 @@ inline constexpr field_desc_s kFriendOperateResDesc[] = {
     FD(friend_operate_res_s, text),
 };
 
+// 0x0300 add, 0x0301 delete, 0x0304 black-list, 0x0306 remove from the black list.
+struct friend_operate_req_s {
+    uint32_t role_id;    // the own role
+    uint32_t target_id;  // the other player's role
+};
+RECORD_SIZE(friend_operate_req_s, 8);
+inline constexpr field_desc_s kFriendOperateReqDesc[] = {
+    FD(friend_operate_req_s, role_id),
+    FD(friend_operate_req_s, target_id),
+};
+
+// 0x0305: a player looked up by name.
+struct friend_search_req_s {
+    uint32_t role_id;
+    char name[32];  // at most 31 bytes, cut on a character boundary
+};
+RECORD_SIZE(friend_search_req_s, 36);
+inline constexpr field_desc_s kFriendSearchReqDesc[] = {
+    FD(friend_search_req_s, role_id),
+    FD(friend_search_req_s, name),
+};
+
+// 0x0408: a gift code redeemed (answered by 0xF408).
+struct gift_req_s {
+    uint32_t role_id;
+    char code[32];  // at most 31 bytes, cut on a character boundary
+};
+RECORD_SIZE(gift_req_s, 36);
+inline constexpr field_desc_s kGiftReqDesc[] = {
+    FD(gift_req_s, role_id),
+    FD(gift_req_s, code),
+};
+
 // One chat message (list element of 0xF110; also the chat request 0x0110).
 struct message_chat {
     uint32_t sender_id;

@@ -146,6 +146,22 @@ public:
     void RobotSendPacket(float dt);
     void ComptiveOver(const eng::NotificationPayload& = {});
 
+    // --- operations nothing calls (ActorFightLogicUnwired.cpp) ---
+    static constexpr const char* kMeleeSound = "music/effect/e_meleeAttack.wav";
+    static constexpr const char* kSkillSound = "music/effect/e_skillAttack.wav";
+    // Hide the skill bar and show the second page, or the reverse.
+    void PageSkill(eng::Ref* = nullptr);
+    void PageSkillback(eng::Ref* = nullptr);
+    void setSecondPage(eng::Node* page) { m_secondPage = page; }
+    // The button's cool-down sweep on its own (1 s for a skill without one) with the attack sound.
+    void RunCD(SkillClass* button);
+    // The position report for the arena robot, with the robot's id.
+    void SendRobotStopPacket();
+    void MonsterDisappearSchedule(float) {}
+    void AutoUseBlood(float) {}
+    // One target search.
+    void chooseBtnCallback(eng::Ref* = nullptr);
+
     // --- what it holds ---
     Unit* target() const { return m_target.get(); }
     Player* robot() const { return m_robot.get(); }
@@ -234,4 +250,5 @@ private:
     std::map<uint32_t, skill_sys_s> m_robotTable2;
     PointPath m_fightPath;
     PointPath m_gameCopyPath;
+    eng::WeakHandle<eng::Node> m_secondPage;
 };

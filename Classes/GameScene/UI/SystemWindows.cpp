@@ -7,6 +7,7 @@
 #include "GameScene/ItemSys/BagBgLayer.h"
 #include "GameScene/RoleSys/FigureL.h"
 #include "GameScene/RoleSys/FigureSys.h"
+#include "GameScene/SocialSys/ChatView.h"
 #include "GameScene/TaskSys/qzCTaskTipView.h"
 #include "engine/base/Log.h"
 #include "engine/base/Reset.h"
@@ -168,6 +169,10 @@ void SystemWindows::installAll() {
     });
     FigureL.install([](eng::Size size, int priority) -> eng::Node* { return ::FigureL::create(size, priority); });
     FigureSys.install([](eng::Size size, int priority) -> eng::Node* { return ::FigureSys::create(size, priority); });
+    ChatView.channel_.install([](int channel) -> eng::Node* { return ::ChatView::create(channel); });
+    ChatView.private_.install([](int channel, uint32_t playerId, std::string name) -> eng::Node* {
+        return ::ChatView::create(channel, playerId, name.c_str());
+    });
     ActivitySys.install([](eng::Size size, int priority) -> eng::Node* { return ::ActivitySys::create(size, priority); });
 }
 

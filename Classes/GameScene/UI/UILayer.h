@@ -165,7 +165,8 @@ public:
     void RemoveLeaveBtn(const Payload&) {}
     void updateTickPacket(const Payload&) {}
     void inviteMsgClickedCallback(const Payload&) {}
-    void responseFromServerFriend(const Payload&) {}
+    // The friend tips by command id and result code.
+    void responseFromServerFriend(const Payload& p);
     void showAttributeFloatingMsg(const Payload&) {}
     void showItemFloatingMsg(const Payload&) {}
     void ShowGameCopyAward(const Payload&) {}

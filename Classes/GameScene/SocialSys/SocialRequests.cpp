@@ -1,0 +1,66 @@
+#include "GameScene/SocialSys/SocialRequests.h"
+
+#include <ctime>
+
+#include "Common/GlobalDataMgr.h"
+#include "Common/MessageHandler.h"
+#include "Common/helpers.h"
+#include "Common/records/map.h"
+#include "Common/records/social.h"
+#include "Common/utf8fit.h"
+#include "Net/ConnectionHandler.h"
+#include "engine/base/Log.h"
+
+namespace social_requests {
+
+namespace {
+
+template <class T, size_t N>
+void send(uint16_t cmd, const T& record, const field_desc_s (&table)[N]) {
+    eng::log("start time: %ld", static_cast<long>(tm64() / 1000000));
+    ConnectionHandler::sharedConnectionHandler()->sendToServer(cmd, 1, &record, table, static_cast<int>(N));
+}
+
+}  // namespace
+
+uint32_t ownRoleId() { return GlobalDataMgr::sharedGlobalDataMgr()->getPlayer()->role_id; }
+
+const char* ownName() { return GlobalDataMgr::sharedGlobalDataMgr()->getPlayer()->role_name; }
+
+void sendRoleOnly(uint16_t cmd) { send(cmd, friend_list_req_s{ownRoleId()}, kFriendListReqDesc); }
+
+void sendFriendOperate(uint16_t cmd, uint32_t targetId) {
+    send(cmd, friend_operate_req_s{ownRoleId(), targetId}, kFriendOperateReqDesc);
+}
+
+void sendSearch(std::string_view name) {
+    friend_search_req_s req{};
+    req.role_id = ownRoleId();
+    utf8_copy(req.name, sizeof req.name, name.data(), name.size());
+    send(0x0305, req, kFriendSearchReqDesc);
+}
+
+void sendChat(const message_chat& message) { send(0x0110, message, kMessageChatDesc); }
+
+void sendMail(uint16_t cmd, uint32_t mailId) { send(cmd, mail_req_s{ownRoleId(), mailId}, kMailReqDesc); }
+
+void sendGift(std::string_view code) {
+    gift_req_s req{};
+    req.role_id = ownRoleId();
+    utf8_copy(req.code, sizeof req.code, code.data(), code.size());
+    send(0x0408, req, kGiftReqDesc);
+}
+
+map_player_r_subset privateChatRecord(uint32_t roleId, std::string_view name) {
+    map_player_r_subset record{};
+    record.role_id = roleId;
+    utf8_copy(record.name, sizeof record.name, name.data(), name.size());
+    return record;
+}
+
+void postPrivateChat(uint32_t roleId, std::string_view name) {
+    map_player_r_subset record = privateChatRecord(roleId, name);
+    MessageHandler::sharedMessageHandler()->handle("private_chat_m", static_cast<void*>(&record));
+}
+
+}  // namespace social_requests

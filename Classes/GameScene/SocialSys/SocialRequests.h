@@ -1,0 +1,36 @@
+#pragma once
+// The requests of the chat, friend, mail and gift windows, each one record with the own role id
+// first, sent through the connection after the log line "start time: %ld". Texts are cut on a
+// character boundary to fit their fields.
+
+#include <cstdint>
+#include <string_view>
+
+struct message_chat;
+struct map_player_r_subset;
+
+namespace social_requests {
+
+// The own player's role id and name.
+uint32_t ownRoleId();
+const char* ownName();
+
+// 0x0302 (friend list) and 0x0303 (black list): the own role id alone.
+void sendRoleOnly(uint16_t cmd);
+// 0x0300, 0x0301, 0x0304, 0x0306: the own role id and the other player's.
+void sendFriendOperate(uint16_t cmd, uint32_t targetId);
+// 0x0305: at most 31 bytes of the name.
+void sendSearch(std::string_view name);
+// 0x0110.
+void sendChat(const message_chat& message);
+// 0x0421, 0x0422, 0x0423: the own role id and a mail id (0: every mail).
+void sendMail(uint16_t cmd, uint32_t mailId);
+// 0x0408: at most 31 bytes of the code.
+void sendGift(std::string_view code);
+
+// The record "private_chat_m" carries: only the role id and the name (at most 31 bytes) are set.
+map_player_r_subset privateChatRecord(uint32_t roleId, std::string_view name);
+// Posts "private_chat_m" with such a record.
+void postPrivateChat(uint32_t roleId, std::string_view name);
+
+}  // namespace social_requests

@@ -1,0 +1,162 @@
+#pragma once
+// Fixture of the chat, friend and social windows: the world fixture with the windows' pictures
+// registered by size, a window shown in the running scene, taps on nodes, typed text through the
+// headless keyboard, the chat history filled by hand, and the requests the stand-in game server
+// received (their bodies as bytes).
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/records/social.h"
+#include "engine/events/TextInput.h"
+#include "engine/sprites/Sprite.h"
+#include "engine/sprites/Texture.h"
+#include "engine/text/TextLabel.h"
+#include "engine/ui/MenuItem.h"
+#include "support/WorldFixture.h"
+
+namespace social_test {
+
+using Bytes = std::vector<uint8_t>;
+
+inline constexpr uint32_t kOwnId = 300;  // varint 82 2C
+
+// The windows' pictures, sized apart.
+inline void registerSocialPictures() {
+    auto& cache = eng::TextureCache::shared();
+    struct Picture {
+        const char* name;
+        int w, h;
+    };
+    for (const Picture& p : std::initializer_list<Picture>{
+             {"ui/public/ui_public_window_bg.png", 726, 470},
+             {"ui/public/ui_btn_close.png", 40, 40},
+             {"scene/chatsys/s_chatsys_chatMessageBg.png", 660, 300},
+             {"ui/public/ui_label_btn_n.png", 90, 36},
+             {"ui/public/ui_label_btn_t.png", 90, 36},
+             {"scene/chatsys/s_chatsys_inputBg.png", 460, 40},
+             {"scene/chatsys/s_chatsys_whisperObjectNameBg.png", 110, 30},
+             {"scene/chatsys/s_chatsys_chatSysBtn.png", 80, 36},
+             {"scene/chatsys/s_chatsys_channelBg.png", 100, 125},
+             {"scene/chatsys/s_chatsys_infoBg.png", 200, 260},
+             {"scene/chatsys/s_chatsys_interactBtn.png", 120, 34},
+             {"scene/chatsys/s_chatsys_world.png", 30, 18},
+             {"scene/chatsys/s_chatsys_gang.png", 30, 18},
+             {"scene/chatsys/s_chatsys_private.png", 30, 18},
+             {"scene/chatsys/s_chatsys_team.png", 30, 18},
+         })
+        cache.registerPictureSize(p.name, p.w, p.h);
+}
+
+// The first node of a class below a root, depth first.
+template <class T>
+T* findUnder(const eng::Node* root) {
+    for (eng::Node* c : root->children()) {
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+        if (T* t = findUnder<T>(c)) return t;
+    }
+    return nullptr;
+}
+
+class SocialTest : public world_test::WorldTest {
+public:
+    void SetUp() override {
+        WorldTest::SetUp();
+        me()->role_id = kOwnId;
+        registerSocialPictures();
+    }
+
+    // The window in the running scene, entered.
+    template <class W>
+    W* show(W* window) {
+        EXPECT_NE(window, nullptr);
+        if (!window) return nullptr;
+        director().runningScene()->addChild(window, 15);
+        advance(16667);
+        return window;
+    }
+    // A tap on the middle of a node.
+    static void tap(const eng::Node* n) {
+        ASSERT_NE(n, nullptr);
+        const eng::Size s = n->contentSize();
+        tapNode(n, {s.width / 2, s.height / 2});
+        advance(16667);
+    }
+    static void type(std::string_view text) { eng::TextInputDispatcher::shared().fakeKeyboard()->type(text); }
+
+    // A message appended to the chat history, as the chat handler keeps it.
+    static message_chat* addHistory(uint32_t channel, uint32_t sender, const std::string& text) {
+        auto m = std::make_unique<message_chat>();
+        m->channel = channel;
+        m->sender_id = sender;
+        std::snprintf(m->text, sizeof m->text, "%s", text.c_str());
+        message_chat* kept = m.get();
+        store()->getMessageChat()->push_back(std::move(m));
+        return kept;
+    }
+    static void postChat(message_chat* record) {
+        eng::NotificationCenter::shared().post("chatMessageRcv", eng::NotificationPayload::ofPointer(record));
+    }
+
+    static std::string pictureOf(const eng::Node* n) {
+        auto* s = dynamic_cast<const eng::Sprite*>(n);
+        return s && s->texture() ? s->texture()->key() : std::string();
+    }
+    static std::string textOf(const eng::Node* n) {
+        auto* l = dynamic_cast<const eng::TextLabel*>(n);
+        return l ? l->getString() : std::string();
+    }
+    // Every text label under a node, depth first in child order.
+    static void labelsUnder(const eng::Node* n, std::vector<const eng::TextLabel*>* out) {
+        for (const eng::Node* c : n->children()) {
+            if (auto* l = dynamic_cast<const eng::TextLabel*>(c)) out->push_back(l);
+            labelsUnder(c, out);
+        }
+    }
+    static std::vector<std::string> textsUnder(const eng::Node* n) {
+        std::vector<const eng::TextLabel*> labels;
+        labelsUnder(n, &labels);
+        std::vector<std::string> out;
+        for (const auto* l : labels) out.push_back(l->getString());
+        return out;
+    }
+    // The first menu item under a node whose label (somewhere under it) shows the text.
+    static eng::MenuItem* itemWithText(const eng::Node* n, const std::string& text) {
+        for (const eng::Node* c : n->children()) {
+            if (auto* item = dynamic_cast<const eng::MenuItem*>(c)) {
+                for (const std::string& t : textsUnder(item))
+                    if (t == text) return const_cast<eng::MenuItem*>(item);
+                if (auto* l = dynamic_cast<const eng::MenuItemLabel*>(item); l && textOf(l->label()) == text)
+                    return const_cast<eng::MenuItem*>(item);
+            }
+            if (eng::MenuItem* found = itemWithText(c, text)) return found;
+        }
+        return nullptr;
+    }
+
+    // Bodies of the requests of one command the server received, waiting for at least `count`.
+    std::vector<Bytes> bodies(uint16_t cmd, size_t count = 0) const {
+        std::vector<Bytes> out;
+        for (const auto& r : requestsOf(cmd, count)) out.push_back(bodyOf(r));
+        return out;
+    }
+    // Polls the connection as the frame loop does, for about ms milliseconds.
+    static void pollFor(int ms) {
+        for (int i = 0; i < ms / 2 && ConnectionHandler::exists(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            ConnectionHandler::sharedConnectionHandler()->updateData(0);
+        }
+    }
+    // The command ids of every request received, in order.
+    std::vector<uint16_t> commands() const {
+        std::vector<uint16_t> out;
+        for (const auto& r : game->requests()) out.push_back(r.cmd);
+        return out;
+    }
+};
+
+}  // namespace social_test
