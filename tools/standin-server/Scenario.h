@@ -42,6 +42,14 @@ struct Event {
     static Event push(int after, uint16_t cmd, const void* record, const field_desc_s* table, int n);
 };
 
+// The player's three task lists as the server keeps them, and the chains that lead on.
+struct TaskBook {
+    std::vector<tasklistres_s> main;
+    std::vector<rtasklistres_s> daily;
+    std::vector<tasklistres_s> event;
+    std::map<uint16_t, uint16_t> next;  // a handed-in task -> its successor
+};
+
 // What the player owns and how far it has grown: the equipment worn, the bag, the talents and the
 // meridians, as the scenario sets them; the server's world model starts from it.
 struct World {
@@ -73,6 +81,7 @@ struct World {
     std::map<uint32_t, uint8_t> openingAwards;  // server-opening award id -> state
     bool hasOffline = false;
     offline_practice_res_s offline{};
+    TaskBook tasks;
 };
 
 // A player or monster of the world, announced to a client on its map.
@@ -194,6 +203,10 @@ std::string scenarioRest(std::istringstream& in);
 //                                                one mail of the mailbox, in order ("-" for an
 //                                                empty content; amounts left out are 0)
 //   unread_mail <count>                          the unread mail count
+//   task main <id> <state> <flag> <progress>     a task of the book (kind 1), in list order
+//   task daily <id> <state> <flag> <progress> <quality> <counter1> <counter2> <free>   (kind 3)
+//   task event <id> <state> <flag> <progress>    (kind 4)
+//   task_next <id> <next id>                     the task that joins (state 2) when id is handed in
 //   and the friend, chat, mail and gift lines of SocialWorld.h
 // <after> is a request command id (hex, as 0x0012) or "connect". False with a message naming the
 // line when something does not parse.
