@@ -119,6 +119,26 @@ bool parseFields(std::istringstream& in, size_t required, T*... out) {
     return ok;
 }
 
+// "task main|daily|event <id> <state> <flag> <progress>", daily with its four counters after them.
+bool parseTask(std::istringstream& in, TaskBook* book) {
+    std::string list;
+    if (!(in >> list)) return false;
+    rtasklistres_s t{};
+    if (list == "daily") {
+        t.kind = 3;
+        if (!parseFields(in, 8, &t.task_id, &t.state, &t.flag, &t.progress, &t.quality, &t.counter1, &t.counter2,
+                         &t.free_flush))
+            return false;
+        book->daily.push_back(t);
+        return true;
+    }
+    if (list != "main" && list != "event") return false;
+    if (!parseFields(in, 4, &t.task_id, &t.state, &t.flag, &t.progress)) return false;
+    const uint16_t kind = list == "main" ? 1 : 4;
+    (list == "main" ? book->main : book->event).push_back({t.task_id, t.state, t.flag, t.progress, kind});
+    return true;
+}
+
 bool parseWorldLine(const std::string& key, std::istringstream& in, World* w, bool* known) {
     *known = true;
     if (key == "equip") {
@@ -160,6 +180,13 @@ bool parseWorldLine(const std::string& key, std::istringstream& in, World* w, bo
         uint16_t cmd = 0;
         if (!parseFields(in, 1, &cmd)) return false;
         w->failing.insert(cmd);
+        return true;
+    }
+    if (key == "task") return parseTask(in, &w->tasks);
+    if (key == "task_next") {
+        uint16_t id = 0, next = 0;
+        if (!parseFields(in, 2, &id, &next)) return false;
+        w->tasks.next[id] = next;
         return true;
     }
     *known = false;

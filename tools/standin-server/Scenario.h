@@ -23,6 +23,7 @@
 #include "Common/records/skill.h"
 #include "Common/records/social.h"
 #include "SocialWorld.h"
+#include "Common/records/task.h"
 
 namespace standin_game {
 
@@ -39,6 +40,14 @@ struct Event {
 
     // A push of one record, encoded with its field table.
     static Event push(int after, uint16_t cmd, const void* record, const field_desc_s* table, int n);
+};
+
+// The player's three task lists as the server keeps them, and the chains that lead on.
+struct TaskBook {
+    std::vector<tasklistres_s> main;
+    std::vector<rtasklistres_s> daily;
+    std::vector<tasklistres_s> event;
+    std::map<uint16_t, uint16_t> next;  // a handed-in task -> its successor
 };
 
 // What the player owns and how far it has grown: the equipment worn, the bag, the talents and the
@@ -63,6 +72,7 @@ struct World {
     acupoint_res_s meridian{};
     // Requests answered with their failure answer.
     std::set<uint16_t> failing;
+    TaskBook tasks;
 };
 
 // A player or monster of the world, announced to a client on its map.
@@ -179,6 +189,10 @@ std::string scenarioRest(std::istringstream& in);
 //                                                one mail of the mailbox, in order ("-" for an
 //                                                empty content; amounts left out are 0)
 //   unread_mail <count>                          the unread mail count
+//   task main <id> <state> <flag> <progress>     a task of the book (kind 1), in list order
+//   task daily <id> <state> <flag> <progress> <quality> <counter1> <counter2> <free>   (kind 3)
+//   task event <id> <state> <flag> <progress>    (kind 4)
+//   task_next <id> <next id>                     the task that joins (state 2) when id is handed in
 //   and the friend, chat, mail and gift lines of SocialWorld.h
 // <after> is a request command id (hex, as 0x0012) or "connect". False with a message naming the
 // line when something does not parse.

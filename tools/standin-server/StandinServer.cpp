@@ -225,6 +225,7 @@ void Server::acceptOne() {
         ++accepted_;
     }
     note("link opened");
+    model_->linkOpened();
     if (fireEvents(*link, Event::kOnConnect)) links_.push_back(std::move(link));
 }
 

@@ -20,7 +20,7 @@
 //   0x0507 -> 0xF507 {0}, 0xF508 {500000, 260, 140, 1}, its units, then the arena robot as 0xF514
 //             (0x40000000 with the opponent's low bits)
 //   0x0651 -> 0xF651 arena state, 0x0640 -> 0xF640 money tree, 0x0620 -> 0xF620 quiz
-//   the bag, character, friend, chat, mail and gift requests -> the world model's answers
+//   the bag, character, task, friend, chat, mail and gift requests -> the world model's answers
 //                     (WorldModel.h, SocialWorld.h)
 // It keeps the player's current map: the map of the record at entry, then of every move it makes.
 // Answers carry the request's sequence number and user id. It serves any number of clients, one

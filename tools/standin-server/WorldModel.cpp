@@ -11,6 +11,7 @@
 #include "Common/packet.h"
 #include "Common/records/equip.h"
 #include "Common/records/player.h"
+#include "Common/records/task.h"
 #include "Describe.h"
 
 namespace standin_game {
@@ -53,7 +54,8 @@ constexpr uint16_t kComplete = 109;
 
 }  // namespace
 
-WorldModel::WorldModel(const Scenario& scenario) : world_(scenario.world), social_(scenario.social) {
+WorldModel::WorldModel(const Scenario& scenario)
+    : world_(scenario.world), tasks_(scenario.world.tasks), social_(scenario.social) {
     social_.mails = scenario.mails;
     social_.unread = scenario.unreadMail;
     if (scenario.data.empty()) return;
@@ -92,7 +94,10 @@ bool WorldModel::serves(uint16_t cmd) const {
         case 0x0403:
         case 0x0263:
         case 0x0264:
-        case 0x0250: return true;
+        case 0x0250:
+        case 0x0601:
+        case 0x0602:
+        case 0x0608: return true;
         default: return servesSocial(cmd);
     }
 }
@@ -189,8 +194,55 @@ std::vector<Answer> WorldModel::answer(uint16_t cmd, const uint8_t* packet, size
             if (!decode(packet, length, kAcupointWireDesc, &req)) return {};
             return meridian(req, player);
         }
+        case 0x0601: return {taskList(1), taskList(3), taskList(4)};
+        case 0x0602:
+        case 0x0608: {
+            task_op_req_s req;
+            if (!decode(packet, length, kTaskOpReqDesc, &req)) return {};
+            return taskOp(cmd, req);
+        }
         default: return {};
     }
+}
+
+Answer WorldModel::taskList(int kind) const {
+    const TaskBook& book = world_.tasks;
+    const std::string what = "tasks of kind " + num(kind);
+    if (kind == 3) return answerOf(0xF611, book.daily, kRTaskListResDesc, what);
+    return answerOf(kind == 4 ? 0xF621 : 0xF601, kind == 4 ? book.event : book.main, kTaskListResDesc, what);
+}
+
+// Accepting (0x0602) or handing in (0x0608) a task of the book.
+std::vector<Answer> WorldModel::taskOp(uint16_t cmd, const task_op_req_s& req) {
+    const bool accept = cmd == 0x0602;
+    const finish_task_res_s res{req.task_id, static_cast<uint8_t>(failing(cmd) ? 1 : 0)};
+    std::vector<Answer> out{answerOf(accept ? 0xF602 : 0xF608, res, kFinishTaskResDesc,
+                                     "task=" + num(res.task_id) + " result=" + num(res.result))};
+    if (res.result != 0) return out;
+    TaskBook& book = world_.tasks;
+    auto change = [&](auto& list) {
+        auto it = std::find_if(list.begin(), list.end(), [&](const auto& t) { return t.task_id == req.task_id; });
+        if (it == list.end()) return false;
+        if (accept) {
+            it->state = 0;
+            it->progress = 0;
+            return true;
+        }
+        auto joined = *it;
+        list.erase(it);
+        if (auto next = book.next.find(req.task_id); next != book.next.end()) {
+            joined.task_id = next->second;
+            joined.state = 2;
+            joined.flag = 0;
+            joined.progress = 0;
+            list.push_back(joined);
+        }
+        return true;
+    };
+    const int kind = req.kind == 3 || req.kind == 4 ? req.kind : 1;
+    const bool changed = kind == 3 ? change(book.daily) : change(kind == 4 ? book.event : book.main);
+    if (changed) out.push_back(taskList(kind));
+    return out;
 }
 
 std::vector<Answer> WorldModel::use(const use_prop_wire_s& req, const player_subset& player) {

@@ -13,8 +13,15 @@
 //   0x0264 reset    -> 0xF264 {0, every point back}, every level 0
 //   0x0250 meridian -> {0}: 0xF250 of the model; {1} with enough cultivation: the next state as 0xF250,
 //                      then 0xF242 with the cultivation left; too little: the unchanged 0xF250
-// A request named by a "fail" line gets its failure answer (nothing for 0x0402). The friend, chat, mail
-// and gift answers are listed in SocialWorld.h.
+//   0x0601 task list -> 0xF601, 0xF611 and 0xF621 with the task book's three lists (an empty list: an
+//                      empty body)
+//   0x0602 accept    -> 0xF602 {task, 0}; the task becomes state 0, progress 0 and its list goes out
+//                      again (0xF601 / 0xF611 / 0xF621 by its kind)
+//   0x0608 hand in   -> 0xF608 {task, 0}; the task leaves its list, its successor joins it in state 2
+//                      and the list goes out again
+// A request named by a "fail" line gets its failure answer (nothing for 0x0402; result 1 for the task
+// requests, which then change nothing). Each link that opens starts from the scenario's task book.
+// The friend, chat, mail and gift answers are listed in SocialWorld.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -87,6 +94,8 @@ public:
     std::vector<Answer> enterWorld(const player_subset& player) const;
 
     const World& world() const { return world_; }
+    // A new link: the task book as the scenario has it.
+    void linkOpened() { world_.tasks = tasks_; }
 
 private:
     struct Table {
@@ -109,8 +118,11 @@ private:
     std::vector<Answer> social(uint16_t cmd, const uint8_t* packet, size_t length);
     // Takes n from a stack; an emptied stack leaves the bag.
     void take(size_t index, uint16_t n);
+    Answer taskList(int kind) const;
+    std::vector<Answer> taskOp(uint16_t cmd, const task_op_req_s& req);
 
     World world_;
+    TaskBook tasks_;
     SocialWorld social_;  // its friends, black list and mailbox change with the requests
     Table goods_;
     Table equipment_;

@@ -148,6 +148,33 @@ inline constexpr field_desc_s kOfflinePracticeResDesc[] = {
     FD(offline_practice_res_s, remaining_seconds),
 };
 
+// Request 0x0601: the three task lists.
+struct task_list_req_s {
+    uint32_t role_id;
+    uint16_t level;
+};
+RECORD_SIZE(task_list_req_s, 8);
+RECORD_AT(task_list_req_s, level, 4);
+inline constexpr field_desc_s kTaskListReqDesc[] = {
+    FD(task_list_req_s, role_id),
+    FD(task_list_req_s, level),
+};
+
+// Requests 0x0602 (accept) and 0x0608 (hand in).
+struct task_op_req_s {
+    uint32_t role_id;
+    uint16_t task_id;
+    uint16_t kind;
+};
+RECORD_SIZE(task_op_req_s, 8);
+RECORD_AT(task_op_req_s, task_id, 4);
+RECORD_AT(task_op_req_s, kind, 6);
+inline constexpr field_desc_s kTaskOpReqDesc[] = {
+    FD(task_op_req_s, role_id),
+    FD(task_op_req_s, task_id),
+    FD(task_op_req_s, kind),
+};
+
 // The payload of "update_task_tip_wnd": the tracker reloads the kind's list on operation 3.
 struct task_tip_req_s {
     uint32_t task_id;

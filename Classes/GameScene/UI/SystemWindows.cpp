@@ -10,6 +10,7 @@
 #include "GameScene/SocialSys/ChatView.h"
 #include "GameScene/SocialSys/qzFriendWnd.h"
 #include "GameScene/SocialSys/qzSocialWnd.h"
+#include "GameScene/TaskSys/qzCTaskTipView.h"
 #include "engine/base/Log.h"
 #include "engine/base/Reset.h"
 
@@ -118,6 +119,7 @@ void RecordedWindow::autoDoTask(int taskId, int state, int kind, int mode) {
     m_autoState = state;
     note(call("autoDoTask", {taskId, state, kind, mode}));
 }
+void RecordedWindow::autoDoYZQKTask() { note("autoDoYZQKTask()"); }
 void RecordedWindow::updateNpcTaskList(int npcId) { note(call("updateNpcTaskList", {npcId})); }
 void RecordedWindow::updateContent(const tagTASKITEMDATA& item) {
     m_content = item;
@@ -160,6 +162,9 @@ NpcDialogSlot::NpcDialogSlot() : WindowSlot<int>("qzCTaskContentWnd") {
 }
 
 void SystemWindows::installAll() {
+    // Each system installs its window here once its class is built, e.g.
+    // TreasureMapLayer.install([](int priority, uint32_t goodsId) { return ...::create(priority, goodsId); });
+    ::qzCTaskTipView::install();
     // Each system installs its window here once its class is built.
     BagBgLayer.install([](eng::Size size, int priority, eng::Node* owner) -> eng::Node* {
         return ::BagBgLayer::create(size, priority, owner);

@@ -41,6 +41,8 @@ public:
     virtual void autoDoTask(int taskId, int state, int kind, int mode) = 0;
     // The state given to the last automatic run.
     virtual int lastAutoState() const = 0;
+    // The event window's do-task button.
+    virtual void autoDoYZQKTask() = 0;
 };
 
 // The NPC dialog.
@@ -133,6 +135,7 @@ public:
     void addGuideArrowAction() override;
     void autoDoTask(int taskId, int state, int kind, int mode) override;
     int lastAutoState() const override { return m_autoState; }
+    void autoDoYZQKTask() override;
 
     void updateNpcTaskList(int npcId) override;
     void updateContent(const tagTASKITEMDATA& item) override;

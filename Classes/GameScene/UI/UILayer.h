@@ -24,6 +24,7 @@
 
 #include "Common/records/map.h"
 #include "Common/records/player.h"
+#include "Common/records/task.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/events/NotificationCenter.h"
@@ -82,6 +83,8 @@ public:
     void PartUIVisible(int mode);
     void Revive(const Payload& p);
     static int currentTimeInMS();
+    // The entries left in a game copy, read from the packed counters by the copy's type.
+    static int GetNumGameCopy(int copyId, const game_copy_res_s* counts);
     // The map the player is on, and its type, from the map layer (else from the player record).
     int currentMapId() const;
     int currentMapType() const;

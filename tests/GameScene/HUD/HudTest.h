@@ -45,6 +45,9 @@ protected:
         WorldTest::SetUp();
         registerHudPictures(registersDimmingPicture());
         SystemWindows::setRecording(true);
+        // The HUD's own tests watch the tracker's stand-in.
+        SystemWindows::qzCTaskTipView.install(nullptr);
+        SystemWindows::qzCTaskTipView.installInstance(nullptr);
         eng::Settings::shared().setInt(UILayer::kFirstEnterSetting, 1);
     }
 

@@ -161,6 +161,16 @@ TEST(DesktopRoad, TheBagScriptUsesAndSellsFromTheCharacterWindowAndQueriesTheMer
     EXPECT_NE(log.find("operation=0", log.find("recv 0x0250 ", sale)), std::string::npos) << log;
 }
 
+TEST(DesktopRoad, TheTaskWalkScriptTapsTheFirstTaskAndChangesTheMap) {
+    const std::string log = playScript("task_walk.script").server;
+    const size_t lists = log.find("recv 0x0601 ");
+    ASSERT_NE(lists, std::string::npos) << log;
+    const size_t change = log.find("recv 0x0500 ", lists);
+    ASSERT_NE(change, std::string::npos) << log;
+    const std::string line = log.substr(change, log.find('\n', change) - change);
+    EXPECT_NE(line.find("map_id=520001"), std::string::npos) << line;
+}
+
 TEST(DesktopRoad, TheHudScriptOpensASubMenuButtonAndAHintRow) {
     const Played played = playScript("hud.script");
     for (const char* line : {"send 0xF651 ", "send 0xF640 ", "send 0xF620 ", "send 0xF421 ", "send 0xF424 "})
