@@ -10,6 +10,8 @@
 #include "Common/utf8fit.h"
 #include "Net/ConnectionHandler.h"
 #include "engine/base/Log.h"
+#include "engine/base/String.h"
+#include "engine/events/NotificationCenter.h"
 
 namespace social_requests {
 
@@ -49,6 +51,11 @@ void sendGift(std::string_view code) {
     req.role_id = ownRoleId();
     utf8_copy(req.code, sizeof req.code, code.data(), code.size());
     send(0x0408, req, kGiftReqDesc);
+}
+
+void postTip(const std::string& text) {
+    eng::NotificationCenter::shared().post("wm_task_show_uilayer_tips",
+                                           eng::NotificationPayload::ofObject(eng::String::create(text)));
 }
 
 map_player_r_subset privateChatRecord(uint32_t roleId, std::string_view name) {

@@ -4,6 +4,7 @@
 // character boundary to fit their fields.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 struct message_chat;
@@ -27,6 +28,9 @@ void sendChat(const message_chat& message);
 void sendMail(uint16_t cmd, uint32_t mailId);
 // 0x0408: at most 31 bytes of the code.
 void sendGift(std::string_view code);
+
+// Posts "wm_task_show_uilayer_tips" with the text, which the HUD shows.
+void postTip(const std::string& text);
 
 // The record "private_chat_m" carries: only the role id and the name (at most 31 bytes) are set.
 map_player_r_subset privateChatRecord(uint32_t roleId, std::string_view name);

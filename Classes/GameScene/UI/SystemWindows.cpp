@@ -11,6 +11,8 @@
 #include "GameScene/RoleSys/FigureL.h"
 #include "GameScene/RoleSys/FigureSys.h"
 #include "GameScene/SocialSys/ChatView.h"
+#include "GameScene/SocialSys/qzFriendWnd.h"
+#include "GameScene/SocialSys/qzSocialWnd.h"
 #include "GameScene/TaskSys/qzCTaskTipView.h"
 #include "engine/base/Log.h"
 #include "engine/base/Reset.h"
@@ -176,6 +178,8 @@ void SystemWindows::installAll() {
     ChatView.private_.install([](int channel, uint32_t playerId, std::string name) -> eng::Node* {
         return ::ChatView::create(channel, playerId, name.c_str());
     });
+    qzFriendWnd.install([](int arg) -> eng::Node* { return ::qzFriendWnd::create(arg); });
+    qzSocialWnd.install([]() -> eng::Node* { return ::qzSocialWnd::create(); });
     ActivitySys.install([](eng::Size size, int priority) -> eng::Node* { return ::ActivitySys::create(size, priority); });
     moneyTreeLayer.install([](eng::Size size, int priority, int value) -> eng::Node* {
         return ::moneyTreeLayer::create(size, priority, value);

@@ -63,6 +63,8 @@ TEST_F(HudMenus, TheFunctionMenuHangsUnderItsButton) {
     EXPECT_EQ(arrow->position(), eng::Vec2(291, 133));
     EXPECT_EQ(panel->button(1)->position(), eng::Vec2(60, 73));
 
+    // The real social window would take every later touch; the menu is what is looked at here.
+    SystemWindows::qzSocialWnd.install({});
     auto friends = PostLog::observe("go_friendSys_m");
     tapButton(panel, 3);
     tapButton(panel, 4);

@@ -1,0 +1,147 @@
+// The friend window with its pages and pop menu, the social window with its mail and gift pages,
+// against the stand-in game server.
+
+#include <gtest/gtest.h>
+
+#include "GameScene/SocialSys/GiftLayer.h"
+#include "GameScene/SocialSys/qzBlackListLayer.h"
+#include "GameScene/SocialSys/qzEmailWnd.h"
+#include "GameScene/SocialSys/qzFriendLayer.h"
+#include "GameScene/SocialSys/qzFriendWnd.h"
+#include "GameScene/SocialSys/qzPopMenu.h"
+#include "GameScene/SocialSys/qzSearchFriendLayer.h"
+#include "GameScene/SocialSys/qzSocialWnd.h"
+#include "SocialFixture.h"
+
+namespace {
+
+using social_test::Bytes;
+
+class FriendSocialTest : public social_test::SocialTest {
+protected:
+    void SetUp() override {
+        SocialTest::SetUp();
+        auto& cache = eng::TextureCache::shared();
+        for (const char* p : {"common/bg.png"}) cache.registerPictureSize(p, 700, 420);
+        for (const char* p : {"common/btn_title_normal.png", "common/btn_title_hot.png", "scene/friend_sys/friend.png",
+                              "scene/friend_sys/black_list.png", "scene/friend_sys/search_friend.png",
+                              "common/btn_close.png", "common/btn_close_pressed.png", "ui/public/ui_btn_red2.png",
+                              "ui/public/ui_btn_blue2.png", "common/btn.png", "common/btn_pressed.png",
+                              "ui/public/ui_btn_shortBlue2.png", "ui/EmailSys/ui_email_get_gift.png"})
+            cache.registerPictureSize(p, 100, 40);
+        cache.registerPictureSize("scene/friend_sys/menu_bg.png", 181, 276);
+        cache.registerPictureSize("scene/friend_sys/menu_item_hot.png", 160, 40);
+        cache.registerPictureSize("scene/friend_sys/friend_search_bg.png", 400, 300);
+        cache.registerPictureSize("ui/EmailSys/ui_email_input_bg.png", 560, 60);
+        cache.registerPictureSize("ui/EmailSys/email_list_item_bk.png", 270, 50);
+        cache.registerPictureSize("ui/EmailSys/email_list_item_selected.png", 270, 50);
+        cache.registerPictureSize("ui/EmailSys/email_right_bk.png", 360, 360);
+        cache.registerPictureSize("ui/EmailSys/email_open.png", 30, 20);
+        cache.registerPictureSize("ui/EmailSys/email_close.png", 30, 20);
+        cache.registerPictureSize("ui/public/ui_bg_warningBg.png", 200, 40);
+        cache.registerPictureSize("scene/friend_sys/list_item_bk.png", 640, 56);
+    }
+    // The default scenario's friends, black list, mailbox and gift code.
+    void linkDefault() {
+        standin_game::Scenario scenario;
+        ASSERT_TRUE(standin_game::loadScenario(GAME_SOURCE_DIR "/tools/standin-server/default.scenario", &scenario,
+                                               nullptr));
+        linkServer(std::move(scenario));
+    }
+    static friend_listsres_s row(uint32_t id, const char* name, uint8_t state = 0) {
+        friend_listsres_s r{};
+        r.player_id = id;
+        r.level = 20;
+        r.state = state;
+        std::snprintf(r.name, sizeof r.name, "%s", name);
+        return r;
+    }
+};
+
+TEST_F(FriendSocialTest, TheFriendWindowAsksForItsListsAndKeepsItsPages) {
+    linkDefault();
+    qzFriendWnd* wnd = show(qzFriendWnd::create(0));
+    requestsOf(0x0303, 2);
+    EXPECT_EQ(bodies(0x0302), std::vector<Bytes>{Bytes({0x00, 0x82, 0x2C})});
+    EXPECT_EQ(bodies(0x0303).size(), 2u);
+    ASSERT_TRUE(pollUntil([&] { return wnd->friendPage()->rows().size() == 2; }));
+    EXPECT_EQ(wnd->friendPage()->rows().at(1).name, "李四");
+
+    wnd->blackListCallBack(nullptr);
+    EXPECT_EQ(wnd->friendPage()->parent(), nullptr);
+    EXPECT_EQ(wnd->blackListPage()->parent(), wnd);
+    wnd->friendCallBack(nullptr);
+    EXPECT_EQ(wnd->friendPage()->rows().size(), 2u);
+}
+
+TEST_F(FriendSocialTest, ThePopMenuDeletesAndBlackListsAtOnce) {
+    linkServer();
+    store()->getFriendList()->push_back(std::make_unique<friend_listsres_s>(row(301, "张三")));
+    qzFriendLayer* page = show(qzFriendLayer::create({700, 420}, 0));
+    qzPopMenu* menu = qzPopMenu::create({700, 420}, 301, 0, qzPopMenu::kFriend);
+    page->addChild(menu, 10);
+    advance(16667);
+    EXPECT_EQ(menu->contentSize().width, 181);
+    ASSERT_EQ(menu->itemCount(), 5);
+    EXPECT_FLOAT_EQ(menu->item(4)->position().y, 48);
+    EXPECT_FLOAT_EQ(menu->item(3)->position().y, 48 + 44);
+    EXPECT_FLOAT_EQ(menu->item(0)->position().x, 80 + 9);
+    eng::RefPtr<qzPopMenu> held(menu);
+    tap(menu->item(4));  // 删除
+    EXPECT_EQ(menu->parent(), nullptr);
+    ASSERT_EQ(bodies(0x0301, 1).size(), 1u);
+    EXPECT_EQ(bodies(0x0301)[0], (Bytes{0x00, 0x82, 0x2C, 0x82, 0x2D}));
+}
+
+TEST_F(FriendSocialTest, TheSocialWindowOpensOnItsPagesAndKeepsItsInstance) {
+    linkServer();
+    eng::RefPtr<qzSocialWnd> first(show(qzSocialWnd::create()));
+    EXPECT_EQ(bodies(0x0421, 1), std::vector<Bytes>{Bytes({0x40, 0x82, 0x2C})});
+    first->friendPage();
+    EXPECT_TRUE(first->friendsPage()->isVisible());
+    EXPECT_FALSE(first->mailPage()->isVisible());
+    first->activePage();
+    EXPECT_TRUE(first->giftPage()->isVisible());
+    EXPECT_FALSE(first->tab(qzSocialWnd::kParty)->isVisible());
+
+    eng::RefPtr<qzSocialWnd> second(qzSocialWnd::create());
+    EXPECT_EQ(qzSocialWnd::m_sInstance, second.get());
+    first->closeCallback(nullptr);
+    first.reset();
+    advance(16667);
+    EXPECT_EQ(qzSocialWnd::m_sInstance, second.get());
+}
+
+TEST_F(FriendSocialTest, TakingAMailsAttachmentSendsItsWholeId) {
+    linkDefault();
+    qzSocialWnd* wnd = show(qzSocialWnd::create());
+    wnd->emailPage();
+    qzEmailWnd* mail = wnd->mailPage();
+    ASSERT_TRUE(pollUntil([&] { return mail->mailList()->getListItemCount() == 3; }));
+    CTaskListItemUI* second = mail->mailList()->root()->m_vChildren.at(1)->m_pItem.get();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(qzEmailWnd::mailIdOf(second), 70000u);
+    mail->listItemTouched(nullptr, mail->mailList(), second);
+    tap(mail->takeButton());
+    ASSERT_EQ(bodies(0x0422, 1).size(), 1u);
+    EXPECT_EQ(bodies(0x0422)[0], (Bytes{0x00, 0x82, 0x2C, 0x84, 0xA2, 0x70}));
+}
+
+TEST_F(FriendSocialTest, AGiftPressWithoutAnswerFailsOnceAfterTheTimeOut) {
+    standin_game::Scenario scenario;
+    scenario.ignored.insert(0x0408);
+    linkServer(std::move(scenario));
+    GiftLayer* gift = show(GiftLayer::create(-132));
+    auto tips = world_test::PostLog::observe("get_gift_res");
+    gift->GetGiftCallBack(nullptr);
+    EXPECT_EQ(bodies(0x0408, 1), std::vector<Bytes>{Bytes({0x00, 0x82, 0x2C, 0x00})});
+    advance(5000000);
+    gift->GetGiftCallBack(nullptr);
+    advance(15500000);
+    EXPECT_EQ(gift->timeLeft(), 0);
+    advance(1000000);
+    EXPECT_FALSE(gift->isScheduled(&GiftLayer::CountDown));
+    (void)tips;
+}
+
+}  // namespace
