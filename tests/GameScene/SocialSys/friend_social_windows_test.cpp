@@ -12,6 +12,7 @@
 #include "GameScene/SocialSys/qzSearchFriendLayer.h"
 #include "GameScene/SocialSys/qzSocialWnd.h"
 #include "SocialFixture.h"
+#include "engine/base/String.h"
 
 namespace {
 
@@ -142,6 +143,99 @@ TEST_F(FriendSocialTest, AGiftPressWithoutAnswerFailsOnceAfterTheTimeOut) {
     advance(1000000);
     EXPECT_FALSE(gift->isScheduled(&GiftLayer::CountDown));
     (void)tips;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FriendSocialTest, TheSearchCutsTheNameAndRefusesTheOwnName) {
+    linkServer();
+    qzFriendWnd* wnd = show(qzFriendWnd::create(0));
+    wnd->searchCallBack(nullptr);
+    qzSearchFriendLayer* query = wnd->searchPage();
+    ASSERT_EQ(query->parent(), wnd);
+    auto tips = world_test::PostLog::observe("wm_task_show_uilayer_tips");
+    std::vector<std::string> tipTexts;
+    tips->onPost = [&](const eng::NotificationPayload& p) {
+        if (auto* t = dynamic_cast<eng::String*>(p.object())) tipTexts.push_back(t->str());
+    };
+    query->nameBox()->typeText("林风");
+    tap(query->searchButton());
+    EXPECT_EQ(query->parent(), nullptr);
+    EXPECT_EQ(tipTexts, std::vector<std::string>{"查找的玩家是你自己！"});
+
+    // The kept page comes back whole and works again.
+    wnd->searchCallBack(nullptr);
+    ASSERT_EQ(query->parent(), wnd);
+    ASSERT_NE(query->searchButton()->parent(), nullptr);
+    query->requestQuery("一二三四五六七八九十一二三四");  // 42 bytes
+    auto sent = bodies(0x0305, 1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0][3], 30);  // ten characters of three bytes: at most 31
+    query->nameBox()->typeText("abcdefghijkl");
+    EXPECT_EQ(query->nameBox()->getText(), "ABCDEFGHIJ");
+}
+
+TEST_F(FriendSocialTest, TheResultPageKeepsItsRow) {
+    linkServer();
+    friend_looksres_s row{1, 305, "白衣客", 15, 7, 1, 2, 0};
+    store()->getSearchFriendList()->push_back(std::make_unique<friend_looksres_s>(row));
+    eng::TextureCache::shared().registerPictureSize("ui/UILayer/playerIcon21.png", 60, 60);
+    qzSearchFriendLayer* result = show(qzSearchFriendLayer::create({700, 420}, 0, qzSearchFriendLayer::kResult, nullptr));
+    EXPECT_EQ(pictureOf(result->portrait()), "ui/UILayer/playerIcon21.png");
+    EXPECT_EQ(qzSearchFriendLayer::portraitOf(3, 1), "ui/UILayer/playerIcon11.png");
+    store()->getSearchFriendList()->clear();
+    tap(result->addButton());
+    ASSERT_EQ(bodies(0x0300, 1).size(), 1u);
+    EXPECT_EQ(bodies(0x0300)[0], (Bytes{0x00, 0x82, 0x2C, 0x82, 0x31}));
+    EXPECT_NE(result->parent(), nullptr);
+
+    auto chats = world_test::PostLog::observe("private_chat_m");
+    std::string name;
+    chats->onPost = [&](const eng::NotificationPayload& p) {
+        name = static_cast<const map_player_r_subset*>(p.pointer())->name;
+    };
+    eng::RefPtr<qzSearchFriendLayer> held(result);
+    tap(result->chatButton());
+    EXPECT_EQ(result->parent(), nullptr);
+    EXPECT_EQ(name, "白衣客");
+}
+
+TEST_F(FriendSocialTest, TheBlackListRemovesByTheWholeRoleId) {
+    linkServer();
+    store()->getFriendBlackList()->push_back(std::make_unique<friend_listsres_s>(row(0x50000124, "甲", 1)));
+    store()->getFriendBlackList()->push_back(std::make_unique<friend_listsres_s>(row(0x50000123, "乙", 2)));
+    qzBlackListLayer* page = show(qzBlackListLayer::create({700, 420}, 0));
+    ASSERT_EQ(page->list()->root()->m_vChildren.size(), 2u);
+    CTaskListItemUI* second = page->list()->root()->m_vChildren[1]->m_pItem.get();
+    EXPECT_EQ(textsUnder(second).front(), "乙");
+    eng::MenuItem* remove = itemWithText(second, "移除黑名单");
+    ASSERT_NE(remove, nullptr);
+    page->operateCallBack(remove);
+    EXPECT_EQ(page->removedId(), 0x50000123u);
+    auto sent = bodies(0x0306, 1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Bytes(sent[0].begin() + 3, sent[0].end()), (Bytes{0x85, 0x80, 0x80, 0x82, 0x23}));
+    EXPECT_EQ(page->list()->root()->m_vChildren.size(), 2u);
+}
+
+TEST_F(FriendSocialTest, EachGiftAnswerHasItsNotice) {
+    GiftLayer* gift = show(GiftLayer::create(-132));
+    const std::pair<int, const char*> cases[] = {{0, "激活成功"}, {1, "正在激活"}, {3, "已使用过同类型的激活码"}, {2, "激活失败"}};
+    for (const auto& [result, text] : cases) {
+        const size_t before = gift->children().size();
+        eng::NotificationCenter::shared().post("get_gift_res", eng::NotificationPayload::ofInt(result));
+        ASSERT_EQ(gift->children().size(), before + 1);
+        EXPECT_EQ(textsUnder(gift->children().back()), std::vector<std::string>{text});
+    }
+    eng::Node* last = gift->children().back();
+    const float y = last->position().y;
+    advance(1250000);
+    EXPECT_NEAR(last->position().y, y + 25, 1);
+    eng::RefPtr<eng::Node> held(last);
+    advance(1300000);
+    EXPECT_EQ(last->parent(), nullptr);
 }
 
 }  // namespace
