@@ -30,7 +30,7 @@ constexpr float kTierTopY = 248;
 constexpr float kTierStep = 71;
 constexpr float kTierStateX = 256;
 constexpr int kMaxSlots = 3;
-constexpr int kFirstDataRow = 3;
+constexpr int kFirstDataRow = static_cast<int>(kCsvFirstDataRow);
 
 enum class GoTo { Walk, Post, None };
 

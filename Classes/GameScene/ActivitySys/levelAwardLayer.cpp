@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Common/GlobalDataMgr.h"
+#include "Common/csv.h"
 #include "Common/SoundPlayer.h"
 #include "Common/records/activity.h"
 #include "GameScene/ActivitySys/ActivityKit.h"
@@ -25,7 +26,7 @@ constexpr const char* kGreyGift = "ui/ActivitySys/level_gray_gift.png";
 constexpr const char* kGift = "ui/ActivitySys/icon_level_gift.png";
 constexpr const char* kFrame = "ui/ActivitySys/frame_red.png";
 constexpr int kMaxSlots = 3;
-constexpr int kFirstDataRow = 3;
+constexpr int kFirstDataRow = static_cast<int>(kCsvFirstDataRow);
 constexpr int kOtherRow = 4;
 
 int rowOfPack(int pack) { return pack >= 0 && pack < levelAwardLayer::kPacks ? pack + kFirstDataRow : kOtherRow; }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Common/GlobalDataMgr.h"
+#include "Common/csv.h"
 #include "Common/SoundPlayer.h"
 #include "Common/records/activity.h"
 #include "GameScene/ActivitySys/ActivityKit.h"
@@ -29,7 +30,7 @@ constexpr const char* kFramePicture = "ui/ActivitySys/frame_signIn.png";
 constexpr const char* kReceivedPicture = "ui/ActivitySys/icon_getted.png";
 constexpr const char* kSignMark = "ui/ActivitySys/load_signTag_bg.png";
 constexpr int kReceivedZ = 10;
-constexpr int kFirstDataRow = 3;
+constexpr int kFirstDataRow = static_cast<int>(kCsvFirstDataRow);
 constexpr eng::Size kCellSize{117, 200};
 constexpr eng::Size kScrollSize{595, 240};
 constexpr eng::Vec2 kScrollAt{77, 160};

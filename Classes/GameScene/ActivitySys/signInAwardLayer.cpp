@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Common/GlobalDataMgr.h"
+#include "Common/csv.h"
 #include "Common/SoundPlayer.h"
 #include "Common/records/activity.h"
 #include "GameScene/ActivitySys/ActivityKit.h"
@@ -28,7 +29,7 @@ constexpr const char* kBlueButton = "ui/public/ui_btn_blue2.png";
 constexpr const char* kGreyButton = "ui/public/ui_btn_gray2.png";
 constexpr int kMaxSlots = 3;
 constexpr int kVipSlot = 3;
-constexpr int kFirstDataRow = 3;
+constexpr int kFirstDataRow = static_cast<int>(kCsvFirstDataRow);
 
 int rowOfDay(int day) { return day >= 0 && day < signInAwardLayer::kDays ? day + kFirstDataRow : kFirstDataRow; }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Common/csv.h"
 #include "engine/sprites/Animation.h"
 
 struct csv_s;
@@ -11,7 +12,7 @@ struct csv_s;
 namespace world_assets {
 
 // Data rows of a table start at row 3 (the first three lines are its header).
-constexpr int kFirstDataRow = 3;
+constexpr int kFirstDataRow = static_cast<int>(kCsvFirstDataRow);
 
 int rowCount(const csv_s* table);
 // A cell read as a whole number; false for a missing table, row or cell, or a cell without digits.

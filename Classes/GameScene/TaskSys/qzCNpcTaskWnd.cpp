@@ -16,7 +16,7 @@ namespace {
 constexpr eng::Color3B kBlack{0, 0, 0};
 
 // The columns of the task table copied into the store's task item record.
-constexpr int kFirstDataRow = 3;
+constexpr int kFirstDataRow = static_cast<int>(kCsvFirstDataRow);
 constexpr int kIdColumn = 0;
 constexpr int kNameColumn = 1;
 constexpr int kSceneNameColumn = 3;
