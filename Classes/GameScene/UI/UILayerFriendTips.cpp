@@ -3,13 +3,11 @@
 #include "Common/GlobalDataMgr.h"
 #include "GameScene/SocialSys/FriendTips.h"
 #include "GameScene/UI/UILayer.h"
-#include "engine/base/Log.h"
 #include "engine/base/String.h"
 
 void UILayer::responseFromServerFriend(const Payload& p) {
     const std::string tip =
         friendReplyTip(static_cast<int>(p.intValue()), GlobalDataMgr::sharedGlobalDataMgr()->m_FriendOperateRes);
     if (tip.empty()) return;
-    eng::log("tip: %s", tip.c_str());
     showTips(Payload::ofObject(eng::String::create(tip)));
 }

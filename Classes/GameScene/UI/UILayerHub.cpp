@@ -759,6 +759,7 @@ void UILayer::hidTaskTalkWnd(const Payload&) {
 void UILayer::showTips(const Payload& p) {
     auto* text = dynamic_cast<eng::String*>(p.object());
     if (!text) return;
+    eng::log("tip: %s", text->str().c_str());
     eng::NineSliceSprite* box = eng::NineSliceSprite::create(kWarningBg);
     if (!box) return;
     box->setPosition(m_hudSize.width / 2, m_hudSize.height / 2);
