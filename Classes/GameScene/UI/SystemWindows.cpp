@@ -8,6 +8,8 @@
 #include "GameScene/ActivitySys/moneyTreeLayer.h"
 #include "GameScene/ActivitySys/qzAchievementRecordWnd.h"
 #include "GameScene/ItemSys/BagBgLayer.h"
+#include "GameScene/ItemSys/TradeSys.h"
+#include "GameScene/ItemSys/goodsLayer.h"
 #include "GameScene/RoleSys/FigureL.h"
 #include "GameScene/RoleSys/FigureSys.h"
 #include "GameScene/SocialSys/ChatView.h"
@@ -186,6 +188,10 @@ void SystemWindows::installAll() {
     });
     qzAchievementRecordWnd.install([](int unused) -> eng::Node* { return ::qzAchievementRecordWnd::create(unused); });
     OfflinePracticeLayer.install([](int priority) -> eng::Node* { return ::OfflinePracticeLayer::create(priority); });
+    TradeSys.install([](eng::Size size, int priority) -> eng::Node* { return ::TradeSys::create(size, priority); });
+    goodsLayer.install([](eng::Size size, int priority, int kind) -> eng::Node* {
+        return ::goodsLayer::create(size, priority, kind);
+    });
 }
 
 void SystemWindows::setRecording(bool on) { system_windows_detail::setRecording(on); }
