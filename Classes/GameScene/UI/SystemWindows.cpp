@@ -17,6 +17,7 @@
 #include "GameScene/SocialSys/ChatView.h"
 #include "GameScene/SocialSys/qzFriendWnd.h"
 #include "GameScene/SocialSys/qzSocialWnd.h"
+#include "GameScene/TaskSys/qzCTaskContentWnd.h"
 #include "GameScene/TaskSys/qzCTaskTipView.h"
 #include "GameScene/UI/BloodLayer.h"
 #include "engine/base/Log.h"
@@ -171,6 +172,7 @@ NpcDialogSlot::NpcDialogSlot() : WindowSlot<int>("qzCTaskContentWnd") {
 
 void SystemWindows::installAll() {
     ::qzCTaskTipView::install();
+    ::qzCTaskContentWnd::install();
     // Each system installs its window here once its class is built.
     BagBgLayer.install([](eng::Size size, int priority, eng::Node* owner) -> eng::Node* {
         return ::BagBgLayer::create(size, priority, owner);
