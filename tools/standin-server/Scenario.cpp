@@ -220,6 +220,12 @@ bool parseWorldLine(const std::string& key, std::istringstream& in, World* w, bo
         w->failing.insert(cmd);
         return true;
     }
+    if (key == "vip_shop") {
+        vip_shop_res_s r{};
+        if (!parseFields(in, 4, &r.goods_id, &r.count_left, &r.price, &r.seconds_left)) return false;
+        w->vipShop.push_back(r);
+        return true;
+    }
     if (key == "task") return parseTask(in, &w->tasks);
     if (key == "task_next") {
         uint16_t id = 0, next = 0;

@@ -82,6 +82,8 @@ struct World {
     bool hasOffline = false;
     offline_practice_res_s offline{};
     TaskBook tasks;
+    // The VIP shop's rows (0xF434), in order; a purchase lowers a row's count left.
+    std::vector<vip_shop_res_s> vipShop;
 };
 
 // A player or monster of the world, announced to a client on its map.
@@ -179,6 +181,8 @@ std::string scenarioRest(std::istringstream& in);
 //   meridian <realm> <acupoint> <cycle> <next cost> [<ten gains>]
 //                                                the meridian state
 //   fail <cmd>                                   the request gets its failure answer
+//   vip_shop <goods> <count left> <price> <seconds>
+//                                                one row of the VIP shop list (0xF434), in order
 //   awards <field> <value>                       a field of the award states (0xF662) by name
 //   liveness <sixteen values>                    the liveness record (0xF667)
 //   money_tree_silver <n>                        the silver of a money-tree shake

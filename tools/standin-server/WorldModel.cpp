@@ -18,29 +18,7 @@ namespace standin_game {
 
 namespace {
 
-using BufPtr = std::unique_ptr<buf_s, BufFree>;
-
 std::string num(uint64_t v) { return std::to_string(v); }
-
-// The records back to back as one body.
-template <class T, size_t N>
-Answer answerOf(uint16_t cmd, const std::vector<T>& records, const field_desc_s (&table)[N], std::string what) {
-    Answer a;
-    a.cmd = cmd;
-    a.what = std::move(what);
-    BufPtr body(buf_calloc(kPacketBodyMax));
-    if (!body) return a;
-    for (const T& r : records)
-        if (enbody(&r, table, static_cast<int>(N), body.get(), body->size) < 0) return a;
-    a.body.assign(body->pos, body->pos + body->size);
-    return a;
-}
-
-template <class T, size_t N>
-Answer answerOf(uint16_t cmd, const T& record, const field_desc_s (&table)[N], std::string what) {
-    return answerOf(cmd, std::vector<T>{record}, table, std::move(what));
-}
-
 
 // The columns of the ten values of an equipment record, in its order (crit, crit resistance, hit,
 // dodge, break, block, attack, defence, fate, morel).
@@ -63,10 +41,13 @@ WorldModel::WorldModel(const Scenario& scenario)
     load(&equipment_, scenario.data + "/csv/equipBase_new.csv");
     load(&talents_[0], scenario.data + "/csv/talent_huashan.csv");
     load(&talents_[1], scenario.data + "/csv/talent_riyue.csv");
+    load(&tupu_, scenario.data + "/csv/tupuGoods.csv");
+    load(&bagPrices_, scenario.data + "/csv/baginfo.csv");
+    load(&moneyshop_, scenario.data + "/csv/moneyshop.csv");
 }
 
 WorldModel::~WorldModel() {
-    for (Table* t : {&goods_, &equipment_, &talents_[0], &talents_[1]}) {
+    for (Table* t : {&goods_, &equipment_, &talents_[0], &talents_[1], &tupu_, &bagPrices_, &moneyshop_}) {
         if (t->csv) free_csv(t->csv);
         std::free(t->text);
     }
@@ -107,7 +88,7 @@ bool WorldModel::serves(uint16_t cmd) const {
         case 0x0641:
         case 0x0291:
         case 0x0671: return true;
-        default: return servesSocial(cmd);
+        default: return servesSocial(cmd) || servesShop(cmd);
     }
 }
 
@@ -168,6 +149,7 @@ void WorldModel::take(size_t index, uint16_t n) {
 
 std::vector<Answer> WorldModel::answer(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player) {
     if (servesSocial(cmd)) return social(cmd, packet, length);
+    if (servesShop(cmd)) return shop(cmd, packet, length, player);
     switch (cmd) {
         case 0x0203: {
             bag_sort_wire_s req;

@@ -98,7 +98,9 @@ TEST_F(GoodsGridTest, UnpricedAndUnknownGoodsCountOnlyWhereTheRowItselfHoldsTheP
 }
 
 TEST_F(GoodsGridTest, TheVipGridWaitsForItsListCountsDownAndAsksOncePerList) {
-    serve();
+    standin_game::Scenario quiet;
+    quiet.ignored = {0x0434};  // the lists come from the test
+    serve(quiet);
     goodsLayer* grid = openGrid(kShopVip);
     for (int i = 0; i < 3; ++i) tick();
     EXPECT_TRUE(grid->goods().empty());
