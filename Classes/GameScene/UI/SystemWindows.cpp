@@ -13,8 +13,10 @@
 #include "GameScene/SocialSys/ChatView.h"
 #include "GameScene/SocialSys/qzFriendWnd.h"
 #include "GameScene/SocialSys/qzSocialWnd.h"
+#include "GameScene/TaskSys/qzCNpcTalkWnd.h"
 #include "GameScene/TaskSys/qzCTaskContentWnd.h"
 #include "GameScene/TaskSys/qzCTaskTipView.h"
+#include "GameScene/TaskSys/qzTaskWnd.h"
 #include "GameScene/UI/BloodLayer.h"
 #include "engine/base/Log.h"
 #include "engine/base/Reset.h"
@@ -171,6 +173,8 @@ void SystemWindows::installAll() {
     // TreasureMapLayer.install([](int priority, uint32_t goodsId) { return ...::create(priority, goodsId); });
     ::qzCTaskTipView::install();
     ::qzCTaskContentWnd::install();
+    ::qzCNpcTalkWnd::install();
+    ::qzTaskWnd::install();
     // Each system installs its window here once its class is built.
     BagBgLayer.install([](eng::Size size, int priority, eng::Node* owner) -> eng::Node* {
         return ::BagBgLayer::create(size, priority, owner);
