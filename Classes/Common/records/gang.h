@@ -234,12 +234,13 @@ inline constexpr field_desc_s kGangResultResDesc[] = {
 
 // --- requests ---
 
-// 0x0311 own gang, 0x0312 apply, 0x0313 applicants, 0x0318 members, 0x0326 divine-beast level,
-// 0x0327 cancel an application (for 0x0312 and 0x0327 the gang of the list row).
+// 0x0318: the member list of a gang (answered by 0xF318). The same record asks for the own gang
+// (0x0311), the applicants (0x0313) and the divine-beast level (0x0326), and applies to or withdraws
+// from the gang of a list row (0x0312, 0x0327).
 struct gang_member_list_req_s {
     uint32_t role_id;
     uint32_t gang_id;
-    uint32_t server_id;
+    uint32_t server_id;  // the selected server
 };
 RECORD_SIZE(gang_member_list_req_s, 12);
 inline constexpr field_desc_s kGangMemberListReqDesc[] = {
@@ -248,18 +249,18 @@ inline constexpr field_desc_s kGangMemberListReqDesc[] = {
     FD(gang_member_list_req_s, server_id),
 };
 
-// 0x0323: an invitation (kind 0: own role id, the invited one) or its acceptance (kind 1: 0, the own
-// role id).
+// 0x0323: the answer to a gang invitation.
 struct invite_to_gang_req_s {
-    uint8_t kind;
-    uint32_t inviter;
-    uint32_t invitee;
+    uint8_t accept;  // 1
+    uint32_t unknown4;
+    uint32_t role_id;
     uint32_t gang_id;
-    uint32_t server_id;
+    uint32_t server_id;  // the selected server
 };
 RECORD_SIZE(invite_to_gang_req_s, 20);
+RECORD_AT(invite_to_gang_req_s, role_id, 8);
 inline constexpr field_desc_s kInviteToGangReqDesc[] = {
-    FD(invite_to_gang_req_s, kind),    FD(invite_to_gang_req_s, inviter),   FD(invite_to_gang_req_s, invitee),
+    FD(invite_to_gang_req_s, accept),  FD(invite_to_gang_req_s, unknown4), FD(invite_to_gang_req_s, role_id),
     FD(invite_to_gang_req_s, gang_id), FD(invite_to_gang_req_s, server_id),
 };
 
