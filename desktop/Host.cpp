@@ -15,14 +15,17 @@
 #include "Net/HttpUtil.h"
 #include "engine/base/Log.h"
 #include "engine/events/KeypadDispatcher.h"
+#include "engine/events/TextInput.h"
 #include "engine/events/TouchDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Jni.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/PixelRenderer.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/sprites/TextureCache.h"
 #include "engine/time/Clock.h"
+#include "engine/ui/EditBox.h"
 
 namespace desktop {
 namespace {
@@ -205,7 +208,28 @@ void Host::play(const ScriptEvent& e) {
         case Kind::TouchMove: touches.injectMove(e.finger, at); break;
         case Kind::TouchUp: touches.injectEnd(e.finger, at); break;
         case Kind::Shot: shoot(e.name); break;
+        case Kind::Type: typeText(e.name); break;
     }
+}
+
+namespace {
+
+eng::EditBox* editingBox(eng::Node* node) {
+    if (!node) return nullptr;
+    if (auto* box = dynamic_cast<eng::EditBox*>(node); box && box->isEditing()) return box;
+    for (eng::Node* child : node->children())
+        if (eng::EditBox* box = editingBox(child)) return box;
+    return nullptr;
+}
+
+}  // namespace
+
+void Host::typeText(const std::string& text) {
+    if (eng::EditBox* box = editingBox(eng::Director::instance().runningScene())) {
+        box->typeText(text);
+        return;
+    }
+    eng::TextInputDispatcher::shared().insertText(text);
 }
 
 bool Host::shoot(const std::string& name) {

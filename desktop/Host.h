@@ -73,6 +73,7 @@ public:
     // Writes the frame just drawn to <shots>/<name>.png; false (logged) when there is none or it
     // cannot be written.
     bool shoot(const std::string& name);
+    void typeText(const std::string& text);
     bool hasWindow() const { return window_ != nullptr; }
     Window* window() const { return window_.get(); }
 

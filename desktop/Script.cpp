@@ -10,7 +10,7 @@ namespace {
 
 using Kind = ScriptEvent::Kind;
 
-enum class Takes { Nothing, Touch, Name };
+enum class Takes { Nothing, Touch, Name, Text };
 struct Word {
     const char* name;
     Kind kind;
@@ -22,6 +22,7 @@ constexpr Word kWords[] = {
     {"menu", Kind::Menu, Takes::Nothing},             {"exit", Kind::Exit, Takes::Nothing},
     {"down", Kind::TouchDown, Takes::Touch},          {"move", Kind::TouchMove, Takes::Touch},
     {"up", Kind::TouchUp, Takes::Touch},              {"shot", Kind::Shot, Takes::Name},
+    {"type", Kind::Type, Takes::Text},
 };
 
 // A shot's name becomes a file name: no separators, no leading dot.
@@ -48,6 +49,12 @@ bool parseLine(const std::string& line, ScriptEvent& e) {
     const Word* w = std::find_if(std::begin(kWords), std::end(kWords), [&](const Word& k) { return word == k.name; });
     if (w == std::end(kWords)) return false;
     e.kind = w->kind;
+    if (w->takes == Takes::Text) {
+        // The rest of the line as it stands, without the blanks round it.
+        std::getline(in >> std::ws, e.name);
+        e.name.erase(e.name.find_last_not_of(" \t\r") + 1);
+        return !e.name.empty();
+    }
     if (w->takes == Takes::Name && !(in >> e.name && fileName(e.name))) return false;
     if (w->takes == Takes::Touch) {
         std::string finger, x, y;

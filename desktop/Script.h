@@ -4,6 +4,8 @@
 //   <seconds> background | foreground | gl | back | menu | exit
 //   <seconds> down | move | up <finger> <x> <y>     device pixels, origin top left
 //   <seconds> shot <name>                           the frame just drawn, to <shot folder>/<name>.png
+//   <seconds> type <text>                           typed: into the edit box being edited, else to the
+//                                                   text field the keyboard is open for
 //
 // A shot's name is letters, digits, "_", "-" and "." (not first), at most 64 of them.
 // Seconds count from the start of the loop; "#" starts a comment; blank lines are skipped.
@@ -17,12 +19,12 @@
 namespace desktop {
 
 struct ScriptEvent {
-    enum class Kind { Background, Foreground, GlRecreate, Back, Menu, Exit, TouchDown, TouchMove, TouchUp, Shot };
+    enum class Kind { Background, Foreground, GlRecreate, Back, Menu, Exit, TouchDown, TouchMove, TouchUp, Shot, Type };
     double at = 0;
     Kind kind = Kind::Exit;
     int finger = 0;
     eng::Vec2 pixels;
-    std::string name;  // a shot's
+    std::string name;  // a shot's, or the text typed
 };
 
 // True when any event of the script takes a shot.

@@ -84,6 +84,14 @@ public:
         store()->getServerInfo()->server_id = kServerId;
     }
 
+    // A stand-in that takes every request and answers none of the gang and friend ones, so that a
+    // test posts each answer itself.
+    void linkSilent() {
+        standin_game::Scenario scenario;
+        for (uint16_t cmd = 0x0300; cmd <= 0x0327; ++cmd) scenario.ignored.insert(cmd);
+        linkServer(std::move(scenario));
+    }
+
     static void post(const char* name, eng::NotificationPayload payload = {}) {
         eng::NotificationCenter::shared().post(name, payload);
     }

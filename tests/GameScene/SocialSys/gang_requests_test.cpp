@@ -12,7 +12,7 @@ using gang_test::Bytes;
 class GangRequestsTest : public gang_test::GangTest {};
 
 TEST_F(GangRequestsTest, EachRequestPutsItsFieldsInTheWireOrder) {
-    linkServer();
+    linkSilent();
     struct Case {
         const char* what;
         uint16_t cmd;
@@ -43,7 +43,7 @@ TEST_F(GangRequestsTest, EachRequestPutsItsFieldsInTheWireOrder) {
 
 // Texts are cut on a character boundary to their fields and keep their zero.
 TEST_F(GangRequestsTest, TextsAreCutOnACharacterBoundaryToTheirFields) {
-    linkServer();
+    linkSilent();
     std::string name(62, 'a');
     name += "天";  // 65 bytes: the character does not fit the 63 bytes before the zero
     gang_kit::sendCreate(name);

@@ -29,7 +29,7 @@ protected:
 };
 
 TEST_F(GangWindowTest, TheListShowsRowsAppendedPerAnswerWithTheirButtons) {
-    linkServer();
+    linkSilent();
     LeagueSys* w = listWindow();
     EXPECT_EQ(body(0x0319), (Bytes{0x00, 0x02, 0x82, 0x2C}));
 
@@ -63,7 +63,7 @@ TEST_F(GangWindowTest, TheListShowsRowsAppendedPerAnswerWithTheirButtons) {
 }
 
 TEST_F(GangWindowTest, ApplyAndCancelWaitForTheirAnswerAndReTextTheButton) {
-    linkServer();
+    linkSilent();
     LeagueSys* w = listWindow();
     postList("show_gang_list_res", std::vector{gangRow(7, "青龙帮", 0), gangRow(8, "白虎堂", 0)});
     w->ApplyForReq(w->rowButton(1));
@@ -132,7 +132,7 @@ TEST_F(GangWindowTest, OwnGangAndCreateButtonsCheckLevelAndGang) {
 }
 
 TEST_F(GangWindowTest, MemberModeBuildsItsPagesOnceAndEachTabAsksForItsList) {
-    linkServer();
+    linkSilent();
     LeagueSys* w = memberWindow();
     EXPECT_EQ(body(0x0311), (Bytes{0x00, 0x82, 0x2C, 0x07, 0x02}));
     EXPECT_FALSE(w->pagesBuilt());
@@ -206,7 +206,7 @@ TEST_F(GangWindowTest, TheGangListButtonReplacesTheMemberWindowAndNpcTalkClosesE
 // --- dialogs ---
 
 TEST_F(GangWindowTest, TheCreateDialogSendsTheTypedNameAndFollowsTheAnswer) {
-    linkServer();
+    linkSilent();
     me()->gang_id = 0;
     LeagueSys* w = listWindow();
     w->ShowCreateGangLayer(nullptr);
@@ -249,7 +249,7 @@ TEST_F(GangWindowTest, CreateFailuresCloseTheDialog) {
 }
 
 TEST_F(GangWindowTest, TheNoticeDialogTakesFiftyCharactersAndPublishes) {
-    linkServer();
+    linkSilent();
     std::strcpy(store()->getGangInfoRes()->notice, "旧公告");
     searchGangLayer* d = show(searchGangLayer::create({376, 247}, -144, searchGangLayer::kNotice));
     eng::RefPtr<searchGangLayer> keep(d);
@@ -298,7 +298,7 @@ TEST_F(GangWindowTest, APublishedNoticeReachesTheHall) {
 }
 
 TEST_F(GangWindowTest, DissolveAndLeaveSendAndCloseAtOnce) {
-    linkServer();
+    linkSilent();
     for (auto [mode, cmd] : {std::pair{searchGangLayer::kDissolve, uint16_t{0x0315}},
                              std::pair{searchGangLayer::kQuit, uint16_t{0x0317}}}) {
         searchGangLayer* d = show(searchGangLayer::create({376, 247}, -144, mode));
