@@ -22,10 +22,8 @@
 #include "engine/platform/Settings.h"
 #include "engine/render/PixelRenderer.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Scene.h"
 #include "engine/sprites/TextureCache.h"
 #include "engine/time/Clock.h"
-#include "engine/ui/EditBox.h"
 
 namespace desktop {
 namespace {
@@ -209,27 +207,25 @@ void Host::play(const ScriptEvent& e) {
         case Kind::TouchUp: touches.injectEnd(e.finger, at); break;
         case Kind::Shot: shoot(e.name); break;
         case Kind::Type: typeText(e.name); break;
+        case Kind::Delete: typeDelete(); break;
     }
 }
 
-namespace {
-
-eng::EditBox* editingBox(eng::Node* node) {
-    if (!node) return nullptr;
-    if (auto* box = dynamic_cast<eng::EditBox*>(node); box && box->isEditing()) return box;
-    for (eng::Node* child : node->children())
-        if (eng::EditBox* box = editingBox(child)) return box;
-    return nullptr;
-}
-
-}  // namespace
-
+// Typed text goes through the headless keyboard when that is the one in use, as the tests type.
 void Host::typeText(const std::string& text) {
-    if (eng::EditBox* box = editingBox(eng::Director::instance().runningScene())) {
-        box->typeText(text);
-        return;
-    }
-    eng::TextInputDispatcher::shared().insertText(text);
+    eng::TextInputDispatcher& input = eng::TextInputDispatcher::shared();
+    if (eng::FakeKeyboard* keys = input.fakeKeyboard())
+        keys->type(text);
+    else
+        input.insertText(text);
+}
+
+void Host::typeDelete() {
+    eng::TextInputDispatcher& input = eng::TextInputDispatcher::shared();
+    if (eng::FakeKeyboard* keys = input.fakeKeyboard())
+        keys->pressDeleteBackward();
+    else
+        input.deleteBackward();
 }
 
 bool Host::shoot(const std::string& name) {

@@ -22,7 +22,7 @@ constexpr Word kWords[] = {
     {"menu", Kind::Menu, Takes::Nothing},             {"exit", Kind::Exit, Takes::Nothing},
     {"down", Kind::TouchDown, Takes::Touch},          {"move", Kind::TouchMove, Takes::Touch},
     {"up", Kind::TouchUp, Takes::Touch},              {"shot", Kind::Shot, Takes::Name},
-    {"type", Kind::Type, Takes::Text},
+    {"type", Kind::Type, Takes::Text},                {"delete", Kind::Delete, Takes::Nothing},
 };
 
 // A shot's name becomes a file name: no separators, no leading dot.
@@ -50,10 +50,14 @@ bool parseLine(const std::string& line, ScriptEvent& e) {
     if (w == std::end(kWords)) return false;
     e.kind = w->kind;
     if (w->takes == Takes::Text) {
-        // The rest of the line as it stands, without the blanks round it.
-        std::getline(in >> std::ws, e.name);
-        e.name.erase(e.name.find_last_not_of(" \t\r") + 1);
-        return !e.name.empty();
+        // The text as it stands after the word and one space (inner and trailing spaces kept, but a
+        // line's carriage return dropped).
+        std::string text;
+        std::getline(in, text);
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        if (text.size() < 2 || text[0] != ' ') return false;
+        e.name = text.substr(1);
+        return true;
     }
     if (w->takes == Takes::Name && !(in >> e.name && fileName(e.name))) return false;
     if (w->takes == Takes::Touch) {
