@@ -6,6 +6,7 @@
 #include "Common/buf.h"
 #include "Common/packet.h"
 #include "Common/utf8fit.h"
+#include "GrowthWorld.h"
 #include "SocialWorld.h"
 #include "WorldModel.h"
 
@@ -150,6 +151,7 @@ std::string describeRequest(uint16_t cmd, const uint8_t* packet, size_t length) 
         }
         default:
             if (std::string social = describeSocialRequest(cmd, packet, length); !social.empty()) return social;
+            if (std::string growth = describeGrowthRequest(cmd, packet, length); !growth.empty()) return growth;
             break;
     }
     return "body " + num(body) + " bytes";

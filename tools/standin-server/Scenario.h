@@ -23,6 +23,7 @@
 #include "Common/records/skill.h"
 #include "Common/records/social.h"
 #include "Common/records/task.h"
+#include "GrowthWorld.h"
 #include "SocialWorld.h"
 
 namespace standin_game {
@@ -150,11 +151,21 @@ struct Scenario {
     std::function<uint64_t()> clock;
     // Friends, black list, searchable players, mail and gift codes.
     SocialWorld social;
+    // The pet's records, skill slots and appearances, and other players' roles, equipment and pets.
+    GrowthWorld growth;
 };
 
 // Words of a scenario line, for the readers of other files: a number (decimal or 0x hex), the
 // trigger of an event (a request id or "connect"), and the rest of the line without blanks round it.
 bool scenarioNumber(const std::string& word, uint64_t* out);
+// A record field that a scenario line names, and setting it from the line's text (a number, or the
+// text of a text field); false for an unknown name or a bad value.
+struct ScenarioField {
+    const char* name;
+    field_desc_s fd;
+};
+bool scenarioSetField(void* record, const ScenarioField* fields, size_t count, const std::string& name,
+                      const std::string& value);
 bool scenarioAfter(const std::string& word, int* out);
 std::string scenarioRest(std::istringstream& in);
 
@@ -207,7 +218,8 @@ std::string scenarioRest(std::istringstream& in);
 //   task daily <id> <state> <flag> <progress> <quality> <counter1> <counter2> <free>   (kind 3)
 //   task event <id> <state> <flag> <progress>    (kind 4)
 //   task_next <id> <next id>                     the task that joins (state 2) when id is handed in
-//   and the friend, chat, mail and gift lines of SocialWorld.h
+//   and the friend, chat, mail and gift lines of SocialWorld.h, the pet and other-player lines of
+//   GrowthWorld.h
 // <after> is a request command id (hex, as 0x0012) or "connect". False with a message naming the
 // line when something does not parse.
 bool parseScenario(std::string_view text, Scenario* out, std::string* error);

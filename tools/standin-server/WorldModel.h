@@ -38,10 +38,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Common/buf.h"
 #include "Common/field_desc.h"
+#include "Common/packet.h"
+#include "Common/records/equip.h"
+#include "Common/records/skill.h"
+#include "Describe.h"
+#include "GrowthWorld.h"
 #include "Scenario.h"
 
 struct csv_s;
@@ -102,6 +109,25 @@ struct Answer {
     std::string what;
 };
 
+// The records back to back as one body.
+template <class T, size_t N>
+Answer answerOf(uint16_t cmd, const std::vector<T>& records, const field_desc_s (&table)[N], std::string what) {
+    Answer a;
+    a.cmd = cmd;
+    a.what = std::move(what);
+    std::unique_ptr<buf_s, BufFree> body(buf_calloc(kPacketBodyMax));
+    if (!body) return a;
+    for (const T& r : records)
+        if (enbody(&r, table, static_cast<int>(N), body.get(), body->size) < 0) return a;
+    a.body.assign(body->pos, body->pos + body->size);
+    return a;
+}
+
+template <class T, size_t N>
+Answer answerOf(uint16_t cmd, const T& record, const field_desc_s (&table)[N], std::string what) {
+    return answerOf(cmd, std::vector<T>{record}, table, std::move(what));
+}
+
 class WorldModel {
 public:
     explicit WorldModel(const Scenario& scenario);
@@ -118,6 +144,10 @@ public:
     std::vector<Answer> enterWorld(const player_subset& player) const;
 
     const World& world() const { return world_; }
+    // The pet record pushed after the player record (0xF270) and the skill list (0xF220), as the
+    // requests leave them.
+    const player_pet_res_s& pet() const { return growth_.pet; }
+    const std::vector<skill_res_s>& skills() const { return skills_; }
     // A new link: the task book as the scenario has it.
     void linkOpened() { world_.tasks = tasks_; }
 
@@ -143,6 +173,20 @@ private:
     // The friend, chat, mail and gift requests (SocialWorld.cpp).
     static bool servesSocial(uint16_t cmd);
     std::vector<Answer> social(uint16_t cmd, const uint8_t* packet, size_t length);
+    // The pet, skill and other-player requests (GrowthWorld.cpp).
+    static bool servesGrowth(uint16_t cmd);
+    std::vector<Answer> growth(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player);
+    std::vector<Answer> growthOnEntry() const;
+    Answer petSlots() const;
+    Answer petRecord(bool comprehension) const;
+    Answer skillList() const;
+    bool takeOne(uint32_t goodsId, std::vector<Answer>* out);
+    std::vector<Answer> cultivate(bool comprehension, uint32_t goodsId);
+    std::vector<Answer> petSkillOp(uint32_t operation, uint32_t book);
+    std::vector<Answer> otherPlayer(uint16_t cmd, uint32_t roleId) const;
+    std::vector<Answer> learnSkill(uint32_t skillId, const player_subset& player);
+    std::vector<Answer> upgradeSkill(uint32_t skillId, player_subset* player);
+    player_equip_res_s pieceRecord(const World::Piece& piece) const;
     // Takes n from a stack; an emptied stack leaves the bag.
     void take(size_t index, uint16_t n);
     Answer taskList(int kind) const;
@@ -152,9 +196,12 @@ private:
     money_tree_info_res_s tree_{};  // the shakes left, from the scenario's money_tree lines
     TaskBook tasks_;
     SocialWorld social_;  // its friends, black list and mailbox change with the requests
+    GrowthWorld growth_;  // the pet's experience, levels and skill slots change with the requests
+    std::vector<skill_res_s> skills_;
     Table goods_;
     Table equipment_;
     Table talents_[2];
+    Table skillPrices_;
 };
 
 }  // namespace standin_game

@@ -206,3 +206,18 @@ struct gang_result_res_s {
 inline constexpr field_desc_s kGangResultResDesc[] = {
     FD(gang_result_res_s, result),
 };
+
+// 0x0323: invite another player into the own gang.
+struct invite_to_gang_req_s {
+    uint8_t operation;  // 0 invitation
+    uint32_t role_id;   // the own role
+    uint32_t target_id;
+    uint32_t gang_id;
+    uint32_t server_id;
+};
+RECORD_SIZE(invite_to_gang_req_s, 20);
+RECORD_AT(invite_to_gang_req_s, role_id, 4);
+inline constexpr field_desc_s kInviteToGangReqDesc[] = {
+    FD(invite_to_gang_req_s, operation), FD(invite_to_gang_req_s, role_id), FD(invite_to_gang_req_s, target_id),
+    FD(invite_to_gang_req_s, gang_id),   FD(invite_to_gang_req_s, server_id),
+};
