@@ -12,6 +12,7 @@
 #include "GameScene/RoleSys/FigureSys.h"
 #include "GameScene/RoleSys/PetSys.h"
 #include "GameScene/RoleSys/ShowOtherPlayerInfoList.h"
+#include "GameScene/RoleSys/SkillSysWindowLayer.h"
 #include "GameScene/RoleSys/ViewOtherPlayerInfoSys.h"
 #include "GameScene/SocialSys/ChatView.h"
 #include "GameScene/SocialSys/qzFriendWnd.h"
@@ -181,6 +182,8 @@ void SystemWindows::installAll() {
     ViewOtherPlayerInfoSys.install([](eng::Size size, int priority, int tab, uint32_t roleId) -> eng::Node* {
         return ::ViewOtherPlayerInfoSys::create(size, priority, tab, roleId);
     });
+    SkillSysWindowLayer.install(
+        [](eng::Size size, int priority) -> eng::Node* { return ::SkillSysWindowLayer::create(size, priority); });
     ShowOtherPlayerInfoList.install(
         [](eng::Size size, int priority, int mode, const map_player_r_subset* record) -> eng::Node* {
             return ::ShowOtherPlayerInfoList::create(size, priority, mode, record);
