@@ -52,6 +52,17 @@ struct upgrade_wire_s {
 constexpr field_desc_s kUpgradeWireDesc[] = {FD(upgrade_wire_s, player_id), FD(upgrade_wire_s, skill_id),
                                              FD(upgrade_wire_s, price)};
 
+struct invite_wire_s {
+    uint8_t operation;
+    uint32_t role_id;
+    uint32_t target_id;
+    uint32_t gang_id;
+    uint32_t server_id;
+};
+constexpr field_desc_s kInviteWireDesc[] = {FD(invite_wire_s, operation), FD(invite_wire_s, role_id),
+                                            FD(invite_wire_s, target_id), FD(invite_wire_s, gang_id),
+                                            FD(invite_wire_s, server_id)};
+
 #define PET_FIELD(name, i) {name, FDA(player_pet_res_s, attributes, i)}
 const ScenarioField kPetFields[] = {
     {"level", FD(player_pet_res_s, level)}, PET_FIELD("attack", 0),      PET_FIELD("defence", 1),
@@ -176,8 +187,12 @@ std::string describeGrowthRequest(uint16_t cmd, const uint8_t* packet, size_t le
             if (!decode(packet, length, kUpgradeWireDesc, &r)) break;
             return "player_id=" + num(r.player_id) + " skill_id=" + num(r.skill_id) + " price=" + num(r.price);
         }
-        case 0x0300:
-        case 0x0323: break;
+        case 0x0323: {
+            invite_wire_s r{};
+            if (!decode(packet, length, kInviteWireDesc, &r)) break;
+            return "operation=" + num(r.operation) + " role_id=" + num(r.role_id) + " target_id=" + num(r.target_id) +
+                   " gang_id=" + num(r.gang_id) + " server_id=" + num(r.server_id);
+        }
         default: break;
     }
     return {};
