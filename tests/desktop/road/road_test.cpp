@@ -192,7 +192,7 @@ TEST(DesktopRoad, TheHudScriptOpensASubMenuButtonAndAHintRow) {
     const std::string& client = played.client;
     const size_t daily = client.find("window not built yet: mustDoEveryDaySys");
     ASSERT_NE(daily, std::string::npos) << client;
-    // The hint row in the middle of the list opens its window (which one follows the world's hints):
+    // The first hint row opens its window (which one follows the world's hints):
     // a slot line, or the rewards window's badge line once the gift hint stands there.
     EXPECT_TRUE(client.find("window not built yet: ", daily + 1) != std::string::npos ||
                 client.find("pLevel=", daily) != std::string::npos)
