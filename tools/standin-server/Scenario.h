@@ -23,6 +23,7 @@
 #include "Common/records/skill.h"
 #include "Common/records/social.h"
 #include "Common/records/task.h"
+#include "GangWorld.h"
 #include "GrowthWorld.h"
 #include "SocialWorld.h"
 
@@ -154,6 +155,8 @@ struct Scenario {
     SocialWorld social;
     // The pet's records, skill slots and appearances, and other players' roles, equipment and pets.
     GrowthWorld growth;
+    // The gang held, the listed gangs, members, applicants and forced results.
+    GangWorld gang;
 };
 
 // Words of a scenario line, for the readers of other files: a number (decimal or 0x hex), the
@@ -169,6 +172,15 @@ bool scenarioSetField(void* record, const ScenarioField* fields, size_t count, c
                       const std::string& value);
 bool scenarioAfter(const std::string& word, int* out);
 std::string scenarioRest(std::istringstream& in);
+// The next word as a number of the field's width; false when there is none or it does not fit.
+template <class T>
+bool scenarioWord(std::istringstream& in, T* out) {
+    std::string w;
+    uint64_t v = 0;
+    if (!(in >> w) || !scenarioNumber(w, &v) || v > static_cast<uint64_t>(static_cast<T>(~T{}))) return false;
+    *out = static_cast<T>(v);
+    return true;
+}
 
 // Lines of "keyword arguments"; "#" starts a comment. Keywords:
 //   server <id> <state> <has_role> <name>        one entry of the server list, in order
@@ -221,7 +233,7 @@ std::string scenarioRest(std::istringstream& in);
 //   task_next <id> <next id>                     the task that joins (state 2) when id is handed in
 //   practice_seconds <n>                         the online practice time left (default 5400)
 //   and the friend, chat, mail and gift lines of SocialWorld.h, the pet and other-player lines of
-//   GrowthWorld.h
+//   GrowthWorld.h and the gang lines of GangWorld.h
 // <after> is a request command id (hex, as 0x0012) or "connect". False with a message naming the
 // line when something does not parse.
 bool parseScenario(std::string_view text, Scenario* out, std::string* error);

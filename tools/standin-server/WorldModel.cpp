@@ -38,7 +38,9 @@ WorldModel::WorldModel(const Scenario& scenario)
       tasks_(scenario.world.tasks),
       social_(scenario.social),
       growth_(scenario.growth),
-      skills_(scenario.skills) {
+      skills_(scenario.skills),
+      gangStart_(scenario.gang),
+      gang_(scenario.gang) {
     social_.mails = scenario.mails;
     growth_.pet.face_id = scenario.pet;
     social_.unread = scenario.unreadMail;
@@ -48,10 +50,12 @@ WorldModel::WorldModel(const Scenario& scenario)
     load(&talents_[0], scenario.data + "/csv/talent_huashan.csv");
     load(&talents_[1], scenario.data + "/csv/talent_riyue.csv");
     load(&skillPrices_, scenario.data + "/csv/skill_upgrade.csv");
+    load(&donations_, scenario.data + "/csv/gang_donate_table.csv");
+    load(&leagueSkills_, scenario.data + "/csv/league_skill.csv");
 }
 
 WorldModel::~WorldModel() {
-    for (Table* t : {&goods_, &equipment_, &talents_[0], &talents_[1], &skillPrices_}) {
+    for (Table* t : {&goods_, &equipment_, &talents_[0], &talents_[1], &skillPrices_, &donations_, &leagueSkills_}) {
         if (t->csv) free_csv(t->csv);
         std::free(t->text);
     }
@@ -94,7 +98,7 @@ bool WorldModel::serves(uint16_t cmd) const {
         case 0x0641:
         case 0x0291:
         case 0x0671: return true;
-        default: return servesSocial(cmd) || servesGrowth(cmd);
+        default: return servesSocial(cmd) || servesGrowth(cmd) || servesGang(cmd);
     }
 }
 
@@ -159,6 +163,7 @@ void WorldModel::take(size_t index, uint16_t n) {
 std::vector<Answer> WorldModel::answer(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player) {
     if (servesSocial(cmd)) return social(cmd, packet, length);
     if (servesGrowth(cmd)) return growth(cmd, packet, length, player);
+    if (servesGang(cmd)) return gangAnswer(cmd, packet, length, player);
     switch (cmd) {
         case 0x0203: {
             bag_sort_wire_s req;

@@ -37,7 +37,7 @@
 // A request named by a "fail" line gets its failure answer (nothing for 0x0402 and 0x0291; result 1
 // for the task requests, which then change nothing; 0x0641 and 0x0671 say yuanbao are short). Each
 // link that opens starts from the scenario's task book.
-// The friend, chat, mail and gift answers are listed in SocialWorld.h.
+// The friend, chat, mail and gift answers are listed in SocialWorld.h, the gang's in GangWorld.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +51,7 @@
 #include "Common/records/equip.h"
 #include "Common/records/skill.h"
 #include "Describe.h"
+#include "GangWorld.h"
 #include "GrowthWorld.h"
 #include "Scenario.h"
 
@@ -162,7 +163,10 @@ public:
     const player_pet_res_s& pet() const { return growth_.pet; }
     const std::vector<skill_res_s>& skills() const { return skills_; }
     // A new link: the task book as the scenario has it.
-    void linkOpened() { world_.tasks = tasks_; }
+    void linkOpened() {
+        world_.tasks = tasks_;
+        gang_ = gangStart_;
+    }
 
 private:
     struct Table {
@@ -200,6 +204,11 @@ private:
     std::vector<Answer> learnSkill(uint32_t skillId, const player_subset& player);
     std::vector<Answer> upgradeSkill(uint32_t skillId, player_subset* player);
     player_equip_res_s pieceRecord(const World::Piece& piece) const;
+    // The gang requests (GangWorld.cpp); the player record's gang id and contribution change with them.
+    static bool servesGang(uint16_t cmd);
+    std::vector<Answer> gangAnswer(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player);
+    // The contribution a donation of the amount brings (the donation table's, else 10).
+    int donationGain(uint32_t amount) const;
     // Takes n from a stack; an emptied stack leaves the bag.
     void take(size_t index, uint16_t n);
     Answer taskList(int kind) const;
@@ -212,10 +221,14 @@ private:
     SocialWorld social_;  // its friends, black list and mailbox change with the requests
     GrowthWorld growth_;  // the pet's experience, levels and skill slots change with the requests
     std::vector<skill_res_s> skills_;
+    GangWorld gangStart_;  // the scenario's gang, where each link starts
+    GangWorld gang_;
     Table goods_;
     Table equipment_;
     Table talents_[2];
     Table skillPrices_;
+    Table donations_;
+    Table leagueSkills_;
 };
 
 }  // namespace standin_game
