@@ -78,10 +78,7 @@ bool parseHex(const std::string& text, std::vector<uint8_t>* out) {
 }
 
 // The player fields a scenario names; the rest stay zero.
-struct PlayerField {
-    const char* name;
-    field_desc_s fd;
-};
+using PlayerField = ScenarioField;
 const PlayerField kPlayerFields[] = {
     {"pk_mode", FD(player_subset, pk_mode)},   {"sex", FD(player_subset, sex)},
     {"job", FD(player_subset, job)},           {"vip_level", FD(player_subset, vip_level)},
@@ -257,22 +254,9 @@ void settleWorld(World* w) {
                      [](const talent_base_res& a, const talent_base_res& b) { return a.talent_id < b.talent_id; });
 }
 
-// Sets a named field of a record from a field list; false for an unknown name or a bad value.
 template <class Record, size_t N>
 bool setField(Record* record, const PlayerField (&fields)[N], const std::string& name, const std::string& value) {
-    for (const PlayerField& f : fields) {
-        if (name != f.name) continue;
-        auto* at = reinterpret_cast<uint8_t*>(record) + f.fd.offset;
-        if (f.fd.type == 8) {
-            copyText(reinterpret_cast<char*>(at), f.fd.size, value);
-            return true;
-        }
-        uint64_t v = 0;
-        if (!parseNumber(value, &v) || (f.fd.size < 8 && v >> (8 * f.fd.size))) return false;
-        std::memcpy(at, &v, f.fd.size);  // little-endian host, as the records are
-        return true;
-    }
-    return false;
+    return scenarioSetField(record, fields, N, name, value);
 }
 
 bool setPlayerField(player_subset* player, const std::string& name, const std::string& value) {
@@ -327,6 +311,7 @@ bool parseLine(const std::string& line, Scenario* s) {
     std::string key;
     if (!(in >> key)) return true;
     if (bool ok = false; parseSocialLine(key, in, s, &ok)) return ok;
+    if (bool ok = false; parseGrowthLine(key, in, s, &ok)) return ok;
     if (bool ok = false; parseGangLine(key, in, s, &ok)) return ok;
     if (key == "server") {
         serverres_s server{};
@@ -437,6 +422,24 @@ bool parseLine(const std::string& line, Scenario* s) {
 }  // namespace
 
 bool scenarioNumber(const std::string& word, uint64_t* out) { return parseNumber(word, out); }
+
+bool scenarioSetField(void* record, const ScenarioField* fields, size_t count, const std::string& name,
+                      const std::string& value) {
+    for (size_t i = 0; i < count; ++i) {
+        const ScenarioField& f = fields[i];
+        if (name != f.name) continue;
+        auto* at = static_cast<uint8_t*>(record) + f.fd.offset;
+        if (f.fd.type == 8) {
+            copyText(reinterpret_cast<char*>(at), f.fd.size, value);
+            return true;
+        }
+        uint64_t v = 0;
+        if (!parseNumber(value, &v) || (f.fd.size < 8 && v >> (8 * f.fd.size))) return false;
+        std::memcpy(at, &v, f.fd.size);  // little-endian host, as the records are
+        return true;
+    }
+    return false;
+}
 bool scenarioAfter(const std::string& word, int* out) { return parseAfter(word, out); }
 std::string scenarioRest(std::istringstream& in) { return rest(in); }
 

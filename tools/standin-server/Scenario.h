@@ -24,6 +24,7 @@
 #include "Common/records/social.h"
 #include "Common/records/task.h"
 #include "GangWorld.h"
+#include "GrowthWorld.h"
 #include "SocialWorld.h"
 
 namespace standin_game {
@@ -154,6 +155,8 @@ struct Scenario {
     std::function<uint64_t()> clock;
     // Friends, black list, searchable players, mail and gift codes.
     SocialWorld social;
+    // The pet's records, skill slots and appearances, and other players' roles, equipment and pets.
+    GrowthWorld growth;
     // The gang held, the listed gangs, members, applicants and forced results.
     GangWorld gang;
 };
@@ -161,6 +164,14 @@ struct Scenario {
 // Words of a scenario line, for the readers of other files: a number (decimal or 0x hex), the
 // trigger of an event (a request id or "connect"), and the rest of the line without blanks round it.
 bool scenarioNumber(const std::string& word, uint64_t* out);
+// A record field that a scenario line names, and setting it from the line's text (a number, or the
+// text of a text field); false for an unknown name or a bad value.
+struct ScenarioField {
+    const char* name;
+    field_desc_s fd;
+};
+bool scenarioSetField(void* record, const ScenarioField* fields, size_t count, const std::string& name,
+                      const std::string& value);
 bool scenarioAfter(const std::string& word, int* out);
 std::string scenarioRest(std::istringstream& in);
 // The next word as a number of the field's width; false when there is none or it does not fit.
@@ -225,7 +236,8 @@ bool scenarioWord(std::istringstream& in, T* out) {
 //   task event <id> <state> <flag> <progress>    (kind 4)
 //   task_next <id> <next id>                     the task that joins (state 2) when id is handed in
 //   practice_seconds <n>                         the online practice time left (default 5400)
-//   and the friend, chat, mail and gift lines of SocialWorld.h and the gang lines of GangWorld.h
+//   and the friend, chat, mail and gift lines of SocialWorld.h, the pet and other-player lines of
+//   GrowthWorld.h and the gang lines of GangWorld.h
 // <after> is a request command id (hex, as 0x0012) or "connect". False with a message naming the
 // line when something does not parse.
 bool parseScenario(std::string_view text, Scenario* out, std::string* error);

@@ -37,9 +37,12 @@ WorldModel::WorldModel(const Scenario& scenario)
       tree_(scenario.moneyTree),
       tasks_(scenario.world.tasks),
       social_(scenario.social),
+      growth_(scenario.growth),
+      skills_(scenario.skills),
       gangStart_(scenario.gang),
       gang_(scenario.gang) {
     social_.mails = scenario.mails;
+    growth_.pet.face_id = scenario.pet;
     social_.unread = scenario.unreadMail;
     if (scenario.data.empty()) return;
     load(&goods_, scenario.data + "/csv/propbase.csv");
@@ -49,13 +52,14 @@ WorldModel::WorldModel(const Scenario& scenario)
     load(&tupu_, scenario.data + "/csv/tupuGoods.csv");
     load(&bagPrices_, scenario.data + "/csv/baginfo.csv");
     load(&moneyshop_, scenario.data + "/csv/moneyshop.csv");
+    load(&skillPrices_, scenario.data + "/csv/skill_upgrade.csv");
     load(&donations_, scenario.data + "/csv/gang_donate_table.csv");
-    load(&skills_, scenario.data + "/csv/league_skill.csv");
+    load(&leagueSkills_, scenario.data + "/csv/league_skill.csv");
 }
 
 WorldModel::~WorldModel() {
-    for (Table* t : {&goods_, &equipment_, &talents_[0], &talents_[1], &tupu_, &bagPrices_, &moneyshop_, &donations_,
-                     &skills_}) {
+    for (Table* t : {&goods_, &equipment_, &talents_[0], &talents_[1], &tupu_, &bagPrices_, &moneyshop_, &skillPrices_,
+                     &donations_, &leagueSkills_}) {
         if (t->csv) free_csv(t->csv);
         std::free(t->text);
     }
@@ -98,7 +102,7 @@ bool WorldModel::serves(uint16_t cmd) const {
         case 0x0641:
         case 0x0291:
         case 0x0671: return true;
-        default: return servesSocial(cmd) || servesShop(cmd) || servesGang(cmd);
+        default: return servesSocial(cmd) || servesShop(cmd) || servesGrowth(cmd) || servesGang(cmd);
     }
 }
 
@@ -106,18 +110,7 @@ std::vector<Answer> WorldModel::enterWorld(const player_subset& player) const {
     std::vector<Answer> out;
     if (!world_.equipment.empty()) {
         std::vector<player_equip_res_s> pieces;
-        for (const World::Piece& p : world_.equipment) {
-            player_equip_res_s r{};
-            r.quality = p.quality;
-            r.key = p.key;
-            r.inten_level = p.enhance;
-            r.refine_level = p.refine;
-            for (int i = 0; i < 10; ++i) r.attributes[i] = static_cast<uint32_t>(cellInt(equipment_, p.equip_id, kEquipColumns[i]));
-            for (int i = 0; i < 4; ++i) r.attributes[10 + i] = p.holes[i];
-            r.equip_id = p.equip_id;
-            r.e_unique_id = p.equip_id * 100 + p.key;
-            pieces.push_back(r);
-        }
+        for (const World::Piece& p : world_.equipment) pieces.push_back(pieceRecord(p));
         out.push_back(answerOf(0xF201, pieces, kPlayerEquipResDesc, num(pieces.size()) + " pieces"));
     }
     if (world_.bagCells > 0) {
@@ -133,7 +126,21 @@ std::vector<Answer> WorldModel::enterWorld(const player_subset& player) const {
         out.push_back(answerOf(0xF262, world_.talents, kTalentBaseResDesc, num(world_.talents.size()) + " talents"));
     (void)player;
     for (Answer& a : awardsOnEntry()) out.push_back(std::move(a));
+    for (Answer& a : growthOnEntry()) out.push_back(std::move(a));
     return out;
+}
+
+player_equip_res_s WorldModel::pieceRecord(const World::Piece& p) const {
+    player_equip_res_s r{};
+    r.quality = p.quality;
+    r.key = p.key;
+    r.inten_level = p.enhance;
+    r.refine_level = p.refine;
+    for (int i = 0; i < 10; ++i) r.attributes[i] = static_cast<uint32_t>(cellInt(equipment_, p.equip_id, kEquipColumns[i]));
+    for (int i = 0; i < 4; ++i) r.attributes[10 + i] = p.holes[i];
+    r.equip_id = p.equip_id;
+    r.e_unique_id = p.equip_id * 100 + p.key;
+    return r;
 }
 
 Answer WorldModel::bagList() const {
@@ -160,6 +167,7 @@ void WorldModel::take(size_t index, uint16_t n) {
 std::vector<Answer> WorldModel::answer(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player) {
     if (servesSocial(cmd)) return social(cmd, packet, length);
     if (servesShop(cmd)) return shop(cmd, packet, length, player);
+    if (servesGrowth(cmd)) return growth(cmd, packet, length, player);
     if (servesGang(cmd)) return gangAnswer(cmd, packet, length, player);
     switch (cmd) {
         case 0x0203: {

@@ -62,9 +62,12 @@
 #include "Common/buf.h"
 #include "Common/field_desc.h"
 #include "Common/packet.h"
+#include "Common/records/equip.h"
 #include "Common/records/shop.h"
+#include "Common/records/skill.h"
 #include "Describe.h"
 #include "GangWorld.h"
+#include "GrowthWorld.h"
 #include "Scenario.h"
 
 struct csv_s;
@@ -170,6 +173,10 @@ public:
     std::vector<Answer> enterWorld(const player_subset& player) const;
 
     const World& world() const { return world_; }
+    // The pet record pushed after the player record (0xF270) and the skill list (0xF220), as the
+    // requests leave them.
+    const player_pet_res_s& pet() const { return growth_.pet; }
+    const std::vector<skill_res_s>& skills() const { return skills_; }
     // A new link: the task book as the scenario has it.
     void linkOpened() {
         world_.tasks = tasks_;
@@ -208,6 +215,20 @@ private:
     std::vector<Answer> openCell(const open_cell_req_s& req, player_subset* player);
     std::vector<Answer> operateGoods(const operate_goods_req_s& req);
     std::vector<Answer> operateMoney(const operate_money_req_s& req, player_subset* player);
+    // The pet, skill and other-player requests (GrowthWorld.cpp).
+    static bool servesGrowth(uint16_t cmd);
+    std::vector<Answer> growth(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player);
+    std::vector<Answer> growthOnEntry() const;
+    Answer petSlots() const;
+    Answer petRecord(bool comprehension) const;
+    Answer skillList() const;
+    bool takeOne(uint32_t goodsId, std::vector<Answer>* out);
+    std::vector<Answer> cultivate(bool comprehension, uint32_t goodsId);
+    std::vector<Answer> petSkillOp(uint32_t operation, uint32_t book);
+    std::vector<Answer> otherPlayer(uint16_t cmd, uint32_t roleId) const;
+    std::vector<Answer> learnSkill(uint32_t skillId, const player_subset& player);
+    std::vector<Answer> upgradeSkill(uint32_t skillId, player_subset* player);
+    player_equip_res_s pieceRecord(const World::Piece& piece) const;
     // The gang requests (GangWorld.cpp); the player record's gang id and contribution change with them.
     static bool servesGang(uint16_t cmd);
     std::vector<Answer> gangAnswer(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player);
@@ -223,6 +244,8 @@ private:
     money_tree_info_res_s tree_{};  // the shakes left, from the scenario's money_tree lines
     TaskBook tasks_;
     SocialWorld social_;  // its friends, black list and mailbox change with the requests
+    GrowthWorld growth_;  // the pet's experience, levels and skill slots change with the requests
+    std::vector<skill_res_s> skills_;
     GangWorld gangStart_;  // the scenario's gang, where each link starts
     GangWorld gang_;
     Table goods_;
@@ -231,8 +254,9 @@ private:
     Table tupu_;
     Table bagPrices_;
     Table moneyshop_;
+    Table skillPrices_;
     Table donations_;
-    Table skills_;
+    Table leagueSkills_;
 };
 
 }  // namespace standin_game

@@ -14,6 +14,10 @@
 #include "GameScene/ItemSys/goodsLayer.h"
 #include "GameScene/RoleSys/FigureL.h"
 #include "GameScene/RoleSys/FigureSys.h"
+#include "GameScene/RoleSys/PetSys.h"
+#include "GameScene/RoleSys/ShowOtherPlayerInfoList.h"
+#include "GameScene/RoleSys/SkillSysWindowLayer.h"
+#include "GameScene/RoleSys/ViewOtherPlayerInfoSys.h"
 #include "GameScene/SocialSys/ChatView.h"
 #include "GameScene/SocialSys/LeagueSkill.h"
 #include "GameScene/SocialSys/LeagueSys.h"
@@ -185,6 +189,16 @@ void SystemWindows::installAll() {
     });
     FigureL.install([](eng::Size size, int priority) -> eng::Node* { return ::FigureL::create(size, priority); });
     FigureSys.install([](eng::Size size, int priority) -> eng::Node* { return ::FigureSys::create(size, priority); });
+    PetSys.install([](eng::Size size, int priority) -> eng::Node* { return ::PetSys::create(size, priority); });
+    ViewOtherPlayerInfoSys.install([](eng::Size size, int priority, int tab, uint32_t roleId) -> eng::Node* {
+        return ::ViewOtherPlayerInfoSys::create(size, priority, tab, roleId);
+    });
+    SkillSysWindowLayer.install(
+        [](eng::Size size, int priority) -> eng::Node* { return ::SkillSysWindowLayer::create(size, priority); });
+    ShowOtherPlayerInfoList.install(
+        [](eng::Size size, int priority, int mode, const map_player_r_subset* record) -> eng::Node* {
+            return ::ShowOtherPlayerInfoList::create(size, priority, mode, record);
+        });
     ChatView.channel_.install([](int channel) -> eng::Node* { return ::ChatView::create(channel); });
     ChatView.private_.install([](int channel, uint32_t playerId, std::string name) -> eng::Node* {
         return ::ChatView::create(channel, playerId, name.c_str());

@@ -24,6 +24,8 @@ class HudHub : public HudTest {
 protected:
     void SetUp() override {
         HudTest::SetUp();
+        // The pet window serves as the example of the hub's rules, whatever the window is.
+        SystemWindows::PetSys.install(nullptr);
         makeHud();
         advance(16667);
     }

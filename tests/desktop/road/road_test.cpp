@@ -161,6 +161,20 @@ TEST(DesktopRoad, TheBagScriptUsesAndSellsFromTheCharacterWindowAndQueriesTheMer
     EXPECT_NE(log.find("operation=0", log.find("recv 0x0250 ", sale)), std::string::npos) << log;
 }
 
+TEST(DesktopRoad, ThePetScriptFeedsRaisesAndLearnsOrUpgradesASkill) {
+    const std::string log = playScript("pet.script").server;
+    const size_t enter = log.find("recv 0x0012 ");
+    ASSERT_NE(enter, std::string::npos) << log;
+    const size_t feed = log.find("recv 0x0274 ", enter);
+    ASSERT_NE(feed, std::string::npos) << log;
+    EXPECT_NE(log.find("recv 0x0274 ", feed + 1), std::string::npos) << log;  // fed twice
+    const size_t raise = log.find("recv 0x0275 ", feed);
+    ASSERT_NE(raise, std::string::npos) << log;
+    EXPECT_TRUE(log.find("recv 0x0221 ", raise) != std::string::npos ||
+                log.find("recv 0x0222 ", raise) != std::string::npos)
+        << log;
+}
+
 TEST(DesktopRoad, TheTaskWalkScriptTapsTheFirstTaskAndChangesTheMap) {
     const std::string log = playScript("task_walk.script").server;
     const size_t lists = log.find("recv 0x0601 ");
@@ -189,7 +203,7 @@ TEST(DesktopRoad, TheHudScriptOpensASubMenuButtonAndAHintRow) {
     const std::string& client = played.client;
     const size_t daily = client.find("window not built yet: mustDoEveryDaySys");
     ASSERT_NE(daily, std::string::npos) << client;
-    // The hint row in the middle of the list opens its window (which one follows the world's hints):
+    // The first hint row opens its window (which one follows the world's hints):
     // a slot line, or the rewards window's badge line once the gift hint stands there.
     EXPECT_TRUE(client.find("window not built yet: ", daily + 1) != std::string::npos ||
                 client.find("pLevel=", daily) != std::string::npos)

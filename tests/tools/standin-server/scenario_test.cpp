@@ -295,9 +295,11 @@ TEST(StandinScenario, TheDefaultScenarioFights) {
     standin_game::Scenario s;
     std::string error;
     ASSERT_TRUE(standin_game::loadScenario(STANDIN_SAMPLE_SCENARIO, &s, &error)) << error;
-    ASSERT_EQ(s.skills.size(), 2u);
+    // The six skills, the two that fight learnt.
+    ASSERT_EQ(s.skills.size(), 6u);
     EXPECT_EQ(s.skills[0].sk_id, 200001u);
     EXPECT_EQ(s.skills[1].sk_id, 200003u);
+    for (size_t i = 0; i < s.skills.size(); ++i) EXPECT_EQ(s.skills[i].learnt, i < 2 ? 1 : 0) << i;
     EXPECT_EQ(s.fightDamage, 120u);
     EXPECT_EQ(s.hpStep, 25u);
     EXPECT_EQ(s.counterDamage, 40u);
