@@ -22,13 +22,6 @@ class Notices : public status_test::StatusTest {
 protected:
     void SetUp() override {
         StatusTest::SetUp();
-        auto& cache = eng::TextureCache::shared();
-        cache.registerPictureSize("ui/NoticeSys/rolling_notice_bg.png", 600, 40);
-        cache.registerPictureSize("scene/chatsys/s_chatsys_chatBg.png", 470, 100);
-        cache.registerPictureSize("scene/chatsys/s_chatsys_chatBtn_n.png", 60, 60);
-        cache.registerPictureSize("font/tuffy_bold_italic-charmap.png", 48 * 16, 64 * 6);
-        for (const char* badge : {"world", "gang", "private", "team"})
-            cache.registerPictureSize(std::string("scene/chatsys/s_chatsys_") + badge + ".png", 40, 20);
         eng::Random::setSource([] { return 7; });
         // Noon is far from the boss hours unless a test pins it.
         pinLocalTime(13, 0, 0);
