@@ -178,7 +178,7 @@ TEST(DesktopRoad, TheHudScriptOpensASubMenuButtonAndAHintRow) {
     const std::string& client = played.client;
     // The world screen's texts: the chat line's message, a broadcast after the first rolling notice
     // and the online award's countdown.
-    EXPECT_NE(played.server.find("send 0xF121 "), std::string::npos) << played.server;
+    EXPECT_NE(played.server.find("push 0xF121 "), std::string::npos) << played.server;
     for (const char* line : {"message abc:hello", "ShowPlayerNotice", "UILayer::OnlineTimeAward"})
         EXPECT_NE(client.find(line), std::string::npos) << line << client;
     const size_t daily = client.find("window not built yet: mustDoEveryDaySys");
