@@ -128,6 +128,7 @@ bool parseAwardLine(const std::string& key, std::istringstream& in, World* w, bo
         if (!(in >> field >> value)) return false;
         w->hasAwards = true;
         if (field == "online_seconds") return parseAs(value, &a.online_seconds);
+        if (field == "online_next") return parseAs(value, &w->onlineNext);
         for (const auto& [name, at] : fields)
             if (field == name) return parseAs(value, at);
         return false;
@@ -464,12 +465,23 @@ Event Event::push(int after, uint16_t cmd, const void* record, const field_desc_
     return e;
 }
 
+namespace {
+
+// A comment starts at a '#' that begins a word; one inside a word is text (chat markup).
+size_t commentStart(const std::string& line) {
+    for (size_t at = line.find('#'); at != std::string::npos; at = line.find('#', at + 1))
+        if (at == 0 || line[at - 1] == ' ' || line[at - 1] == '\t') return at;
+    return std::string::npos;
+}
+
+}  // namespace
+
 bool parseScenario(std::string_view text, Scenario* out, std::string* error) {
     Scenario s;
     std::istringstream in{std::string(text)};
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
-        if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        if (size_t hash = commentStart(line); hash != std::string::npos) line.erase(hash);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!parseLine(line, &s)) {
             if (error) *error = "scenario line " + std::to_string(number) + " does not parse: " + line;

@@ -79,6 +79,7 @@ struct World {
     active_res_s awards{};
     liveness_res_s liveness{};
     bool signedToday = false;
+    uint32_t onlineNext = 1200;  // the seconds to the next online award in the answer to 0x0665
     uint32_t treeSilver = 0;  // the silver of a shake (the shakes left are the scenario's money_tree)
     std::map<uint32_t, uint8_t> openingAwards;  // server-opening award id -> state
     bool hasOffline = false;
@@ -207,7 +208,8 @@ bool scenarioWord(std::istringstream& in, T* out) {
 //   fail <cmd>                                   the request gets its failure answer
 //   vip_shop <goods> <count left> <price> <seconds>
 //                                                one row of the VIP shop list (0xF434), in order
-//   awards <field> <value>                       a field of the award states (0xF662) by name
+//   awards <field> <value>                       a field of the award states (0xF662) by name;
+//                                                online_next: the next award's seconds in 0xF665
 //   liveness <sixteen values>                    the liveness record (0xF667)
 //   money_tree_silver <n>                        the silver of a money-tree shake
 //   opening_award <id> <state>                   a server-opening award's state (0xF290)

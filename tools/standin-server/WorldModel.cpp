@@ -95,6 +95,7 @@ bool WorldModel::serves(uint16_t cmd) const {
         case 0x0672:
         case 0x0663:
         case 0x0664:
+        case 0x0665:
         case 0x0666:
         case 0x0667:
         case 0x0668:
@@ -399,6 +400,11 @@ std::vector<Answer> WorldModel::award(uint16_t cmd, const uint8_t* packet, size_
             if (due) ++a.login_awards;
             overlap_reward_res_s r{static_cast<uint8_t>(due ? 0 : 1), a.login_awards};
             return {answerOf(0xF666, r, kOverlapRewardResDesc, "result=" + num(r.result) + " claimed=" + num(r.unknown2))};
+        }
+        case 0x0665: {
+            // Collected: the answer names the next award (past 900 s the day's awards are over).
+            online_reward_res_s r{static_cast<uint8_t>(fails ? 1 : 0), fails ? 300u : world_.onlineNext};
+            return {answerOf(0xF665, r, kOnlineRewardResDesc, "stat=" + num(r.result) + " next=" + num(r.unknown4))};
         }
         case 0x0664: {
             const bool now = !fails && !world_.signedToday;

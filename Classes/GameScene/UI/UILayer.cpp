@@ -107,13 +107,6 @@ bool UILayer::touchBegan(eng::Touch*) {
     return true;
 }
 
-void UILayer::showFuncBtn() {
-    eng::Layer* function = eng::Layer::create();
-    function->setPosition(0, 0);
-    addChild(function);
-    m_function = function;
-}
-
 eng::Vec2 UILayer::visibleCentre() const {
     eng::Vec2 origin = eng::Director::instance().visibleOrigin();
     return {origin.x + m_visibleSize.width / 2, origin.y + m_visibleSize.height / 2};
@@ -146,6 +139,7 @@ bool UILayer::isOpen(const eng::WeakHandle<eng::Node>& w) {
 
 void UILayer::ShowBlood(const Payload&) {
     if (currentMapId() == kDivineBeastMap) PartUIVisible(1);
+    showPkMode();
     eng::log("##########################################");
     eng::log("UILayer::UILayer time :%d", currentTimeInMS());
 

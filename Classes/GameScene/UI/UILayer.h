@@ -18,12 +18,14 @@
 // UILayerMenus.cpp (buttons and rows).
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "Common/records/map.h"
 #include "Common/records/player.h"
+#include "Common/records/social.h"
 #include "Common/records/task.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
@@ -147,10 +149,7 @@ public:
     // The light-body scene of the guide hooks.
     void playLightBody() {}
 
-    // Members of the notices, modes, invitations and guide hooks; their bodies come with those parts.
-    void InvitingGroup(const Payload&) {}
-    void InvitingAcceptGroup(const Payload&) {}
-    void msgFilter(const Payload&) {}
+    // Members of the guide hooks; their bodies come with those parts.
     void guidOperate(const Payload&) {}
     void showOpenEquipWnd(const Payload&) {}
     void guideActiveFunWndResponse(const Payload&) {}
@@ -158,26 +157,90 @@ public:
     void showGuidOperateWnd(const Payload& p);
     void showNotEnoughGuide(const Payload&) {}
     void GuideNotEnoughOperate(const Payload&) {}
-    void ShowGroupNotice(const Payload&) {}
-    void EnterGameCopyReplaceMap(const Payload&) {}
-    void BeAttack(const Payload&) {}
-    void ShowCopyGroupLayer(const Payload&) {}
-    void RemoveLeaveBtn(const Payload&) {}
-    void updateTickPacket(const Payload&) {}
-    void inviteMsgClickedCallback(const Payload&) {}
     // The friend tips by command id and result code.
     void responseFromServerFriend(const Payload& p);
-    void showAttributeFloatingMsg(const Payload&) {}
-    void showItemFloatingMsg(const Payload&) {}
-    void ShowGameCopyAward(const Payload&) {}
-    void ShowCompitiveAward(const Payload&) {}
-    void PracticeExp(const Payload&) {}
-    void IviteToGangTips(const Payload&) {}
-    void GetOnlineAwardResult(const Payload&) {}
-    void OnlineTimeAward(const Payload&) {}
+
+    // --- notices, chat line and floating messages (UILayerNotices.cpp) ---
+    static constexpr int kRollingBarTag = 10001;
+    static constexpr int kRollingBarZ = 5;
+    static constexpr size_t kMaxQueuedNotices = 50;
+    static constexpr size_t kMaxSystemLines = 5;
+    void createRollingNoticeBg();
+    void ShowRollingNotice();
+    void ShowPlayerNotice(const message_chat& message);
+    void ShowWorldBOSSNotice(int index);
+    void upDateRollingNoticeContent(float dt);
+    void RollingText(float dt);
+    void initChatImfoDisplayFrame();
+    void msgFilter(const Payload& p);
+    void handlerSysMessage(const message_chat& message, int mode);
+    void initChatMsg(const message_chat& message);
+    void updateTickPacket(const Payload& p);
+    void showItemFloatingMsg(const Payload& p);
+    void showAttributeFloatingMsg(const Payload& p);
+    // A sprite holding the labels of one marked-up line.
+    static eng::Sprite* initSysMsgContainer(const std::string& text);
+    // The label of one piece: mode 1 size 11, -1 size 15; a leading 0 makes a join-team link.
+    static eng::TextLabel* initSysMsgLable(const std::string& text, void* unused, int mode);
+    static void initJoinTeamBtn(eng::TextLabel* label, const std::string& text);
+    // The count of the character in the text; -1 for no text or the character 0.
+    static int strCharacterCount(const char* text, char character);
+    // The channel badge's picture; "" for a channel without one.
+    static const char* channelImage(int channel);
+
+    // --- modes, countdowns and awards (UILayerModes.cpp) ---
+    static constexpr int kPracticeMenuTag = 50001;
+    static constexpr int kResultWindowTag = 357;
+    static constexpr int kPracticeMap = 500001;
     void showFuncBtn();
-    void initChatImfoDisplayFrame() {}
-    void createRollingNoticeBg() {}
+    void PeaseCallBack(eng::Ref* sender);
+    void KillCallBack(eng::Ref* sender);
+    void PKBtnTimeSchedule(float dt);
+    void NotiyTimeCountDown(int seconds);
+    void NoticeLabel(const std::string& text);
+    void RemovePKNotice(eng::Node* box);
+    void PracticeExp(const Payload& p);
+    void BeganGetExp(eng::Ref* sender);
+    void CancelGetExp(eng::Ref* sender);
+    void NoticeAction(eng::Node* node);
+    void CountDown(int seconds, eng::Node* item);
+    void CountSownSchedule(float dt);
+    int StopCountDown();
+    void EnterGameCopyReplaceMap(const Payload& p);
+    void LeaveCallBack(eng::Ref* sender);
+    void LeaveGameCopyCallBack(eng::Ref* answer);
+    void RemoveLeaveBtn(const Payload& p);
+    void ShowGameCopyAward(const Payload& p);
+    void ShowCompitiveAward(const Payload& p);
+    void OnlineTimeAward(const Payload& p);
+    void GetOnlineAward(eng::Ref* sender);
+    void GetOnlineAwardResult(const Payload& p);
+    void RefreshOnlineTime(float dt);
+    void createOnlineTimeLabel(int minutes, int seconds, int unused, bool ready);
+    void onlineAwardAnimation();
+    void BeAttack(const Payload& p);
+    void ReRedCallback(eng::Node* flash);
+    eng::Node* peaceButton() const { return m_peace.get(); }
+    eng::Node* killButton() const { return m_kill.get(); }
+    eng::Node* pkNotice() const { return m_pkNotice.get(); }
+    eng::Node* leaveMenu() const { return m_leaveButton.get(); }
+    int pkLock() const { return m_pkLock; }
+
+    // --- invitations and replies (UILayerInvites.cpp) ---
+    void InvitingGroup(const Payload& p);
+    void AcceptInvite(eng::Ref* button);
+    void RefuseInvite(eng::Ref* button);
+    void CloseComforBg(eng::Node* prompt);
+    void InvitingAcceptGroup(const Payload& p);
+    void CreateTips(const std::string& text);
+    void ShowGroupNotice(const Payload& p);
+    void IviteToGangTips(const Payload& p);
+    void InviteToSendMsg(eng::Ref* sender);
+    void ShowUniformTips(const std::string& text, int mode);
+    void inviteMsgClickedCallback(const Payload& p);
+    void inviteMsgClicked(eng::Ref* item);
+    bool ApplyGroup(int gameCopyId);
+    void ShowCopyGroupLayer(const Payload& p);
 
     // --- menus and buttons (UILayerMenus.cpp) ---
     void createFirstMenu();
@@ -327,4 +390,57 @@ private:
     eng::WeakHandle<eng::Node> m_npcDialog;
     eng::WeakHandle<eng::Node> m_overlay;
     eng::WeakHandle<eng::Node> m_miniMap;
+
+    // Notices, the chat line and floating messages.
+    // A server text of a fixed area: kept when it is UTF-8, otherwise converted from GB2312; bounded.
+    static std::string wireText(const char* area, size_t size);
+    void chatButtonTapped(eng::Ref* sender);
+    void resetRollingBox();
+    void showRollingBar(bool shown);
+    bool rollingNoticeShown() const;
+    static void repositionArr(std::vector<eng::WeakHandle<eng::Node>>& list, float dy);
+    void removeSysMsgContainer(eng::Node* box);
+    void runMsgFadeOutAct(eng::Node* container);
+    void showFloatingBox(eng::Sprite* container);
+    void removeFloatingBox(eng::Node* box);
+    eng::WeakHandle<eng::Node> m_rollingBg;
+    eng::WeakHandle<eng::Node> m_rollingClip;
+    eng::WeakHandle<eng::Node> m_rollingBox;
+    float m_noticeWidth = 0;
+    int m_noticeSeconds = 0;
+    std::deque<message_chat> m_playerNotices;
+    bool m_bossShown[3] = {};
+    eng::WeakHandle<eng::Node> m_chatBg;
+    eng::WeakHandle<eng::Node> m_tickLabel;
+    eng::WeakHandle<eng::Node> m_chatHolder;
+    std::vector<eng::WeakHandle<eng::Node>> m_sysLines;
+    std::vector<eng::WeakHandle<eng::Node>> m_floatingBoxes;
+
+    // Modes, countdowns and awards.
+    void sendMode(uint8_t mode);
+    // The peace or the kill button as the PK byte says (1 and 3; other values change nothing).
+    void showPkMode();
+    void showAwardTip(const char* text, int mode);
+    int m_resultMode = 1;
+    eng::WeakHandle<eng::Node> m_peace;
+    eng::WeakHandle<eng::Node> m_kill;
+    eng::WeakHandle<eng::Node> m_pkNotice;
+    int m_pkLock = 0;
+    int m_countTotal = 0;
+    int m_countHours = 0;
+    int m_countMinutes = 0;
+    int m_countSeconds = 0;
+    eng::WeakHandle<eng::Node> m_minutesLabel;
+    eng::WeakHandle<eng::Node> m_secondsLabel;
+    eng::WeakHandle<eng::Node> m_leaveDialog;
+    eng::WeakHandle<eng::Node> m_redFlash;
+    eng::WeakHandle<eng::Node> m_awardButton;
+    eng::WeakHandle<eng::Node> m_awardTime;
+    eng::WeakHandle<eng::Node> m_awardText;
+    int m_awardLeft = 0;
+    uint32_t m_awardHeld = 0;
+
+    // Invitations.
+    void answerInvite(eng::Ref* button, uint16_t cmd);
+    uint32_t m_inviteGangId = 0;
 };

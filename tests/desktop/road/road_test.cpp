@@ -201,6 +201,11 @@ TEST(DesktopRoad, TheHudScriptOpensASubMenuButtonAndAHintRow) {
     for (const char* line : {"send 0xF651 ", "send 0xF640 ", "send 0xF620 ", "send 0xF421 ", "send 0xF424 "})
         EXPECT_NE(played.server.find(line), std::string::npos) << line << played.server;
     const std::string& client = played.client;
+    // The world screen's texts: the chat line's message, a broadcast after the first rolling notice
+    // and the online award's countdown.
+    EXPECT_NE(played.server.find("push 0xF121 "), std::string::npos) << played.server;
+    for (const char* line : {"message abc:hello", "ShowPlayerNotice", "UILayer::OnlineTimeAward"})
+        EXPECT_NE(client.find(line), std::string::npos) << line << client;
     const size_t daily = client.find("window not built yet: mustDoEveryDaySys");
     ASSERT_NE(daily, std::string::npos) << client;
     // The first hint row opens its window (which one follows the world's hints):

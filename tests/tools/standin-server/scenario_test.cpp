@@ -420,6 +420,28 @@ TEST(StandinScenario, OwnedAndGrownLinesFillTheWorldModel) {
     }
 }
 
+TEST(StandinScenario, RollingNoticesAndMarkupSurviveTheCommentRule) {
+    standin_game::Scenario s;
+    std::string error;
+    ASSERT_TRUE(standin_game::parseScenario("rolling 0x0012 甲告示|乙告示  # two notices\n"
+                                            "chat 0x0012 0 0 1abc#2def\n"
+                                            "awards online_next 600\n",
+                                            &s, &error))
+        << error;
+    ASSERT_EQ(s.events.size(), 2u);
+    EXPECT_EQ(s.events[0].cmd, 0xF121);
+    EXPECT_EQ(s.events[0].after, 0x0012);
+    const std::string rolling(s.events[0].body.begin(), s.events[0].body.end());
+    EXPECT_NE(rolling.find("甲告示"), std::string::npos);
+    EXPECT_NE(rolling.find("乙告示"), std::string::npos);
+    EXPECT_EQ(rolling.find("#"), std::string::npos);
+    EXPECT_EQ(s.events[1].cmd, 0xF110);
+    const std::string chat(s.events[1].body.begin(), s.events[1].body.end());
+    EXPECT_NE(chat.find("1abc#2def"), std::string::npos);
+    EXPECT_EQ(s.world.onlineNext, 600u);
+    EXPECT_FALSE(standin_game::parseScenario("rolling 0x0012\n", &s, &error));
+}
+
 }  // namespace
 
 TEST(StandinScenario, ThePracticeTimeIsALineOrFiveThousandFourHundredSeconds) {
