@@ -14,6 +14,8 @@
 #include "GameScene/SocialSys/qzFriendWnd.h"
 #include "GameScene/SocialSys/qzSocialWnd.h"
 #include "GameScene/TaskSys/qzCTaskTipView.h"
+#include "GameScene/UI/qzMiniMapWnd.h"
+#include "GameScene/UI/qzSmallMapControl.h"
 #include "engine/base/Log.h"
 #include "engine/base/Reset.h"
 
@@ -186,6 +188,8 @@ void SystemWindows::installAll() {
     });
     qzAchievementRecordWnd.install([](int unused) -> eng::Node* { return ::qzAchievementRecordWnd::create(unused); });
     OfflinePracticeLayer.install([](int priority) -> eng::Node* { return ::OfflinePracticeLayer::create(priority); });
+    qzSmallMapControl.install([]() -> eng::Node* { return ::qzSmallMapControl::create(); });
+    qzMiniMapWnd.install([]() -> eng::Node* { return ::qzMiniMapWnd::create(); });
 }
 
 void SystemWindows::setRecording(bool on) { system_windows_detail::setRecording(on); }

@@ -171,6 +171,22 @@ TEST(DesktopRoad, TheTaskWalkScriptTapsTheFirstTaskAndChangesTheMap) {
     EXPECT_NE(line.find("map_id=520001"), std::string::npos) << line;
 }
 
+TEST(DesktopRoad, TheMiniMapScriptWalksFromTheMapPictureAndTheRegionPage) {
+    const Played played = playScript("minimap.script");
+    const std::string& client = played.client;
+    const size_t window = client.find("---------------map Wnd load start time");
+    ASSERT_NE(window, std::string::npos) << client;
+    const size_t area = client.find("area map load time  before initArea()", window);
+    ASSERT_NE(area, std::string::npos) << client;
+    // The region of the player's own map: a walk to its entry point, no change of map.
+    EXPECT_EQ(client.find("no entry point for map", window), std::string::npos) << client;
+    const std::string& log = played.server;
+    const size_t enter = log.find("recv 0x0012 ");
+    ASSERT_NE(enter, std::string::npos) << log;
+    EXPECT_NE(log.find("recv 0x0505 ", enter), std::string::npos) << log;
+    EXPECT_EQ(log.find("recv 0x0500 ", enter), std::string::npos) << log;
+}
+
 TEST(DesktopRoad, TheHudScriptOpensASubMenuButtonAndAHintRow) {
     const Played played = playScript("hud.script");
     for (const char* line : {"send 0xF651 ", "send 0xF640 ", "send 0xF620 ", "send 0xF421 ", "send 0xF424 "})
