@@ -14,6 +14,7 @@
 #include "GameScene/SocialSys/qzFriendWnd.h"
 #include "GameScene/SocialSys/qzSocialWnd.h"
 #include "GameScene/TaskSys/qzCTaskTipView.h"
+#include "GameScene/UI/BloodLayer.h"
 #include "GameScene/UI/qzMiniMapWnd.h"
 #include "GameScene/UI/qzSmallMapControl.h"
 #include "engine/base/Log.h"
@@ -188,6 +189,7 @@ void SystemWindows::installAll() {
     });
     qzAchievementRecordWnd.install([](int unused) -> eng::Node* { return ::qzAchievementRecordWnd::create(unused); });
     OfflinePracticeLayer.install([](int priority) -> eng::Node* { return ::OfflinePracticeLayer::create(priority); });
+    BloodLayer.install([](eng::Size size, int priority) -> eng::Node* { return ::BloodLayer::create(size, priority); });
     qzSmallMapControl.install([]() -> eng::Node* { return ::qzSmallMapControl::create(); });
     qzMiniMapWnd.install([]() -> eng::Node* { return ::qzMiniMapWnd::create(); });
 }
