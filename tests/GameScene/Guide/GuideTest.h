@@ -80,6 +80,8 @@ protected:
         registerFrames("test/sparkle", "a_xgnkq_%02d.png", 21, 33);
         registerFrames("test/glow", "a_syk_%02d.png", 20, 33);
         me()->role_id = kRoleId;
+        // The guides open the shop: its stand-in keeps what it was asked for.
+        SystemWindows::TradeSys.install(nullptr);
     }
 
     // A fixture that leaves a picture out (strict mode: it cannot be loaded) answers false for it.
