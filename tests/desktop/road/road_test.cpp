@@ -195,9 +195,11 @@ TEST(DesktopRoad, TheHudScriptOpensASubMenuButtonAndAHintRow) {
     const size_t daily = client.find("window not built yet: mustDoEveryDaySys");
     ASSERT_NE(daily, std::string::npos) << client;
     // The hint row in the middle of the list opens its window (which one follows the world's hints):
-    // a slot line, or the rewards window's badge line once the gift hint stands there.
+    // a slot line, the rewards window's badge line once the gift hint stands there, or the bag
+    // frame's divider picture once the bag hint does.
     EXPECT_TRUE(client.find("window not built yet: ", daily + 1) != std::string::npos ||
-                client.find("pLevel=", daily) != std::string::npos)
+                client.find("pLevel=", daily) != std::string::npos ||
+                client.find("ui/public/ui_bg_divider.png", daily) != std::string::npos)
         << client;
 }
 
