@@ -334,6 +334,8 @@ struct level_reward_req_s {
     uint32_t role_id;
     uint16_t level;
 };
+RECORD_SIZE(level_reward_req_s, 8);
+RECORD_AT(level_reward_req_s, level, 4);
 inline constexpr field_desc_s kLevelRewardReqDesc[] = {
     FD(level_reward_req_s, role_id),
     FD(level_reward_req_s, level),

@@ -28,6 +28,14 @@
 #include "GameScene/TaskSys/qzCTaskTipView.h"
 #include "GameScene/TaskSys/qzTaskWnd.h"
 #include "GameScene/UI/BloodLayer.h"
+#include "GameScene/UI/SetSys.h"
+#include "GameScene/UI/WindowLayer.h"
+#include "GameScene/UI/qzGActiveFunWnd.h"
+#include "GameScene/UI/qzGOperateWnd.h"
+#include "GameScene/UI/qzGUseGoodWnd.h"
+#include "GameScene/UI/qzMiniMapWnd.h"
+#include "GameScene/UI/qzNotEnoughGuideWnd.h"
+#include "GameScene/UI/qzSmallMapControl.h"
 #include "engine/base/Log.h"
 #include "engine/base/Reset.h"
 
@@ -158,7 +166,10 @@ void RecordedWindow::showPetComprehension() { note("showPetComprehension()"); }
 void RecordedWindow::friendPage() { note("friendPage()"); }
 void RecordedWindow::emailPage() { note("emailPage()"); }
 void RecordedWindow::activePage() { note("activePage()"); }
-void RecordedWindow::setOperation(int operation) { note(call("setOperation", {operation})); }
+void RecordedWindow::setOperation(int operation) {
+    m_operation = operation;
+    note(call("setOperation", {operation}));
+}
 void RecordedWindow::updateContent() { note("updateContent()"); }
 
 TrackerSlot::TrackerSlot() : WindowSlot<int>("qzCTaskTipView") {
@@ -226,6 +237,20 @@ void SystemWindows::installAll() {
         return ::goodsLayer::create(size, priority, kind);
     });
     BloodLayer.install([](eng::Size size, int priority) -> eng::Node* { return ::BloodLayer::create(size, priority); });
+    qzSmallMapControl.install([]() -> eng::Node* { return ::qzSmallMapControl::create(); });
+    qzMiniMapWnd.install([]() -> eng::Node* { return ::qzMiniMapWnd::create(); });
+    qzGUseGoodWnd.install([](int id, int kind, int number) -> eng::Node* {
+        return ::qzGUseGoodWnd::create(id, kind, number);
+    });
+    qzGActiveFunWnd.install([](int id, eng::Vec2 point, int mode, int number) -> eng::Node* {
+        return ::qzGActiveFunWnd::create(id, point, mode, number);
+    });
+    qzNotEnoughGuideWnd.install([](int type, int number) -> eng::Node* {
+        return ::qzNotEnoughGuideWnd::create(type, number);
+    });
+    qzGOperateWnd.install([](int ignored) -> eng::Node* { return ::qzGOperateWnd::create(ignored); });
+    WindowLayer.install([](int priority) -> eng::Node* { return ::WindowLayer::create(priority); });
+    SetSys.install([](eng::Size size, int priority) -> eng::Node* { return ::SetSys::create(size, priority); });
 }
 
 void SystemWindows::setRecording(bool on) { system_windows_detail::setRecording(on); }

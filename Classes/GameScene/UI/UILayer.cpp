@@ -54,6 +54,7 @@ UILayer::~UILayer() {
 bool UILayer::init(eng::Size size, int priority) {
     m_hudSize = size;
     m_priority = priority;
+    m_jumpers = eng::Array::create();
     eng::Node* popup = eng::Node::create();
     addChild(popup, kPopupZ);
     m_popup = popup;
@@ -100,6 +101,7 @@ void UILayer::registerWithTouchDispatcher() {
 }
 
 bool UILayer::touchBegan(eng::Touch*) {
+    TaskTipAutoFindPathStop();
     if (m_bottomExpanded) showMenuVisible(false);
     if (auto* tracker = dynamic_cast<window_hooks::TaskTracker*>(m_tracker.get()))
         tracker->stopAutoDoTask(0);

@@ -27,6 +27,7 @@
 #include "Common/records/player.h"
 #include "Common/records/social.h"
 #include "Common/records/task.h"
+#include "engine/base/Array.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/events/NotificationCenter.h"
@@ -36,6 +37,7 @@
 #include "engine/ui/MenuItem.h"
 
 class HudSceneHooks;
+class Player;
 
 class UILayer : public eng::ColorLayer {
 public:
@@ -53,6 +55,8 @@ public:
     static constexpr int kNoticeTag = 6846;
     static constexpr int kFirstPayTag = 20;
     static constexpr int kNewFuncActionTag = 2222;
+    // The map container's follow of the light-body scene.
+    static constexpr int kLightBodyFollowTag = 0x0F0110;
     static constexpr int kDivineBeastMap = 500002;
     static constexpr int kArenaMap = 500000;
     static constexpr float kWindowScale = 0.86f;
@@ -110,7 +114,6 @@ public:
     void showUseGoodWnd(const Payload& p);
     void intensify_callback_1(const Payload& p);
     void ShowGameCopy(const Payload& p);
-    void initFunctionAllBtnPosition(const Payload&) {}
     void showTips(const Payload& p);
     void ShowPetSys(const Payload& p);
     void ShowCompetiiveSys(const Payload& p);
@@ -146,17 +149,7 @@ public:
     void displayChatSys(const Payload& p);
     void friends_callback(const Payload& p);
     void ShowMountSys(const Payload& p);
-    // The light-body scene of the guide hooks.
-    void playLightBody() {}
 
-    // Members of the guide hooks; their bodies come with those parts.
-    void guidOperate(const Payload&) {}
-    void showOpenEquipWnd(const Payload&) {}
-    void guideActiveFunWndResponse(const Payload&) {}
-    void beforeGuideActiveFunWndResponse(const Payload&) {}
-    void showGuidOperateWnd(const Payload& p);
-    void showNotEnoughGuide(const Payload&) {}
-    void GuideNotEnoughOperate(const Payload&) {}
     // The friend tips by command id and result code.
     void responseFromServerFriend(const Payload& p);
 
@@ -260,10 +253,69 @@ public:
     void ShowMenu(const Payload& p);
     void RockerVisible(eng::Ref* sender);
     void ShowRocker(const Payload& p);
-    void runOpenNewFuncAction(eng::Node*) {}
     void removeOpenNewFuncAction(eng::Node* node);
     void bottomButtonTapped(eng::Ref* sender);
     void topRightButtonTapped(eng::Ref* sender);
+
+    // --- guide hooks and the light-body scene (UILayerGuide.cpp) ---
+    void guidOperate(const Payload& p);
+    void guideEquipIntensify(int step);
+    void guideEquipDegree(int step);
+    void guideDiamondCompose(int step);
+    void guideDiamondSet(int step);
+    void guideStudySkill(int step);
+    void guidePetFeed(int step);
+    void guidePK(int step);
+    void guideStudyMeridian(int step);
+    void showGuidOperateWnd(const Payload& p);
+    void showGuidOperateWnd(int operation);
+    void showOpenEquipWnd(const Payload& p);
+    void guideActiveFunWndResponse(const Payload& p);
+    void beforeGuideActiveFunWndResponse(const Payload& p);
+    void showNotEnoughGuide(const Payload& p);
+    void GuideNotEnoughOperate(const Payload& p);
+    void showGuideActiveWnd(int function);
+    void runQingkungCutScene();
+    void runQkAni(eng::Node* node, void* text);
+    void runPlayerActFunc();
+    void runPlayerAttackEffectAni(eng::Node* player);
+    void cameraFollow();
+    void doTaskAfterQk();
+    void hideDlgBg();
+    void removeTransparentLayer();
+    void onSkillFinished(eng::Node* node);
+
+    // --- members that nothing in the game calls (UILayerUnreached.cpp) ---
+    void createWinUpBtn();
+    void initFunctionAllBtnPosition(const Payload& p);
+    void initFunctionBtnPositionWithIndex(int n);
+    void updateFunctionBtnPosition(int n);
+    void beforeUpdateFunctionBtnPosition(int n);
+    void runOpenNewFuncAction(eng::Node* node);
+    void runQingKungAni(eng::Node* node);
+    void qingkungSchedule(float dt);
+    void onQingkungFinished(eng::Node* node);
+    void TaskTipAutoFindPath(const Payload& p = {});
+    void TaskTipAutoFindPathStop(const Payload& p = {});
+    void endTaskTipAutoFindPath(const Payload& p = {});
+    void ShowZqkSys(eng::Ref* sender);
+    void ShowRechargeLayer(eng::Ref* sender);
+    void ShowPKSys(eng::Ref* sender);
+    void FreeCallBack(eng::Ref* sender);
+    void ClickBtnAnimation(eng::Node* item);
+    void addMsgContainer(eng::Node* node);
+    void removeMsgContainer(eng::Node* node);
+    void hidTaskContentWnd(const Payload& p = {});
+    void RemoveTexture(const Payload& p = {});
+    void ReGetNetWork();
+    void showSchoolPartyWnd() {}
+    void showTeamWnd() {}
+    void team_callback(eng::Ref*) {}
+    void ActivityCallBack(eng::Ref*) {}
+    void ShowVesselSys(eng::Ref*) {}
+    void displayShortMessage() {}
+    void sysMsgScheduleCallback(float) {}
+    void DissolveGroup() {}
 
     // --- what tests and neighbours read ---
     int priority() const { return m_priority; }
@@ -303,6 +355,16 @@ protected:
 private:
 
     void addObservers();
+    // The guide hooks' end of a guide: the bottom row collapsed, the tracker's arrow back.
+    void closeGuide();
+    void attackEffectOnPlayer();
+    // The own player on the map, or nothing.
+    static Player* ownPlayer();
+    void winUpButtonTapped(eng::Ref* sender);
+    // Item n of the function-button layout (1 to 11 the bottom row, 12 to 17 the top row), or nothing.
+    eng::Node* functionItem(int n) const;
+    // Where each visible item of both rows goes.
+    std::vector<std::pair<eng::Node*, eng::Vec2>> functionPlaces() const;
     // The world's own layers (UILayerWorld.cpp).
     void buildWorldLayers();
     void addFightLayer();
@@ -388,7 +450,13 @@ private:
     eng::WeakHandle<eng::Node> m_bagFrame;
     eng::WeakHandle<eng::Node> m_death;
     eng::WeakHandle<eng::Node> m_npcDialog;
-    eng::WeakHandle<eng::Node> m_overlay;
+    // Kept while it lives, so that a step that reaches it once it has left is told apart.
+    eng::RefPtr<eng::Node> m_overlay;
+    // The top row of createWinUpBtn; nothing builds it in the game.
+    eng::WeakHandle<eng::Node> m_topRow;
+    eng::WeakHandle<eng::Node> m_autoWalk;
+    eng::RefPtr<eng::Array> m_jumpers;
+    bool m_functionLayoutDone = false;
     eng::WeakHandle<eng::Node> m_miniMap;
 
     // Notices, the chat line and floating messages.

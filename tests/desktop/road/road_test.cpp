@@ -185,6 +185,22 @@ TEST(DesktopRoad, TheTaskWalkScriptTapsTheFirstTaskAndChangesTheMap) {
     EXPECT_NE(line.find("map_id=520001"), std::string::npos) << line;
 }
 
+TEST(DesktopRoad, TheMiniMapScriptWalksFromTheMapPictureAndTheRegionPage) {
+    const Played played = playScript("minimap.script");
+    const std::string& client = played.client;
+    const size_t window = client.find("---------------map Wnd load start time");
+    ASSERT_NE(window, std::string::npos) << client;
+    const size_t area = client.find("area map load time  before initArea()", window);
+    ASSERT_NE(area, std::string::npos) << client;
+    // The region of the player's own map: a walk to its entry point, no change of map.
+    EXPECT_EQ(client.find("no entry point for map", window), std::string::npos) << client;
+    const std::string& log = played.server;
+    const size_t enter = log.find("recv 0x0012 ");
+    ASSERT_NE(enter, std::string::npos) << log;
+    EXPECT_NE(log.find("recv 0x0505 ", enter), std::string::npos) << log;
+    EXPECT_EQ(log.find("recv 0x0500 ", enter), std::string::npos) << log;
+}
+
 TEST(DesktopRoad, TheTaskAcceptScriptTalksToTheNpcAndAcceptsTheFirstTask) {
     const std::string log = playScript("task_accept.script").server;
     const size_t change = log.find("recv 0x0500 ");
@@ -208,10 +224,12 @@ TEST(DesktopRoad, TheHudScriptOpensASubMenuButtonAndAHintRow) {
         EXPECT_NE(client.find(line), std::string::npos) << line << client;
     const size_t daily = client.find("window not built yet: mustDoEveryDaySys");
     ASSERT_NE(daily, std::string::npos) << client;
-    // The first hint row opens its window (which one follows the world's hints):
-    // a slot line, or the rewards window's badge line once the gift hint stands there.
+    // The first hint row opens its window (which one follows the world's hints): a slot line, the
+    // rewards window's badge line once the gift hint stands there, or the bag frame's divider picture
+    // once the bag hint does.
     EXPECT_TRUE(client.find("window not built yet: ", daily + 1) != std::string::npos ||
-                client.find("pLevel=", daily) != std::string::npos)
+                client.find("pLevel=", daily) != std::string::npos ||
+                client.find("ui/public/ui_bg_divider.png", daily) != std::string::npos)
         << client;
 }
 
