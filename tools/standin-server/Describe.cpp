@@ -150,6 +150,7 @@ std::string describeRequest(uint16_t cmd, const uint8_t* packet, size_t length) 
         }
         default:
             if (std::string social = describeSocialRequest(cmd, packet, length); !social.empty()) return social;
+            if (std::string team = describeTeamRequest(cmd, packet, length); !team.empty()) return team;
             break;
     }
     return "body " + num(body) + " bytes";

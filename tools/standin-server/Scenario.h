@@ -24,6 +24,7 @@
 #include "Common/records/social.h"
 #include "Common/records/task.h"
 #include "SocialWorld.h"
+#include "TeamWorld.h"
 
 namespace standin_game {
 
@@ -150,6 +151,8 @@ struct Scenario {
     std::function<uint64_t()> clock;
     // Friends, black list, searchable players, mail and gift codes.
     SocialWorld social;
+    // Team candidates, nearby teams, the invite result; the game-copy teams are events.
+    TeamWorld team;
 };
 
 // Words of a scenario line, for the readers of other files: a number (decimal or 0x hex), the
@@ -157,6 +160,15 @@ struct Scenario {
 bool scenarioNumber(const std::string& word, uint64_t* out);
 bool scenarioAfter(const std::string& word, int* out);
 std::string scenarioRest(std::istringstream& in);
+// The next word as a number that fits T.
+template <class T>
+bool scenarioValue(std::istringstream& in, T* out) {
+    std::string w;
+    uint64_t v = 0;
+    if (!(in >> w) || !scenarioNumber(w, &v) || v > static_cast<uint64_t>(static_cast<T>(~T{}))) return false;
+    *out = static_cast<T>(v);
+    return true;
+}
 
 // Lines of "keyword arguments"; "#" starts a comment. Keywords:
 //   server <id> <state> <has_role> <name>        one entry of the server list, in order

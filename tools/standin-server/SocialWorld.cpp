@@ -18,11 +18,7 @@ namespace {
 
 template <class T>
 bool word(std::istringstream& in, T* out) {
-    std::string w;
-    uint64_t v = 0;
-    if (!(in >> w) || !scenarioNumber(w, &v) || v > static_cast<uint64_t>(static_cast<T>(~T{}))) return false;
-    *out = static_cast<T>(v);
-    return true;
+    return scenarioValue(in, out);
 }
 
 bool atEnd(std::istringstream& in) {

@@ -55,7 +55,7 @@ constexpr uint16_t kComplete = 109;
 }  // namespace
 
 WorldModel::WorldModel(const Scenario& scenario)
-    : world_(scenario.world), tree_(scenario.moneyTree), tasks_(scenario.world.tasks), social_(scenario.social) {
+    : world_(scenario.world), tree_(scenario.moneyTree), tasks_(scenario.world.tasks), social_(scenario.social), team_(scenario.team) {
     social_.mails = scenario.mails;
     social_.unread = scenario.unreadMail;
     if (scenario.data.empty()) return;
@@ -107,7 +107,7 @@ bool WorldModel::serves(uint16_t cmd) const {
         case 0x0641:
         case 0x0291:
         case 0x0671: return true;
-        default: return servesSocial(cmd);
+        default: return servesSocial(cmd) || servesTeam(cmd);
     }
 }
 
@@ -168,6 +168,7 @@ void WorldModel::take(size_t index, uint16_t n) {
 
 std::vector<Answer> WorldModel::answer(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player) {
     if (servesSocial(cmd)) return social(cmd, packet, length);
+    if (servesTeam(cmd)) return team(cmd, packet, length, player ? *player : player_subset{});
     switch (cmd) {
         case 0x0203: {
             bag_sort_wire_s req;

@@ -34,7 +34,7 @@
 // A request named by a "fail" line gets its failure answer (nothing for 0x0402 and 0x0291; result 1
 // for the task requests, which then change nothing; 0x0641 and 0x0671 say yuanbao are short). Each
 // link that opens starts from the scenario's task book.
-// The friend, chat, mail and gift answers are listed in SocialWorld.h.
+// The friend, chat, mail and gift answers are listed in SocialWorld.h, the team's in TeamWorld.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -143,6 +143,9 @@ private:
     // The friend, chat, mail and gift requests (SocialWorld.cpp).
     static bool servesSocial(uint16_t cmd);
     std::vector<Answer> social(uint16_t cmd, const uint8_t* packet, size_t length);
+    // The team requests (TeamWorld.cpp).
+    static bool servesTeam(uint16_t cmd);
+    std::vector<Answer> team(uint16_t cmd, const uint8_t* packet, size_t length, const player_subset& player);
     // Takes n from a stack; an emptied stack leaves the bag.
     void take(size_t index, uint16_t n);
     Answer taskList(int kind) const;
@@ -152,6 +155,7 @@ private:
     money_tree_info_res_s tree_{};  // the shakes left, from the scenario's money_tree lines
     TaskBook tasks_;
     SocialWorld social_;  // its friends, black list and mailbox change with the requests
+    TeamWorld team_;      // the link's team
     Table goods_;
     Table equipment_;
     Table talents_[2];

@@ -11,6 +11,7 @@
 #include "GameScene/RoleSys/FigureL.h"
 #include "GameScene/RoleSys/FigureSys.h"
 #include "GameScene/SocialSys/ChatView.h"
+#include "GameScene/SocialSys/GroupUILayer.h"
 #include "GameScene/SocialSys/qzFriendWnd.h"
 #include "GameScene/SocialSys/qzSocialWnd.h"
 #include "GameScene/TaskSys/qzCTaskTipView.h"
@@ -181,6 +182,7 @@ void SystemWindows::installAll() {
     });
     qzFriendWnd.install([](int arg) -> eng::Node* { return ::qzFriendWnd::create(arg); });
     qzSocialWnd.install([]() -> eng::Node* { return ::qzSocialWnd::create(); });
+    ::qzCTaskTipView::setTeamPanelMaker([](int priority) -> eng::Node* { return ::GroupUILayer::create(priority); });
     ActivitySys.install([](eng::Size size, int priority) -> eng::Node* { return ::ActivitySys::create(size, priority); });
     moneyTreeLayer.install([](eng::Size size, int priority, int value) -> eng::Node* {
         return ::moneyTreeLayer::create(size, priority, value);
