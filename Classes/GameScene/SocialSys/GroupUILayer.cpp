@@ -74,9 +74,7 @@ GroupUILayer::~GroupUILayer() { eng::NotificationCenter::shared().removeAllObser
 
 bool GroupUILayer::initPanel() {
     if (!initWithColor({0, 0, 0, 0}, 0, 0)) return false;
-    setTouchPriority(m_nPriority);
-    setSwallowsTouches(true);
-    setTouchEnabled(true);
+    team_kit::takeTouches(this, m_nPriority, true);
     team_kit::addBackground(this, kBackground);
     m_pButtons = eng::Node::create();
     m_pButtons->setPosition(0, 0);

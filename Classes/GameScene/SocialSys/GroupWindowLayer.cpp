@@ -34,9 +34,7 @@ GroupWindowLayer* GroupWindowLayer::create(int priority, int mode) {
 
 bool GroupWindowLayer::initPopup(int mode) {
     if (!Layer::init()) return false;
-    setTouchPriority(m_nPriority);
-    setSwallowsTouches(true);
-    setTouchEnabled(true);
+    team_kit::takeTouches(this, m_nPriority, true);
     team_kit::addBackground(this, kBackground);
     GxMenuEx* menu = GxMenuEx::create(m_nPriority - 2);
     menu->setPosition(0, 0);

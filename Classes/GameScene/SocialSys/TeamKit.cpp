@@ -11,6 +11,7 @@
 #include "GameScene/SocialSys/qzSearchFriendLayer.h"
 #include "Net/CTimeSync.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Layer.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/text/TextLabel.h"
 
@@ -81,6 +82,21 @@ void addBackground(eng::Node* on, const char* picture) {
     bg->setPosition(0, 0);
     on->setContentSize(bg->contentSize());
     on->addChild(bg);
+}
+
+void takeTouches(eng::Layer* layer, int priority, bool swallow) {
+    layer->setTouchPriority(priority);
+    layer->setSwallowsTouches(swallow);
+    layer->setTouchEnabled(true);
+}
+
+eng::Node* cornerPicture(eng::Node* on, const char* picture) {
+    eng::Sprite* s = eng::Sprite::create(picture);
+    eng::Node* n = s ? static_cast<eng::Node*>(s) : eng::Node::create();
+    n->setAnchorPoint({0, 0});
+    n->setPosition(0, 0);
+    on->addChild(n);
+    return n;
 }
 
 void sendRoleOnly(uint16_t cmd) {

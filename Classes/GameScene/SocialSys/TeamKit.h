@@ -9,6 +9,7 @@
 #include "engine/base/Geometry.h"
 
 namespace eng {
+class Layer;
 class Node;
 }
 
@@ -29,6 +30,10 @@ float addMemberPieces(eng::Node* cell, uint32_t roleId, int level, int figure, c
 
 // The picture at the node's corner (anchor (0, 0) at (0, 0)); the node takes its size.
 void addBackground(eng::Node* on, const char* picture);
+// A layer that sets itself up at a priority and claims its touches, swallowing them or not.
+void takeTouches(eng::Layer* layer, int priority, bool swallow);
+// The picture (an empty node when it is missing) at the node's corner; returned.
+eng::Node* cornerPicture(eng::Node* on, const char* picture);
 
 // Requests, each after the log line "start time: %ld".
 void sendRoleOnly(uint16_t cmd);                                      // 0x0550

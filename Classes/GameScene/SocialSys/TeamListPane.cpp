@@ -26,9 +26,7 @@ TeamListPane::~TeamListPane() { eng::NotificationCenter::shared().removeAllObser
 
 bool TeamListPane::initPane() {
     if (!Layer::init()) return false;
-    setTouchPriority(m_nPriority);
-    setSwallowsTouches(false);
-    setTouchEnabled(true);
+    team_kit::takeTouches(this, m_nPriority, false);
     m_pGrid = GridView::create();
     m_pGrid->setColumnNum(1);
     m_pGrid->setGridCellSize(kCellSize);

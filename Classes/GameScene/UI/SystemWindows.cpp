@@ -11,6 +11,7 @@
 #include "GameScene/RoleSys/FigureL.h"
 #include "GameScene/RoleSys/FigureSys.h"
 #include "GameScene/SocialSys/ChatView.h"
+#include "GameScene/SocialSys/GroupInfoLayer.h"
 #include "GameScene/SocialSys/GroupUILayer.h"
 #include "GameScene/SocialSys/qzFriendWnd.h"
 #include "GameScene/SocialSys/qzSocialWnd.h"
@@ -184,6 +185,9 @@ void SystemWindows::installAll() {
     });
     qzFriendWnd.install([](int arg) -> eng::Node* { return ::qzFriendWnd::create(arg); });
     qzSocialWnd.install([]() -> eng::Node* { return ::qzSocialWnd::create(); });
+    GroupInfoLayer.install([](int priority, uint32_t gameCopy, uint32_t team, bool leader) -> eng::Node* {
+        return ::GroupInfoLayer::create(priority, gameCopy, team, leader);
+    });
     ::qzCTaskTipView::setTeamPanelMaker([](int priority) -> eng::Node* { return ::GroupUILayer::create(priority); });
     ActivitySys.install([](eng::Size size, int priority) -> eng::Node* { return ::ActivitySys::create(size, priority); });
     moneyTreeLayer.install([](eng::Size size, int priority, int value) -> eng::Node* {
