@@ -8,6 +8,10 @@
 #include "GameScene/ActivitySys/moneyTreeLayer.h"
 #include "GameScene/ActivitySys/qzAchievementRecordWnd.h"
 #include "GameScene/ItemSys/BagBgLayer.h"
+#include "GameScene/ItemSys/TradeSys.h"
+#include "GameScene/ItemSys/TreasureMapLayer.h"
+#include "GameScene/ItemSys/ZhuanQianKunSys.h"
+#include "GameScene/ItemSys/goodsLayer.h"
 #include "GameScene/RoleSys/FigureL.h"
 #include "GameScene/RoleSys/FigureSys.h"
 #include "GameScene/SocialSys/ChatView.h"
@@ -169,8 +173,6 @@ NpcDialogSlot::NpcDialogSlot() : WindowSlot<int>("qzCTaskContentWnd") {
 }
 
 void SystemWindows::installAll() {
-    // Each system installs its window here once its class is built, e.g.
-    // TreasureMapLayer.install([](int priority, uint32_t goodsId) { return ...::create(priority, goodsId); });
     ::qzCTaskTipView::install();
     ::qzCTaskContentWnd::install();
     // Each system installs its window here once its class is built.
@@ -195,6 +197,16 @@ void SystemWindows::installAll() {
     });
     qzAchievementRecordWnd.install([](int unused) -> eng::Node* { return ::qzAchievementRecordWnd::create(unused); });
     OfflinePracticeLayer.install([](int priority) -> eng::Node* { return ::OfflinePracticeLayer::create(priority); });
+    TradeSys.install([](eng::Size size, int priority) -> eng::Node* { return ::TradeSys::create(size, priority); });
+    ZhuanQianKunSys.install([](eng::Size size, int priority, int value) -> eng::Node* {
+        return ::ZhuanQianKunSys::create(size, priority, value);
+    });
+    TreasureMapLayer.install([](int priority, uint32_t goodsId) -> eng::Node* {
+        return ::TreasureMapLayer::create(priority, goodsId);
+    });
+    goodsLayer.install([](eng::Size size, int priority, int kind) -> eng::Node* {
+        return ::goodsLayer::create(size, priority, kind);
+    });
     BloodLayer.install([](eng::Size size, int priority) -> eng::Node* { return ::BloodLayer::create(size, priority); });
 }
 
