@@ -99,9 +99,14 @@ TEST_F(TeamPanelTest, WithoutATeamItOffersCreateAndNearbyTeams) {
     ASSERT_EQ(buttons.size(), 2u);
     EXPECT_EQ(buttons[0]->position(), (eng::Vec2{95, 107}));
     EXPECT_EQ(buttons[1]->position(), (eng::Vec2{95, 40}));
-    tap(buttons[1]);
-    tap(buttons[0]);  // the answer's member list rebuilds the buttons
+    tap(buttons[0]);
     EXPECT_EQ(bodies(0x0558, 1), std::vector<Bytes>{Bytes({0x40, 0x82, 0x2C})});
+    // The answer's member list turns the buttons into leave and invite; without a team again:
+    pollFor(100);
+    setTeam({});
+    buttons = items(p->buttonNode());
+    ASSERT_EQ(buttons.size(), 2u);
+    tap(buttons[1]);
     EXPECT_EQ(bodies(0x0550, 1), std::vector<Bytes>{Bytes({0x00, 0x82, 0x2C})});
 }
 
