@@ -83,6 +83,7 @@ struct World {
     bool hasOffline = false;
     offline_practice_res_s offline{};
     TaskBook tasks;
+    uint32_t practiceSeconds = 5400;  // the online practice time left (0xF672)
 };
 
 // A player or monster of the world, announced to a client on its map.
@@ -219,6 +220,7 @@ bool scenarioValue(std::istringstream& in, T* out) {
 //   task daily <id> <state> <flag> <progress> <quality> <counter1> <counter2> <free>   (kind 3)
 //   task event <id> <state> <flag> <progress>    (kind 4)
 //   task_next <id> <next id>                     the task that joins (state 2) when id is handed in
+//   practice_seconds <n>                         the online practice time left (default 5400)
 //   and the friend, chat, mail and gift lines of SocialWorld.h
 // <after> is a request command id (hex, as 0x0012) or "connect". False with a message naming the
 // line when something does not parse.

@@ -19,8 +19,10 @@
 #include "GameScene/SocialSys/GroupUILayer.h"
 #include "GameScene/SocialSys/qzFriendWnd.h"
 #include "GameScene/SocialSys/qzSocialWnd.h"
+#include "GameScene/TaskSys/qzCNpcTalkWnd.h"
 #include "GameScene/TaskSys/qzCTaskContentWnd.h"
 #include "GameScene/TaskSys/qzCTaskTipView.h"
+#include "GameScene/TaskSys/qzTaskWnd.h"
 #include "GameScene/UI/BloodLayer.h"
 #include "engine/base/Log.h"
 #include "engine/base/Reset.h"
@@ -175,6 +177,8 @@ NpcDialogSlot::NpcDialogSlot() : WindowSlot<int>("qzCTaskContentWnd") {
 void SystemWindows::installAll() {
     ::qzCTaskTipView::install();
     ::qzCTaskContentWnd::install();
+    ::qzCNpcTalkWnd::install();
+    ::qzTaskWnd::install();
     // Each system installs its window here once its class is built.
     BagBgLayer.install([](eng::Size size, int priority, eng::Node* owner) -> eng::Node* {
         return ::BagBgLayer::create(size, priority, owner);
