@@ -31,7 +31,7 @@ std::string nameOf(const group_list_member& m) { return std::string(m.name, strn
 
 bool parseMember(std::istringstream& in, std::vector<group_list_member>* list) {
     group_list_member m{};
-    if (!scenarioValue(in, &m.player_id) || !scenarioValue(in, &m.level) || !scenarioValue(in, &m.power)) return false;
+    if (!scenarioWord(in, &m.player_id) || !scenarioWord(in, &m.level) || !scenarioWord(in, &m.power)) return false;
     const std::string name = scenarioRest(in);
     if (name.empty()) return false;
     copyName(m.name, name);
@@ -41,8 +41,8 @@ bool parseMember(std::istringstream& in, std::vector<group_list_member>* list) {
 
 bool parseNearby(std::istringstream& in, std::vector<group_list_q>* list) {
     group_list_q q{};
-    if (!scenarioValue(in, &q.count) || !scenarioValue(in, &q.team_id) || !scenarioValue(in, &q.level) ||
-        !scenarioValue(in, &q.power))
+    if (!scenarioWord(in, &q.count) || !scenarioWord(in, &q.team_id) || !scenarioWord(in, &q.level) ||
+        !scenarioWord(in, &q.power))
         return false;
     const std::string name = scenarioRest(in);
     if (name.empty()) return false;
@@ -56,13 +56,13 @@ bool parseGameCopyTeam(std::istringstream& in, Scenario* s) {
     std::string after;
     int when = 0;
     uint32_t copy = 0, captain = 0;
-    if (!(in >> after) || !scenarioAfter(after, &when) || !scenarioValue(in, &copy) || copy == 0 ||
-        !scenarioValue(in, &captain))
+    if (!(in >> after) || !scenarioAfter(after, &when) || !scenarioWord(in, &copy) || copy == 0 ||
+        !scenarioWord(in, &captain))
         return false;
     std::vector<uint32_t> ids{captain};
     while (in >> std::ws, !in.eof()) {
         uint32_t id = 0;
-        if (!scenarioValue(in, &id)) return false;
+        if (!scenarioWord(in, &id)) return false;
         ids.push_back(id);
     }
     if (ids.size() > 3) return false;
@@ -123,7 +123,7 @@ bool parseTeamLine(const std::string& key, std::istringstream& in, Scenario* s, 
     else if (key == "nearby_team")
         *ok = parseNearby(in, &t.nearby);
     else if (key == "invite_result")
-        *ok = scenarioValue(in, &t.inviteResult) && scenarioRest(in).empty();
+        *ok = scenarioWord(in, &t.inviteResult) && scenarioRest(in).empty();
     else if (key == "game_copy_team")
         *ok = parseGameCopyTeam(in, s);
     else

@@ -17,6 +17,8 @@
 #include "GameScene/SocialSys/ChatView.h"
 #include "GameScene/SocialSys/GroupInfoLayer.h"
 #include "GameScene/SocialSys/GroupUILayer.h"
+#include "GameScene/SocialSys/LeagueSkill.h"
+#include "GameScene/SocialSys/LeagueSys.h"
 #include "GameScene/SocialSys/qzFriendWnd.h"
 #include "GameScene/SocialSys/qzSocialWnd.h"
 #include "GameScene/TaskSys/qzCNpcTalkWnd.h"
@@ -195,6 +197,10 @@ void SystemWindows::installAll() {
         return ::GroupInfoLayer::create(priority, gameCopy, team, leader);
     });
     ::qzCTaskTipView::setTeamPanelMaker([](int priority) -> eng::Node* { return ::GroupUILayer::create(priority); });
+    LeagueSys.install([](eng::Size size, int priority, bool memberMode) -> eng::Node* {
+        return ::LeagueSys::create(size, priority, memberMode ? 1 : 0);
+    });
+    LeagueSkill.install([]() -> eng::Node* { return ::LeagueSkill::create(); });
     ActivitySys.install([](eng::Size size, int priority) -> eng::Node* { return ::ActivitySys::create(size, priority); });
     moneyTreeLayer.install([](eng::Size size, int priority, int value) -> eng::Node* {
         return ::moneyTreeLayer::create(size, priority, value);
