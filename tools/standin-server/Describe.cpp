@@ -182,6 +182,7 @@ std::string describeRequest(uint16_t cmd, const uint8_t* packet, size_t length) 
         default:
             if (std::string social = describeSocialRequest(cmd, packet, length); !social.empty()) return social;
             if (std::string growth = describeGrowthRequest(cmd, packet, length); !growth.empty()) return growth;
+            if (std::string team = describeTeamRequest(cmd, packet, length); !team.empty()) return team;
             if (std::string gang = describeGangRequest(cmd, packet, length); !gang.empty()) return gang;
             break;
     }

@@ -313,6 +313,7 @@ bool parseLine(const std::string& line, Scenario* s) {
     if (!(in >> key)) return true;
     if (bool ok = false; parseSocialLine(key, in, s, &ok)) return ok;
     if (bool ok = false; parseGrowthLine(key, in, s, &ok)) return ok;
+    if (bool ok = false; parseTeamLine(key, in, s, &ok)) return ok;
     if (bool ok = false; parseGangLine(key, in, s, &ok)) return ok;
     if (key == "server") {
         serverres_s server{};

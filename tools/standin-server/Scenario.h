@@ -26,6 +26,7 @@
 #include "GangWorld.h"
 #include "GrowthWorld.h"
 #include "SocialWorld.h"
+#include "TeamWorld.h"
 
 namespace standin_game {
 
@@ -158,6 +159,8 @@ struct Scenario {
     SocialWorld social;
     // The pet's records, skill slots and appearances, and other players' roles, equipment and pets.
     GrowthWorld growth;
+    // Team candidates, nearby teams, the invite result; the game-copy teams are events.
+    TeamWorld team;
     // The gang held, the listed gangs, members, applicants and forced results.
     GangWorld gang;
 };

@@ -40,7 +40,8 @@ WorldModel::WorldModel(const Scenario& scenario)
       growth_(scenario.growth),
       skills_(scenario.skills),
       gangStart_(scenario.gang),
-      gang_(scenario.gang) {
+      gang_(scenario.gang),
+      team_(scenario.team) {
     social_.mails = scenario.mails;
     growth_.pet.face_id = scenario.pet;
     social_.unread = scenario.unreadMail;
@@ -103,7 +104,7 @@ bool WorldModel::serves(uint16_t cmd) const {
         case 0x0641:
         case 0x0291:
         case 0x0671: return true;
-        default: return servesSocial(cmd) || servesShop(cmd) || servesGrowth(cmd) || servesGang(cmd);
+        default: return servesSocial(cmd) || servesShop(cmd) || servesGrowth(cmd) || servesGang(cmd) || servesTeam(cmd);
     }
 }
 
@@ -169,6 +170,7 @@ std::vector<Answer> WorldModel::answer(uint16_t cmd, const uint8_t* packet, size
     if (servesSocial(cmd)) return social(cmd, packet, length);
     if (servesShop(cmd)) return shop(cmd, packet, length, player);
     if (servesGrowth(cmd)) return growth(cmd, packet, length, player);
+    if (servesTeam(cmd)) return team(cmd, packet, length, player ? *player : player_subset{});
     if (servesGang(cmd)) return gangAnswer(cmd, packet, length, player);
     switch (cmd) {
         case 0x0203: {

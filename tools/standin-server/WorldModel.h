@@ -51,7 +51,8 @@
 // A request named by a "fail" line gets its failure answer (nothing for 0x0402 and 0x0291; result 1
 // for the task requests, which then change nothing; 0x0641 and 0x0671 say yuanbao are short). Each
 // link that opens starts from the scenario's task book.
-// The friend, chat, mail and gift answers are listed in SocialWorld.h, the gang's in GangWorld.h.
+// The friend, chat, mail and gift answers are listed in SocialWorld.h, the gang's in GangWorld.h, the
+// team's in TeamWorld.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -229,6 +230,9 @@ private:
     std::vector<Answer> learnSkill(uint32_t skillId, const player_subset& player);
     std::vector<Answer> upgradeSkill(uint32_t skillId, player_subset* player);
     player_equip_res_s pieceRecord(const World::Piece& piece) const;
+    // The team requests (TeamWorld.cpp).
+    static bool servesTeam(uint16_t cmd);
+    std::vector<Answer> team(uint16_t cmd, const uint8_t* packet, size_t length, const player_subset& player);
     // The gang requests (GangWorld.cpp); the player record's gang id and contribution change with them.
     static bool servesGang(uint16_t cmd);
     std::vector<Answer> gangAnswer(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player);
@@ -246,6 +250,7 @@ private:
     SocialWorld social_;  // its friends, black list and mailbox change with the requests
     GrowthWorld growth_;  // the pet's experience, levels and skill slots change with the requests
     std::vector<skill_res_s> skills_;
+    TeamWorld team_;      // the link's team
     GangWorld gangStart_;  // the scenario's gang, where each link starts
     GangWorld gang_;
     Table goods_;

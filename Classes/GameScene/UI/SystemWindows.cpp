@@ -19,6 +19,8 @@
 #include "GameScene/RoleSys/SkillSysWindowLayer.h"
 #include "GameScene/RoleSys/ViewOtherPlayerInfoSys.h"
 #include "GameScene/SocialSys/ChatView.h"
+#include "GameScene/SocialSys/GroupInfoLayer.h"
+#include "GameScene/SocialSys/GroupUILayer.h"
 #include "GameScene/SocialSys/LeagueSkill.h"
 #include "GameScene/SocialSys/LeagueSys.h"
 #include "GameScene/SocialSys/qzFriendWnd.h"
@@ -216,6 +218,10 @@ void SystemWindows::installAll() {
     });
     qzFriendWnd.install([](int arg) -> eng::Node* { return ::qzFriendWnd::create(arg); });
     qzSocialWnd.install([]() -> eng::Node* { return ::qzSocialWnd::create(); });
+    GroupInfoLayer.install([](int priority, uint32_t gameCopy, uint32_t team, bool leader) -> eng::Node* {
+        return ::GroupInfoLayer::create(priority, gameCopy, team, leader);
+    });
+    ::qzCTaskTipView::setTeamPanelMaker([](int priority) -> eng::Node* { return ::GroupUILayer::create(priority); });
     LeagueSys.install([](eng::Size size, int priority, bool memberMode) -> eng::Node* {
         return ::LeagueSys::create(size, priority, memberMode ? 1 : 0);
     });

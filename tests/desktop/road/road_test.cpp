@@ -253,6 +253,17 @@ TEST(DesktopRoad, TheSocialScriptTakesTheMailRedeemsATypedCodeAndOpensTheFriends
     EXPECT_NE(played.client.find("tip: 激活成功"), std::string::npos) << played.client;
 }
 
+TEST(DesktopRoad, TheTeamScriptCreatesATeamAndInvitesTheOtherPlayer) {
+    const Played played = playScript("team.script");
+    const std::string& log = played.server;
+    const size_t create = log.find("recv 0x0558 ");
+    ASSERT_NE(create, std::string::npos) << log;
+    const size_t invite = log.find("recv 0x0551 ", create);
+    ASSERT_NE(invite, std::string::npos) << log;
+    EXPECT_NE(log.find("target=2415920214", invite), std::string::npos) << log;  // 0x90000456
+    EXPECT_NE(log.find("2 members", invite), std::string::npos) << log;
+}
+
 TEST(DesktopRoad, TheRewardsScriptWalksTheAwardWindows) {
     const Played played = playScript("rewards.script", "rewards.scenario");
     const std::string& log = played.server;

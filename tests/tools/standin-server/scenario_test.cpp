@@ -367,6 +367,47 @@ TEST(StandinScenario, SocialLinesNameFriendsPeopleCodesAndPushes) {
         EXPECT_FALSE(standin_game::parseScenario(bad, &s, &error)) << bad;
 }
 
+TEST(StandinScenario, TeamLinesNameCandidatesNearbyTeamsAndGameCopyTeams) {
+    standin_game::Scenario s;
+    s.player.role_id = 300;
+    std::string error;
+    ASSERT_TRUE(standin_game::parseScenario("team_candidate 0x90000456 15 1200 白衣 客\n"
+                                            "nearby_team 2 0x90000789 22 3100 青衣客\ninvite_result 3\n"
+                                            "game_copy_team 0x0302 522101 300 0x90000456\n",
+                                            &s, &error))
+        << error;
+    ASSERT_EQ(s.team.candidates.size(), 1u);
+    EXPECT_EQ(s.team.candidates[0].player_id, 0x90000456u);
+    EXPECT_EQ(s.team.candidates[0].level, 15u);
+    EXPECT_EQ(s.team.candidates[0].power, 1200u);
+    EXPECT_STREQ(s.team.candidates[0].name, "白衣 客");
+    ASSERT_EQ(s.team.nearby.size(), 1u);
+    EXPECT_EQ(s.team.nearby[0].count, 2);
+    EXPECT_EQ(s.team.nearby[0].team_id, 0x90000789u);
+    EXPECT_EQ(s.team.inviteResult, 3u);
+    ASSERT_EQ(s.events.size(), 1u);
+    EXPECT_EQ(s.events[0].cmd, 0xF559);
+    EXPECT_EQ(s.events[0].after, 0x0302);
+    EXPECT_EQ(s.events[0].body, standin_game::encodeMembers({[] {
+                                                                 group_list_member m{};
+                                                                 m.player_id = 300;
+                                                                 m.team_id = 300;
+                                                                 m.captain = 1;
+                                                                 m.game_copy = 522101;
+                                                                 return m;
+                                                             }(),
+                                                             [&] {
+                                                                 group_list_member m = s.team.candidates[0];
+                                                                 m.team_id = 300;
+                                                                 m.game_copy = 522101;
+                                                                 return m;
+                                                             }()}));
+    for (const char* bad : {"team_candidate 1 2 3\n", "nearby_team 256 1 1 1 a\n", "invite_result x\n",
+                            "game_copy_team 0x0302 0 300\n", "game_copy_team 0x0302 522101 300 1 2 3\n",
+                            "game_copy_team soon 522101 300\n"})
+        EXPECT_FALSE(standin_game::parseScenario(bad, &s, &error)) << bad;
+}
+
 namespace {
 
 TEST(StandinScenario, OwnedAndGrownLinesFillTheWorldModel) {
