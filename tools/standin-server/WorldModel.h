@@ -37,7 +37,7 @@
 // A request named by a "fail" line gets its failure answer (nothing for 0x0402 and 0x0291; result 1
 // for the task requests, which then change nothing; 0x0641 and 0x0671 say yuanbao are short). Each
 // link that opens starts from the scenario's task book.
-// The friend, chat, mail and gift answers are listed in SocialWorld.h.
+// The friend, chat, mail and gift answers are listed in SocialWorld.h, the gang's in GangWorld.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "Common/field_desc.h"
+#include "GangWorld.h"
 #include "Scenario.h"
 
 struct csv_s;
@@ -132,7 +133,10 @@ public:
 
     const World& world() const { return world_; }
     // A new link: the task book as the scenario has it.
-    void linkOpened() { world_.tasks = tasks_; }
+    void linkOpened() {
+        world_.tasks = tasks_;
+        gang_ = gangStart_;
+    }
 
 private:
     struct Table {
@@ -156,6 +160,11 @@ private:
     // The friend, chat, mail and gift requests (SocialWorld.cpp).
     static bool servesSocial(uint16_t cmd);
     std::vector<Answer> social(uint16_t cmd, const uint8_t* packet, size_t length);
+    // The gang requests (GangWorld.cpp); the player record's gang id and contribution change with them.
+    static bool servesGang(uint16_t cmd);
+    std::vector<Answer> gangAnswer(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player);
+    // The contribution a donation of the amount brings (the donation table's, else 10).
+    int donationGain(uint32_t amount) const;
     // Takes n from a stack; an emptied stack leaves the bag.
     void take(size_t index, uint16_t n);
     Answer taskList(int kind) const;
@@ -166,9 +175,13 @@ private:
     money_tree_info_res_s tree_{};  // the shakes left, from the scenario's money_tree lines
     TaskBook tasks_;
     SocialWorld social_;  // its friends, black list and mailbox change with the requests
+    GangWorld gangStart_;  // the scenario's gang, where each link starts
+    GangWorld gang_;
     Table goods_;
     Table equipment_;
     Table talents_[2];
+    Table donations_;
+    Table skills_;
 };
 
 }  // namespace standin_game
