@@ -7,6 +7,7 @@
 #include "GameScene/ActivitySys/OfflinePracticeLayer.h"
 #include "GameScene/ActivitySys/moneyTreeLayer.h"
 #include "GameScene/ActivitySys/qzAchievementRecordWnd.h"
+#include "GameScene/ActivitySys/qzVipSysWnd.h"
 #include "GameScene/ItemSys/BagBgLayer.h"
 #include "GameScene/ItemSys/TradeSys.h"
 #include "GameScene/ItemSys/TreasureMapLayer.h"
@@ -225,6 +226,7 @@ void SystemWindows::installAll() {
     goodsLayer.install([](eng::Size size, int priority, int kind) -> eng::Node* {
         return ::goodsLayer::create(size, priority, kind);
     });
+    qzVipSysWnd.install([](int ignored) -> eng::Node* { return ::qzVipSysWnd::create(ignored); });
     BloodLayer.install([](eng::Size size, int priority) -> eng::Node* { return ::BloodLayer::create(size, priority); });
 }
 
