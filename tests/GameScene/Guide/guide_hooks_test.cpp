@@ -159,6 +159,7 @@ protected:
         // The guide's part, whatever the windows it reaches.
         SystemWindows::PetSys.install(nullptr);
         SystemWindows::SkillSysWindowLayer.install(nullptr);
+        SystemWindows::competitiveSys.install(nullptr);
         me()->level = 99;
         post("PlayerInfo", eng::NotificationPayload::ofInt(0));
         tracker = dynamic_cast<RecordedWindow*>(hud()->taskTracker());
