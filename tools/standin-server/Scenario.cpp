@@ -220,6 +220,16 @@ bool parseWorldLine(const std::string& key, std::istringstream& in, World* w, bo
         w->failing.insert(cmd);
         return true;
     }
+    if (key == "version") {
+        w->version = scenarioRest(in);
+        return !w->version.empty() && w->version.size() < 10;
+    }
+    if (key == "compound") {
+        uint32_t goods = 0, result = 0;
+        if (!parseFields(in, 2, &goods, &result)) return false;
+        w->compounds[goods] = result;
+        return true;
+    }
     if (key == "task") return parseTask(in, &w->tasks);
     if (key == "task_next") {
         uint16_t id = 0, next = 0;

@@ -60,6 +60,10 @@ struct World {
         uint16_t enhance = 0;
         uint16_t refine = 0;
         uint32_t holes[4] = {};
+        // The ten values once a workshop answer changed them (crit first, as the record); until
+        // then they come from the base table.
+        bool valued = false;
+        uint32_t values[10] = {};
     };
     std::vector<Piece> equipment;
     uint32_t bagCells = 0;
@@ -82,6 +86,9 @@ struct World {
     bool hasOffline = false;
     offline_practice_res_s offline{};
     TaskBook tasks;
+    // The version the workshop's query gets back, and compounds whose result a line fixes.
+    std::string version = "1.0";
+    std::map<uint32_t, uint32_t> compounds;  // goods id -> result goods id
 };
 
 // A player or monster of the world, announced to a client on its map.
@@ -179,6 +186,9 @@ std::string scenarioRest(std::istringstream& in);
 //   meridian <realm> <acupoint> <cycle> <next cost> [<ten gains>]
 //                                                the meridian state
 //   fail <cmd>                                   the request gets its failure answer
+//   version <text>                               the version of the answer to 0x0015 (default 1.0)
+//   compound <goods id> <result id>              what compounding the goods makes (else the first
+//                                                goods of its type at the next level)
 //   awards <field> <value>                       a field of the award states (0xF662) by name
 //   liveness <sixteen values>                    the liveness record (0xF667)
 //   money_tree_silver <n>                        the silver of a money-tree shake

@@ -18,29 +18,7 @@ namespace standin_game {
 
 namespace {
 
-using BufPtr = std::unique_ptr<buf_s, BufFree>;
-
 std::string num(uint64_t v) { return std::to_string(v); }
-
-// The records back to back as one body.
-template <class T, size_t N>
-Answer answerOf(uint16_t cmd, const std::vector<T>& records, const field_desc_s (&table)[N], std::string what) {
-    Answer a;
-    a.cmd = cmd;
-    a.what = std::move(what);
-    BufPtr body(buf_calloc(kPacketBodyMax));
-    if (!body) return a;
-    for (const T& r : records)
-        if (enbody(&r, table, static_cast<int>(N), body.get(), body->size) < 0) return a;
-    a.body.assign(body->pos, body->pos + body->size);
-    return a;
-}
-
-template <class T, size_t N>
-Answer answerOf(uint16_t cmd, const T& record, const field_desc_s (&table)[N], std::string what) {
-    return answerOf(cmd, std::vector<T>{record}, table, std::move(what));
-}
-
 
 // The columns of the ten values of an equipment record, in its order (crit, crit resistance, hit,
 // dodge, break, block, attack, defence, fate, morel).
@@ -63,10 +41,14 @@ WorldModel::WorldModel(const Scenario& scenario)
     load(&equipment_, scenario.data + "/csv/equipBase_new.csv");
     load(&talents_[0], scenario.data + "/csv/talent_huashan.csv");
     load(&talents_[1], scenario.data + "/csv/talent_riyue.csv");
+    load(&enhance_, scenario.data + "/csv/eqEnhance_new.csv");
+    load(&upgrade_, scenario.data + "/csv/eqUpgrade.csv");
+    load(&refine_, scenario.data + "/csv/eqRefine.csv");
+    load(&forge_, scenario.data + "/csv/equip_forge.csv");
 }
 
 WorldModel::~WorldModel() {
-    for (Table* t : {&goods_, &equipment_, &talents_[0], &talents_[1]}) {
+    for (Table* t : {&goods_, &equipment_, &talents_[0], &talents_[1], &enhance_, &upgrade_, &refine_, &forge_}) {
         if (t->csv) free_csv(t->csv);
         std::free(t->text);
     }
@@ -107,7 +89,7 @@ bool WorldModel::serves(uint16_t cmd) const {
         case 0x0641:
         case 0x0291:
         case 0x0671: return true;
-        default: return servesSocial(cmd);
+        default: return servesSocial(cmd) || servesWorkshop(cmd);
     }
 }
 
@@ -121,7 +103,7 @@ std::vector<Answer> WorldModel::enterWorld(const player_subset& player) const {
             r.key = p.key;
             r.inten_level = p.enhance;
             r.refine_level = p.refine;
-            for (int i = 0; i < 10; ++i) r.attributes[i] = static_cast<uint32_t>(cellInt(equipment_, p.equip_id, kEquipColumns[i]));
+            pieceValues(p, r.attributes);
             for (int i = 0; i < 4; ++i) r.attributes[10 + i] = p.holes[i];
             r.equip_id = p.equip_id;
             r.e_unique_id = p.equip_id * 100 + p.key;
@@ -143,6 +125,11 @@ std::vector<Answer> WorldModel::enterWorld(const player_subset& player) const {
     (void)player;
     for (Answer& a : awardsOnEntry()) out.push_back(std::move(a));
     return out;
+}
+
+void WorldModel::pieceValues(const World::Piece& piece, uint32_t out[10]) const {
+    for (int i = 0; i < 10; ++i)
+        out[i] = piece.valued ? piece.values[i] : static_cast<uint32_t>(cellInt(equipment_, piece.equip_id, kEquipColumns[i]));
 }
 
 Answer WorldModel::bagList() const {
@@ -168,6 +155,7 @@ void WorldModel::take(size_t index, uint16_t n) {
 
 std::vector<Answer> WorldModel::answer(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player) {
     if (servesSocial(cmd)) return social(cmd, packet, length);
+    if (servesWorkshop(cmd)) return workshop(cmd, packet, length, player);
     switch (cmd) {
         case 0x0203: {
             bag_sort_wire_s req;

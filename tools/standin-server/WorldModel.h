@@ -34,14 +34,20 @@
 // A request named by a "fail" line gets its failure answer (nothing for 0x0402 and 0x0291; result 1
 // for the task requests, which then change nothing; 0x0641 and 0x0671 say yuanbao are short). Each
 // link that opens starts from the scenario's task book.
-// The friend, chat, mail and gift answers are listed in SocialWorld.h.
+// The friend, chat, mail and gift answers are listed in SocialWorld.h, the workshop's and the
+// compound window's in WorkshopWorld.cpp.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include "Common/buf.h"
 #include "Common/field_desc.h"
+#include "Common/packet.h"
+#include "Describe.h"
 #include "Scenario.h"
 
 struct csv_s;
@@ -102,6 +108,25 @@ struct Answer {
     std::string what;
 };
 
+// The records back to back as one body.
+template <class T, size_t N>
+inline Answer answerOf(uint16_t cmd, const std::vector<T>& records, const field_desc_s (&table)[N], std::string what) {
+    Answer a;
+    a.cmd = cmd;
+    a.what = std::move(what);
+    std::unique_ptr<buf_s, BufFree> body(buf_calloc(kPacketBodyMax));
+    if (!body) return a;
+    for (const T& r : records)
+        if (enbody(&r, table, static_cast<int>(N), body.get(), body->size) < 0) return a;
+    a.body.assign(body->pos, body->pos + body->size);
+    return a;
+}
+
+template <class T, size_t N>
+inline Answer answerOf(uint16_t cmd, const T& record, const field_desc_s (&table)[N], std::string what) {
+    return answerOf(cmd, std::vector<T>{record}, table, std::move(what));
+}
+
 class WorldModel {
 public:
     explicit WorldModel(const Scenario& scenario);
@@ -143,6 +168,11 @@ private:
     // The friend, chat, mail and gift requests (SocialWorld.cpp).
     static bool servesSocial(uint16_t cmd);
     std::vector<Answer> social(uint16_t cmd, const uint8_t* packet, size_t length);
+    // The workshop and compound requests (WorkshopWorld.cpp).
+    static bool servesWorkshop(uint16_t cmd);
+    std::vector<Answer> workshop(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player);
+    // A piece's ten values: the ones a workshop answer gave it, else those of the base table.
+    void pieceValues(const World::Piece& piece, uint32_t out[10]) const;
     // Takes n from a stack; an emptied stack leaves the bag.
     void take(size_t index, uint16_t n);
     Answer taskList(int kind) const;
@@ -155,6 +185,10 @@ private:
     Table goods_;
     Table equipment_;
     Table talents_[2];
+    Table enhance_;
+    Table upgrade_;
+    Table refine_;
+    Table forge_;
 };
 
 }  // namespace standin_game

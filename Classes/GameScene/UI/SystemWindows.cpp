@@ -8,6 +8,7 @@
 #include "GameScene/ActivitySys/moneyTreeLayer.h"
 #include "GameScene/ActivitySys/qzAchievementRecordWnd.h"
 #include "GameScene/ItemSys/BagBgLayer.h"
+#include "GameScene/ItemSys/EquipViewController.h"
 #include "GameScene/RoleSys/FigureL.h"
 #include "GameScene/RoleSys/FigureSys.h"
 #include "GameScene/SocialSys/ChatView.h"
@@ -172,6 +173,7 @@ void SystemWindows::installAll() {
     BagBgLayer.install([](eng::Size size, int priority, eng::Node* owner) -> eng::Node* {
         return ::BagBgLayer::create(size, priority, owner);
     });
+    EquipViewController.install([](int tab) -> eng::Node* { return ::EquipViewController::create(tab); });
     FigureL.install([](eng::Size size, int priority) -> eng::Node* { return ::FigureL::create(size, priority); });
     FigureSys.install([](eng::Size size, int priority) -> eng::Node* { return ::FigureSys::create(size, priority); });
     ChatView.channel_.install([](int channel) -> eng::Node* { return ::ChatView::create(channel); });

@@ -1,0 +1,2 @@
+#include "GameScene/ItemSys/CompoundView.h"
+CompoundView* CompoundView::create(eng::Sprite* background) { return nullptr; }

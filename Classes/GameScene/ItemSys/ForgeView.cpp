@@ -1,0 +1,2 @@
+#include "GameScene/ItemSys/ForgeView.h"
+ForgeView* ForgeView::create() { return nullptr; }

@@ -1,0 +1,2 @@
+#include "GameScene/ItemSys/MountView.h"
+MountView* MountView::create(EquipViewController* host) { return nullptr; }

@@ -1,0 +1,2 @@
+#include "GameScene/ItemSys/RefineView.h"
+RefineView* RefineView::create(EquipViewController* host) { return nullptr; }
