@@ -11,6 +11,7 @@
 #include "Net/handlers/GangHandlers.h"
 #include "Net/handlers/LoginHandlers.h"
 #include "Net/handlers/PlayerHandlers.h"
+#include "Net/handlers/ShopHandlers.h"
 #include "Net/handlers/SkillTaskHandlers.h"
 #include "Net/handlers/TeamHandlers.h"
 #include "Net/handlers/WorkshopHandlers.h"
@@ -118,10 +119,10 @@ constexpr std::array kRoutes = {
     route(0xF324, "handlerLeagueSkillRes", &handlerLeagueSkillRes),
     route(0xF326, "handerShenShouLevel", &bufferOnly<handerShenShouLevel>),
     route(0xF327, "handlerCancelApplyRes", &bufferOnly<handlerCancelApplyRes>),
-    route(0xF401, "handlerBuyGoodsRes", nullptr),
+    route(0xF401, "handlerBuyGoodsRes", &bufferOnly<handlerBuyGoodsRes>),
     route(0xF402, "handlerUseProp", &bufferOnly<handlerUseProp>),
     route(0xF403, "handlerSalePropRes", &bufferOnly<handlerSalePropRes>),
-    route(0xF407, "handlerExchangePropRes", nullptr),
+    route(0xF407, "handlerExchangePropRes", &bufferOnly<handlerExchangePropRes>),
     route(0xF408, "handlerGiftRes", &bufferOnly<handlerGiftRes>),
     route(0xF411, "handlerCompound", &bufferOnly<handlerCompound>),
     route(0xF412, "handlerMount", &bufferOnly<handlerMount>),
@@ -136,9 +137,9 @@ constexpr std::array kRoutes = {
     route(0xF422, "handlerMailList", &handlerMailList),
     route(0xF423, "handlerMailList", &handlerMailList),
     route(0xF424, "handlerMailList", &handlerMailList),
-    route(0xF430, "vipOpenRes", nullptr),
+    route(0xF430, "vipOpenRes", &vipOpenRes),
     route(0xF433, "handerFirstPayAward", &bufferOnly<handerFirstPayAward>),
-    route(0xF434, "vipShopDataRes", nullptr),
+    route(0xF434, "vipShopDataRes", &vipShopDataRes),
     route(0xF500, "handerReplace", &handerReplace),
     route(0xF501, "handerplayer_remove", &bufferOnly<handerplayer_remove>),
     route(0xF502, "newhandlerplayer_information", &bufferOnly<newhandlerplayer_information>),

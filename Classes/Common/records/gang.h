@@ -206,3 +206,31 @@ struct gang_result_res_s {
 inline constexpr field_desc_s kGangResultResDesc[] = {
     FD(gang_result_res_s, result),
 };
+
+// 0x0318: the member list of a gang (answered by 0xF318).
+struct gang_member_list_req_s {
+    uint32_t role_id;
+    uint32_t gang_id;
+    uint32_t server_id;  // the selected server
+};
+RECORD_SIZE(gang_member_list_req_s, 12);
+inline constexpr field_desc_s kGangMemberListReqDesc[] = {
+    FD(gang_member_list_req_s, role_id),
+    FD(gang_member_list_req_s, gang_id),
+    FD(gang_member_list_req_s, server_id),
+};
+
+// 0x0323: the answer to a gang invitation.
+struct invite_to_gang_req_s {
+    uint8_t accept;  // 1
+    uint32_t unknown4;
+    uint32_t role_id;
+    uint32_t gang_id;
+    uint32_t server_id;  // the selected server
+};
+RECORD_SIZE(invite_to_gang_req_s, 20);
+RECORD_AT(invite_to_gang_req_s, role_id, 8);
+inline constexpr field_desc_s kInviteToGangReqDesc[] = {
+    FD(invite_to_gang_req_s, accept),  FD(invite_to_gang_req_s, unknown4), FD(invite_to_gang_req_s, role_id),
+    FD(invite_to_gang_req_s, gang_id), FD(invite_to_gang_req_s, server_id),
+};

@@ -15,6 +15,7 @@
 #include "GameScene/SocialSys/qzFriendWnd.h"
 #include "GameScene/SocialSys/qzSocialWnd.h"
 #include "GameScene/TaskSys/qzCTaskTipView.h"
+#include "GameScene/UI/BloodLayer.h"
 #include "engine/base/Log.h"
 #include "engine/base/Reset.h"
 
@@ -188,6 +189,7 @@ void SystemWindows::installAll() {
     });
     qzAchievementRecordWnd.install([](int unused) -> eng::Node* { return ::qzAchievementRecordWnd::create(unused); });
     OfflinePracticeLayer.install([](int priority) -> eng::Node* { return ::OfflinePracticeLayer::create(priority); });
+    BloodLayer.install([](eng::Size size, int priority) -> eng::Node* { return ::BloodLayer::create(size, priority); });
 }
 
 void SystemWindows::setRecording(bool on) { system_windows_detail::setRecording(on); }

@@ -7,6 +7,7 @@
 #include "Common/GlobalDataMgr.h"
 #include "Net/handlers/BagHandlers.h"
 #include "Net/handlers/HandlerSupport.h"
+#include "engine/base/Log.h"
 
 using handlers::decodeList;
 using handlers::decodeRecord;
@@ -158,6 +159,25 @@ int handerFirstPayAward(buf_s* buf) {
     int len = decodeRecord(buf, kFirstPayAwardResDesc, &res);
     if (len < 0) return -1;
     if (res.state == 0) postInt("first_pay_award", static_cast<int>(res.unknown4));
+    return len;
+}
+
+int vipOpenRes(pkt_head_s* head, buf_s* buf) {
+    eng::log("the sturct of da: \n");
+    std::vector<vip_open_res_s> list;
+    int len = decodeList(buf, kVipOpenResDesc, &list);
+    if (len < 0) return -1;
+    for (const auto& res : list) store()->m_VipOpenRes = res;
+    store()->getPlayer()->vip_level = store()->m_VipOpenRes.vip_level;
+    postInt("gmm_cs_update_server_response_data", head->cmdid);
+    return len;
+}
+
+int vipShopDataRes(pkt_head_s* head, buf_s* buf) {
+    eng::log("the sturct of da: \n");
+    int len = refillList(buf, kVipShopResDesc, &store()->m_VipShopResVec);
+    if (len < 0) return -1;
+    postInt("gmm_cs_update_server_response_data", head->cmdid);
     return len;
 }
 

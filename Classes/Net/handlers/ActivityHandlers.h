@@ -57,8 +57,15 @@ int handlerOtherPetPerceptionRes(buf_s* buf);
 int handlerActivityAwardResponseList(pkt_head_s* head, buf_s* buf);
 // 0xF291: one server-opening award taken.
 int handlerActivityAwardResponse(pkt_head_s* head, buf_s* buf);
+// 0xF430: the VIP purchase result and membership state. The record keeps the list's last entry;
+// its level becomes the player's VIP level. Posts "gmm_cs_update_server_response_data" with the
+// command id.
+int vipOpenRes(pkt_head_s* head, buf_s* buf);
 // 0xF433: the first-recharge gift; posts only when it can be collected.
 int handerFirstPayAward(buf_s* buf);
+// 0xF434: the VIP shop list, replacing the kept one (an empty list empties it). Posts
+// "gmm_cs_update_server_response_data" with the command id.
+int vipShopDataRes(pkt_head_s* head, buf_s* buf);
 // 0xF510: the award of a finished game copy; stops automatic fighting first.
 int handerAwardRes(buf_s* buf);
 // 0xF620: the quiz state.

@@ -7,6 +7,7 @@
 #include "GameScene/Map/CollectProgressLayer.h"
 #include "GameScene/Map/RockerLayer.h"
 #include "GameScene/MyScene.h"
+#include "GameScene/UI/BloodLayer.h"
 #include "GameScene/UI/UILayer.h"
 #include "HudTest.h"
 #include "UIComponent/GxMenuEx.h"
@@ -149,9 +150,9 @@ TEST_F(HudBuild, TheFirstPlayerRecordSendsTheFiveRequestsInOrder) {
 
     ASSERT_FALSE(eng::Analytics::shared().calls().empty());
     EXPECT_EQ(eng::Analytics::shared().calls().back(), (eng::Analytics::Call{"setLevel", {"12"}}));
-    auto* block = dynamic_cast<RecordedWindow*>(h->statusBlock());
+    auto* block = dynamic_cast<BloodLayer*>(h->statusBlock());
     ASSERT_NE(block, nullptr);
-    EXPECT_EQ(block->arguments(), (std::vector<std::string>{"800x480", "-2"}));
+    EXPECT_EQ(block->contentSize(), eng::Size(800, 480));
     EXPECT_EQ(block->zOrder(), -1);
     auto* tracker = dynamic_cast<RecordedWindow*>(h->taskTracker());
     ASSERT_NE(tracker, nullptr);
@@ -167,9 +168,9 @@ TEST_F(HudBuild, TheFirstPlayerRecordSendsTheFiveRequestsInOrder) {
 TEST_F(HudBuild, RepeatedPlayerRecordsKeepOneOfEachChild) {
     UILayer* h = makeHud();
     for (int i = 0; i < 3; ++i) post("PlayerInfo", eng::NotificationPayload::ofInt(0));
-    ASSERT_EQ(windowsOf(h, "BloodLayer").size(), 1u);
-    EXPECT_EQ(creations("BloodLayer"), 3u);
-    EXPECT_EQ(h->statusBlock(), windowsOf(h, "BloodLayer")[0]);
+    auto blocks = childrenOf<BloodLayer>(h);
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(h->statusBlock(), blocks[0]);
     EXPECT_EQ(windowsOf(h, "qzCTaskTipView").size(), 1u);
     EXPECT_EQ(creations("qzCTaskTipView"), 1u);
     EXPECT_EQ(windowsOf(h, "qzSmallMapControl").size(), 1u);
