@@ -417,6 +417,7 @@ void EnhanceView::enhancePacketRcv(const eng::NotificationPayload&) {
     select(piece->equip_id);
     wk::playEffect("music/effect/qianghua.mp3");
     runSuccessAnimation();
+    unschedule(&EnhanceView::enableButton);
     scheduleOnce(&EnhanceView::enableButton, 0.3f);
 }
 
