@@ -15,6 +15,7 @@
 #include "Net/HttpUtil.h"
 #include "engine/base/Log.h"
 #include "engine/events/KeypadDispatcher.h"
+#include "engine/events/TextInput.h"
 #include "engine/events/TouchDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Jni.h"
@@ -205,7 +206,26 @@ void Host::play(const ScriptEvent& e) {
         case Kind::TouchMove: touches.injectMove(e.finger, at); break;
         case Kind::TouchUp: touches.injectEnd(e.finger, at); break;
         case Kind::Shot: shoot(e.name); break;
+        case Kind::Type: typeText(e.name); break;
+        case Kind::Delete: typeDelete(); break;
     }
+}
+
+// Typed text goes through the headless keyboard when that is the one in use, as the tests type.
+void Host::typeText(const std::string& text) {
+    eng::TextInputDispatcher& input = eng::TextInputDispatcher::shared();
+    if (eng::FakeKeyboard* keys = input.fakeKeyboard())
+        keys->type(text);
+    else
+        input.insertText(text);
+}
+
+void Host::typeDelete() {
+    eng::TextInputDispatcher& input = eng::TextInputDispatcher::shared();
+    if (eng::FakeKeyboard* keys = input.fakeKeyboard())
+        keys->pressDeleteBackward();
+    else
+        input.deleteBackward();
 }
 
 bool Host::shoot(const std::string& name) {

@@ -73,6 +73,9 @@ public:
     // Writes the frame just drawn to <shots>/<name>.png; false (logged) when there is none or it
     // cannot be written.
     bool shoot(const std::string& name);
+    // Text and a backward delete for the attached text field, through the headless keyboard.
+    void typeText(const std::string& text);
+    void typeDelete();
     bool hasWindow() const { return window_ != nullptr; }
     Window* window() const { return window_.get(); }
 

@@ -10,7 +10,7 @@ namespace {
 
 using Kind = ScriptEvent::Kind;
 
-enum class Takes { Nothing, Touch, Name };
+enum class Takes { Nothing, Touch, Name, Text };
 struct Word {
     const char* name;
     Kind kind;
@@ -22,6 +22,7 @@ constexpr Word kWords[] = {
     {"menu", Kind::Menu, Takes::Nothing},             {"exit", Kind::Exit, Takes::Nothing},
     {"down", Kind::TouchDown, Takes::Touch},          {"move", Kind::TouchMove, Takes::Touch},
     {"up", Kind::TouchUp, Takes::Touch},              {"shot", Kind::Shot, Takes::Name},
+    {"type", Kind::Type, Takes::Text},                {"delete", Kind::Delete, Takes::Nothing},
 };
 
 // A shot's name becomes a file name: no separators, no leading dot.
@@ -48,6 +49,16 @@ bool parseLine(const std::string& line, ScriptEvent& e) {
     const Word* w = std::find_if(std::begin(kWords), std::end(kWords), [&](const Word& k) { return word == k.name; });
     if (w == std::end(kWords)) return false;
     e.kind = w->kind;
+    if (w->takes == Takes::Text) {
+        // The text as it stands after the word and one space (inner and trailing spaces kept, but a
+        // line's carriage return dropped).
+        std::string text;
+        std::getline(in, text);
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        if (text.size() < 2 || text[0] != ' ') return false;
+        e.name = text.substr(1);
+        return true;
+    }
     if (w->takes == Takes::Name && !(in >> e.name && fileName(e.name))) return false;
     if (w->takes == Takes::Touch) {
         std::string finger, x, y;

@@ -4,8 +4,11 @@
 //   <seconds> background | foreground | gl | back | menu | exit
 //   <seconds> down | move | up <finger> <x> <y>     device pixels, origin top left
 //   <seconds> shot <name>                           the frame just drawn, to <shot folder>/<name>.png
+//   <seconds> type <text>                           UTF-8 text committed whole to the attached text field
+//   <seconds> delete                                one backward delete in the attached text field
 //
 // A shot's name is letters, digits, "_", "-" and "." (not first), at most 64 of them.
+// A typed text is the rest of the line after one space (it cannot hold "#"); it is not empty.
 // Seconds count from the start of the loop; "#" starts a comment; blank lines are skipped.
 
 #include <string>
@@ -17,12 +20,13 @@
 namespace desktop {
 
 struct ScriptEvent {
-    enum class Kind { Background, Foreground, GlRecreate, Back, Menu, Exit, TouchDown, TouchMove, TouchUp, Shot };
+    enum class Kind { Background, Foreground, GlRecreate, Back, Menu, Exit, TouchDown, TouchMove, TouchUp, Shot,
+                      Type, Delete };
     double at = 0;
     Kind kind = Kind::Exit;
     int finger = 0;
     eng::Vec2 pixels;
-    std::string name;  // a shot's
+    std::string name;  // a shot's, or the text typed
 };
 
 // True when any event of the script takes a shot.

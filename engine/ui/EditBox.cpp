@@ -87,12 +87,26 @@ bool EditBox::touchBegan(Touch* touch) {
 }
 
 void EditBox::touchEnded(Touch* touch) {
-    if (containsWorldPoint(*this, touch->location())) beginEditing();
+    if (!containsWorldPoint(*this, touch->location())) return;
+    beginEditing();
+    TextInputDispatcher::shared().attach(this);
 }
 
 void EditBox::onExit() {
     editing_ = false;
+    TextInputDispatcher::shared().detach(this);
     Layer::onExit();
+}
+
+void EditBox::insertText(std::string_view text) { typeText(getText() + std::string(text)); }
+
+void EditBox::deleteBackward() {
+    std::string text = getText();
+    if (text.empty()) return;
+    // A whole character: its continuation bytes, then its lead byte.
+    while (text.size() > 1 && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
+    text.pop_back();
+    typeText(text);
 }
 
 }  // namespace eng

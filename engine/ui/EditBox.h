@@ -1,11 +1,14 @@
 #pragma once
 // A one-field input box on a stretchable background. Headless there is no platform editor: a tap
-// inside starts editing, and typeText() stands for what the player typed and confirmed.
+// inside starts editing, and typeText() stands for what the player typed and confirmed. The tap also
+// takes the text input, so keys from the keyboard (the desktop's typing) edit the text held: each
+// insertion or backward delete is one editing session, as if the player confirmed it at once.
 
 #include <string>
 #include <string_view>
 
 #include "engine/base/WeakDelegate.h"
+#include "engine/events/TextInput.h"
 #include "engine/scene/Layer.h"
 
 namespace eng {
@@ -23,7 +26,7 @@ public:
     virtual void editBoxReturn(EditBox* box) {}
 };
 
-class EditBox : public Layer {
+class EditBox : public Layer, public TextInputDelegate {
 public:
     static constexpr int kDefaultTouchPriority = -128;
     // Input flags (others are kept as given).
@@ -69,6 +72,10 @@ public:
     bool touchBegan(Touch* touch) override;
     void touchEnded(Touch* touch) override;
     void onExit() override;
+
+    void insertText(std::string_view text) override;
+    void deleteBackward() override;
+    bool acceptsInput() const override { return isRunning(); }
 
 protected:
     EditBox() = default;

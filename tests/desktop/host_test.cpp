@@ -14,6 +14,7 @@
 #include "Net/ConnectionHandler.h"
 #include "Net/HttpUtil.h"
 #include "engine/events/KeypadDispatcher.h"
+#include "engine/events/TextInput.h"
 #include "engine/events/TouchDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Settings.h"
@@ -316,6 +317,26 @@ TEST_F(HostTest, ScriptedEventsArePlayedAndExitEndsTheLoop) {
     EXPECT_EQ(probe->ended, (std::vector<eng::Vec2>{point}));
     director().keypadDispatcher().removeDelegate(probe.get());
     director().touchDispatcher().removeDelegate(probe.get());
+}
+
+// What the attached text field receives from the script.
+struct TypingProbe : eng::TextInputDelegate {
+    std::string text;
+    void insertText(std::string_view t) override { text += t; }
+    void deleteBackward() override {
+        if (!text.empty()) text.pop_back();
+    }
+};
+
+TEST_F(HostTest, ScriptedTypingReachesTheAttachedField) {
+    Host h = make(0.05);
+    TypingProbe field;
+    ASSERT_TRUE(eng::TextInputDispatcher::shared().attach(&field));
+    std::vector<desktop::ScriptEvent> events;
+    std::string err;
+    ASSERT_TRUE(desktop::parseScript("0 type 你好 ab\n0 delete\n", events, err)) << err;
+    for (const auto& e : events) h.play(e);
+    EXPECT_EQ(field.text, "你好 a");
 }
 
 }  // namespace

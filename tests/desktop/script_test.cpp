@@ -40,10 +40,23 @@ TEST(HostScript, EventsComeInTimeOrderWithTheirTouches) {
     EXPECT_FALSE(desktop::takesShots(events));
 }
 
+TEST(HostScript, TypedTextIsTheRestOfTheLineAsItStands) {
+    std::vector<ScriptEvent> events;
+    std::string err;
+    ASSERT_TRUE(desktop::parseScript("1 type 林风 说 hi  \r\n2 delete\n3 type x # note\n", events, err)) << err;
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].kind, Kind::Type);
+    EXPECT_EQ(events[0].name, "林风 说 hi  ");
+    EXPECT_EQ(events[1].kind, Kind::Delete);
+    EXPECT_EQ(events[2].name, "x ");
+    EXPECT_FALSE(desktop::takesShots(events));
+}
+
 TEST(HostScript, ABadLineIsNamedAndNothingIsKept) {
     const char* bad[] = {"x back",     "-1 back",       "1 jump",   "1 down 1 2",  "1 down 1.5 2 3", "1 back now", "1",
                          "1 shot",     "1 shot ../up",  "1 shot a/b", "1 shot .hidden", "1 shot a b",
-                         "1 shot 01234567890123456789012345678901234567890123456789012345678901234"};
+                         "1 shot 01234567890123456789012345678901234567890123456789012345678901234",
+                         "1 type", "1 type ", "1 delete 2"};
     for (const char* line : bad) {
         std::vector<ScriptEvent> events;
         std::string err;

@@ -18,46 +18,7 @@ namespace {
 
 using social_test::Bytes;
 
-class FriendSocialTest : public social_test::SocialTest {
-protected:
-    void SetUp() override {
-        SocialTest::SetUp();
-        auto& cache = eng::TextureCache::shared();
-        for (const char* p : {"common/bg.png"}) cache.registerPictureSize(p, 700, 420);
-        for (const char* p : {"common/btn_title_normal.png", "common/btn_title_hot.png", "scene/friend_sys/friend.png",
-                              "scene/friend_sys/black_list.png", "scene/friend_sys/search_friend.png",
-                              "common/btn_close.png", "common/btn_close_pressed.png", "ui/public/ui_btn_red2.png",
-                              "ui/public/ui_btn_blue2.png", "common/btn.png", "common/btn_pressed.png",
-                              "ui/public/ui_btn_shortBlue2.png", "ui/EmailSys/ui_email_get_gift.png"})
-            cache.registerPictureSize(p, 100, 40);
-        cache.registerPictureSize("scene/friend_sys/menu_bg.png", 181, 276);
-        cache.registerPictureSize("scene/friend_sys/menu_item_hot.png", 160, 40);
-        cache.registerPictureSize("scene/friend_sys/friend_search_bg.png", 400, 300);
-        cache.registerPictureSize("ui/EmailSys/ui_email_input_bg.png", 560, 60);
-        cache.registerPictureSize("ui/EmailSys/email_list_item_bk.png", 270, 50);
-        cache.registerPictureSize("ui/EmailSys/email_list_item_selected.png", 270, 50);
-        cache.registerPictureSize("ui/EmailSys/email_right_bk.png", 360, 360);
-        cache.registerPictureSize("ui/EmailSys/email_open.png", 30, 20);
-        cache.registerPictureSize("ui/EmailSys/email_close.png", 30, 20);
-        cache.registerPictureSize("ui/public/ui_bg_warningBg.png", 200, 40);
-        cache.registerPictureSize("scene/friend_sys/list_item_bk.png", 640, 56);
-    }
-    // The default scenario's friends, black list, mailbox and gift code.
-    void linkDefault() {
-        standin_game::Scenario scenario;
-        ASSERT_TRUE(standin_game::loadScenario(GAME_SOURCE_DIR "/tools/standin-server/default.scenario", &scenario,
-                                               nullptr));
-        linkServer(std::move(scenario));
-    }
-    static friend_listsres_s row(uint32_t id, const char* name, uint8_t state = 0) {
-        friend_listsres_s r{};
-        r.player_id = id;
-        r.level = 20;
-        r.state = state;
-        std::snprintf(r.name, sizeof r.name, "%s", name);
-        return r;
-    }
-};
+using social_test::FriendSocialTest;
 
 TEST_F(FriendSocialTest, TheFriendWindowAsksForItsListsAndKeepsItsPages) {
     linkDefault();

@@ -5,7 +5,13 @@
 #include "GameScene/HUD/HudTest.h"
 #include "GameScene/SocialSys/ChatView.h"
 #include "SocialFixture.h"
+#include "GameScene/SocialSys/GiftLayer.h"
+#include "GameScene/SocialSys/qzEmailWnd.h"
+#include "GameScene/SocialSys/qzFriendLayer.h"
+#include "GameScene/SocialSys/qzSearchFriendLayer.h"
+#include "GameScene/SocialSys/qzSocialWnd.h"
 #include "UIComponent/GridView.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -14,6 +20,7 @@ protected:
     void SetUp() override {
         HudTest::SetUp();
         social_test::registerSocialPictures();
+        social_test::FriendSocialTest::registerFriendPictures();
         me()->role_id = social_test::kOwnId;
     }
 };
@@ -40,6 +47,59 @@ TEST_F(HudSocialTest, APrivateChatRequestFromAnyWindowOpensThePrivateChannel) {
     EXPECT_EQ(chat->listenChannel(), 4);
     EXPECT_EQ(chat->privateTargetId(), 301u);
     EXPECT_EQ(social_test::SocialTest::textOf(chat->sendChannelLabel()), "100%d的人");
+}
+
+TEST_F(HudSocialTest, TheMailAndFriendsEntriesOpenTheSocialWindowOnTheirPage) {
+    linkServer();
+    UILayer* h = makeHud();
+    const struct {
+        const char* name;
+        int value;
+        int page;
+    } cases[] = {{"go_emailSys_m", 0, qzSocialWnd::kMail}, {"go_friendSys_m", 1, qzSocialWnd::kFriends},
+                 {"go_friendSys_m", 2, qzSocialWnd::kGift}};
+    size_t lists = 0;
+    for (const auto& c : cases) {
+        post(c.name, eng::NotificationPayload::ofInt(c.value));
+        qzSocialWnd* wnd = qzSocialWnd::m_sInstance;
+        ASSERT_NE(wnd, nullptr) << c.name;
+        EXPECT_EQ(wnd->mailPage()->isVisible(), c.page == qzSocialWnd::kMail) << c.name << c.value;
+        EXPECT_EQ(wnd->friendsPage()->isVisible(), c.page == qzSocialWnd::kFriends) << c.name << c.value;
+        EXPECT_EQ(wnd->giftPage()->isVisible(), c.page == qzSocialWnd::kGift) << c.name << c.value;
+        // The mail page is built, and asks for the mailbox, whichever page opens.
+        EXPECT_EQ(requestsOf(0x0421, ++lists).size(), lists);
+        wnd->closeCallback(nullptr);
+        advance(16667);
+    }
+    (void)h;
+}
+
+TEST_F(HudSocialTest, AddingTheSearchedPlayerTipsAndListsTheNewFriend) {
+    linkServer(defaultScenario());
+    testing_support::LogCapture log;
+    UILayer* h = makeHud();
+    post("go_friendSys_m", eng::NotificationPayload::ofInt(1));
+    qzSocialWnd* wnd = qzSocialWnd::m_sInstance;
+    ASSERT_NE(wnd, nullptr);
+    qzFriendLayer* page = wnd->friendsPage();
+    ASSERT_TRUE(pollUntil([&] { return page->rows().size() == 2; }));
+    qzSearchFriendLayer* query = qzSearchFriendLayer::create({726, 470}, 0, qzSearchFriendLayer::kQuery, page);
+    page->addChild(query, 10);
+    advance(16667);
+    eng::RefPtr<qzSearchFriendLayer> held(query);
+    query->requestQuery("白衣客");
+    qzSearchFriendLayer* result = nullptr;
+    ASSERT_TRUE(pollUntil([&] {
+        for (eng::Node* c : page->children())
+            if (auto* r = dynamic_cast<qzSearchFriendLayer*>(c); r && r->mode() == qzSearchFriendLayer::kResult)
+                result = r;
+        return result != nullptr;
+    }));
+    social_test::SocialTest::tap(result->addButton());
+    ASSERT_TRUE(pollUntil([&] { return page->rows().size() == 3; }));
+    EXPECT_EQ(page->rows().at(2).name, "白衣客");
+    EXPECT_TRUE(log.contains("tip: 已成功添加白衣客为好友！"));
+    (void)h;
 }
 
 }  // namespace

@@ -185,6 +185,26 @@ TEST(DesktopRoad, TheHudScriptOpensASubMenuButtonAndAHintRow) {
         << client;
 }
 
+TEST(DesktopRoad, TheSocialScriptTakesTheMailRedeemsATypedCodeAndOpensTheFriends) {
+    const Played played = playScript("social.script");
+    const std::string& log = played.server;
+    const size_t enter = log.find("recv 0x0012 ");
+    ASSERT_NE(enter, std::string::npos) << log;
+    const size_t take = log.find("recv 0x0422 ", enter);
+    ASSERT_NE(take, std::string::npos) << log;
+    EXPECT_NE(log.find("other=0", take), std::string::npos) << log;
+    // The typed code, its extra letter deleted, in capitals.
+    const size_t code = log.find("recv 0x0408 ", take);
+    ASSERT_NE(code, std::string::npos) << log;
+    const std::string line = log.substr(code, log.find('\n', code) - code);
+    EXPECT_NE(line.find("text=GIFT2026"), std::string::npos) << line;
+    EXPECT_EQ(line.find("GIFT2026X"), std::string::npos) << line;
+    EXPECT_NE(log.find("send 0xF408 ", code), std::string::npos) << log;
+    EXPECT_NE(log.find("recv 0x0303 ", code), std::string::npos) << log;
+    EXPECT_NE(played.client.find("tip: 领取邮件物品成功！"), std::string::npos) << played.client;
+    EXPECT_NE(played.client.find("tip: 激活成功"), std::string::npos) << played.client;
+}
+
 TEST(DesktopRoad, TheRewardsScriptWalksTheAwardWindows) {
     const Played played = playScript("rewards.script", "rewards.scenario");
     const std::string& log = played.server;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,27 @@ TEST_F(EditBoxTest, ATapInsideOpensEditing) {
     EXPECT_EQ(dialog->events, std::vector<std::string>{"begin"});
     box->typeText("x");  // continues the open session: no second begin
     EXPECT_EQ(dialog->events, (std::vector<std::string>{"begin", "changed x", "end", "return"}));
+}
+
+TEST_F(EditBoxTest, AfterATapKeysEditTheTextOneSessionEach) {
+    box->setInputFlag(EditBox::kInputFlagAllCapitals);
+    box->setMaxLength(4);
+    director().touchDispatcher().injectTap(1, Vec2(300, 140));
+    auto& input = eng::TextInputDispatcher::shared();
+    ASSERT_EQ(input.attached(), box);
+    input.fakeKeyboard()->type("ab");
+    input.fakeKeyboard()->type("帮cd");
+    EXPECT_EQ(box->getText(), "AB帮C");
+    input.fakeKeyboard()->pressDeleteBackward();
+    EXPECT_EQ(box->getText(), "AB帮");
+    input.fakeKeyboard()->pressDeleteBackward();  // a whole character
+    EXPECT_EQ(box->getText(), "AB");
+    EXPECT_EQ(dialog->events.back(), "return");
+    EXPECT_EQ(std::count(dialog->events.begin(), dialog->events.end(), "return"), 4);
+    // Out of the scene it takes nothing more and lets the input go.
+    eng::RefPtr<EditBox> keep(box);
+    box->removeFromParent(true);
+    EXPECT_EQ(input.attached(), nullptr);
 }
 
 }  // namespace

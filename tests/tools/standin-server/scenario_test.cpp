@@ -325,6 +325,46 @@ TEST(StandinScenario, TheFirstRecordsFollowUpsAreFilledByName) {
         EXPECT_FALSE(standin_game::parseScenario(bad, &s, &error)) << bad;
 }
 
+TEST(StandinScenario, SocialLinesNameFriendsPeopleCodesAndPushes) {
+    standin_game::Scenario s;
+    std::string error;
+    ASSERT_TRUE(standin_game::parseScenario("friend 0x50000201 18 2 张三\nblack 77 9 1 赵 六\n"
+                                            "someone 0x90000456 15 1 2 白衣客\ngift ABC 3\n"
+                                            "mail 70000 奖励 恭喜 1 500 501 2\nmail 9 空 -\n"
+                                            "chat connect 2 301 王五:早\nfriend_added 0x0302 白衣客\n",
+                                            &s, &error))
+        << error;
+    const auto& social = s.social;
+    ASSERT_EQ(social.friends.size(), 1u);
+    EXPECT_EQ(social.friends[0].id, 0x50000201u);
+    EXPECT_EQ(social.friends[0].level, 18u);
+    EXPECT_EQ(social.friends[0].state, 2);
+    EXPECT_EQ(social.friends[0].name, "张三");
+    ASSERT_EQ(social.blacks.size(), 1u);
+    EXPECT_EQ(social.blacks[0].name, "赵 六");  // the rest of the line
+    ASSERT_EQ(social.people.size(), 1u);
+    EXPECT_EQ(social.people[0].sex, 1);
+    EXPECT_EQ(social.people[0].job, 2);
+    EXPECT_EQ(social.gifts.at("ABC"), 3);
+    ASSERT_EQ(s.mails.size(), 2u);
+    EXPECT_STREQ(s.mails[0].content, "恭喜");
+    EXPECT_EQ(s.mails[0].gold, 1u);
+    EXPECT_EQ(s.mails[0].silver, 500u);
+    EXPECT_EQ(s.mails[0].item1_id, 501u);
+    EXPECT_EQ(s.mails[0].item1_count, 2u);
+    EXPECT_EQ(s.mails[0].item2_id, 0u);
+    EXPECT_STREQ(s.mails[1].content, "");
+    ASSERT_EQ(s.events.size(), 2u);
+    EXPECT_EQ(s.events[0].cmd, 0xF110);
+    EXPECT_EQ(s.events[0].after, standin_game::Event::kOnConnect);
+    EXPECT_EQ(s.events[1].cmd, 0xF308);
+    EXPECT_EQ(s.events[1].after, 0x0302);
+    for (const char* bad : {"friend x 1 0 a\n", "friend 1 1 300 a\n", "friend 1 1 0\n", "someone 1 1 1\n",
+                            "gift ABC\n", "gift ABC 256\n", "chat connect 2 301\n", "chat soon 2 3 a\n",
+                            "friend_added 0x0302\n", "mail 1 t c 1 x\n", "mail 0 t\n"})
+        EXPECT_FALSE(standin_game::parseScenario(bad, &s, &error)) << bad;
+}
+
 namespace {
 
 TEST(StandinScenario, OwnedAndGrownLinesFillTheWorldModel) {
