@@ -255,6 +255,15 @@ inline constexpr field_desc_s kGetOfflineStudyExperienceResDesc[] = {
     FD(get_offline_study_experience_res, unknown8),
 };
 
+// Request 0x0672: the online practice time left (answered by 0xF672).
+struct online_time_req_s {
+    uint32_t role_id;
+};
+RECORD_SIZE(online_time_req_s, 4);
+inline constexpr field_desc_s kOnlineTimeReqDesc[] = {
+    FD(online_time_req_s, role_id),
+};
+
 // 0xF672: online practice time in seconds.
 struct practice_time_res_s {
     uint32_t seconds;

@@ -175,6 +175,18 @@ inline constexpr field_desc_s kTaskOpReqDesc[] = {
     FD(task_op_req_s, kind),
 };
 
+// Request 0x0612: draw the quality of the shown daily task anew; answered by 0xF612, the daily list.
+struct rtask_flush_req_s {
+    uint32_t role_id;
+    uint16_t task_id;
+};
+RECORD_SIZE(rtask_flush_req_s, 8);
+RECORD_AT(rtask_flush_req_s, task_id, 4);
+inline constexpr field_desc_s kRTaskFlushReqDesc[] = {
+    FD(rtask_flush_req_s, role_id),
+    FD(rtask_flush_req_s, task_id),
+};
+
 // The payload of "update_task_tip_wnd": the tracker reloads the kind's list on operation 3.
 struct task_tip_req_s {
     uint32_t task_id;

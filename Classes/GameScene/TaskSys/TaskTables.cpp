@@ -62,6 +62,21 @@ int toNumber(std::string_view text) {
     return static_cast<int>(value);
 }
 
+HashSplit splitAtLastHash(std::string_view text) {
+    HashSplit out;
+    std::string field;
+    for (char c : text) {
+        if (c == '#') {
+            out.beforeLast = field;
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    out.afterLast = field;
+    return out;
+}
+
 bool isOperation(int subtype) { return subtype >= kSubFirstOperation && subtype <= kSubLastOperation; }
 
 bool isKill(int subtype) { return subtype == kSubKillA || subtype == kSubKillB || subtype == kSubGameCopy; }

@@ -26,6 +26,7 @@ enum TaskSubtype : int {
     kSubGameCopy = 6,
     kSubFirstOperation = 7,
     kSubLastOperation = 14,
+    kSubStudyMeridian = 14,
     kSubGameCopyNpc = 17,
 };
 
@@ -45,6 +46,13 @@ std::string idText(int id);
 // One bounded conversion for every number read from a cell: blanks and a sign, then digits up to
 // the first other character; no digits read 0, values out of the int range clamp.
 int toNumber(std::string_view text);
+// The field before the last '#' (back to the '#' before it) and the field after it: the goods id and
+// count of a reward text, the job 1 and job 2 ids of an equipment text. Without '#' the first is empty.
+struct HashSplit {
+    std::string beforeLast;
+    std::string afterLast;
+};
+HashSplit splitAtLastHash(std::string_view text);
 bool isOperation(int subtype);
 bool isKill(int subtype);  // 1, 2 or 6: the fight ends when it is complete
 

@@ -105,26 +105,6 @@ eng::Sprite* loopingSprite(const char* pattern, int count, float delay) {
     return sprite;
 }
 
-// The field before the last '#' and the field after it; both runs end inside the text.
-struct HashSplit {
-    std::string beforeLast;
-    std::string afterLast;
-};
-HashSplit splitAtLastHash(const std::string& text) {
-    HashSplit out;
-    std::string field;
-    for (char c : text) {
-        if (c == '#') {
-            out.beforeLast = field;
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    out.afterLast = field;
-    return out;
-}
-
 }  // namespace
 
 // --- creation ---

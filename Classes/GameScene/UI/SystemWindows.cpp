@@ -14,6 +14,7 @@
 #include "GameScene/SocialSys/ChatView.h"
 #include "GameScene/SocialSys/qzFriendWnd.h"
 #include "GameScene/SocialSys/qzSocialWnd.h"
+#include "GameScene/TaskSys/qzCTaskContentWnd.h"
 #include "GameScene/TaskSys/qzCTaskTipView.h"
 #include "GameScene/UI/BloodLayer.h"
 #include "engine/base/Log.h"
@@ -170,6 +171,7 @@ void SystemWindows::installAll() {
     // Each system installs its window here once its class is built, e.g.
     // TreasureMapLayer.install([](int priority, uint32_t goodsId) { return ...::create(priority, goodsId); });
     ::qzCTaskTipView::install();
+    ::qzCTaskContentWnd::install();
     // Each system installs its window here once its class is built.
     BagBgLayer.install([](eng::Size size, int priority, eng::Node* owner) -> eng::Node* {
         return ::BagBgLayer::create(size, priority, owner);

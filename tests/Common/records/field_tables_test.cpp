@@ -168,6 +168,8 @@ const TableCase kCases[] = {
     TABLE_CASE(monopoly_record, kMonopolyRecordDesc, 1),
     TABLE_CASE(get_offline_study_experience_res, kGetOfflineStudyExperienceResDesc, 3),
     TABLE_CASE(practice_time_res_s, kPracticeTimeResDesc, 1),
+    TABLE_CASE(online_time_req_s, kOnlineTimeReqDesc, 1),
+    TABLE_CASE(rtask_flush_req_s, kRTaskFlushReqDesc, 2),
 };
 
 class EveryTable : public ::testing::TestWithParam<TableCase> {};
@@ -202,6 +204,11 @@ TEST(FieldTables, OperateGoodsCarriesTheGoodsIdAtSixteen) {
     EXPECT_EQ(entries(kOperateGoodsResDesc),
               (std::vector<Expected>{{0, 3, 2}, {2, 3, 2}, {4, 3, 2}, {6, 3, 2}, {8, 3, 2},
                                      {10, 3, 2}, {12, 3, 2}, {16, 5, 4}}));
+}
+
+TEST(FieldTables, TheDailyRefreshAndPracticeRequestsCarryTheRoleFirst) {
+    EXPECT_EQ(entries(kRTaskFlushReqDesc), (std::vector<Expected>{{0, 5, 4}, {4, 3, 2}}));
+    EXPECT_EQ(entries(kOnlineTimeReqDesc), (std::vector<Expected>{{0, 5, 4}}));
 }
 
 TEST(FieldTables, TimeSyncSendsOnlyItsFirstFourWords) {

@@ -45,9 +45,12 @@ protected:
         WorldTest::SetUp();
         registerHudPictures(registersDimmingPicture());
         SystemWindows::setRecording(true);
-        // The HUD's own tests watch the tracker's stand-in.
+        // The HUD's own tests watch the task windows' stand-ins.
         SystemWindows::qzCTaskTipView.install(nullptr);
         SystemWindows::qzCTaskTipView.installInstance(nullptr);
+        SystemWindows::qzCTaskContentWnd.install(nullptr);
+        SystemWindows::qzCNpcTalkWnd.install(nullptr);
+        SystemWindows::qzTaskWnd.install(nullptr);
         eng::Settings::shared().setInt(UILayer::kFirstEnterSetting, 1);
     }
 
