@@ -1,5 +1,6 @@
 #include "Describe.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -56,6 +57,17 @@ std::string text(const char (&field)[N]) {
 }
 
 std::string num(uint64_t v) { return std::to_string(v); }
+
+// The bytes as two hex digits each, spaced.
+std::string hex(const uint8_t* bytes, size_t n) {
+    std::string out;
+    char two[4];
+    for (size_t i = 0; i < n; ++i) {
+        std::snprintf(two, sizeof two, "%02X", bytes[i]);
+        out += (i ? " " : "") + std::string(two);
+    }
+    return out;
+}
 
 
 }  // namespace
@@ -141,6 +153,23 @@ std::string describeRequest(uint16_t cmd, const uint8_t* packet, size_t length) 
             beast_ground_wire_s r;
             if (!decode(packet, length, kBeastGroundWireDesc, &r)) break;
             return "map_id=" + num(r.map_id) + " gang_id=" + num(r.gang_id);
+        }
+        case 0x0602:
+        case 0x0608: {
+            task_op_req_s r;
+            if (!decode(packet, length, kTaskOpReqDesc, &r)) break;
+            return "role_id=" + num(r.role_id) + " task_id=" + num(r.task_id) + " kind=" + num(r.kind) + " body " +
+                   hex(packet + kPacketHeadSize, body);
+        }
+        case 0x0612: {
+            rtask_flush_wire_s r;
+            if (!decode(packet, length, kRTaskFlushWireDesc, &r)) break;
+            return "role_id=" + num(r.role_id) + " task_id=" + num(r.task_id);
+        }
+        case 0x0672: {
+            online_time_wire_s r;
+            if (!decode(packet, length, kOnlineTimeWireDesc, &r)) break;
+            return "role_id=" + num(r.role_id);
         }
         case 0x0607: {
             collect_wire_s r;

@@ -231,6 +231,7 @@ bool parseWorldLine(const std::string& key, std::istringstream& in, World* w, bo
         return true;
     }
     if (key == "task") return parseTask(in, &w->tasks);
+    if (key == "practice_seconds") return parseFields(in, 1, &w->practiceSeconds);
     if (key == "task_next") {
         uint16_t id = 0, next = 0;
         if (!parseFields(in, 2, &id, &next)) return false;

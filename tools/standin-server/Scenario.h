@@ -86,6 +86,7 @@ struct World {
     bool hasOffline = false;
     offline_practice_res_s offline{};
     TaskBook tasks;
+    uint32_t practiceSeconds = 5400;  // the online practice time left (0xF672)
     // The version the workshop's query gets back, and compounds whose result a line fixes.
     std::string version = "1.0";
     std::map<uint32_t, uint32_t> compounds;  // goods id -> result goods id
@@ -217,6 +218,7 @@ std::string scenarioRest(std::istringstream& in);
 //   task daily <id> <state> <flag> <progress> <quality> <counter1> <counter2> <free>   (kind 3)
 //   task event <id> <state> <flag> <progress>    (kind 4)
 //   task_next <id> <next id>                     the task that joins (state 2) when id is handed in
+//   practice_seconds <n>                         the online practice time left (default 5400)
 //   and the friend, chat, mail and gift lines of SocialWorld.h
 // <after> is a request command id (hex, as 0x0012) or "connect". False with a message naming the
 // line when something does not parse.

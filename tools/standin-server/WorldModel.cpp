@@ -80,6 +80,8 @@ bool WorldModel::serves(uint16_t cmd) const {
         case 0x0601:
         case 0x0602:
         case 0x0608:
+        case 0x0612:
+        case 0x0672:
         case 0x0663:
         case 0x0664:
         case 0x0666:
@@ -199,6 +201,17 @@ std::vector<Answer> WorldModel::answer(uint16_t cmd, const uint8_t* packet, size
             if (!decode(packet, length, kTaskOpReqDesc, &req)) return {};
             return taskOp(cmd, req);
         }
+        case 0x0612: {
+            rtask_flush_wire_s req;
+            if (!decode(packet, length, kRTaskFlushWireDesc, &req)) return {};
+            return {refreshDaily(req)};
+        }
+        case 0x0672: {
+            online_time_wire_s req;
+            if (!decode(packet, length, kOnlineTimeWireDesc, &req)) return {};
+            const practice_time_res_s res{world_.practiceSeconds};
+            return {answerOf(0xF672, res, kPracticeTimeResDesc, "seconds=" + num(res.seconds))};
+        }
         default: return award(cmd, packet, length, *player);
     }
 }
@@ -208,6 +221,16 @@ Answer WorldModel::taskList(int kind) const {
     const std::string what = "tasks of kind " + num(kind);
     if (kind == 3) return answerOf(0xF611, book.daily, kRTaskListResDesc, what);
     return answerOf(kind == 4 ? 0xF621 : 0xF601, kind == 4 ? book.event : book.main, kTaskListResDesc, what);
+}
+
+// A daily task's quality drawn anew: one better, at most 5, a free refresh used while any are left.
+Answer WorldModel::refreshDaily(const rtask_flush_wire_s& req) {
+    for (rtasklistres_s& t : world_.tasks.daily) {
+        if (t.task_id != req.task_id) continue;
+        if (t.quality < 5) ++t.quality;
+        if (t.free_flush > 0) --t.free_flush;
+    }
+    return answerOf(0xF612, world_.tasks.daily, kRTaskListResDesc, "daily tasks again");
 }
 
 // Accepting (0x0602) or handing in (0x0608) a task of the book.

@@ -19,6 +19,9 @@
 //                      again (0xF601 / 0xF611 / 0xF621 by its kind)
 //   0x0608 hand in   -> 0xF608 {task, 0}; the task leaves its list, its successor joins it in state 2
 //                      and the list goes out again
+//   0x0612 daily refresh -> the daily entry's quality up by one (at most 5), its free refreshes down by
+//                      one when above 0; 0xF612 with the daily list
+//   0x0672 practice  -> 0xF672 {seconds} of the scenario's practice_seconds
 //   0x0666 login gift   -> 0xF666 {0, claimed + 1} while a login gift is due, else {1, claimed}
 //   0x0664 sign in      -> 0xF664 {0, days + 1, gifts + 1} once a day (the liveness sign-in counter
 //                          set), then {1, days, gifts}
@@ -101,6 +104,16 @@ struct opening_award_wire_s {
 inline constexpr field_desc_s kOpeningAwardWireDesc[] = {FD(opening_award_wire_s, player_id),
                                                          FD(opening_award_wire_s, award_id)};
 
+struct rtask_flush_wire_s {
+    uint32_t role_id;
+    uint16_t task_id;
+};
+inline constexpr field_desc_s kRTaskFlushWireDesc[] = {FD(rtask_flush_wire_s, role_id), FD(rtask_flush_wire_s, task_id)};
+struct online_time_wire_s {
+    uint32_t role_id;
+};
+inline constexpr field_desc_s kOnlineTimeWireDesc[] = {FD(online_time_wire_s, role_id)};
+
 // One packet to send: its command, its encoded body and what the log says of it.
 struct Answer {
     uint16_t cmd = 0;
@@ -177,6 +190,7 @@ private:
     void take(size_t index, uint16_t n);
     Answer taskList(int kind) const;
     std::vector<Answer> taskOp(uint16_t cmd, const task_op_req_s& req);
+    Answer refreshDaily(const rtask_flush_wire_s& req);
 
     World world_;
     money_tree_info_res_s tree_{};  // the shakes left, from the scenario's money_tree lines

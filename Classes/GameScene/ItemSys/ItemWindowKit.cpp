@@ -9,6 +9,8 @@
 #include "Common/ResourcePath.h"
 #include "Common/csv.h"
 #include "Net/ConnectionHandler.h"
+#include "UIComponent/GxMenuEx.h"
+#include "UIComponent/PressableItem.h"
 #include "UIComponent/UniformTipsLayer.h"
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
@@ -17,6 +19,7 @@
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/text/TextLabel.h"
+#include "engine/ui/MenuItem.h"
 
 namespace item_window_kit {
 
@@ -58,6 +61,32 @@ void removeTagged(eng::Node* parent, int tag) {
 eng::Sprite* tableSprite(const std::string& file) {
     if (!ResourcePath::check(file)) return nullptr;
     return eng::Sprite::create(file);
+}
+
+void addCaption(eng::MenuItemSprite* item, std::string_view text, float size, float scale) {
+    for (auto [face, s] : {std::pair{item->normalImage(), size}, std::pair{item->selectedImage(), size - 1}}) {
+        if (!face) continue;
+        const eng::Size fs = face->contentSize();
+        if (eng::TextLabel* l = addLabel(face, text, s, kWhite, {0.5f, 0.5f}, {fs.width / 2, fs.height / 2}))
+            l->setScale(scale);
+    }
+}
+
+GxMenuEx* addButtonMenu(eng::Node* parent, int priority, eng::Ref* target, std::span<const ButtonSpec> specs,
+                        int z) {
+    GxMenuEx* menu = GxMenuEx::create(priority);
+    menu->setPosition(0, 0);
+    for (const ButtonSpec& spec : specs) {
+        eng::MenuItemSprite* item = pressable_item::create(spec.picture, target, spec.action);
+        if (!item) continue;
+        item->setAnchorPoint(spec.anchor);
+        item->setPosition(spec.position);
+        item->setTag(spec.tag);
+        if (spec.caption) addCaption(item, spec.caption);
+        menu->addChild(item);
+    }
+    if (parent) parent->addChild(menu, z);
+    return menu;
 }
 
 void showTip(eng::Node* parent, int priority, std::string_view text, int value, int z) {

@@ -4,14 +4,18 @@
 // requests they send and the frame loops of their sprite sheets.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "Common/field_desc.h"
+#include "engine/base/Selector.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
 
+class GxMenuEx;
 namespace eng {
+class MenuItemSprite;
 class Sprite;
 class TextLabel;
 }  // namespace eng
@@ -38,6 +42,23 @@ eng::Sprite* addSprite(eng::Node* parent, std::string_view file, eng::Vec2 ancho
 void removeTagged(eng::Node* parent, int tag);
 // A picture whose name comes from a table cell: refused names and missing pictures give nothing.
 eng::Sprite* tableSprite(const std::string& file);
+
+// A caption centred on both faces of a button: size on the normal face, size - 1 on the pressed one,
+// each label scaled.
+void addCaption(eng::MenuItemSprite* item, std::string_view text, float size = 21, float scale = 1);
+// One picture button of a window's menu (pressed face at 0.9), with an optional caption.
+struct ButtonSpec {
+    const char* picture;
+    eng::Vec2 anchor;
+    eng::Vec2 position;
+    int tag;
+    eng::ObjectSel action;
+    const char* caption;
+};
+// A menu at the priority, at (0, 0) in the parent at z, with a button per spec (pictures that cannot
+// be loaded are left out).
+GxMenuEx* addButtonMenu(eng::Node* parent, int priority, eng::Ref* target, std::span<const ButtonSpec> specs,
+                        int z);
 
 // The floating tip (324 × 41) centred on the screen, in the parent's space, at z.
 void showTip(eng::Node* parent, int priority, std::string_view text, int value, int z);

@@ -22,15 +22,6 @@ constexpr const char* kBackground = "ui/public/ui_bg_sale.png";
 constexpr const char* kQuantityBox = "ui/public/ui_bg_saleNum.png";
 constexpr int kTipZ = 100;
 
-// A labelled button: the text at 21 on the normal image and 20 on the pressed one.
-void addCaption(eng::MenuItemSprite* item, const char* caption) {
-    for (auto [image, size] : {std::pair{item->normalImage(), 21.0f}, std::pair{item->selectedImage(), 20.0f}}) {
-        if (!image) continue;
-        eng::Size s = image->contentSize();
-        kit::addLabel(image, caption, size, kit::kWhite, {0.5f, 0.5f}, {s.width / 2, s.height / 2});
-    }
-}
-
 }  // namespace
 
 SalePropLayer* SalePropLayer::create(eng::Size size, int priority, int unitPrice, int maximum, int goodsId) {
@@ -63,33 +54,14 @@ bool SalePropLayer::initWithValues(eng::Size size, int priority, int unitPrice, 
         m_pTotal = kit::addLabel(this, std::to_string(m_nTotal), 18, kit::kYellow, {0, 0.5f}, {170, 105});
     }
 
-    struct ButtonSpec {
-        const char* picture;
-        eng::Vec2 anchor;
-        eng::Vec2 position;
-        int tag;
-        void (SalePropLayer::*action)(eng::Ref*);
-        const char* caption;
+    const kit::ButtonSpec specs[] = {
+        {"ui/public/ui_btn_minus.png", {0, 0.5f}, {20, 150}, kMinus, eng::sel(&SalePropLayer::ChangeSalePropNum), nullptr},
+        {"ui/public/ui_btn_plus.png", {0, 0.5f}, {W / 2 + 10, 150}, kPlus, eng::sel(&SalePropLayer::ChangeSalePropNum), nullptr},
+        {"ui/public/ui_btn_max.png", {1, 0.5f}, {W - 20, 150}, kMaximum, eng::sel(&SalePropLayer::ChangeSalePropNum), nullptr},
+        {"ui/public/ui_btn_blue2.png", {0, 0}, {20, 20}, -1, eng::sel(&SalePropLayer::CloseLayer), "取消"},
+        {"ui/public/ui_btn_red2.png", {1, 0}, {W - 20, 20}, -1, eng::sel(&SalePropLayer::AffirmSaleProp), "确认"},
     };
-    const ButtonSpec specs[] = {
-        {"ui/public/ui_btn_minus.png", {0, 0.5f}, {20, 150}, kMinus, &SalePropLayer::ChangeSalePropNum, nullptr},
-        {"ui/public/ui_btn_plus.png", {0, 0.5f}, {W / 2 + 10, 150}, kPlus, &SalePropLayer::ChangeSalePropNum, nullptr},
-        {"ui/public/ui_btn_max.png", {1, 0.5f}, {W - 20, 150}, kMaximum, &SalePropLayer::ChangeSalePropNum, nullptr},
-        {"ui/public/ui_btn_blue2.png", {0, 0}, {20, 20}, -1, &SalePropLayer::CloseLayer, "取消"},
-        {"ui/public/ui_btn_red2.png", {1, 0}, {W - 20, 20}, -1, &SalePropLayer::AffirmSaleProp, "确认"},
-    };
-    GxMenuEx* menu = GxMenuEx::create(m_nPriority - 10);
-    menu->setPosition(0, 0);
-    for (const ButtonSpec& spec : specs) {
-        eng::MenuItemSprite* item = pressable_item::create(spec.picture, this, spec.action);
-        if (!item) continue;
-        item->setAnchorPoint(spec.anchor);
-        item->setPosition(spec.position);
-        item->setTag(spec.tag);
-        if (spec.caption) addCaption(item, spec.caption);
-        menu->addChild(item);
-    }
-    addChild(menu, 5);
+    kit::addButtonMenu(this, m_nPriority - 10, this, specs, 5);
     return true;
 }
 

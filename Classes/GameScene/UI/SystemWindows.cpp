@@ -9,13 +9,19 @@
 #include "GameScene/ActivitySys/qzAchievementRecordWnd.h"
 #include "GameScene/ItemSys/BagBgLayer.h"
 #include "GameScene/ItemSys/EquipViewController.h"
+#include "GameScene/ItemSys/TradeSys.h"
+#include "GameScene/ItemSys/TreasureMapLayer.h"
+#include "GameScene/ItemSys/ZhuanQianKunSys.h"
+#include "GameScene/ItemSys/goodsLayer.h"
 #include "GameScene/RoleSys/FigureL.h"
 #include "GameScene/RoleSys/FigureSys.h"
 #include "GameScene/SocialSys/ChatView.h"
 #include "GameScene/SocialSys/qzFriendWnd.h"
 #include "GameScene/SocialSys/qzSocialWnd.h"
+#include "GameScene/TaskSys/qzCNpcTalkWnd.h"
 #include "GameScene/TaskSys/qzCTaskContentWnd.h"
 #include "GameScene/TaskSys/qzCTaskTipView.h"
+#include "GameScene/TaskSys/qzTaskWnd.h"
 #include "GameScene/UI/BloodLayer.h"
 #include "engine/base/Log.h"
 #include "engine/base/Reset.h"
@@ -168,10 +174,10 @@ NpcDialogSlot::NpcDialogSlot() : WindowSlot<int>("qzCTaskContentWnd") {
 }
 
 void SystemWindows::installAll() {
-    // Each system installs its window here once its class is built, e.g.
-    // TreasureMapLayer.install([](int priority, uint32_t goodsId) { return ...::create(priority, goodsId); });
     ::qzCTaskTipView::install();
     ::qzCTaskContentWnd::install();
+    ::qzCNpcTalkWnd::install();
+    ::qzTaskWnd::install();
     // Each system installs its window here once its class is built.
     BagBgLayer.install([](eng::Size size, int priority, eng::Node* owner) -> eng::Node* {
         return ::BagBgLayer::create(size, priority, owner);
@@ -191,6 +197,16 @@ void SystemWindows::installAll() {
     });
     qzAchievementRecordWnd.install([](int unused) -> eng::Node* { return ::qzAchievementRecordWnd::create(unused); });
     OfflinePracticeLayer.install([](int priority) -> eng::Node* { return ::OfflinePracticeLayer::create(priority); });
+    TradeSys.install([](eng::Size size, int priority) -> eng::Node* { return ::TradeSys::create(size, priority); });
+    ZhuanQianKunSys.install([](eng::Size size, int priority, int value) -> eng::Node* {
+        return ::ZhuanQianKunSys::create(size, priority, value);
+    });
+    TreasureMapLayer.install([](int priority, uint32_t goodsId) -> eng::Node* {
+        return ::TreasureMapLayer::create(priority, goodsId);
+    });
+    goodsLayer.install([](eng::Size size, int priority, int kind) -> eng::Node* {
+        return ::goodsLayer::create(size, priority, kind);
+    });
     BloodLayer.install([](eng::Size size, int priority) -> eng::Node* { return ::BloodLayer::create(size, priority); });
 }
 

@@ -197,6 +197,8 @@ void readTaskRow(tagTASKITEMDATA* item, const csv_s* table, int row, int id) {
     item->strReward = textAt(table, row, "task_reward");
     item->nSilver = intAt(table, row, "task_sliver");
     item->nActualCombat = intAt(table, row, "task_actual_combat");
+    // The experience the page shows.
+    item->nExp = item->nActualCombat;
 }
 
 // The state of the list's entry with that task id; the fallback when there is none.
@@ -727,8 +729,7 @@ void UILayer::openNpcDialogContent(eng::Node* dialog) {
         int row = rowOf(table, id - kMainTaskRowBase, id);
         readTaskRow(item.get(), table, row, id);
         item->nYuanbao = intAt(table, row, "task_yuanbao");
-        item->nExp = intAt(table, row, "task_experience");
-        item->nExperience = item->nActualCombat;
+        item->nExperience = intAt(table, row, "task_experience");
         item->nState = stateIn(*store()->getTaskItemListVec(), id, item->nState);
     }
     hooks->updateContent(*item);

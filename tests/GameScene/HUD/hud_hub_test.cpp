@@ -163,6 +163,7 @@ TEST_F(HudHub, TheGuideStepTaskReportsToTheServerThenOpensTheNewFunction) {
 }
 
 TEST_F(HudHub, TheTupuTaskOpensTheGridAndTheOverlayOfItsOperation) {
+    SystemWindows::goodsLayer.install(nullptr);  // the HUD's part, whatever the window
     postInt("wm_task_award_notice", 17037);
     RecordedWindow* grid = windowOf(hud(), "goodsLayer");
     ASSERT_NE(grid, nullptr);

@@ -352,6 +352,7 @@ TEST_F(ReplaceMapLayerTest, ANoticeWithoutItsPictureShowsNothing) {
 }
 
 TEST_F(ReplaceMapLayerTest, AUsedTreasureMapOpensItsWindowInPlaceOfTheLast) {
+    SystemWindows::TreasureMapLayer.install(nullptr);  // the layer's part, whatever the window
     ReplaceMapLayer* layer = buildWorld();
     eng::Node* earlier = eng::Node::create();
     layer->addChild(earlier, 5, ReplaceMapLayer::kTreasureTag);

@@ -122,6 +122,22 @@ protected:
         return t;
     }
     qzCTaskTipView* tracker() const { return tracker_.get(); }
+    // The HUD's own tracker and its items, top to bottom.
+    qzCTaskTipView* hudTracker() const { return dynamic_cast<qzCTaskTipView*>(hud()->taskTracker()); }
+    std::vector<CTaskListItemUI*> hudTrackerItems() const {
+        std::vector<CTaskListItemUI*> out;
+        if (qzCTaskTipView* t = hudTracker())
+            for (const auto& node : t->taskList()->root()->m_vChildren) out.push_back(node->m_pItem.get());
+        return out;
+    }
+    // Frames until the check holds, the connection polled as the frame loop does.
+    bool framesUntil(const std::function<bool()>& done, int frames = 900) {
+        for (int i = 0; i < frames && !done(); ++i) {
+            advance(16667);
+            if (ConnectionHandler::exists()) ConnectionHandler::sharedConnectionHandler()->updateData(0);
+        }
+        return done();
+    }
 
     static void setMain(std::initializer_list<Entry> entries, uint16_t kind = 1) {
         auto& list = *store()->getTaskItemListVec();

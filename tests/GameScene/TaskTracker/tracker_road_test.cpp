@@ -29,22 +29,7 @@ protected:
         }));
         return t;
     }
-    qzCTaskTipView* trackerOf() const { return dynamic_cast<qzCTaskTipView*>(hud()->taskTracker()); }
-    std::vector<CTaskListItemUI*> items() const {
-        qzCTaskTipView* t = trackerOf();
-        std::vector<CTaskListItemUI*> out;
-        if (!t) return out;
-        for (const auto& node : t->taskList()->root()->m_vChildren) out.push_back(node->m_pItem.get());
-        return out;
-    }
-    // Frames until the check holds, the connection polled as the frame loop does.
-    bool framesUntil(const std::function<bool()>& done, int frames = 900) {
-        for (int i = 0; i < frames && !done(); ++i) {
-            advance(16667);
-            if (ConnectionHandler::exists()) ConnectionHandler::sharedConnectionHandler()->updateData(0);
-        }
-        return done();
-    }
+    std::vector<CTaskListItemUI*> items() const { return hudTrackerItems(); }
 };
 
 TEST_F(TrackerRoad, TheFirstTaskIsWalkedToAcceptedAndFollowed) {

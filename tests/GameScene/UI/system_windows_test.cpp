@@ -42,8 +42,8 @@ TEST_F(SystemWindowsTest, AnInstalledClassIsCreatedUntilTheReset) {
     EXPECT_FALSE(SystemWindows::TreasureMapLayer.installed());
     EXPECT_FALSE(SystemWindows::recording());
     EXPECT_EQ(SystemWindows::TreasureMapLayer.create(-133, 97002), nullptr);
-    SystemWindows::installAll();  // nothing is built yet: the slot stays empty
-    EXPECT_FALSE(SystemWindows::TreasureMapLayer.installed());
+    SystemWindows::installAll();  // the real class again
+    EXPECT_TRUE(SystemWindows::TreasureMapLayer.installed());
 }
 
 }  // namespace

@@ -171,6 +171,17 @@ TEST(DesktopRoad, TheTaskWalkScriptTapsTheFirstTaskAndChangesTheMap) {
     EXPECT_NE(line.find("map_id=520001"), std::string::npos) << line;
 }
 
+TEST(DesktopRoad, TheTaskAcceptScriptTalksToTheNpcAndAcceptsTheFirstTask) {
+    const std::string log = playScript("task_accept.script").server;
+    const size_t change = log.find("recv 0x0500 ");
+    ASSERT_NE(change, std::string::npos) << log;
+    const size_t accept = log.find("recv 0x0602 ", change);
+    ASSERT_NE(accept, std::string::npos) << log;
+    const std::string line = log.substr(accept, log.find('\n', accept) - accept);
+    EXPECT_NE(line.find("body 00 85 80 80 82 23 81 84 69 01"), std::string::npos) << line;
+    EXPECT_NE(log.find("send 0xF602 ", accept), std::string::npos) << log;
+}
+
 TEST(DesktopRoad, TheHudScriptOpensASubMenuButtonAndAHintRow) {
     const Played played = playScript("hud.script");
     for (const char* line : {"send 0xF651 ", "send 0xF640 ", "send 0xF620 ", "send 0xF421 ", "send 0xF424 "})

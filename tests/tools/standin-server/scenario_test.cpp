@@ -419,3 +419,13 @@ TEST(StandinScenario, OwnedAndGrownLinesFillTheWorldModel) {
 }
 
 }  // namespace
+
+TEST(StandinScenario, ThePracticeTimeIsALineOrFiveThousandFourHundredSeconds) {
+    standin_game::Scenario s;
+    std::string error;
+    EXPECT_EQ(s.world.practiceSeconds, 5400u);
+    ASSERT_TRUE(standin_game::parseScenario("practice_seconds 59\n", &s, &error)) << error;
+    EXPECT_EQ(s.world.practiceSeconds, 59u);
+    standin_game::Scenario t;
+    EXPECT_FALSE(standin_game::parseScenario("practice_seconds", &t, &error));
+}
