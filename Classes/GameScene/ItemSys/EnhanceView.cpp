@@ -457,28 +457,8 @@ void EnhanceView::runSuccessAnimation(const eng::NotificationPayload&) {
     wk::playEffect("music/effect/BE003.wav");
 }
 
-void EnhanceView::showEquipTips(eng::Ref* sender) {
-    auto* item = dynamic_cast<eng::Node*>(sender);
-    if (!item) return;
-    wk::playEffect(SoundPlayer::kClickSound);
-    EquipTipsLayer* tips =
-        EquipTipsLayer::create(wk::kEquipTipsSize, kTipsPriority, static_cast<int>(item->userInt()), EquipTipsLayer::kEquipment);
-    if (!tips) return;
-    tips->setAnchorPoint({0.5f, 0.5f});
-    tips->setIgnoreAnchorForPosition(false);
-    tips->setPosition(kit::screenCentreIn(this) + eng::Vec2{50, -30});
-    addChild(tips, 100);
-}
+void EnhanceView::showEquipTips(eng::Ref* sender) { wk::openEquipTips(this, wk::senderId(sender), kTipsPriority, {50, -30}); }
 
 void EnhanceView::showMaterialTips(eng::Ref* sender) {
-    auto* item = dynamic_cast<eng::Node*>(sender);
-    if (!item) return;
-    PropTipsLayer* tips = PropTipsLayer::create(wk::kPropTipsSize, kMaterialTipsPriority,
-                                                static_cast<int>(item->userInt()), PropTipsLayer::kModeNone);
-    if (!tips) return;
-    const eng::Size visible = eng::Director::instance().visibleSize();
-    tips->setAnchorPoint({1, 1});
-    tips->setIgnoreAnchorForPosition(false);
-    tips->setPosition(visible.width / 2 - 120, visible.height / 2);
-    addChild(tips, 100);
+    wk::openItemTips(this, wk::senderId(sender), PropTipsLayer::kModeNone, kMaterialTipsPriority, 120);
 }

@@ -11,15 +11,18 @@
 #include "Common/SoundPlayer.h"
 #include "Common/XMLParser.h"
 #include "Common/csv.h"
+#include "GameScene/ItemSys/EquipTipsLayer.h"
 #include "GameScene/ItemSys/ItemWindowKit.h"
 #include "Net/handlers/BagHandlers.h"
 #include "UIComponent/DialogWarning.h"
 #include "UIComponent/GridView.h"
 #include "UIComponent/GxMenuEx.h"
+#include "UIComponent/PropTipsLayer.h"
 #include "UIComponent/ScrollView.h"
 #include "engine/actions/Action.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
+#include "engine/scene/Director.h"
 #include "engine/sprites/Animation.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrameCache.h"
@@ -239,6 +242,33 @@ eng::Sprite* playOnce(eng::Node* parent, const char* format, int first, int last
     else
         sprite->runAction(end);
     return sprite;
+}
+
+void openEquipTips(eng::Node* view, int equipId, int priority, eng::Vec2 shift) {
+    if (!view || equipId == 0) return;
+    playEffect(SoundPlayer::kClickSound);
+    EquipTipsLayer* tips = EquipTipsLayer::create(kEquipTipsSize, priority, equipId, EquipTipsLayer::kEquipment);
+    if (!tips) return;
+    tips->setAnchorPoint({0.5f, 0.5f});
+    tips->setIgnoreAnchorForPosition(false);
+    tips->setPosition(kit::screenCentreIn(view) + shift);
+    view->addChild(tips, 100);
+}
+
+void openItemTips(eng::Node* view, int goodsId, int mode, int priority, float left) {
+    if (!view || goodsId == 0) return;
+    PropTipsLayer* tips = PropTipsLayer::create(kPropTipsSize, priority, goodsId, mode);
+    if (!tips) return;
+    const eng::Size win = eng::Director::instance().visibleSize();
+    tips->setAnchorPoint({1, 1});
+    tips->setIgnoreAnchorForPosition(false);
+    tips->setPosition(win.width / 2 - left, win.height / 2);
+    view->addChild(tips, 100);
+}
+
+int senderId(const eng::Ref* sender) {
+    auto* node = dynamic_cast<const eng::Node*>(sender);
+    return node ? static_cast<int>(node->userInt()) : 0;
 }
 
 void playEffect(const char* path) { SoundPlayer::sharedSoundPlayer()->playEffect(path); }

@@ -90,6 +90,15 @@ eng::Sprite* frameSprite(const char* format, int first, int last, float delay, b
 eng::Sprite* playOnce(eng::Node* parent, const char* format, int first, int last, float delay, eng::Vec2 anchor,
                       eng::Vec2 at, int z, eng::Ref* target = nullptr, eng::NodeSel done = nullptr);
 
+// The equipment tips of a piece of the player (click sound first), centred on the screen moved by
+// `shift`, z 100 on the view; nothing for id 0.
+void openEquipTips(eng::Node* view, int equipId, int priority, eng::Vec2 shift = {});
+// The item tips of a goods in a mode, anchored (1, 1) `left` points left of the screen centre, z 100
+// on the view; nothing for id 0.
+void openItemTips(eng::Node* view, int goodsId, int mode, int priority, float left);
+// The user int of a sender node (0 for none).
+int senderId(const eng::Ref* sender);
+
 void playEffect(const char* path);
 void postInt(const char* name, int value);
 

@@ -8,6 +8,7 @@
 #include "GameScene/ActivitySys/moneyTreeLayer.h"
 #include "GameScene/ActivitySys/qzAchievementRecordWnd.h"
 #include "GameScene/ItemSys/BagBgLayer.h"
+#include "GameScene/ItemSys/CompoundViewController.h"
 #include "GameScene/ItemSys/EquipViewController.h"
 #include "GameScene/ItemSys/TradeSys.h"
 #include "GameScene/ItemSys/TreasureMapLayer.h"
@@ -183,6 +184,7 @@ void SystemWindows::installAll() {
         return ::BagBgLayer::create(size, priority, owner);
     });
     EquipViewController.install([](int tab) -> eng::Node* { return ::EquipViewController::create(tab); });
+    CompoundViewController.install([]() -> eng::Node* { return ::CompoundViewController::create(); });
     FigureL.install([](eng::Size size, int priority) -> eng::Node* { return ::FigureL::create(size, priority); });
     FigureSys.install([](eng::Size size, int priority) -> eng::Node* { return ::FigureSys::create(size, priority); });
     ChatView.channel_.install([](int channel) -> eng::Node* { return ::ChatView::create(channel); });

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "GameScene/ItemSys/CompoundView.h"
 #include "GameScene/ItemSys/EnhanceView.h"
+#include "GameScene/ItemSys/ForgeView.h"
 #include "GameScene/ItemSys/EquipViewController.h"
 #include "GameScene/Workshop/WorkshopTest.h"
 #include "engine/ui/MenuItem.h"
@@ -36,6 +38,24 @@ TEST_F(WorkshopFrameTest, OpeningSendsTheVersionQueryAndShowsTheEnhanceTab) {
     EXPECT_EQ(requestsOf(0x0015, 2, 200).size(), 1u);
 }
 
+TEST_F(WorkshopFrameTest, TheGemCompoundViewHighlightsNoTabAndATabTapReplacesIt) {
+    addPiece(11001, 2, 3);
+    EquipViewController* w = open(2);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->shownView(), EquipViewController::kCompound);
+    EXPECT_NE(dynamic_cast<CompoundView*>(w->currentView()), nullptr);
+    EXPECT_EQ(w->highlightedTab(), -1);
+    tap(w->tab(EquipViewController::kEnhanceTab));
+    EXPECT_EQ(w->shownView(), EquipViewController::kEnhance);
+    EXPECT_EQ(w->highlightedTab(), EquipViewController::kEnhanceTab);
+    EXPECT_EQ(played("music/effect/dianji.mp3"), 1u);
+    for (int tab : {EquipViewController::kRefineTab, EquipViewController::kMountTab, EquipViewController::kForgeTab}) {
+        tap(w->tab(tab));
+        EXPECT_EQ(w->highlightedTab(), tab);
+    }
+    EXPECT_NE(dynamic_cast<ForgeView*>(w->currentView()), nullptr);
+}
+
 TEST_F(WorkshopFrameTest, ChoosingTheShownTabRebuildsItsView) {
     addPiece(11001, 2, 3);
     addPiece(12001, 3, 1);
@@ -58,6 +78,10 @@ TEST_F(WorkshopFrameTest, OtherViewNumbersAndGuideStepsDoNothing) {
     for (int step : {0, 1, 2, 14, 99}) w->doGuideByID(step);
     EXPECT_EQ(w->currentView(), view);
     EXPECT_EQ(w->parent(), host);
+    w->doGuideByID(9);
+    EXPECT_EQ(w->shownView(), EquipViewController::kMount);
+    w->doGuideByID(3);
+    EXPECT_EQ(w->shownView(), EquipViewController::kCompound);
     w->doGuideByID(12);
     EXPECT_EQ(w->parent(), nullptr);
 }
