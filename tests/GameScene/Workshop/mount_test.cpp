@@ -69,7 +69,13 @@ TEST_F(MountTest, TheSocketsShowOpenGemAndLockedStates) {
 TEST_F(MountTest, ADoubleTapMountsOnceUntilTheAnswer) {
     piece(11001, {1, 0, 0, 0});
     addGoods(0, 95101, 2);
-    MountView* v = open(true);
+    standin_game::Scenario s = worldOfStore();
+    s.ignored.insert(0x0412);  // no answer: the mount stays pending
+    serve(s);
+    window = EquipViewController::create(3);
+    host->addChild(window);
+    auto* v = dynamic_cast<MountView*>(window->currentView());
+    store()->m_nPacketSeq = 7;
     doubleTapGem(v, 95101);
     auto sent = packetsOf(0x0412, 1);
     ASSERT_EQ(sent.size(), 1u);
@@ -78,9 +84,14 @@ TEST_F(MountTest, ADoubleTapMountsOnceUntilTheAnswer) {
     advance(800000);
     doubleTapGem(v, 95101);
     EXPECT_EQ(requestsOf(0x0412, 2, 150).size(), 1u);
-    // The answer: socket 1 holds the gem, the count and the card's line follow, combat power too.
-    ASSERT_TRUE(awaitPost("mountPacketRcv"));
-    EXPECT_FALSE(v->mountPending());
+}
+
+TEST_F(MountTest, TheMountAnswerRedrawsTheSocketTheCountAndTheCard) {
+    piece(11001, {1, 0, 0, 0});
+    addGoods(0, 95101, 2);
+    MountView* v = open(true);
+    doubleTapGem(v, 95101);
+    ASSERT_TRUE(pollUntil([&] { return !v->mountPending(); }));
     EXPECT_EQ(store()->getEquipVec()->front()->attributes[10], 95101u);
     EXPECT_EQ(pictureOf(v->socket(1)->normalImage()), "icon/bs_qx1.png");
     EXPECT_EQ(textOf(gem(v, 95101)->count), "1");
@@ -121,8 +132,7 @@ TEST_F(MountTest, AGemThenASocketRemovesTheSocketsGem) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(bodyOf(sent[0]), hex("00 02 D5 79 87 69"));
     EXPECT_TRUE(requestsOf(0x0412, 1, 100).empty());
-    ASSERT_TRUE(awaitPost("removePacketRcv"));
-    EXPECT_EQ(store()->getEquipVec()->front()->attributes[11], 1u);
+    ASSERT_TRUE(pollUntil([&] { return store()->getEquipVec()->front()->attributes[11] == 1; }));
     EXPECT_EQ(pictureOf(v->socket(2)->normalImage()), "scene/equipsys/s_equip_bg_emptyCell.png");
     EXPECT_FALSE(v->bonusLine(2)->isVisible());
     EXPECT_NE(gem(v, 95001), nullptr);  // the gem came back into the bag and the list
