@@ -208,3 +208,32 @@ TEST_F(TaskPage, ADailyAcceptSkipsTheCheckAndAMissingLowLevelDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace npc_dialog_test;
+
+class HudPage : public NpcDialogTest {};
+
+// The HUD's own fill of the page: a daily task's experience is the table's "task_actual_combat".
+TEST_F(HudPage, TheHudsDailyPageShowsTheScaledExperience) {
+    enterVillage();
+    setDailies({{40001, 2}});
+    auto record = std::make_unique<tagTASKITEMDATA>();
+    record->nTaskID = 40001;
+    record->nKind = 3;
+    record->nQuality = 2;
+    (*store()->getTaskItemDataMap())[40001] = std::move(record);
+    qzCTaskContentWnd::m_nNpcID = 16043;
+    qzCTaskContentWnd::m_nTaskID = 40001;
+    qzCTaskContentWnd::m_nTaskType = 3;
+    post("show_task_content_wnd");
+    qzCTaskContentWnd* d = dialog();
+    ASSERT_NE(d, nullptr);
+    std::vector<std::string> labels;
+    for (eng::Node* icon : d->awardNode()->children()) labels.push_back(iconLabel(icon));
+    EXPECT_EQ(labels, (std::vector<std::string>{"29304", "1632", "2"}));
+    EXPECT_TRUE(d->flushItem()->isVisible());
+}
+
+}  // namespace
