@@ -109,7 +109,12 @@ TEST_F(EnhanceTest, TheButtonComesBackHalfASecondAfterASendAndAtOnceAfterARefusa
     addPiece(11001, 2, 3);
     addGoods(0, 91101, 10);
     me()->bag_silver = 100000;
-    EnhanceView* v = open();
+    standin_game::Scenario s = worldOfStore();
+    s.ignored.insert(0x0415);  // no answer comes to shorten the wait
+    serve(s);
+    window = EquipViewController::create(1);
+    host->addChild(window);
+    auto* v = dynamic_cast<EnhanceView*>(window->currentView());
     press(v);
     EXPECT_FALSE(v->enhanceButton()->isEnabled());
     press(v);  // a disabled button sends nothing
@@ -120,18 +125,21 @@ TEST_F(EnhanceTest, TheButtonComesBackHalfASecondAfterASendAndAtOnceAfterARefusa
     EXPECT_EQ(enhances(1, 1000).size(), 1u);
     EXPECT_EQ(enhances(2, 100).size(), 1u);
 
-    // The answer re-enables 0.3 s after it arrives.
-    ASSERT_TRUE(pollUntil([&] { return store()->getEquipVec()->front()->inten_level == 4; }));
+    me()->level = 10;  // below 10 + the level every enhance is refused
     press(v);
-    ASSERT_EQ(enhances(2, 1000).size(), 2u);
-    ASSERT_TRUE(pollUntil([&] { return store()->getEquipVec()->front()->inten_level == 5; }));
+    EXPECT_TRUE(v->enhanceButton()->isEnabled());
+}
+
+TEST_F(EnhanceTest, ASuccessfulAnswerReenablesThreeTenthsOfASecondLater) {
+    addPiece(11001, 2, 3);
+    addGoods(0, 91101, 10);
+    me()->bag_silver = 100000;
+    EnhanceView* v = open();
+    press(v);
+    ASSERT_TRUE(pollUntil([&] { return store()->getEquipVec()->front()->inten_level == 4; }));
     advance(200000);
     EXPECT_FALSE(v->enhanceButton()->isEnabled());
     advance(100001);
-    EXPECT_TRUE(v->enhanceButton()->isEnabled());
-
-    me()->level = 10;  // below 10 + the level every enhance is refused
-    press(v);
     EXPECT_TRUE(v->enhanceButton()->isEnabled());
 }
 
