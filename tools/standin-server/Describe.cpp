@@ -7,6 +7,7 @@
 #include "Common/buf.h"
 #include "Common/packet.h"
 #include "Common/utf8fit.h"
+#include "GangWorld.h"
 #include "SocialWorld.h"
 #include "WorldModel.h"
 
@@ -179,6 +180,7 @@ std::string describeRequest(uint16_t cmd, const uint8_t* packet, size_t length) 
         }
         default:
             if (std::string social = describeSocialRequest(cmd, packet, length); !social.empty()) return social;
+            if (std::string gang = describeGangRequest(cmd, packet, length); !gang.empty()) return gang;
             break;
     }
     return "body " + num(body) + " bytes";

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Common/buf.h"
 #include "Common/packet.h"
@@ -76,6 +77,17 @@ bool decode(const uint8_t* packet, size_t length, const field_desc_s (&table)[N]
     if (!in || buf_append(in.get(), packet, static_cast<uint32_t>(length)) < 0) return false;
     *out = T{};
     return depacket(in.get(), table, static_cast<int>(N), out) > 0;
+}
+
+// Records encoded back to back, as the codec writes a list; empty when they do not fit.
+template <class T, size_t N>
+std::vector<uint8_t> encode(const std::vector<T>& records, const field_desc_s (&table)[N]) {
+    std::unique_ptr<buf_s, BufFree> out(buf_calloc(kPacketBodyMax));
+    pkt_head_s head{};
+    if (!out || enpacket(&head, records.data(), static_cast<int>(records.size()), sizeof(T), table,
+                         static_cast<int>(N), out.get()) < 0)
+        return {};
+    return std::vector<uint8_t>(out->pos + kPacketHeadSize, out->pos + out->size);
 }
 
 // The request of a packet (header included) in short; the login's session token never shows.

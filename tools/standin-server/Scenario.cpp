@@ -331,6 +331,7 @@ bool parseLine(const std::string& line, Scenario* s) {
     std::string key;
     if (!(in >> key)) return true;
     if (bool ok = false; parseSocialLine(key, in, s, &ok)) return ok;
+    if (bool ok = false; parseGangLine(key, in, s, &ok)) return ok;
     if (key == "server") {
         serverres_s server{};
         std::string id, state, hasRole;

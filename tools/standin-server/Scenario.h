@@ -23,6 +23,7 @@
 #include "Common/records/skill.h"
 #include "Common/records/social.h"
 #include "Common/records/task.h"
+#include "GangWorld.h"
 #include "SocialWorld.h"
 
 namespace standin_game {
@@ -158,6 +159,8 @@ struct Scenario {
     std::function<uint64_t()> clock;
     // Friends, black list, searchable players, mail and gift codes.
     SocialWorld social;
+    // The gang held, the listed gangs, members, applicants and forced results.
+    GangWorld gang;
 };
 
 // Words of a scenario line, for the readers of other files: a number (decimal or 0x hex), the
@@ -165,6 +168,15 @@ struct Scenario {
 bool scenarioNumber(const std::string& word, uint64_t* out);
 bool scenarioAfter(const std::string& word, int* out);
 std::string scenarioRest(std::istringstream& in);
+// The next word as a number of the field's width; false when there is none or it does not fit.
+template <class T>
+bool scenarioWord(std::istringstream& in, T* out) {
+    std::string w;
+    uint64_t v = 0;
+    if (!(in >> w) || !scenarioNumber(w, &v) || v > static_cast<uint64_t>(static_cast<T>(~T{}))) return false;
+    *out = static_cast<T>(v);
+    return true;
+}
 
 // Lines of "keyword arguments"; "#" starts a comment. Keywords:
 //   server <id> <state> <has_role> <name>        one entry of the server list, in order
@@ -219,7 +231,7 @@ std::string scenarioRest(std::istringstream& in);
 //   task event <id> <state> <flag> <progress>    (kind 4)
 //   task_next <id> <next id>                     the task that joins (state 2) when id is handed in
 //   practice_seconds <n>                         the online practice time left (default 5400)
-//   and the friend, chat, mail and gift lines of SocialWorld.h
+//   and the friend, chat, mail and gift lines of SocialWorld.h and the gang lines of GangWorld.h
 // <after> is a request command id (hex, as 0x0012) or "connect". False with a message naming the
 // line when something does not parse.
 bool parseScenario(std::string_view text, Scenario* out, std::string* error);

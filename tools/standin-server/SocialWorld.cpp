@@ -16,15 +16,6 @@ namespace standin_game {
 
 namespace {
 
-template <class T>
-bool word(std::istringstream& in, T* out) {
-    std::string w;
-    uint64_t v = 0;
-    if (!(in >> w) || !scenarioNumber(w, &v) || v > static_cast<uint64_t>(static_cast<T>(~T{}))) return false;
-    *out = static_cast<T>(v);
-    return true;
-}
-
 bool atEnd(std::istringstream& in) {
     in >> std::ws;
     return in.peek() == std::char_traits<char>::eof();
@@ -37,21 +28,10 @@ std::string textOf(const char (&field)[N]) {
     return std::string(field, strnlen(field, N));
 }
 
-// Records encoded back to back, as the codec writes a list.
-template <class T, size_t N>
-std::vector<uint8_t> encode(const std::vector<T>& records, const field_desc_s (&table)[N]) {
-    std::unique_ptr<buf_s, BufFree> out(buf_calloc(kPacketBodyMax));
-    pkt_head_s head{};
-    if (!out || enpacket(&head, records.data(), static_cast<int>(records.size()), sizeof(T), table,
-                         static_cast<int>(N), out.get()) < 0)
-        return {};
-    return std::vector<uint8_t>(out->pos + kPacketHeadSize, out->pos + out->size);
-}
-
 bool parsePlayer(std::istringstream& in, std::vector<SocialPlayer>* list, bool withLooks) {
     SocialPlayer p;
-    if (!word(in, &p.id) || !word(in, &p.level)) return false;
-    if (withLooks ? !(word(in, &p.sex) && word(in, &p.job)) : !word(in, &p.state)) return false;
+    if (!scenarioWord(in, &p.id) || !scenarioWord(in, &p.level)) return false;
+    if (withLooks ? !(scenarioWord(in, &p.sex) && scenarioWord(in, &p.job)) : !scenarioWord(in, &p.state)) return false;
     p.name = scenarioRest(in);
     if (p.name.empty()) return false;
     list->push_back(p);
@@ -63,7 +43,7 @@ bool parsePlayer(std::istringstream& in, std::vector<SocialPlayer>* list, bool w
 bool parseMail(std::istringstream& in, std::vector<mail_t>* mails) {
     mail_t m{};
     std::string title;
-    if (!word(in, &m.mail_id) || m.mail_id == 0 || !(in >> title)) return false;
+    if (!scenarioWord(in, &m.mail_id) || m.mail_id == 0 || !(in >> title)) return false;
     copyText(m.title, sizeof m.title, title);
     std::string content;
     if (in >> content) {
@@ -71,7 +51,7 @@ bool parseMail(std::istringstream& in, std::vector<mail_t>* mails) {
         // The amounts that follow are optional from the right: those left out are 0.
         for (uint32_t* amount : {&m.gold, &m.silver, &m.item1_id, &m.item1_count, &m.item2_id, &m.item2_count}) {
             if (atEnd(in)) break;
-            if (!word(in, amount)) return false;
+            if (!scenarioWord(in, amount)) return false;
         }
         if (!atEnd(in)) return false;
     }
@@ -87,7 +67,7 @@ bool parseEvent(const std::string& key, std::istringstream& in, Scenario* s) {
     if (!(in >> after) || !scenarioAfter(after, &when)) return false;
     if (key == "chat") {
         message_chat m{};
-        if (!word(in, &m.channel) || !word(in, &m.sender_id)) return false;
+        if (!scenarioWord(in, &m.channel) || !scenarioWord(in, &m.sender_id)) return false;
         std::string text = scenarioRest(in);
         if (text.empty()) return false;
         copyText(m.text, sizeof m.text, text);
@@ -176,7 +156,7 @@ bool parseSocialLine(const std::string& key, std::istringstream& in, Scenario* s
     else if (key == "gift") {
         std::string code;
         uint8_t result = 0;
-        *ok = (in >> code) && word(in, &result) && scenarioRest(in).empty();
+        *ok = (in >> code) && scenarioWord(in, &result) && scenarioRest(in).empty();
         if (*ok) w.gifts[code] = result;
     } else if (key == "chat" || key == "friend_added")
         *ok = parseEvent(key, in, s);

@@ -33,7 +33,12 @@ constexpr uint16_t kComplete = 109;
 }  // namespace
 
 WorldModel::WorldModel(const Scenario& scenario)
-    : world_(scenario.world), tree_(scenario.moneyTree), tasks_(scenario.world.tasks), social_(scenario.social) {
+    : world_(scenario.world),
+      tree_(scenario.moneyTree),
+      tasks_(scenario.world.tasks),
+      social_(scenario.social),
+      gangStart_(scenario.gang),
+      gang_(scenario.gang) {
     social_.mails = scenario.mails;
     social_.unread = scenario.unreadMail;
     if (scenario.data.empty()) return;
@@ -41,6 +46,8 @@ WorldModel::WorldModel(const Scenario& scenario)
     load(&equipment_, scenario.data + "/csv/equipBase_new.csv");
     load(&talents_[0], scenario.data + "/csv/talent_huashan.csv");
     load(&talents_[1], scenario.data + "/csv/talent_riyue.csv");
+    load(&donations_, scenario.data + "/csv/gang_donate_table.csv");
+    load(&skills_, scenario.data + "/csv/league_skill.csv");
     load(&enhance_, scenario.data + "/csv/eqEnhance_new.csv");
     load(&upgrade_, scenario.data + "/csv/eqUpgrade.csv");
     load(&refine_, scenario.data + "/csv/eqRefine.csv");
@@ -48,7 +55,8 @@ WorldModel::WorldModel(const Scenario& scenario)
 }
 
 WorldModel::~WorldModel() {
-    for (Table* t : {&goods_, &equipment_, &talents_[0], &talents_[1], &enhance_, &upgrade_, &refine_, &forge_}) {
+    for (Table* t : {&goods_, &equipment_, &talents_[0], &talents_[1], &donations_, &skills_, &enhance_, &upgrade_,
+                     &refine_, &forge_}) {
         if (t->csv) free_csv(t->csv);
         std::free(t->text);
     }
@@ -91,7 +99,7 @@ bool WorldModel::serves(uint16_t cmd) const {
         case 0x0641:
         case 0x0291:
         case 0x0671: return true;
-        default: return servesSocial(cmd) || servesWorkshop(cmd);
+        default: return servesSocial(cmd) || servesGang(cmd) || servesWorkshop(cmd);
     }
 }
 
@@ -157,6 +165,7 @@ void WorldModel::take(size_t index, uint16_t n) {
 
 std::vector<Answer> WorldModel::answer(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player) {
     if (servesSocial(cmd)) return social(cmd, packet, length);
+    if (servesGang(cmd)) return gangAnswer(cmd, packet, length, player);
     if (servesWorkshop(cmd)) return workshop(cmd, packet, length, player);
     switch (cmd) {
         case 0x0203: {

@@ -37,8 +37,8 @@
 // A request named by a "fail" line gets its failure answer (nothing for 0x0402 and 0x0291; result 1
 // for the task requests, which then change nothing; 0x0641 and 0x0671 say yuanbao are short). Each
 // link that opens starts from the scenario's task book.
-// The friend, chat, mail and gift answers are listed in SocialWorld.h, the workshop's and the
-// compound window's in WorkshopWorld.cpp.
+// The friend, chat, mail and gift answers are listed in SocialWorld.h, the gang's in GangWorld.h, the
+// workshop's and the compound window's in WorkshopWorld.cpp.
 
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +51,7 @@
 #include "Common/field_desc.h"
 #include "Common/packet.h"
 #include "Describe.h"
+#include "GangWorld.h"
 #include "Scenario.h"
 
 struct csv_s;
@@ -157,7 +158,10 @@ public:
 
     const World& world() const { return world_; }
     // A new link: the task book as the scenario has it.
-    void linkOpened() { world_.tasks = tasks_; }
+    void linkOpened() {
+        world_.tasks = tasks_;
+        gang_ = gangStart_;
+    }
 
 private:
     struct Table {
@@ -181,6 +185,11 @@ private:
     // The friend, chat, mail and gift requests (SocialWorld.cpp).
     static bool servesSocial(uint16_t cmd);
     std::vector<Answer> social(uint16_t cmd, const uint8_t* packet, size_t length);
+    // The gang requests (GangWorld.cpp); the player record's gang id and contribution change with them.
+    static bool servesGang(uint16_t cmd);
+    std::vector<Answer> gangAnswer(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player);
+    // The contribution a donation of the amount brings (the donation table's, else 10).
+    int donationGain(uint32_t amount) const;
     // The workshop and compound requests (WorkshopWorld.cpp).
     static bool servesWorkshop(uint16_t cmd);
     std::vector<Answer> workshop(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player);
@@ -196,9 +205,13 @@ private:
     money_tree_info_res_s tree_{};  // the shakes left, from the scenario's money_tree lines
     TaskBook tasks_;
     SocialWorld social_;  // its friends, black list and mailbox change with the requests
+    GangWorld gangStart_;  // the scenario's gang, where each link starts
+    GangWorld gang_;
     Table goods_;
     Table equipment_;
     Table talents_[2];
+    Table donations_;
+    Table skills_;
     Table enhance_;
     Table upgrade_;
     Table refine_;

@@ -110,14 +110,15 @@ eng::Vec2 screenCentreIn(const eng::Node* node) {
     return node ? node->convertToNodeSpace(centre) : centre;
 }
 
-void showTip(eng::Node* owner, std::string_view text, int value, int priority) {
+void showTip(eng::Node* owner, std::string_view text, int value, int priority, eng::Vec2 shift) {
     eng::Node* parent = owner ? owner->parent() : nullptr;
     if (!parent) return;
     UniformTipsLayer* tip = UniformTipsLayer::create(kTipSize, priority, text, value);
     if (!tip) return;
     tip->setAnchorPoint({0.5f, 0.5f});
     tip->setIgnoreAnchorForPosition(false);
-    tip->setPosition(screenCentreIn(parent));
+    eng::Size win = eng::Director::instance().winSize();
+    tip->setPosition(parent->convertToNodeSpace({win.width / 2 + shift.x, win.height / 2 + shift.y}));
     parent->addChild(tip, kTipZ);
 }
 

@@ -67,8 +67,9 @@ eng::MenuItemSprite* button(const char* picture, float pressedScale, eng::Ref* t
 void caption(eng::MenuItemSprite* item, std::string_view text, float normalSize, float pressedSize);
 
 // The floating tip of the award windows: 324 × 41, at the screen centre in the parent's space, on the
-// parent at z 100 (so that it outlives the window). Nothing when the node has no parent.
-void showTip(eng::Node* owner, std::string_view text, int value, int priority);
+// parent at z 100 (so that it outlives the window), moved by `shift` in screen points. Nothing when the
+// node has no parent.
+void showTip(eng::Node* owner, std::string_view text, int value, int priority, eng::Vec2 shift = {});
 // The item tips of a reward icon: 266 × 387, mode 0, at the screen centre lowered by 25.
 void showPropTips(eng::Node* owner, int itemId, int priority);
 // The centre of the screen in the node's space.

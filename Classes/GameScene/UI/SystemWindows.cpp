@@ -17,6 +17,8 @@
 #include "GameScene/RoleSys/FigureL.h"
 #include "GameScene/RoleSys/FigureSys.h"
 #include "GameScene/SocialSys/ChatView.h"
+#include "GameScene/SocialSys/LeagueSkill.h"
+#include "GameScene/SocialSys/LeagueSys.h"
 #include "GameScene/SocialSys/qzFriendWnd.h"
 #include "GameScene/SocialSys/qzSocialWnd.h"
 #include "GameScene/TaskSys/qzCNpcTalkWnd.h"
@@ -193,6 +195,10 @@ void SystemWindows::installAll() {
     });
     qzFriendWnd.install([](int arg) -> eng::Node* { return ::qzFriendWnd::create(arg); });
     qzSocialWnd.install([]() -> eng::Node* { return ::qzSocialWnd::create(); });
+    LeagueSys.install([](eng::Size size, int priority, bool memberMode) -> eng::Node* {
+        return ::LeagueSys::create(size, priority, memberMode ? 1 : 0);
+    });
+    LeagueSkill.install([]() -> eng::Node* { return ::LeagueSkill::create(); });
     ActivitySys.install([](eng::Size size, int priority) -> eng::Node* { return ::ActivitySys::create(size, priority); });
     moneyTreeLayer.install([](eng::Size size, int priority, int value) -> eng::Node* {
         return ::moneyTreeLayer::create(size, priority, value);

@@ -7,17 +7,27 @@
 #include <vector>
 
 #include "ReplyFixture.h"
+#include "WireBytes.h"
 
 namespace {
 
 
-class GangHandlersTest : public reply_test::ReplyTest {};
+class GangHandlersTest : public reply_test::ReplyTest {
+protected:
+    // A reply written from the wire tables, through the dispatcher.
+    void receive(uint16_t cmd, const std::vector<wire::Record>& records) {
+        wire::Bytes p = wire::packet(cmd, wire::body(records));
+        ASSERT_GE(buf_append(buf_, p.data(), static_cast<uint32_t>(p.size())), 0);
+        dispatch();
+        EXPECT_EQ(buf_->size, 0u);
+    }
+};
 
 gang_player_res_s member(uint32_t id, uint32_t position, const char* name) {
     gang_player_res_s m{};
     m.player_id = id;
     m.position = position;
-    std::strncpy(m.text28, name, sizeof m.text28 - 1);
+    std::strncpy(m.name, name, sizeof m.name - 1);
     return m;
 }
 
@@ -25,7 +35,7 @@ TEST_F(GangHandlersTest, GangInfoSetsThePlayersGangAndCutsTheNameToItsRoom) {
     watchRecord<gang_info_res_s>("get_gang_info_res");
     gang_info_res_s gang{};
     gang.gang_id = 4711;
-    gang.values[9] = 99;
+    gang.unknown48 = 99;
     const std::string name(40, 'g');
     std::memcpy(gang.name, name.data(), name.size());
     std::strcpy(gang.notice, "今晚守城");
@@ -35,7 +45,7 @@ TEST_F(GangHandlersTest, GangInfoSetsThePlayersGangAndCutsTheNameToItsRoom) {
 
     EXPECT_EQ(std::string(store()->getGangInfoRes()->name), name);
     EXPECT_STREQ(store()->getGangInfoRes()->notice, "今晚守城");
-    EXPECT_EQ(store()->getGangInfoRes()->values[9], 99u);
+    EXPECT_EQ(store()->getGangInfoRes()->unknown48, 99u);
     EXPECT_EQ(store()->getPlayer()->gang_id, 4711u);
     EXPECT_EQ(std::string(store()->getPlayer()->gang_name), name.substr(0, 31));
     ASSERT_EQ(posts_.size(), 1u);
@@ -48,6 +58,101 @@ TEST_F(GangHandlersTest, GangInfoSetsThePlayersGangAndCutsTheNameToItsRoom) {
     head();
     EXPECT_GT(handlerGetGangInfoRes(buf_), 0);
     EXPECT_STREQ(store()->getPlayer()->gang_name, "ab天下第一大帮派天下");
+}
+
+// Every field of the own gang with a value of its own, written in wire order.
+TEST_F(GangHandlersTest, GangInfoFromWireBytesFillsTheNamedFields) {
+    wire::Record r;
+    r.u(1).u(7).u(3).u(4).u(4711);                        // u8, level, two u16, gang id
+    for (uint32_t i = 6; i <= 15; ++i) r.u(1000 + i);   // fields 6 to 15
+    r.text("青龙帮").text("今晚守城");
+    receive(0xF311, {r});
+
+    const gang_info_res_s& g = *store()->getGangInfoRes();
+    EXPECT_EQ(g.unknown0, 1u);
+    EXPECT_EQ(g.level, 7u);
+    EXPECT_EQ(g.unknown4, 3u);
+    EXPECT_EQ(g.unknown6, 4u);
+    EXPECT_EQ(g.gang_id, 4711u);
+    EXPECT_EQ(g.exp, 1006u);
+    EXPECT_EQ(g.exp_needed, 1007u);
+    EXPECT_EQ(g.wealth, 1008u);
+    EXPECT_EQ(g.unknown24, 1009u);
+    EXPECT_EQ(g.unknown28, 1010u);
+    EXPECT_EQ(g.member_count, 1011u);
+    EXPECT_EQ(g.unknown36, 1012u);
+    EXPECT_EQ(g.unknown40, 1013u);
+    EXPECT_EQ(g.leader_id, 1014u);
+    EXPECT_EQ(g.unknown48, 1015u);
+    EXPECT_STREQ(g.name, "青龙帮");
+    EXPECT_STREQ(g.notice, "今晚守城");
+    EXPECT_EQ(store()->getPlayer()->gang_id, 4711u);
+    EXPECT_STREQ(store()->getPlayer()->gang_name, "青龙帮");
+}
+
+TEST_F(GangHandlersTest, MemberRowsFromWireBytesFillTheNamedFields) {
+    store()->getPlayer()->role_id = 300;
+    watchList<gang_player_res_s>("get_gang_member_list_res");
+    // online flag, job, level, number, -, role id, position, number, -, text, name
+    wire::Record own, other;
+    own.u(0).u(2).u(35).u(11).u(12).u(300).u(1).u(13).u(14).text("x").text("林风");
+    other.u(1).u(1).u(36).u(21).u(22).u(301).u(2).u(23).u(24).text("y").text("张三");
+    receive(0xF318, {own, other});
+
+    ASSERT_EQ(posts_.size(), 1u);
+    ASSERT_EQ(posts_[0].count, 2u);
+    const gang_player_res_s& a = posts_[0].item<gang_player_res_s>(0);
+    EXPECT_EQ(a.offline, 0u);
+    EXPECT_EQ(a.job, 2u);
+    EXPECT_EQ(a.level, 35u);
+    EXPECT_EQ(a.number1, 11u);
+    EXPECT_EQ(a.unknown8, 12u);
+    EXPECT_EQ(a.player_id, 300u);
+    EXPECT_EQ(a.position, 1u);
+    EXPECT_EQ(a.number2, 13u);
+    EXPECT_EQ(a.unknown24, 14u);
+    EXPECT_STREQ(a.text28, "x");
+    EXPECT_STREQ(a.name, "林风");
+    const gang_player_res_s& b = posts_[0].item<gang_player_res_s>(1);
+    EXPECT_EQ(b.offline, 1u);
+    EXPECT_EQ(b.job, 1u);
+    EXPECT_EQ(b.player_id, 301u);
+    EXPECT_EQ(b.number2, 23u);
+    EXPECT_STREQ(b.name, "张三");
+    EXPECT_EQ(store()->getPlayerInfoInGang()->position, 1u);
+}
+
+// The list rows and the donation answer, each field with its own value.
+TEST_F(GangHandlersTest, ListRowsApplicantsAndDonationFromWireBytes) {
+    watchList<show_gang_list_res_s>("show_gang_list_res");
+    watchList<join_gang_player_s>("get_gang_apply_list_res");
+    watchRecord<donate_to_gang_res_s>("donate_to_gang_res");
+    receive(0xF319, {wire::Record().u(1).u(7).u(2).u(18).u(50).text("青龙帮").text("公告").u(1)});
+    receive(0xF313, {wire::Record().u(2).u(40).u(5000).u(302).text("王五")});
+    receive(0xF322, {wire::Record().u(0).u(110).u(160).u(200).u(3).u(8).u(9)});
+    ASSERT_EQ(posts_.size(), 3u);
+    const auto& row = posts_[0].item<show_gang_list_res_s>(0);
+    EXPECT_EQ(row.unknown0, 1u);
+    EXPECT_EQ(row.gang_id, 7u);
+    EXPECT_EQ(row.unknown8, 2u);
+    EXPECT_EQ(row.number1, 18u);
+    EXPECT_EQ(row.number2, 50u);
+    EXPECT_STREQ(row.name, "青龙帮");
+    EXPECT_STREQ(row.notice, "公告");
+    EXPECT_EQ(row.applied, 1u);
+    const auto& applicant = posts_[1].item<join_gang_player_s>(0);
+    EXPECT_EQ(applicant.job, 2u);
+    EXPECT_EQ(applicant.number1, 40u);
+    EXPECT_EQ(applicant.number2, 5000u);
+    EXPECT_EQ(applicant.player_id, 302u);
+    EXPECT_STREQ(applicant.name, "王五");
+    const auto& donation = posts_[2].item<donate_to_gang_res_s>();
+    EXPECT_EQ(donation.contribution, 110u);
+    EXPECT_EQ(donation.exp, 160u);
+    EXPECT_EQ(donation.exp_needed, 200u);
+    EXPECT_EQ(donation.level, 3u);
+    EXPECT_EQ(donation.unknown20, 8u);
+    EXPECT_EQ(donation.unknown24, 9u);
 }
 
 TEST_F(GangHandlersTest, MemberListTakesTheOwnPositionOnlyFromTheOwnRow) {
@@ -68,7 +173,7 @@ TEST_F(GangHandlersTest, MemberListTakesTheOwnPositionOnlyFromTheOwnRow) {
     ASSERT_EQ(posts_.size(), 2u);
     ASSERT_EQ(posts_[1].count, 2u);
     EXPECT_EQ(posts_[1].item<gang_player_res_s>(0).player_id, 1u);
-    EXPECT_STREQ(posts_[1].item<gang_player_res_s>(1).text28, "我");
+    EXPECT_STREQ(posts_[1].item<gang_player_res_s>(1).name, "我");
 }
 
 // A window may keep some records; the rest is freed with the list (the leak checker watches).
@@ -91,7 +196,7 @@ TEST_F(GangHandlersTest, PostedListsPassTheirRecordsToWhoeverKeepsThem) {
     EXPECT_GT(handlerGetGangApplyListRes(buf_), 0);
     ASSERT_TRUE(keeper->kept);
     EXPECT_STREQ(keeper->kept->name, "张三");
-    EXPECT_EQ(keeper->kept->unknown8, 4u);
+    EXPECT_EQ(keeper->kept->player_id, 4u);
 
     // Nobody listening: the copies go with the list.
     eng::NotificationCenter::shared().removeAllObservers(keeper.get());
@@ -182,7 +287,7 @@ TEST_F(GangHandlersTest, StackAnswersPostTheRecordTheyDecoded) {
     feed(0xF310, create_gang_res_s{0, 31}, kCreateGangResDesc);
     head();
     EXPECT_GT(handlerCreateGangRes(buf_), 0);
-    feed(0xF322, donate_to_gang_res_s{0, {1, 2, 3, 4, 5, 6}}, kDonateToGangResDesc);
+    feed(0xF322, donate_to_gang_res_s{0, 1, 2, 3, 4, 5, 6}, kDonateToGangResDesc);
     head();
     EXPECT_GT(handlerDonateToGangRes(buf_), 0);
     feed(0xF323, invite_to_gang_res_s{1, 2, 3, "王五", "来我帮吧"}, kInviteToGangResDesc);
@@ -193,7 +298,7 @@ TEST_F(GangHandlersTest, StackAnswersPostTheRecordTheyDecoded) {
     EXPECT_GT(handerShenShouInfo(buf_), 0);
     ASSERT_EQ(posts_.size(), 4u);
     EXPECT_EQ(posts_[0].item<create_gang_res_s>().gang_id, 31u);
-    EXPECT_EQ(posts_[1].item<donate_to_gang_res_s>().values[5], 6u);
+    EXPECT_EQ(posts_[1].item<donate_to_gang_res_s>().unknown24, 6u);
     EXPECT_STREQ(posts_[2].item<invite_to_gang_res_s>().text8, "王五");
     EXPECT_STREQ(posts_[2].item<invite_to_gang_res_s>().text40, "来我帮吧");
     EXPECT_EQ(posts_[3].item<shen_shou_info_res_s>().unknown8, 6u);
