@@ -361,6 +361,16 @@ inline constexpr field_desc_s kActivityAwardReqDesc[] = {
     FD(activity_award_req_s, award_id),
 };
 
+// 0x0430: open a VIP level (1-3), or level 0 to ask for the membership state (answered by 0xF430).
+struct vip_open_req_s {
+    uint32_t role_id;
+    uint32_t level;
+};
+inline constexpr field_desc_s kVipOpenReqDesc[] = {
+    FD(vip_open_req_s, role_id),
+    FD(vip_open_req_s, level),
+};
+
 // 0x0671: claim the offline experience at a rate (60, 100, 150, 300, 500 or 800).
 struct get_offline_exp_req_s {
     uint32_t player_id;

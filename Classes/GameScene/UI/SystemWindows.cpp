@@ -7,6 +7,7 @@
 #include "GameScene/ActivitySys/OfflinePracticeLayer.h"
 #include "GameScene/ActivitySys/moneyTreeLayer.h"
 #include "GameScene/ActivitySys/qzAchievementRecordWnd.h"
+#include "GameScene/ActivitySys/qzVipSysWnd.h"
 #include "GameScene/ItemSys/BagBgLayer.h"
 #include "GameScene/ItemSys/CompoundViewController.h"
 #include "GameScene/ItemSys/EquipViewController.h"
@@ -246,6 +247,7 @@ void SystemWindows::installAll() {
     goodsLayer.install([](eng::Size size, int priority, int kind) -> eng::Node* {
         return ::goodsLayer::create(size, priority, kind);
     });
+    qzVipSysWnd.install([](int ignored) -> eng::Node* { return ::qzVipSysWnd::create(ignored); });
     BloodLayer.install([](eng::Size size, int priority) -> eng::Node* { return ::BloodLayer::create(size, priority); });
     qzSmallMapControl.install([]() -> eng::Node* { return ::qzSmallMapControl::create(); });
     qzMiniMapWnd.install([]() -> eng::Node* { return ::qzMiniMapWnd::create(); });

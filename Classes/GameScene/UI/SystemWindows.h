@@ -336,6 +336,8 @@ public:
     static inline WindowSlot<int, int, int> qzGUseGoodWnd{"qzGUseGoodWnd"};
     static inline WindowSlot<int, eng::Vec2, int, int> qzGActiveFunWnd{"qzGActiveFunWnd"};
     static inline WindowSlot<int, int> qzNotEnoughGuideWnd{"qzNotEnoughGuideWnd"};
+    // The same popup as a second confirmation of a text: (text, number).
+    static inline WindowSlot<std::string, int> qzNotEnoughGuideText{"qzNotEnoughGuideWnd"};
     static inline WindowSlot<int> qzGOperateWnd{"qzGOperateWnd"};
     static inline WindowSlot<int> WindowLayer{"WindowLayer"};
     static inline WindowSlot<eng::Size, int> SetSys{"SetSys"};

@@ -156,6 +156,9 @@ class GuideHooksTest : public OverlayTest {
 protected:
     void SetUp() override {
         OverlayTest::SetUp();
+        // The guide's part, whatever the windows it reaches.
+        SystemWindows::PetSys.install(nullptr);
+        SystemWindows::SkillSysWindowLayer.install(nullptr);
         me()->level = 99;
         post("PlayerInfo", eng::NotificationPayload::ofInt(0));
         tracker = dynamic_cast<RecordedWindow*>(hud()->taskTracker());

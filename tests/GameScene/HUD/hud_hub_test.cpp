@@ -101,6 +101,7 @@ TEST_F(HudHub, AWindowOnItsStandInLogsOneLineAndKeepsNothing) {
 }
 
 TEST_F(HudHub, OnceAndReplaceRules) {
+    SystemWindows::qzVipSysWnd.install(nullptr);  // the once rule on the recording stand-in
     post("ui_show_vip_wnd_msg");
     post("ui_show_vip_wnd_msg");
     EXPECT_EQ(creations("qzVipSysWnd"), 1u);

@@ -249,6 +249,7 @@ TEST_F(Invitations, EntriesLeftAreDigitsOfTheCounters) {
 }
 
 TEST_F(Invitations, TheGameCopyTeamWindowOpensForTheOwnMember) {
+    SystemWindows::GroupInfoLayer.install(nullptr);  // the HUD's part, whatever the window
     UILayer* h = makeHud();
     auto closes = PostLog::observe("close_copy_group_layer");
     auto* map = store()->getGameCopyGroupListMemberMap();
