@@ -160,6 +160,8 @@ protected:
         SystemWindows::PetSys.install(nullptr);
         SystemWindows::SkillSysWindowLayer.install(nullptr);
         SystemWindows::competitiveSys.install(nullptr);
+        SystemWindows::EquipViewController.install(nullptr);
+        SystemWindows::CompoundViewController.install(nullptr);
         me()->level = 99;
         post("PlayerInfo", eng::NotificationPayload::ofInt(0));
         tracker = dynamic_cast<RecordedWindow*>(hud()->taskTracker());
