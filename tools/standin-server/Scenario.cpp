@@ -274,7 +274,12 @@ bool setPlayerField(player_subset* player, const std::string& name, const std::s
     return setField(player, kPlayerFields, name, value);
 }
 
-const PlayerField kArenaFields[] = {{"challenges_left", FD(heromeet_player_base_res_s, challenges_left)}};
+const PlayerField kArenaFields[] = {
+    {"challenges_left", FD(heromeet_player_base_res_s, challenges_left)},
+    {"win_streak", FD(heromeet_player_base_res_s, win_streak)},
+    {"rank", FD(heromeet_player_base_res_s, rank)},
+    {"claimed_threshold", FD(heromeet_player_base_res_s, claimed_threshold)},
+};
 const PlayerField kMoneyTreeFields[] = {
     {"free_left", FD(money_tree_info_res_s, free_left)},
     {"yuanbao_left", FD(money_tree_info_res_s, yuanbao_left)},
@@ -325,6 +330,7 @@ bool parseLine(const std::string& line, Scenario* s) {
     if (bool ok = false; parseGrowthLine(key, in, s, &ok)) return ok;
     if (bool ok = false; parseTeamLine(key, in, s, &ok)) return ok;
     if (bool ok = false; parseGangLine(key, in, s, &ok)) return ok;
+    if (bool ok = false; parseCompetitionLine(key, in, s, &ok)) return ok;
     if (key == "server") {
         serverres_s server{};
         std::string id, state, hasRole;
@@ -355,6 +361,7 @@ bool parseLine(const std::string& line, Scenario* s) {
     if (key == "arena" || key == "money_tree" || key == "quiz") {
         std::string name;
         if (!(in >> name)) return false;
+        if (key == "arena" && name == "cooldown_in") return parseAs(rest(in), &s->competition.cooldownIn);
         if (key == "arena") return setField(&s->arena, kArenaFields, name, rest(in));
         if (key == "money_tree") return setField(&s->moneyTree, kMoneyTreeFields, name, rest(in));
         return setField(&s->quiz, kQuizFields, name, rest(in));

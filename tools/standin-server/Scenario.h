@@ -23,6 +23,7 @@
 #include "Common/records/skill.h"
 #include "Common/records/social.h"
 #include "Common/records/task.h"
+#include "CompetitionWorld.h"
 #include "GangWorld.h"
 #include "GrowthWorld.h"
 #include "SocialWorld.h"
@@ -170,6 +171,8 @@ struct Scenario {
     TeamWorld team;
     // The gang held, the listed gangs, members, applicants and forced results.
     GangWorld gang;
+    // The arena's opponents, ranking, challenge answer and awards, and the game-copy state and award.
+    CompetitionWorld competition;
 };
 
 // Words of a scenario line, for the readers of other files: a number (decimal or 0x hex), the
@@ -239,7 +242,8 @@ bool scenarioWord(std::istringstream& in, T* out) {
 //                                                lowered by the step, a critical hit every fourth
 //   counter <damage>                             a monster that survives hits the own player back
 //   respawn <heartbeats>                         a killed monster comes back after so many heartbeats
-//   arena <field> <value>                        a field of the arena state (challenges_left)
+//   arena <field> <value>                        a field of the arena state (challenges_left, win_streak,
+//                                                rank, claimed_threshold; cooldown_in: CompetitionWorld.h)
 //   money_tree <field> <value>                   a field of the money-tree state (free_left, yuanbao_left)
 //   quiz <field> <value>                         a field of the quiz state (question_no, state, ...)
 //   mail <id> <title> [<content> <yuanbao> <silver> <goods1> <count1> <goods2> <count2>]
@@ -252,7 +256,7 @@ bool scenarioWord(std::istringstream& in, T* out) {
 //   task_next <id> <next id>                     the task that joins (state 2) when id is handed in
 //   practice_seconds <n>                         the online practice time left (default 5400)
 //   and the friend, chat, mail and gift lines of SocialWorld.h, the pet and other-player lines of
-//   GrowthWorld.h and the gang lines of GangWorld.h
+//   GrowthWorld.h, the gang lines of GangWorld.h and the arena and game-copy lines of CompetitionWorld.h
 // <after> is a request command id (hex, as 0x0012) or "connect". False with a message naming the
 // line when something does not parse.
 bool parseScenario(std::string_view text, Scenario* out, std::string* error);

@@ -317,11 +317,6 @@ bool Server::answer(Link& link, const Request& r) {
         }
         case 0x0701: return answerFight(link, r);
         case 0x0704: return answerRevive(link, r);
-        case 0x0651:
-            buf_del(in, static_cast<uint32_t>(r.packet.size()));
-            return send(link, 0xF651, &scenario_.arena, 1, sizeof scenario_.arena, kHeromeetPlayerBaseResDesc,
-                        field_count(kHeromeetPlayerBaseResDesc), r.seq, r.uid,
-                        "challenges_left=" + std::to_string(scenario_.arena.challenges_left));
         case 0x0620:
             buf_del(in, static_cast<uint32_t>(r.packet.size()));
             return send(link, 0xF620, &scenario_.quiz, 1, sizeof scenario_.quiz, kAnswerQuestionResDesc,
@@ -337,7 +332,8 @@ bool Server::answer(Link& link, const Request& r) {
             game_copy_enter_wire_s req{};
             decode(r.packet.data(), r.packet.size(), kGameCopyEnterWireDesc, &req);
             buf_del(in, static_cast<uint32_t>(r.packet.size()));
-            return answerResult(link, 0xF509, r) && moveTo(link, req.map_id, req.x, req.y, r);
+            return answerResult(link, 0xF509, r) && moveTo(link, req.map_id, req.x, req.y, r) &&
+                   sendAnswers(link, model_->afterCopyEntry(), 0, 0);
         }
         case 0x0511: {
             buf_del(in, static_cast<uint32_t>(r.packet.size()));
@@ -349,7 +345,7 @@ bool Server::answer(Link& link, const Request& r) {
             decode(r.packet.data(), r.packet.size(), kArenaEnterWireDesc, &req);
             buf_del(in, static_cast<uint32_t>(r.packet.size()));
             if (!answerResult(link, 0xF507, r) || !moveTo(link, kArenaMap, kArenaEntryX, kArenaEntryY, r)) return false;
-            return pushRobot(link, req.opponent_id);
+            return pushRobot(link, req.opponent_id) && sendAnswers(link, model_->afterArenaEntry(), 0, 0);
         }
         default:
             buf_del(in, static_cast<uint32_t>(r.packet.size()));

@@ -15,11 +15,11 @@
 //   0x0704 -> 0xF704 with the HP and MP maxima
 //   0x0007 also    -> one 0xF503 per wandering unit of the current map, to its next wandering point
 //   0x0500 -> 0xF500 {0}, 0xF508 {map, x, y, 1}, then the destination's units
-//   0x0509 -> 0xF509 {0} and the same
+//   0x0509 -> 0xF509 {0} and the same, then the copy's award 0xF510
 //   0x0511 -> 0xF508 to 500002 at its entry point, then its units
 //   0x0507 -> 0xF507 {0}, 0xF508 {500000, 260, 140, 1}, its units, then the arena robot as 0xF514
-//             (0x40000000 with the opponent's low bits)
-//   0x0651 -> 0xF651 arena state, 0x0620 -> 0xF620 quiz
+//             (0x40000000 with the opponent's low bits), then the fight's result 0xF656
+//   0x0620 -> 0xF620 quiz; the arena requests -> the world model's answers (CompetitionWorld.h)
 //   the bag, character, task, award (the money tree's 0x0640 among them), friend, chat, mail and
 //                     gift requests -> the world model's answers (WorldModel.h, SocialWorld.h)
 // It keeps the player's current map: the map of the record at entry, then of every move it makes.

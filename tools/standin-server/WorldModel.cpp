@@ -41,7 +41,10 @@ WorldModel::WorldModel(const Scenario& scenario)
       skills_(scenario.skills),
       gangStart_(scenario.gang),
       gang_(scenario.gang),
-      team_(scenario.team) {
+      team_(scenario.team),
+      competition_(scenario.competition),
+      arena_(scenario.arena),
+      clock_(scenario.clock) {
     social_.mails = scenario.mails;
     growth_.pet.face_id = scenario.pet;
     social_.unread = scenario.unreadMail;
@@ -110,6 +113,7 @@ bool WorldModel::serves(uint16_t cmd) const {
         case 0x0671: return true;
         default:
             return servesSocial(cmd) || servesShop(cmd) || servesGrowth(cmd) || servesGang(cmd) || servesTeam(cmd) ||
+                   servesCompetition(cmd) ||
                    servesWorkshop(cmd);
     }
 }
@@ -135,6 +139,7 @@ std::vector<Answer> WorldModel::enterWorld(const player_subset& player) const {
     (void)player;
     for (Answer& a : awardsOnEntry()) out.push_back(std::move(a));
     for (Answer& a : growthOnEntry()) out.push_back(std::move(a));
+    for (Answer& a : competitionOnEntry()) out.push_back(std::move(a));
     return out;
 }
 
@@ -183,6 +188,7 @@ std::vector<Answer> WorldModel::answer(uint16_t cmd, const uint8_t* packet, size
     if (servesGrowth(cmd)) return growth(cmd, packet, length, player);
     if (servesTeam(cmd)) return team(cmd, packet, length, player ? *player : player_subset{});
     if (servesGang(cmd)) return gangAnswer(cmd, packet, length, player);
+    if (servesCompetition(cmd)) return competitionAnswer(cmd, packet, length);
     if (servesWorkshop(cmd)) return workshop(cmd, packet, length, player);
     switch (cmd) {
         case 0x0203: {

@@ -180,6 +180,9 @@ public:
     // requests leave them.
     const player_pet_res_s& pet() const { return growth_.pet; }
     const std::vector<skill_res_s>& skills() const { return skills_; }
+    // What follows a game-copy entry (0xF510) and an arena entry (0xF656) (CompetitionWorld.h).
+    std::vector<Answer> afterCopyEntry() const;
+    std::vector<Answer> afterArenaEntry() const;
     // A new link: the task book as the scenario has it.
     void linkOpened() {
         world_.tasks = tasks_;
@@ -235,6 +238,12 @@ private:
     // The team requests (TeamWorld.cpp).
     static bool servesTeam(uint16_t cmd);
     std::vector<Answer> team(uint16_t cmd, const uint8_t* packet, size_t length, const player_subset& player);
+    // The arena requests and the game-copy state on entry (CompetitionWorld.cpp).
+    static bool servesCompetition(uint16_t cmd);
+    std::vector<Answer> competitionAnswer(uint16_t cmd, const uint8_t* packet, size_t length);
+    std::vector<Answer> competitionOnEntry() const;
+    // The server's clock in seconds (the scenario's clock, else the wall clock).
+    uint64_t serverSeconds() const;
     // The gang requests (GangWorld.cpp); the player record's gang id and contribution change with them.
     static bool servesGang(uint16_t cmd);
     std::vector<Answer> gangAnswer(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player);
@@ -260,6 +269,10 @@ private:
     TeamWorld team_;      // the link's team
     GangWorld gangStart_;  // the scenario's gang, where each link starts
     GangWorld gang_;
+    CompetitionWorld competition_;
+    heromeet_player_base_res_s arena_{};  // the arena state as the answers leave it
+    bool cooldownFixed_ = false;          // the cool-down end is set at the first state answer
+    std::function<uint64_t()> clock_;
     Table goods_;
     Table equipment_;
     Table talents_[2];

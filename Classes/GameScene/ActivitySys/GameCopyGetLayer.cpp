@@ -117,6 +117,8 @@ void GameCopyGetLayer::build() {
     m_pList->setAnchorPoint({0, 0});
     m_pList->setPosition(kListAt);
     m_pList->setLockedVertical(true);
+    // Claiming the touches outside itself, the list would take the leave button's taps.
+    m_pList->setIsTouchSwallow(false);
     m_pList->setGridView(m_pGrid);
     addChild(m_pList, 1);
 }

@@ -186,6 +186,8 @@ void LimitAreaLayer::buildList() {
     view->setAnchorPoint({0, 0});
     view->setPosition(kListAt);
     view->setLockedVertical(true);
+    // Claiming the touches outside itself, the list would take the enter and create-team buttons' taps.
+    view->setIsTouchSwallow(false);
     view->setGridView(grid);
     addChild(view, 2);
     m_pListView = view;
@@ -200,8 +202,13 @@ void LimitAreaLayer::addEntry(uint32_t copyId, int type, eng::Node* cell) {
     if (disabled) disabled->setColor(kGrey);
     eng::MenuItemSprite* item = eng::MenuItemSprite::create(copyPicture(icon), copyPicture(icon), disabled, this,
                                                             eng::sel(&LimitAreaLayer::ShowGameCopyInfo));
+    if (!item) {
+        // Without its picture the entry keeps its place and its tap.
+        eng::Node* blank = eng::Node::create();
+        blank->setContentSize(kCellSize);
+        item = eng::MenuItemSprite::create(blank, nullptr, nullptr, this, eng::sel(&LimitAreaLayer::ShowGameCopyInfo));
+    }
     if (!item) return;
-    if (item->contentSize().width <= 0) item->setContentSize(kCellSize);
     item->setAnchorPoint({0, 0});
     item->setPosition(0, 0);
     item->setTag(static_cast<int>(m_entries.size()));

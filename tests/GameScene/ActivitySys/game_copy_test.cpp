@@ -10,6 +10,7 @@
 #include "UIComponent/ScrollView.h"
 #include "UIComponent/GridView.h"
 #include "engine/actions/Action.h"
+#include "support/LogCapture.h"
 
 namespace activity_test {
 namespace {
@@ -179,6 +180,23 @@ TEST_F(GameCopyTest, AnNpcWithoutCopiesShowsAnEmptyList) {
     EXPECT_EQ(frame->parent(), scene());
 }
 
+TEST_F(GameCopyTest, RefusedPictureNamesAndMissingTextsShowNothing) {
+    replaceTable("xml/strings.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n</resources>\n");
+    addRows("csv/GameCopy.csv", "600009,暗道,戊,61,1,16098,900,#1#1#,暗,../../etc/passwd,91101#91999\n");
+    setPlayer(world_test::kFieldMap, 600, 500, kRoleId);
+    testing_support::LogCapture log;
+    open(16098);
+    ASSERT_EQ(list()->entries().size(), 1u);
+    EXPECT_TRUE(pictures(list()->entries()[0].item, "/").empty());
+    EXPECT_EQ(list()->countLabel()->getString(), ":0");
+    ASSERT_NE(list()->enterButton(), nullptr);
+    EXPECT_TRUE(labelWith(list()->enterButton()->normalImage(), ""));
+    auto* grid = dynamic_cast<GridView*>(list()->awardView()->gridView());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->getGridCellAmout(), 1);
+    EXPECT_EQ(log.count("91999 goods id not exist"), 1u);
+}
+
 class GameCopyEnterTest : public GameCopyTest {
 protected:
     void SetUp() override {
@@ -207,7 +225,10 @@ TEST_F(GameCopyEnterTest, EachCheckRefusesWithItsCode) {
         open(16031);
         ASSERT_EQ(list()->selectedCopy(), 535101u);
         refusals->payloads.clear();
-        press(list()->enterButton());
+        // A real tap: the list beside the button does not take it.
+        const eng::Size button = list()->enterButton()->contentSize();
+        tapNode(list()->enterButton(), {button.width / 2, button.height / 2});
+        advance(20000);
         ASSERT_EQ(refusals->count(), 1u);
         EXPECT_EQ(refusals->payloads[0].intValue(), c.code);
         EXPECT_EQ(frame->parent(), scene());

@@ -135,7 +135,10 @@ TEST_F(ResultWindowTest, LeavingGoesBackToTheReturnPoint) {
         asked = *static_cast<const replace_map_req_s*>(p.pointer());
     };
     open(award(1, 1, 0, 0, ""), 1);
-    press(window->leaveButton());
+    // A real tap: the reward list beside the button does not take it.
+    const eng::Size button = window->leaveButton()->contentSize();
+    tapNode(window->leaveButton(), {button.width / 2, button.height / 2});
+    advance(20000);
     ASSERT_EQ(changes->count(), 1u);
     EXPECT_EQ(asked.x, back.x);
     EXPECT_EQ(asked.y, back.y);

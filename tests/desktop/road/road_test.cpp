@@ -308,4 +308,27 @@ TEST(DesktopRoad, TheRewardsScriptWalksTheAwardWindows) {
     EXPECT_NE(client.find("pLevel=3"), std::string::npos) << client;
 }
 
+TEST(DesktopRoad, TheCompetitionsScriptWalksTheArenaAndTheGameCopies) {
+    const Played played = playScript("competitions.script", "competitions.scenario");
+    const std::string& log = played.server;
+    const std::string& client = played.client;
+    const size_t enter = log.find("recv 0x0012 ");
+    ASSERT_NE(enter, std::string::npos) << log;
+    // The tracker's game-copy task opened the trial cave's list.
+    EXPECT_NE(client.find("void LimitAreaLayer::ShowGameCopyInfo"), std::string::npos) << client;
+    // The arena: its state and opponents, the challenge, the hand-over to the arena map, the fight's
+    // result and the way back from the result window.
+    const size_t state = log.find("send 0xF652 ", enter);
+    ASSERT_NE(state, std::string::npos) << log;
+    const size_t challenge = log.find("recv 0x0654 ", state);
+    ASSERT_NE(challenge, std::string::npos) << log;
+    const size_t entry = log.find("recv 0x0507 ", challenge);
+    ASSERT_NE(entry, std::string::npos) << log;
+    const size_t result = log.find("send 0xF656 ", entry);
+    ASSERT_NE(result, std::string::npos) << log;
+    EXPECT_NE(log.find("recv 0x0500 ", result), std::string::npos) << log;
+    for (const char* window : {"GameCopyLayer", "competitiveSys", "GameCopyGetLayer"})
+        EXPECT_EQ(client.find(std::string("window not built yet: ") + window), std::string::npos) << window;
+}
+
 }  // namespace
