@@ -557,6 +557,10 @@ TEST_F(StandinServerTest, MapChangeRequestsAreAnsweredWithTheMoveAndTheDestinati
     EXPECT_EQ(move.map_id, 522101u);
     EXPECT_EQ(move.unknown4, 300u);
     EXPECT_EQ(move.unknown8, 310u);
+    // The copy's award follows (the default one: experience and two enhance stones).
+    award_res_s award = take<award_res_s>(c, 0xF510, kAwardResDesc);
+    EXPECT_EQ(award.values[4], 500u);
+    EXPECT_STREQ(award.text, "91101#91101");
 
     ASSERT_TRUE(c.send(0x0511, two_u32_s{500002, 7}, kTwoDesc));
     move = take<force_scene_move_res>(c, 0xF508, kForceSceneMoveResDesc);
@@ -575,6 +579,8 @@ TEST_F(StandinServerTest, MapChangeRequestsAreAnsweredWithTheMoveAndTheDestinati
     map_monster_r robot = take<map_monster_r>(c, 0xF514, kMapMonsterRDesc);
     EXPECT_GT(robot.id, 0x3fffffffu);
     EXPECT_EQ(robot.hp_percent, 100u);
+    // The fight's result follows.
+    EXPECT_EQ(take<compitive_result_res_s>(c, 0xF656, kCompitiveResultResDesc).exp, 300u);
     // Nothing more came.
     pkt_head_s head{};
     ASSERT_TRUE(c.send(0x0010, empty_s{}, kEmptyDesc));
