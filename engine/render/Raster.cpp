@@ -303,11 +303,14 @@ void paintSolid(uint32_t* row, const Span& s, const Paint& p) {
     }
 }
 
-// 16.16 fixed point, rounded half away from zero (as llround, without the library call).
-int32_t fixed(double v) {
-    double t = v * 65536.0;
-    return static_cast<int32_t>(t >= 0 ? static_cast<int64_t>(t + 0.5) : -static_cast<int64_t>(0.5 - t));
+// 16.16 fixed point, rounded half away from zero (as llround, without the library call), held to
+// what 64 bits hold.
+int64_t fixed64(double v) {
+    const double t = std::clamp(v * 65536.0, -0x1p62, 0x1p62);
+    return t >= 0 ? static_cast<int64_t>(t + 0.5) : -static_cast<int64_t>(0.5 - t);
 }
+
+int32_t fixed(double v) { return static_cast<int32_t>(std::clamp<int64_t>(fixed64(v), INT32_MIN, INT32_MAX)); }
 
 // Writes one sampled texel with the tint and blend of the paint.
 struct Writer {
@@ -334,47 +337,33 @@ struct Writer {
 
 // The sampling loops. `Write` is the Writer or, for opaque pictures that replace what is under them
 // untinted, a plain store; a span whose v does not change reads fixed texel rows.
+// The general loops step in 64 bits, so that any span of any picture samples as the shortcuts do.
+int clampedTexel(int64_t t, int lo, int hi) { return static_cast<int>(std::clamp<int64_t>(t, lo, hi)); }
+
 template <class Write>
-void sampleNearest(uint32_t* row, const Span& s, const Paint& p, int32_t u, int32_t v, int32_t du, int32_t dv,
+void sampleNearest(uint32_t* row, const Span& s, const Paint& p, int64_t u, int64_t v, int32_t du, int32_t dv,
                    const Write& write) {
     const Image& img = *p.picture;
     const PixelBox& box = p.sampleBox;
-    const int32_t xMax = box.x1 - 1, yMax = box.y1 - 1;
-    if (dv == 0) {
-        const uint32_t* texels = img.pixels.data() + static_cast<std::size_t>(std::clamp(v >> 16, box.y0, yMax)) * img.width;
-        for (int x = s.x0; x < s.x1; ++x, u += du) write(row[x], texels[std::clamp(u >> 16, box.x0, xMax)]);
-        return;
-    }
+    const int xMax = box.x1 - 1, yMax = box.y1 - 1;
     for (int x = s.x0; x < s.x1; ++x, u += du, v += dv)
-        write(row[x], img.pixels[static_cast<std::size_t>(std::clamp(v >> 16, box.y0, yMax)) * img.width +
-                                 std::clamp(u >> 16, box.x0, xMax)]);
+        write(row[x], img.pixels[static_cast<std::size_t>(clampedTexel(v >> 16, box.y0, yMax)) * img.width +
+                                 clampedTexel(u >> 16, box.x0, xMax)]);
 }
 
 template <class Write>
-void sampleBilinear(uint32_t* row, const Span& s, const Paint& p, int32_t u, int32_t v, int32_t du, int32_t dv,
+void sampleBilinear(uint32_t* row, const Span& s, const Paint& p, int64_t u, int64_t v, int32_t du, int32_t dv,
                     const Write& write) {
     const Image& img = *p.picture;
     const uint32_t* texels = img.pixels.data();
     const std::size_t w = static_cast<std::size_t>(img.width);
     const PixelBox& box = p.sampleBox;
-    const int32_t xMax = box.x1 - 1, yMax = box.y1 - 1;
-    auto rowOf = [&](int32_t t) { return texels + static_cast<std::size_t>(std::clamp(t, box.y0, yMax)) * w; };
-    if (dv == 0) {
-        const uint32_t* r0 = rowOf(v >> 16);
-        const uint32_t* r1 = rowOf((v >> 16) + 1);
-        const uint32_t fy = (static_cast<uint32_t>(v) >> 8) & 0xff;
-        for (int x = s.x0; x < s.x1; ++x, u += du) {
-            int32_t tx = u >> 16;
-            uint32_t fx = (static_cast<uint32_t>(u) >> 8) & 0xff;
-            int32_t x0 = std::clamp(tx, box.x0, xMax), x1 = std::clamp(tx + 1, box.x0, xMax);
-            write(row[x], mix(mix(r0[x0], r0[x1], fx), mix(r1[x0], r1[x1], fx), fy));
-        }
-        return;
-    }
+    const int xMax = box.x1 - 1, yMax = box.y1 - 1;
+    auto rowOf = [&](int64_t t) { return texels + static_cast<std::size_t>(clampedTexel(t, box.y0, yMax)) * w; };
     for (int x = s.x0; x < s.x1; ++x, u += du, v += dv) {
-        int32_t tx = u >> 16, ty = v >> 16;
-        uint32_t fx = (static_cast<uint32_t>(u) >> 8) & 0xff, fy = (static_cast<uint32_t>(v) >> 8) & 0xff;
-        int32_t x0 = std::clamp(tx, box.x0, xMax), x1 = std::clamp(tx + 1, box.x0, xMax);
+        const int64_t tx = u >> 16, ty = v >> 16;
+        const uint32_t fx = (static_cast<uint32_t>(u) >> 8) & 0xff, fy = (static_cast<uint32_t>(v) >> 8) & 0xff;
+        const int x0 = clampedTexel(tx, box.x0, xMax), x1 = clampedTexel(tx + 1, box.x0, xMax);
         const uint32_t* r0 = rowOf(ty);
         const uint32_t* r1 = rowOf(ty + 1);
         write(row[x], mix(mix(r0[x0], r0[x1], fx), mix(r1[x0], r1[x1], fx), fy));
@@ -529,22 +518,25 @@ void paintPicture(Image& target, const Span* spans, std::size_t count, const Pai
         const Span& s = *spans;
         if (s.x0 >= s.x1) continue;
         uint32_t* row = target.pixels.data() + static_cast<std::size_t>(s.y) * target.width;
-        const double cx = s.x0 + 0.5, cy = s.y + 0.5;
-        int32_t u = fixed(p.map.ux * cx + p.map.uy * cy + p.map.u0);
-        int32_t v = fixed(p.map.vx * cx + p.map.vy * cy + p.map.v0);
+        // Each pixel's texel follows from its own place: the row's first pixel centre, then whole steps,
+        // so a span painted in parts (clipped, partly covered) samples as the span painted whole.
+        const double cy = s.y + 0.5;
+        int64_t u = fixed64(p.map.ux * 0.5 + p.map.uy * cy + p.map.u0) + int64_t{du} * s.x0;
+        int64_t v = fixed64(p.map.vx * 0.5 + p.map.vy * cy + p.map.v0) + int64_t{dv} * s.x0;
         bool bilinear = p.bilinear;
         if (bilinear) {
             // Samples on texel centres all along the span mix nothing.
             bilinear = (((u - 32768) | (v - 32768) | du | dv) & 0xffff) != 0;
             if (bilinear) u -= 32768, v -= 32768;
         }
-        // The shortcuts step in 64 bits where the general loop would leave 32.
+        // The shortcuts step in 32 bits: spans whose steps leave them take the general loops.
         const int n = s.x1 - s.x0;
-        if (shortcuts && fitsInt32(u + int64_t{du} * n) && fitsInt32(v + int64_t{dv} * n)) {
+        if (shortcuts && fitsInt32(u) && fitsInt32(v) && fitsInt32(u + int64_t{du} * n) && fitsInt32(v + int64_t{dv} * n)) {
+            const auto u32 = static_cast<int32_t>(u), v32 = static_cast<int32_t>(v);
             if (bilinear)
-                sampleBilinearRun(row, s, p, u, v, du, dv, write);
+                sampleBilinearRun(row, s, p, u32, v32, du, dv, write);
             else
-                sampleNearestRun(row, s, p, u, v, du, dv, write, plain);
+                sampleNearestRun(row, s, p, u32, v32, du, dv, write, plain);
         } else if (bilinear) {
             sampleBilinear(row, s, p, u, v, du, dv, write);
         } else {
