@@ -9,6 +9,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define RASTER_WIDE 1
+#endif
 
 namespace eng::raster {
 
@@ -370,6 +374,102 @@ void sampleBilinear(uint32_t* row, const Span& s, const Paint& p, int64_t u, int
     }
 }
 
+
+// --- bilinear mixes four pixels at a time, where the processor has 256-bit integer vectors ---
+//
+// The same products, sums and shifts as mixPairs, a channel to a 16-bit lane: pixels 0 and 1 in the low
+// half, 2 and 3 in the high half of each vector.
+
+#if defined(RASTER_WIDE)
+
+bool processorHasWideVectors() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+bool wideVectors = processorHasWideVectors();
+
+// (256 − f) of each pixel in the lanes of its first texel and f in those of its second, from the four
+// texel positions t (16.16) of a vector: [g0 ×4, g1 ×4 | g2 ×4, g3 ×4] and the same of f.
+[[gnu::target("avx2")]] inline void wideWeights(__m128i t, __m256i& first, __m256i& second) {
+    const __m128i f = _mm_and_si128(_mm_srli_epi32(t, 8), _mm_set1_epi32(0xff));
+    const __m256i wide = _mm256_cvtepu32_epi64(f);
+    // each pixel's 16-bit weight four times over, in its half of its 128-bit lane
+    const __m256i spread = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9, 0, 1, 0, 1, 0, 1, 0, 1, 8,
+                                            9, 8, 9, 8, 9, 8, 9);
+    const __m256i fx = _mm256_shuffle_epi8(wide, spread);
+    second = fx;
+    first = _mm256_sub_epi16(_mm256_set1_epi16(256), fx);
+}
+
+// The texel pairs at p[0..3] as [first texels of 0, 1 | of 2, 3] and [second texels ...], a channel to a
+// 16-bit lane.
+[[gnu::target("avx2")]] inline void widePairs(const uint32_t* p0, const uint32_t* p1, const uint32_t* p2,
+                                              const uint32_t* p3, __m256i& first, __m256i& second) {
+    auto two = [](const uint32_t* a, const uint32_t* b) {
+        return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+    };
+    // [a0 b0 a1 b1 | a2 b2 a3 b3] to [a0 a1 b0 b1 | a2 a3 b2 b3]
+    const __m256i pairs = _mm256_shuffle_epi32(_mm256_set_m128i(two(p2, p3), two(p0, p1)), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m256i zero = _mm256_setzero_si256();
+    first = _mm256_unpacklo_epi8(pairs, zero);
+    second = _mm256_unpackhi_epi8(pairs, zero);
+}
+
+[[gnu::target("avx2")]] inline __m256i wideMix(__m256i a, __m256i b, __m256i wa, __m256i wb) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, wa), _mm256_mullo_epi16(b, wb)), 8);
+}
+
+[[gnu::target("avx2")]] inline void wideStore(uint32_t* out, __m256i mixed) {
+    const __m256i bytes = _mm256_packus_epi16(mixed, mixed);  // [0 1 0 1 | 2 3 2 3]
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(_mm256_permute4x64_epi64(bytes, 0x08)));
+}
+
+// n pixels (a multiple of four) of a span of fixed texel rows r0 (upper) and r1 (lower), mixed down by fy.
+[[gnu::target("avx2")]] void mixRowsWide(uint32_t* out, int n, const uint32_t* r0, const uint32_t* r1, int32_t u,
+                                         int32_t du, uint32_t fy) {
+    const __m256i gy = _mm256_set1_epi16(static_cast<int16_t>(256 - fy)), fy16 = _mm256_set1_epi16(static_cast<int16_t>(fy));
+    __m128i t = _mm_add_epi32(_mm_set1_epi32(u), _mm_mullo_epi32(_mm_set1_epi32(du), _mm_setr_epi32(0, 1, 2, 3)));
+    const __m128i step = _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(du) * 4));
+    for (int k = 0; k < n; k += 4, t = _mm_add_epi32(t, step)) {
+        const __m128i at = _mm_srai_epi32(t, 16);
+        const int t0 = _mm_cvtsi128_si32(at), t1 = _mm_extract_epi32(at, 1), t2 = _mm_extract_epi32(at, 2),
+                  t3 = _mm_extract_epi32(at, 3);
+        __m256i wa, wb, a, b, c, d;
+        wideWeights(t, wa, wb);
+        widePairs(r0 + t0, r0 + t1, r0 + t2, r0 + t3, a, b);
+        widePairs(r1 + t0, r1 + t1, r1 + t2, r1 + t3, c, d);
+        wideStore(out + k, wideMix(wideMix(a, b, wa, wb), wideMix(c, d, wa, wb), gy, fy16));
+    }
+}
+
+// n pixels (a multiple of four) of any span, every pair of both rows inside the picture of row length w.
+[[gnu::target("avx2")]] void mixAnyWide(uint32_t* out, int n, const uint32_t* texels, int w, int32_t u, int32_t v,
+                                        int32_t du, int32_t dv) {
+    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    __m128i tu = _mm_add_epi32(_mm_set1_epi32(u), _mm_mullo_epi32(_mm_set1_epi32(du), lanes));
+    __m128i tv = _mm_add_epi32(_mm_set1_epi32(v), _mm_mullo_epi32(_mm_set1_epi32(dv), lanes));
+    const __m128i stepU = _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(du) * 4));
+    const __m128i stepV = _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(dv) * 4));
+    const __m128i width = _mm_set1_epi32(w);
+    for (int k = 0; k < n; k += 4, tu = _mm_add_epi32(tu, stepU), tv = _mm_add_epi32(tv, stepV)) {
+        const __m128i at = _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(tv, 16), width), _mm_srai_epi32(tu, 16));
+        const uint32_t* p0 = texels + _mm_cvtsi128_si32(at);
+        const uint32_t* p1 = texels + _mm_extract_epi32(at, 1);
+        const uint32_t* p2 = texels + _mm_extract_epi32(at, 2);
+        const uint32_t* p3 = texels + _mm_extract_epi32(at, 3);
+        __m256i wa, wb, ya, yb, a, b, c, d;
+        wideWeights(tu, wa, wb);
+        wideWeights(tv, ya, yb);
+        widePairs(p0, p1, p2, p3, a, b);
+        widePairs(p0 + w, p1 + w, p2 + w, p3 + w, c, d);
+        wideStore(out + k, wideMix(wideMix(a, b, wa, wb), wideMix(c, d, wa, wb), ya, yb));
+    }
+}
+
+#endif
+
 // --- shortcuts for pictures: the run of a span that reads inside the sample box, without clamping ---
 
 // The pixels k of [0, n) whose texel (t + k·dt) >> 16 lies in [lo, hi]: one run, as the steps are even,
@@ -410,11 +510,8 @@ void byRun(const Span& s, Run run, int32_t u, int32_t v, int32_t du, int32_t dv,
 
 template <class Write>
 void sampleNearestRun(uint32_t* row, const Span& s, const Paint& p, int32_t u, int32_t v, int32_t du, int32_t dv,
-                      const Write& write, bool plain) {
+                      const Write& write, bool plain, Run run) {
     const Image& img = *p.picture;
-    const PixelBox& box = p.sampleBox;
-    const int n = s.x1 - s.x0;
-    const Run run = common(within(u, du, box.x0, box.x1 - 1, n), within(v, dv, box.y0, box.y1 - 1, n));
     auto general = [&](const Span& part, int32_t pu, int32_t pv) { sampleNearest(row, part, p, pu, pv, du, dv, write); };
     auto body = [&](int x0, int count, int32_t bu, int32_t bv) {
         uint32_t* out = row + x0;
@@ -440,13 +537,9 @@ void sampleNearestRun(uint32_t* row, const Span& s, const Paint& p, int32_t u, i
 
 template <class Write>
 void sampleBilinearRun(uint32_t* row, const Span& s, const Paint& p, int32_t u, int32_t v, int32_t du, int32_t dv,
-                       const Write& write) {
+                       const Write& write, Run run) {
     const Image& img = *p.picture;
     const PixelBox& box = p.sampleBox;
-    const int n = s.x1 - s.x0;
-    // Both texels of a pair inside the box; a span of fixed rows clamps its rows once.
-    Run run = within(u, du, box.x0, box.x1 - 2, n);
-    if (dv != 0) run = common(run, within(v, dv, box.y0, box.y1 - 2, n));
     const uint32_t* texels = img.pixels.data();
     const std::size_t w = static_cast<std::size_t>(img.width);
     // A pair reaching past the box takes its edge texel twice, as the general loop does.
@@ -460,6 +553,23 @@ void sampleBilinearRun(uint32_t* row, const Span& s, const Paint& p, int32_t u, 
             write(row[x], mixPairs(upper, lower, fraction(pu), fraction(pv)));
         }
     };
+#if defined(RASTER_WIDE)
+    const bool offsetsFit = static_cast<int64_t>(img.width) * img.height < INT32_MAX;  // texel offsets in 32 bits
+    // n mixed pixels from the wide loops: straight into the row when stored as they are, else by parts
+    // through a buffer and the writer.
+    auto wide = [&](uint32_t* out, int n, const auto& mixInto) {
+        if constexpr (std::is_same_v<Write, Store>) {
+            mixInto(out, n, 0);
+        } else {
+            alignas(32) uint32_t mixed[64];
+            for (int from = 0; from < n; from += 64) {
+                const int part = std::min(64, n - from);
+                mixInto(mixed, part, from);
+                for (int i = 0; i < part; ++i) write(out[from + i], mixed[i]);
+            }
+        }
+    };
+#endif
     auto body = [&](int x0, int count, int32_t bu, int32_t bv) {
         uint32_t* out = row + x0;
         int k = 0;
@@ -467,6 +577,15 @@ void sampleBilinearRun(uint32_t* row, const Span& s, const Paint& p, int32_t u, 
             const uint32_t* r0 = texels + static_cast<std::size_t>(std::clamp(bv >> 16, box.y0, box.y1 - 1)) * w;
             const uint32_t* r1 = texels + static_cast<std::size_t>(std::clamp((bv >> 16) + 1, box.y0, box.y1 - 1)) * w;
             const uint32_t fy = fraction(bv);
+#if defined(RASTER_WIDE)
+            if (wideVectors && count >= 4) {
+                k = count & ~3;
+                wide(out, k, [&](uint32_t* to, int part, int from) {
+                    mixRowsWide(to, part, r0, r1, static_cast<int32_t>(bu + int64_t{du} * from), du, fy);
+                });
+                bu = static_cast<int32_t>(bu + int64_t{du} * k);
+            }
+#endif
 #if defined(__SSE2__)
             const TwoWeights down = twoWeights(fy, fy);
             for (; k + 2 <= count; k += 2) {
@@ -479,6 +598,16 @@ void sampleBilinearRun(uint32_t* row, const Span& s, const Paint& p, int32_t u, 
             return;
         }
         auto pairAt = [&](int32_t tu, int32_t tv) { return texels + static_cast<std::size_t>(tv >> 16) * w + (tu >> 16); };
+#if defined(RASTER_WIDE)
+        if (wideVectors && count >= 4 && offsetsFit) {
+            k = count & ~3;
+            wide(out, k, [&](uint32_t* to, int part, int from) {
+                mixAnyWide(to, part, texels, img.width, static_cast<int32_t>(bu + int64_t{du} * from),
+                           static_cast<int32_t>(bv + int64_t{dv} * from), du, dv);
+            });
+            bu = static_cast<int32_t>(bu + int64_t{du} * k), bv = static_cast<int32_t>(bv + int64_t{dv} * k);
+        }
+#endif
 #if defined(__SSE2__)
         if (du == 0) {  // turned a quarter: one texel column, mixed across alike
             const TwoWeights across = twoWeights(fraction(bu), fraction(bu));
@@ -508,35 +637,90 @@ void sampleBilinearRun(uint32_t* row, const Span& s, const Paint& p, int32_t u, 
 
 bool fitsInt32(int64_t t) { return t >= INT32_MIN && t <= INT32_MAX; }
 
+// The pixels of a row whose texels need no clamping, as the shortcuts take them: a pixel's texel
+// follows from its row's anchors (u and v at the row's pixel 0) alone, so the run is worked out once
+// for the reach of all spans and kept while the anchors stay (most draws have one or a few).
+class RowRuns {
+public:
+    RowRuns(const Paint& p, int32_t du, int32_t dv, int reach0, int reach1)
+        : p_(p), du_(du), dv_(dv), reach0_(reach0), reach1_(reach1) {}
+
+    struct Row {
+        bool fits = false;  // steps in 32 bits all along the reach
+        Run run;            // pixels [begin, end) of the row
+    };
+    // For u and v at the row's pixel 0 (shifted half a texel when bilinear).
+    const Row& at(int64_t u, int64_t v, bool bilinear) {
+        // What of the anchors decides the run: a coordinate that does not change along the row only by
+        // whether its texel is inside.
+        const PixelBox& box = p_.sampleBox;
+        const int edge = bilinear ? 2 : 1;
+        const int64_t ku = du_ != 0 ? u : (u >> 16) >= box.x0 && (u >> 16) <= box.x1 - edge;
+        const int64_t kv = dv_ != 0 ? v : !bilinear && (v >> 16) >= box.y0 && (v >> 16) <= box.y1 - 1;
+        if (known_ && ku == u_ && kv == v_ && bilinear == bilinear_) return row_;
+        known_ = true, u_ = ku, v_ = kv, bilinear_ = bilinear;
+        row_ = {};
+        const int n = reach1_ - reach0_;
+        const int64_t bu = u + int64_t{du_} * reach0_, bv = v + int64_t{dv_} * reach0_;
+        row_.fits = fitsInt32(bu) && fitsInt32(bv) && fitsInt32(bu + int64_t{du_} * n) && fitsInt32(bv + int64_t{dv_} * n);
+        if (!row_.fits) return row_;
+        const auto tu = static_cast<int32_t>(bu), tv = static_cast<int32_t>(bv);
+        Run run;
+        if (bilinear) {
+            // Both texels of a pair inside the box; a span of fixed rows clamps its rows once.
+            run = within(tu, du_, box.x0, box.x1 - 2, n);
+            if (dv_ != 0) run = common(run, within(tv, dv_, box.y0, box.y1 - 2, n));
+        } else {
+            run = common(within(tu, du_, box.x0, box.x1 - 1, n), within(tv, dv_, box.y0, box.y1 - 1, n));
+        }
+        row_.run = {run.begin + reach0_, run.end + reach0_};
+        return row_;
+    }
+
+private:
+    const Paint& p_;
+    int32_t du_, dv_;
+    int reach0_, reach1_;
+    bool known_ = false, bilinear_ = false;
+    int64_t u_ = 0, v_ = 0;
+    Row row_;
+};
+
 // The spans of one picture paint: what holds for all of them worked out once.
 template <class Write>
 void paintPicture(Image& target, const Span* spans, std::size_t count, const Paint& p, const Write& write,
                   bool shortcuts) {
     const int32_t du = fixed(p.map.ux), dv = fixed(p.map.vx);
     constexpr bool plain = std::is_same_v<Write, Store>;
+    int reach0 = INT32_MAX, reach1 = INT32_MIN;
+    for (const Span* s = spans; s != spans + count; ++s)
+        if (s->x0 < s->x1) reach0 = std::min(reach0, s->x0), reach1 = std::max(reach1, s->x1);
+    if (reach0 >= reach1) return;
+    RowRuns runs(p, du, dv, reach0, reach1);
+    // Each pixel's texel follows from its own place: the row's first pixel centre, then whole steps,
+    // so a span painted in parts (clipped, partly covered) samples as the span painted whole.
+    const bool uAlongRows = p.map.uy == 0, vAlongRows = p.map.vy == 0;
+    const int64_t u0 = fixed64(p.map.ux * 0.5 + p.map.u0), v0 = fixed64(p.map.vx * 0.5 + p.map.v0);
     for (const Span* end = spans + count; spans != end; ++spans) {
         const Span& s = *spans;
         if (s.x0 >= s.x1) continue;
         uint32_t* row = target.pixels.data() + static_cast<std::size_t>(s.y) * target.width;
-        // Each pixel's texel follows from its own place: the row's first pixel centre, then whole steps,
-        // so a span painted in parts (clipped, partly covered) samples as the span painted whole.
         const double cy = s.y + 0.5;
-        int64_t u = fixed64(p.map.ux * 0.5 + p.map.uy * cy + p.map.u0) + int64_t{du} * s.x0;
-        int64_t v = fixed64(p.map.vx * 0.5 + p.map.vy * cy + p.map.v0) + int64_t{dv} * s.x0;
-        bool bilinear = p.bilinear;
-        if (bilinear) {
-            // Samples on texel centres all along the span mix nothing.
-            bilinear = (((u - 32768) | (v - 32768) | du | dv) & 0xffff) != 0;
-            if (bilinear) u -= 32768, v -= 32768;
-        }
-        // The shortcuts step in 32 bits: spans whose steps leave them take the general loops.
-        const int n = s.x1 - s.x0;
-        if (shortcuts && fitsInt32(u) && fitsInt32(v) && fitsInt32(u + int64_t{du} * n) && fitsInt32(v + int64_t{dv} * n)) {
+        const int64_t rowU = uAlongRows ? u0 : fixed64(p.map.ux * 0.5 + p.map.uy * cy + p.map.u0);
+        const int64_t rowV = vAlongRows ? v0 : fixed64(p.map.vx * 0.5 + p.map.vy * cy + p.map.v0);
+        // Samples on texel centres all along the row mix nothing.
+        const bool bilinear = p.bilinear && (((rowU - 32768) | (rowV - 32768) | du | dv) & 0xffff) != 0;
+        const int64_t shift = bilinear ? 32768 : 0;
+        const RowRuns::Row& r = runs.at(rowU - shift, rowV - shift, bilinear);
+        const int64_t u = rowU - shift + int64_t{du} * s.x0, v = rowV - shift + int64_t{dv} * s.x0;
+        if (shortcuts && r.fits) {
             const auto u32 = static_cast<int32_t>(u), v32 = static_cast<int32_t>(v);
+            const int n = s.x1 - s.x0;
+            const Run run{std::clamp(r.run.begin - s.x0, 0, n), std::clamp(r.run.end - s.x0, 0, n)};
             if (bilinear)
-                sampleBilinearRun(row, s, p, u32, v32, du, dv, write);
+                sampleBilinearRun(row, s, p, u32, v32, du, dv, write, run);
             else
-                sampleNearestRun(row, s, p, u32, v32, du, dv, write, plain);
+                sampleNearestRun(row, s, p, u32, v32, du, dv, write, plain, run);
         } else if (bilinear) {
             sampleBilinear(row, s, p, u, v, du, dv, write);
         } else {
@@ -546,6 +730,14 @@ void paintPicture(Image& target, const Span* spans, std::size_t count, const Pai
 }
 
 }  // namespace
+
+#if defined(RASTER_WIDE)
+bool wideVectorsAvailable() { return processorHasWideVectors(); }
+void setWideVectors(bool on) { wideVectors = on && processorHasWideVectors(); }
+#else
+bool wideVectorsAvailable() { return false; }
+void setWideVectors(bool) {}
+#endif
 
 bool paintCovers(const Paint& p) {
     bool srcWhole = isOne(p.blend.src) || p.blend.src == kBlendSrcAlpha;
@@ -612,6 +804,26 @@ void clearRuns(const uint64_t* row, int y, int x0, int x1, std::vector<Span>& ou
     if (before) out.push_back({y, start, x1});
 }
 
+// Appends the runs of set bits of two words, the first's bit 0 being pixel x0 of row y (the second's
+// words follow the first's).
+__extension__ typedef unsigned __int128 Bits128;
+
+void clearRunsOfTwo(uint64_t clear0, uint64_t clear1, int x0, int y, std::vector<Span>& out) {
+    Bits128 bits = (static_cast<Bits128>(clear1) << 64) | clear0;
+    auto lowest = [](Bits128 v) {
+        const auto low = static_cast<uint64_t>(v);
+        return low ? __builtin_ctzll(low) : 64 + __builtin_ctzll(static_cast<uint64_t>(v >> 64));
+    };
+    while (bits) {
+        const int start = lowest(bits);
+        const Bits128 rest = ~(bits >> start);
+        const int length = rest ? lowest(rest) : 128 - start;
+        out.push_back({y, x0 + start, x0 + start + length});
+        if (start + length >= 128) break;
+        bits &= ~Bits128{0} << (start + length);
+    }
+}
+
 }  // namespace
 
 // The words of [x0, x1) of a row, and which bits of its first and last words are in it.
@@ -675,8 +887,23 @@ void Coverage::visibleParts(const PixelBox& box, bool cover, std::vector<Span>& 
     widen(((b.x1 - 1) >> 6) + 1);
     const Reach reach(b.x0, b.x1);
     uint64_t* row = bits_.data() + static_cast<std::size_t>(b.y0) * words_;
-    for (int y = b.y0; y < b.y1; ++y, row += words_)
-        if (reach.clear(row)) visibleRow(row, reach, Span{y, b.x0, b.x1}, cover, out);
+    if (reach.w1 - reach.w0 > 1) {
+        for (int y = b.y0; y < b.y1; ++y, row += words_)
+            if (reach.clear(row)) visibleRow(row, reach, Span{y, b.x0, b.x1}, cover, out);
+        return;
+    }
+    // A box within two words of a row (most are): the words read once a row.
+    const int w0 = reach.w0, w1 = reach.w1;
+    const uint64_t first = reach.first, last = w1 > w0 ? reach.last : 0;
+    for (int y = b.y0; y < b.y1; ++y, row += words_) {
+        const uint64_t clear0 = ~row[w0] & first, clear1 = ~row[w1] & last;
+        if (!(clear0 | clear1)) continue;
+        if (clear0 == first && clear1 == last)
+            out.push_back({y, b.x0, b.x1});
+        else
+            clearRunsOfTwo(clear0, clear1, w0 << 6, y, out);
+        if (cover) row[w0] |= first, row[w1] |= last;
+    }
 }
 
 void Coverage::visibleRow(uint64_t* row, const Reach& reach, const Span& s, bool cover, std::vector<Span>& out) {

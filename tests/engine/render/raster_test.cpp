@@ -129,7 +129,7 @@ TEST(Raster, TheCoverageOfABoxIsTheCoverageOfItsRows) {
 // Quads as the renderer makes them (upright, flipped, turned a quarter, scaled, at whole and fractional
 // pixels) and slanted ones, each with a random clip, paint and part of a picture: the shortcuts give
 // exactly the spans and pixels of the general paths.
-TEST(Raster, TheShortcutsGiveExactlyWhatTheGeneralPathsGive) {
+void expectTheShortcutsGiveWhatTheGeneralPathsGive() {
     std::mt19937 random(19);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     auto real = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
@@ -211,10 +211,21 @@ TEST(Raster, TheShortcutsGiveExactlyWhatTheGeneralPathsGive) {
         }
         eng::raster::paintSpans(shortcuts, fast.data(), fast.size(), p);
         for (const Span& s : slow) eng::raster::paintSpanGeneral(general, s, p);
+        ASSERT_EQ(shortcuts.pixels, general.pixels);  // each paint, before later ones hide it
     }
     EXPECT_GT(spanCount, 2000);
     EXPECT_GT(rectangles, 200);
-    EXPECT_EQ(shortcuts.pixels, general.pixels);
+}
+
+// With the processor's wide vectors (where it has them) and without.
+TEST(Raster, TheShortcutsGiveExactlyWhatTheGeneralPathsGive) {
+    for (const bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "wide vectors" : "128-bit vectors");
+        if (wide && !eng::raster::wideVectorsAvailable()) continue;  // only the 128-bit loops to check
+        eng::raster::setWideVectors(wide);
+        expectTheShortcutsGiveWhatTheGeneralPathsGive();
+    }
+    eng::raster::setWideVectors(true);
 }
 
 // A pixel samples the texel of its own place: rows painted in pieces (as clips and later opaque paint
