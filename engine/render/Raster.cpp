@@ -9,10 +9,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define RASTER_WIDE 1
-#endif
 
 namespace eng::raster {
 
@@ -375,101 +371,6 @@ void sampleBilinear(uint32_t* row, const Span& s, const Paint& p, int64_t u, int
 }
 
 
-// --- bilinear mixes four pixels at a time, where the processor has 256-bit integer vectors ---
-//
-// The same products, sums and shifts as mixPairs, a channel to a 16-bit lane: pixels 0 and 1 in the low
-// half, 2 and 3 in the high half of each vector.
-
-#if defined(RASTER_WIDE)
-
-bool processorHasWideVectors() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-
-bool wideVectors = processorHasWideVectors();
-
-// (256 − f) of each pixel in the lanes of its first texel and f in those of its second, from the four
-// texel positions t (16.16) of a vector: [g0 ×4, g1 ×4 | g2 ×4, g3 ×4] and the same of f.
-[[gnu::target("avx2")]] inline void wideWeights(__m128i t, __m256i& first, __m256i& second) {
-    const __m128i f = _mm_and_si128(_mm_srli_epi32(t, 8), _mm_set1_epi32(0xff));
-    const __m256i wide = _mm256_cvtepu32_epi64(f);
-    // each pixel's 16-bit weight four times over, in its half of its 128-bit lane
-    const __m256i spread = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9, 0, 1, 0, 1, 0, 1, 0, 1, 8,
-                                            9, 8, 9, 8, 9, 8, 9);
-    const __m256i fx = _mm256_shuffle_epi8(wide, spread);
-    second = fx;
-    first = _mm256_sub_epi16(_mm256_set1_epi16(256), fx);
-}
-
-// The texel pairs at p[0..3] as [first texels of 0, 1 | of 2, 3] and [second texels ...], a channel to a
-// 16-bit lane.
-[[gnu::target("avx2")]] inline void widePairs(const uint32_t* p0, const uint32_t* p1, const uint32_t* p2,
-                                              const uint32_t* p3, __m256i& first, __m256i& second) {
-    auto two = [](const uint32_t* a, const uint32_t* b) {
-        return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
-                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
-    };
-    // [a0 b0 a1 b1 | a2 b2 a3 b3] to [a0 a1 b0 b1 | a2 a3 b2 b3]
-    const __m256i pairs = _mm256_shuffle_epi32(_mm256_set_m128i(two(p2, p3), two(p0, p1)), _MM_SHUFFLE(3, 1, 2, 0));
-    const __m256i zero = _mm256_setzero_si256();
-    first = _mm256_unpacklo_epi8(pairs, zero);
-    second = _mm256_unpackhi_epi8(pairs, zero);
-}
-
-[[gnu::target("avx2")]] inline __m256i wideMix(__m256i a, __m256i b, __m256i wa, __m256i wb) {
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, wa), _mm256_mullo_epi16(b, wb)), 8);
-}
-
-[[gnu::target("avx2")]] inline void wideStore(uint32_t* out, __m256i mixed) {
-    const __m256i bytes = _mm256_packus_epi16(mixed, mixed);  // [0 1 0 1 | 2 3 2 3]
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(_mm256_permute4x64_epi64(bytes, 0x08)));
-}
-
-// n pixels (a multiple of four) of a span of fixed texel rows r0 (upper) and r1 (lower), mixed down by fy.
-[[gnu::target("avx2")]] void mixRowsWide(uint32_t* out, int n, const uint32_t* r0, const uint32_t* r1, int32_t u,
-                                         int32_t du, uint32_t fy) {
-    const __m256i gy = _mm256_set1_epi16(static_cast<int16_t>(256 - fy)), fy16 = _mm256_set1_epi16(static_cast<int16_t>(fy));
-    __m128i t = _mm_add_epi32(_mm_set1_epi32(u), _mm_mullo_epi32(_mm_set1_epi32(du), _mm_setr_epi32(0, 1, 2, 3)));
-    const __m128i step = _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(du) * 4));
-    for (int k = 0; k < n; k += 4, t = _mm_add_epi32(t, step)) {
-        const __m128i at = _mm_srai_epi32(t, 16);
-        const int t0 = _mm_cvtsi128_si32(at), t1 = _mm_extract_epi32(at, 1), t2 = _mm_extract_epi32(at, 2),
-                  t3 = _mm_extract_epi32(at, 3);
-        __m256i wa, wb, a, b, c, d;
-        wideWeights(t, wa, wb);
-        widePairs(r0 + t0, r0 + t1, r0 + t2, r0 + t3, a, b);
-        widePairs(r1 + t0, r1 + t1, r1 + t2, r1 + t3, c, d);
-        wideStore(out + k, wideMix(wideMix(a, b, wa, wb), wideMix(c, d, wa, wb), gy, fy16));
-    }
-}
-
-// n pixels (a multiple of four) of any span, every pair of both rows inside the picture of row length w.
-[[gnu::target("avx2")]] void mixAnyWide(uint32_t* out, int n, const uint32_t* texels, int w, int32_t u, int32_t v,
-                                        int32_t du, int32_t dv) {
-    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
-    __m128i tu = _mm_add_epi32(_mm_set1_epi32(u), _mm_mullo_epi32(_mm_set1_epi32(du), lanes));
-    __m128i tv = _mm_add_epi32(_mm_set1_epi32(v), _mm_mullo_epi32(_mm_set1_epi32(dv), lanes));
-    const __m128i stepU = _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(du) * 4));
-    const __m128i stepV = _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(dv) * 4));
-    const __m128i width = _mm_set1_epi32(w);
-    for (int k = 0; k < n; k += 4, tu = _mm_add_epi32(tu, stepU), tv = _mm_add_epi32(tv, stepV)) {
-        const __m128i at = _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(tv, 16), width), _mm_srai_epi32(tu, 16));
-        const uint32_t* p0 = texels + _mm_cvtsi128_si32(at);
-        const uint32_t* p1 = texels + _mm_extract_epi32(at, 1);
-        const uint32_t* p2 = texels + _mm_extract_epi32(at, 2);
-        const uint32_t* p3 = texels + _mm_extract_epi32(at, 3);
-        __m256i wa, wb, ya, yb, a, b, c, d;
-        wideWeights(tu, wa, wb);
-        wideWeights(tv, ya, yb);
-        widePairs(p0, p1, p2, p3, a, b);
-        widePairs(p0 + w, p1 + w, p2 + w, p3 + w, c, d);
-        wideStore(out + k, wideMix(wideMix(a, b, wa, wb), wideMix(c, d, wa, wb), ya, yb));
-    }
-}
-
-#endif
-
 // --- shortcuts for pictures: the run of a span that reads inside the sample box, without clamping ---
 
 // The pixels k of [0, n) whose texel (t + k·dt) >> 16 lies in [lo, hi]: one run, as the steps are even,
@@ -508,6 +409,73 @@ void byRun(const Span& s, Run run, int32_t u, int32_t v, int32_t du, int32_t dv,
     if (s.x0 + run.end < s.x1) general(Span{s.y, s.x0 + run.end, s.x1}, at(u, du, run.end), at(v, dv, run.end));
 }
 
+// The pairs and weights of a row's bilinear steps (the texel pair of pixel x and its mix across), for
+// draws whose rows all step alike: worked out once for the draw.
+class RowSteps {
+public:
+    // Pixels [x0, x1), pixel x0's u being u (every pair inside the picture).
+    void fill(int x0, int x1, int32_t u, int32_t du) {
+        x0_ = x0;
+        pairs_.resize(static_cast<std::size_t>(std::max(0, x1 - x0)));
+        weights_.resize(pairs_.size());
+        for (std::size_t k = 0; k < pairs_.size(); ++k, u += du) {
+            pairs_[k] = u >> 16;
+            weights_[k] = kWeights.lanes[fraction(u)];
+        }
+    }
+    const int32_t* pairAt(int x) const { return pairs_.data() + (x - x0_); }
+#if defined(__SSE2__)
+    const __m128i* weightsAt(int x) const { return reinterpret_cast<const __m128i*>(weights_.data() + (x - x0_)); }
+#endif
+
+private:
+    int x0_ = 0;
+    std::vector<int32_t> pairs_;
+    std::vector<U16x8> weights_;
+};
+
+// Nearest texels of texel row r for count pixels from out, u stepping du, every texel inside.
+template <class Write>
+void nearestRow(uint32_t* out, int count, const uint32_t* r, int32_t u, int32_t du, const Write& write) {
+    constexpr bool plain = std::is_same_v<Write, Store>;
+    if (plain && du == 65536) {
+        std::copy_n(r + (u >> 16), count, out);
+    } else if (plain && du == -65536) {
+        const uint32_t* from = r + (u >> 16);
+        for (int k = 0; k < count; ++k) out[k] = from[-k];
+    } else {
+        for (int k = 0; k < count; ++k, u += du) write(out[k], r[u >> 16]);
+    }
+}
+
+// Bilinear mixes of texel rows r0 over r1 by fy for count pixels from out, u stepping du, every pair inside;
+// with steps, the pairs and weights across come from them.
+template <class Write>
+void bilinearRow(uint32_t* out, int count, const uint32_t* r0, const uint32_t* r1, int32_t u, int32_t du, uint32_t fy,
+                 const Write& write, const RowSteps* steps, int x) {
+    int k = 0;
+#if defined(__SSE2__)
+    const TwoWeights down = twoWeights(fy, fy);
+    if (steps) {
+        const int32_t* pair = steps->pairAt(x);
+        const __m128i* across = steps->weightsAt(x);
+        for (; k + 2 <= count; k += 2) {
+            const __m128i w0 = _mm_load_si128(across + k), w1 = _mm_load_si128(across + k + 1);
+            const int32_t t0 = pair[k], t1 = pair[k + 1];
+            writeTwo(out + k, mixTwo(r0 + t0, r1 + t0, r0 + t1, r1 + t1, {_mm_unpacklo_epi64(w0, w1), _mm_unpackhi_epi64(w0, w1)}, down),
+                     write);
+        }
+        u = static_cast<int32_t>(u + int64_t{du} * k);
+    }
+    for (; k + 2 <= count; k += 2) {
+        const int32_t next = u + du, t0 = u >> 16, t1 = next >> 16;
+        writeTwo(out + k, mixTwo(r0 + t0, r1 + t0, r0 + t1, r1 + t1, twoWeights(fraction(u), fraction(next)), down), write);
+        u = next + du;
+    }
+#endif
+    for (; k < count; ++k, u += du) write(out[k], mixPairs(r0 + (u >> 16), r1 + (u >> 16), fraction(u), fy));
+}
+
 template <class Write>
 void sampleNearestRun(uint32_t* row, const Span& s, const Paint& p, int32_t u, int32_t v, int32_t du, int32_t dv,
                       const Write& write, bool plain, Run run) {
@@ -516,15 +484,7 @@ void sampleNearestRun(uint32_t* row, const Span& s, const Paint& p, int32_t u, i
     auto body = [&](int x0, int count, int32_t bu, int32_t bv) {
         uint32_t* out = row + x0;
         if (dv == 0) {
-            const uint32_t* texels = img.pixels.data() + static_cast<std::size_t>(bv >> 16) * img.width;
-            if (plain && du == 65536) {
-                std::copy_n(texels + (bu >> 16), count, out);
-            } else if (plain && du == -65536) {
-                const uint32_t* from = texels + (bu >> 16);
-                for (int k = 0; k < count; ++k) out[k] = from[-k];
-            } else {
-                for (int k = 0; k < count; ++k, bu += du) write(out[k], texels[bu >> 16]);
-            }
+            nearestRow(out, count, img.pixels.data() + static_cast<std::size_t>(bv >> 16) * img.width, bu, du, write);
             return;
         }
         const uint32_t* texels = img.pixels.data();
@@ -553,61 +513,16 @@ void sampleBilinearRun(uint32_t* row, const Span& s, const Paint& p, int32_t u, 
             write(row[x], mixPairs(upper, lower, fraction(pu), fraction(pv)));
         }
     };
-#if defined(RASTER_WIDE)
-    const bool offsetsFit = static_cast<int64_t>(img.width) * img.height < INT32_MAX;  // texel offsets in 32 bits
-    // n mixed pixels from the wide loops: straight into the row when stored as they are, else by parts
-    // through a buffer and the writer.
-    auto wide = [&](uint32_t* out, int n, const auto& mixInto) {
-        if constexpr (std::is_same_v<Write, Store>) {
-            mixInto(out, n, 0);
-        } else {
-            alignas(32) uint32_t mixed[64];
-            for (int from = 0; from < n; from += 64) {
-                const int part = std::min(64, n - from);
-                mixInto(mixed, part, from);
-                for (int i = 0; i < part; ++i) write(out[from + i], mixed[i]);
-            }
-        }
-    };
-#endif
     auto body = [&](int x0, int count, int32_t bu, int32_t bv) {
         uint32_t* out = row + x0;
         int k = 0;
         if (dv == 0) {
             const uint32_t* r0 = texels + static_cast<std::size_t>(std::clamp(bv >> 16, box.y0, box.y1 - 1)) * w;
             const uint32_t* r1 = texels + static_cast<std::size_t>(std::clamp((bv >> 16) + 1, box.y0, box.y1 - 1)) * w;
-            const uint32_t fy = fraction(bv);
-#if defined(RASTER_WIDE)
-            if (wideVectors && count >= 4) {
-                k = count & ~3;
-                wide(out, k, [&](uint32_t* to, int part, int from) {
-                    mixRowsWide(to, part, r0, r1, static_cast<int32_t>(bu + int64_t{du} * from), du, fy);
-                });
-                bu = static_cast<int32_t>(bu + int64_t{du} * k);
-            }
-#endif
-#if defined(__SSE2__)
-            const TwoWeights down = twoWeights(fy, fy);
-            for (; k + 2 <= count; k += 2) {
-                const int32_t next = bu + du, t0 = bu >> 16, t1 = next >> 16;
-                writeTwo(out + k, mixTwo(r0 + t0, r1 + t0, r0 + t1, r1 + t1, twoWeights(fraction(bu), fraction(next)), down), write);
-                bu = next + du;
-            }
-#endif
-            for (; k < count; ++k, bu += du) write(out[k], mixPairs(r0 + (bu >> 16), r1 + (bu >> 16), fraction(bu), fy));
+            bilinearRow(out, count, r0, r1, bu, du, fraction(bv), write, nullptr, x0);
             return;
         }
         auto pairAt = [&](int32_t tu, int32_t tv) { return texels + static_cast<std::size_t>(tv >> 16) * w + (tu >> 16); };
-#if defined(RASTER_WIDE)
-        if (wideVectors && count >= 4 && offsetsFit) {
-            k = count & ~3;
-            wide(out, k, [&](uint32_t* to, int part, int from) {
-                mixAnyWide(to, part, texels, img.width, static_cast<int32_t>(bu + int64_t{du} * from),
-                           static_cast<int32_t>(bv + int64_t{dv} * from), du, dv);
-            });
-            bu = static_cast<int32_t>(bu + int64_t{du} * k), bv = static_cast<int32_t>(bv + int64_t{dv} * k);
-        }
-#endif
 #if defined(__SSE2__)
         if (du == 0) {  // turned a quarter: one texel column, mixed across alike
             const TwoWeights across = twoWeights(fraction(bu), fraction(bu));
@@ -686,6 +601,58 @@ private:
     Row row_;
 };
 
+// Upright pictures (flipped or scaled, not turned): u does not change down a column and v not along a row,
+// so the runs of unclamped texels and the bilinear steps are one for all rows and a row only picks its
+// texel rows. The pixels of paintPicture's general steps; false when the steps leave 32 bits (the caller
+// then takes those).
+template <class Write>
+bool paintUpright(Image& target, const Span* spans, std::size_t count, const Paint& p, const Write& write, int reach0,
+                  int reach1) {
+    const int32_t du = fixed(p.map.ux);
+    const int64_t anchor = fixed64(p.map.ux * 0.5 + p.map.u0);  // u at the centre of any row's pixel 0
+    const int n = reach1 - reach0;
+    auto uAt = [&](int64_t shift) { return anchor - shift + int64_t{du} * reach0; };
+    for (const int64_t shift : {0, 32768})
+        if (!fitsInt32(uAt(shift)) || !fitsInt32(uAt(shift) + int64_t{du} * n)) return false;
+    const Image& img = *p.picture;
+    const PixelBox& box = p.sampleBox;
+    auto rowOf = [&](int64_t t) { return img.pixels.data() + static_cast<std::size_t>(clampedTexel(t, box.y0, box.y1 - 1)) * img.width; };
+    const bool mixesAcross = (((anchor - 32768) | du) & 0xffff) != 0;
+    // The runs of the reach whose texel (nearest) or pair (bilinear) needs no clamping.
+    Run nearestRun = within(static_cast<int32_t>(uAt(0)), du, box.x0, box.x1 - 1, n);
+    Run bilinearRun = within(static_cast<int32_t>(uAt(32768)), du, box.x0, box.x1 - 2, n);
+    for (Run* r : {&nearestRun, &bilinearRun}) r->begin += reach0, r->end += reach0;
+    static thread_local RowSteps steps;
+    if (p.bilinear) steps.fill(bilinearRun.begin, bilinearRun.end, static_cast<int32_t>(anchor - 32768 + int64_t{du} * bilinearRun.begin), du);
+    for (const Span* end = spans + count; spans != end; ++spans) {
+        const Span& s = *spans;
+        if (s.x0 >= s.x1) continue;
+        uint32_t* row = target.pixels.data() + static_cast<std::size_t>(s.y) * target.width;
+        const int64_t rowV = fixed64(p.map.vx * 0.5 + p.map.vy * (s.y + 0.5) + p.map.v0);
+        const bool bilinear = p.bilinear && (mixesAcross || ((rowV - 32768) & 0xffff) != 0);
+        const int64_t shift = bilinear ? 32768 : 0, v = rowV - shift;
+        const Run& run = bilinear ? bilinearRun : nearestRun;
+        const int b = std::clamp(run.begin, s.x0, s.x1), e = std::clamp(run.end, b, s.x1);
+        const int64_t u = anchor - shift + int64_t{du} * b;
+        // The pixels before and after the run clamp their texels, as the general loops do.
+        auto edges = [&](int from, int to) {
+            if (from < to)
+                (bilinear ? sampleBilinear<Write> : sampleNearest<Write>)(row, Span{s.y, from, to}, p,
+                                                                           anchor - shift + int64_t{du} * from, v, du, 0, write);
+        };
+        edges(s.x0, b);
+        if (b < e) {
+            if (bilinear)
+                bilinearRow(row + b, e - b, rowOf(v >> 16), rowOf((v >> 16) + 1), static_cast<int32_t>(u), du,
+                            fraction(static_cast<int32_t>(v)), write, &steps, b);
+            else
+                nearestRow(row + b, e - b, rowOf(v >> 16), static_cast<int32_t>(u), du, write);
+        }
+        edges(e, s.x1);
+    }
+    return true;
+}
+
 // The spans of one picture paint: what holds for all of them worked out once.
 template <class Write>
 void paintPicture(Image& target, const Span* spans, std::size_t count, const Paint& p, const Write& write,
@@ -696,6 +663,7 @@ void paintPicture(Image& target, const Span* spans, std::size_t count, const Pai
     for (const Span* s = spans; s != spans + count; ++s)
         if (s->x0 < s->x1) reach0 = std::min(reach0, s->x0), reach1 = std::max(reach1, s->x1);
     if (reach0 >= reach1) return;
+    if (shortcuts && p.map.uy == 0 && p.map.vx == 0 && paintUpright(target, spans, count, p, write, reach0, reach1)) return;
     RowRuns runs(p, du, dv, reach0, reach1);
     // Each pixel's texel follows from its own place: the row's first pixel centre, then whole steps,
     // so a span painted in parts (clipped, partly covered) samples as the span painted whole.
@@ -730,14 +698,6 @@ void paintPicture(Image& target, const Span* spans, std::size_t count, const Pai
 }
 
 }  // namespace
-
-#if defined(RASTER_WIDE)
-bool wideVectorsAvailable() { return processorHasWideVectors(); }
-void setWideVectors(bool on) { wideVectors = on && processorHasWideVectors(); }
-#else
-bool wideVectorsAvailable() { return false; }
-void setWideVectors(bool) {}
-#endif
 
 bool paintCovers(const Paint& p) {
     bool srcWhole = isOne(p.blend.src) || p.blend.src == kBlendSrcAlpha;

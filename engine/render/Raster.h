@@ -71,12 +71,6 @@ void polygonSpansGeneral(const Point* points, std::size_t count, const PixelBox&
 void paintSpanGeneral(Image& target, const Span& span, const Paint& paint);
 void paintSpansGeneral(Image& target, const Span* spans, std::size_t count, const Paint& paint);
 
-// Pictures are sampled several pixels at a time where the processor has 256-bit integer vectors (chosen
-// as the program starts), else by the 128-bit loops; either gives the same pixels. Off, the wide loops
-// are left out (to check them against the others).
-bool wideVectorsAvailable();
-void setWideVectors(bool on);
-
 // Rows of covered pixels (x from 0 on), for drawing only what later opaque paint leaves visible.
 class Coverage {
 public:

@@ -544,8 +544,8 @@ TEST_F(PixelTest, APictureIsDecodedOnceAndKeptWithItsTexture) {
 }
 
 // Random sprites (whole and fractional places, scales, flips, turns, tints, blends, both filters, opaque and
-// translucent pictures) and solid layers, some under clips: the shortcuts (with the processor's wide
-// vectors and without) draw exactly the frames that the general paths draw.
+// translucent pictures) and solid layers, some under clips: the shortcuts draw exactly the frames that the
+// general paths draw.
 TEST_F(PixelTest, TheShortcutsDrawTheFramesTheGeneralPathsDraw) {
     std::mt19937 random(23);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
@@ -598,13 +598,9 @@ TEST_F(PixelTest, TheShortcutsDrawTheFramesTheGeneralPathsDraw) {
         }
         pixels->setShortcuts(true);
         const Image withShortcuts = frame();
-        eng::raster::setWideVectors(false);
-        const Image narrow = frame();
-        eng::raster::setWideVectors(true);
         pixels->setShortcuts(false);
         const Image general = frame();
         EXPECT_EQ(withShortcuts.pixels, general.pixels);
-        EXPECT_EQ(narrow.pixels, general.pixels);
         EXPECT_GT(std::count_if(general.pixels.begin(), general.pixels.end(), [](uint32_t p) { return p != kBlack; }), 5000);
     }
     pixels->setShortcuts(true);

@@ -129,7 +129,7 @@ TEST(Raster, TheCoverageOfABoxIsTheCoverageOfItsRows) {
 // Quads as the renderer makes them (upright, flipped, turned a quarter, scaled, at whole and fractional
 // pixels) and slanted ones, each with a random clip, paint and part of a picture: the shortcuts give
 // exactly the spans and pixels of the general paths.
-void expectTheShortcutsGiveWhatTheGeneralPathsGive() {
+TEST(Raster, TheShortcutsGiveExactlyWhatTheGeneralPathsGive) {
     std::mt19937 random(19);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     auto real = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
@@ -217,16 +217,6 @@ void expectTheShortcutsGiveWhatTheGeneralPathsGive() {
     EXPECT_GT(rectangles, 200);
 }
 
-// With the processor's wide vectors (where it has them) and without.
-TEST(Raster, TheShortcutsGiveExactlyWhatTheGeneralPathsGive) {
-    for (const bool wide : {true, false}) {
-        SCOPED_TRACE(wide ? "wide vectors" : "128-bit vectors");
-        if (wide && !eng::raster::wideVectorsAvailable()) continue;  // only the 128-bit loops to check
-        eng::raster::setWideVectors(wide);
-        expectTheShortcutsGiveWhatTheGeneralPathsGive();
-    }
-    eng::raster::setWideVectors(true);
-}
 
 // A pixel samples the texel of its own place: rows painted in pieces (as clips and later opaque paint
 // cut them) come out as the rows painted whole, by the shortcuts and the general paths alike.
