@@ -264,6 +264,29 @@ TEST(DesktopRoad, TheTeamScriptCreatesATeamAndInvitesTheOtherPlayer) {
     EXPECT_NE(log.find("2 members", invite), std::string::npos) << log;
 }
 
+TEST(DesktopRoad, TheShopScriptBuysFromTheShopAndFollowsTheTreasureMap) {
+    const Played played = playScript("shop.script");
+    const std::string& log = played.server;
+    const size_t enter = log.find("recv 0x0012 ");
+    ASSERT_NE(enter, std::string::npos) << log;
+    // The VIP tab's list, then two potions bought with yuanbao: the goods, the balance, the result.
+    const size_t list = log.find("recv 0x0434 ", enter);
+    ASSERT_NE(list, std::string::npos) << log;
+    const size_t buy = log.find("recv 0x0401 ", list);
+    ASSERT_NE(buy, std::string::npos) << log;
+    const std::string line = log.substr(buy, log.find('\n', buy) - buy);
+    EXPECT_NE(line.find("count=2 goods=93011 "), std::string::npos) << line;
+    EXPECT_NE(line.find(" shop_type=0"), std::string::npos) << line;
+    const size_t result = log.find("send 0xF401 ", buy);
+    ASSERT_NE(result, std::string::npos) << log;
+    EXPECT_NE(log.find("result=0", result), std::string::npos) << log;
+    EXPECT_NE(played.client.find("tip: 购买成功！"), std::string::npos) << played.client;
+    // The treasure map's guide walks the player towards the dig spot.
+    const size_t guide = played.client.find("send to server point ( x = 1200.000000, y = 600.000000");
+    ASSERT_NE(guide, std::string::npos) << played.client;
+    EXPECT_NE(log.find("recv 0x0505 ", result), std::string::npos) << log;
+}
+
 TEST(DesktopRoad, TheRewardsScriptWalksTheAwardWindows) {
     const Played played = playScript("rewards.script", "rewards.scenario");
     const std::string& log = played.server;
