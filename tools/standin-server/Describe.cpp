@@ -185,6 +185,7 @@ std::string describeRequest(uint16_t cmd, const uint8_t* packet, size_t length) 
             if (std::string team = describeTeamRequest(cmd, packet, length); !team.empty()) return team;
             if (std::string gang = describeGangRequest(cmd, packet, length); !gang.empty()) return gang;
             if (std::string arena = describeCompetitionRequest(cmd, packet, length); !arena.empty()) return arena;
+            if (std::string shop = describeShopRequest(cmd, packet, length); !shop.empty()) return shop;
             break;
     }
     return "body " + num(body) + " bytes";
