@@ -41,7 +41,8 @@ WorldModel::WorldModel(const Scenario& scenario)
       skills_(scenario.skills),
       gangStart_(scenario.gang),
       gang_(scenario.gang),
-      team_(scenario.team) {
+      team_(scenario.team),
+      beast_(scenario.beast) {
     social_.mails = scenario.mails;
     growth_.pet.face_id = scenario.pet;
     social_.unread = scenario.unreadMail;
@@ -104,7 +105,8 @@ bool WorldModel::serves(uint16_t cmd) const {
         case 0x0641:
         case 0x0291:
         case 0x0671: return true;
-        default: return servesSocial(cmd) || servesShop(cmd) || servesGrowth(cmd) || servesGang(cmd) || servesTeam(cmd);
+        default: return servesSocial(cmd) || servesShop(cmd) || servesGrowth(cmd) || servesGang(cmd) || servesTeam(cmd) ||
+                          servesBeast(cmd);
     }
 }
 
@@ -172,6 +174,7 @@ std::vector<Answer> WorldModel::answer(uint16_t cmd, const uint8_t* packet, size
     if (servesGrowth(cmd)) return growth(cmd, packet, length, player);
     if (servesTeam(cmd)) return team(cmd, packet, length, player ? *player : player_subset{});
     if (servesGang(cmd)) return gangAnswer(cmd, packet, length, player);
+    if (servesBeast(cmd)) return beastAnswer(beast_, cmd);
     switch (cmd) {
         case 0x0203: {
             bag_sort_wire_s req;

@@ -52,7 +52,7 @@
 // for the task requests, which then change nothing; 0x0641 and 0x0671 say yuanbao are short). Each
 // link that opens starts from the scenario's task book.
 // The friend, chat, mail and gift answers are listed in SocialWorld.h, the gang's in GangWorld.h, the
-// team's in TeamWorld.h.
+// team's in TeamWorld.h, the divine beast's in BeastWorld.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -67,6 +67,7 @@
 #include "Common/records/shop.h"
 #include "Common/records/skill.h"
 #include "Describe.h"
+#include "BeastWorld.h"
 #include "GangWorld.h"
 #include "GrowthWorld.h"
 #include "Scenario.h"
@@ -253,6 +254,7 @@ private:
     TeamWorld team_;      // the link's team
     GangWorld gangStart_;  // the scenario's gang, where each link starts
     GangWorld gang_;
+    BeastWorld beast_;
     Table goods_;
     Table equipment_;
     Table talents_[2];
