@@ -78,6 +78,18 @@ TEST_F(DivineBeastTest, TheRulesWindowLetsInFromTheCopysLevel) {
     EXPECT_EQ(bodies(0x0511, 1), std::vector<Bytes>{kBeastBody});
 }
 
+TEST_F(DivineBeastTest, MissingTextsAreEmptyAndTextsAreNeverFormats) {
+    editTable("xml/strings.xml", [](const std::string& line) {
+        if (line.find("\"level_notice1\"") != std::string::npos) return std::string();
+        if (line.find("\"level_notice2\"") != std::string::npos) return std::string("  <string name=\"level_notice2\">%s%n级</string>");
+        return line;
+    });
+    me()->level = 1;
+    eng::RefPtr<ShenShouInfoLayer> rules(add(ShenShouInfoLayer::create(kPriority)));
+    press(rules->startButton());
+    EXPECT_EQ(notices(rules.get()), std::vector<std::string>{"30%s%n级"});
+}
+
 TEST_F(DivineBeastTest, InsideAGameCopyTheStartButtonDoesNothing) {
     setPlayer(522101, 300, 300, kRoleId);
     enterWorld();
@@ -304,6 +316,17 @@ TEST_F(RankPanelTest, WavesCountDownAndEndAtTheSixteenth) {
     // Seconds kept in 16 bits: a far wave clamps instead of wrapping.
     wave(4, 0, 70000000);
     EXPECT_EQ(shown(RankLayer::kCountdownTag), "65535S");
+}
+
+TEST_F(RankPanelTest, ALongWaveNameIsCutOnACharacter) {
+    std::string name;
+    for (int i = 0; i < 20; ++i) name += "兽";  // 60 bytes
+    editTable("csv/ShenShouMonster.csv", [&](const std::string& line) {
+        return line.rfind("2,", 0) == 0 ? "2,29037,1," + name : line;
+    });
+    open();
+    wave(1, 0, 5000);
+    EXPECT_EQ(std::string(panel->info().name), name.substr(0, 30));
 }
 
 TEST_F(RankPanelTest, TheLevelAnswerSetsTheDefence) {
