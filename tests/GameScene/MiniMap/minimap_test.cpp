@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GameScene/Guide/GuideTest.h"
 #include "GameScene/Map/NPCObject.h"
 #include "GameScene/UI/qzMiniMapWnd.h"
 #include "GameScene/UI/qzSmallMapControl.h"
@@ -44,6 +45,10 @@ TEST_F(MiniMapTest, TheCornerSitsTopRightAndNamesTheOldMapIdsAsTheVillage) {
     EXPECT_EQ(corner->title()->position(), eng::Vec2(800 - 70 - 7, 455));
     EXPECT_EQ(corner->title()->zOrder(), 2);
     EXPECT_EQ(corner->title()->getString(), "梨花村");
+    // Every id up to 499999 stands for the village; the others name their own map.
+    const std::pair<int, const char*> names[] = {
+        {0, "梨花村"}, {20001, "梨花村"}, {499999, "梨花村"}, {500000, "论剑台"}, {520006, "黑风岭"}};
+    for (auto [id, name] : names) EXPECT_EQ(small_map::mapName(small_map::shownMapId(id)), name) << id;
 }
 
 TEST_F(MiniMapTest, TheTitleFollowsMapChangesOnlyWhileTheCornerIsShown) {
@@ -118,13 +123,15 @@ TEST_F(MiniMapTest, TheWindowOpensModalInThePopupContainerAndItsCloseButtonRemov
     EXPECT_EQ(window->position(), eng::Vec2(400, 240));
     EXPECT_FLOAT_EQ(window->scale(), 0.86f);
     EXPECT_EQ(window->zOrder(), 2);
-    // Nothing below −132 gets a touch, on the window or beside it.
+    // Nothing served after −132 gets a touch, on the window or beside it.
     auto hudTouches = PostLog::observe("TOUCH_AUTO_STOP");
     auto walks = PostLog::observe("wm_auto_move_s");
+    auto below = guide_test::TouchCounter::attach(-131);
     for (eng::Vec2 p : {eng::Vec2(5, 5), eng::Vec2(400, 470), eng::Vec2(795, 5)})
         director().touchDispatcher().injectTap(1, p);
     EXPECT_EQ(hudTouches->count(), 0u);
     EXPECT_EQ(walks->count(), 0u);
+    EXPECT_EQ(below->count, 0);
     eng::RefPtr<qzMiniMapWnd> kept(window);
     eng::Node* close = nullptr;
     for (eng::Node* n : window->children())
@@ -202,6 +209,23 @@ TEST_F(MiniMapTest, ASmallPictureCoversTheViewAndMapsByTheMapSize) {
         EXPECT_EQ(page->scrollView()->contentOffset().x, c.offsetX);
         EXPECT_EQ(page->scrollView()->position(), eng::Vec2(2, 2));
     }
+}
+
+TEST_F(MiniMapTest, APictureSmallerThanTheViewIsCentredInIt) {
+    // A picture that cannot be loaded has no size to cover the view with: it stays at the base
+    // scale and the view moves by half of each (negative) overflow, rounded toward zero.
+    addRows("csv/MapInfo.csv", "529003,无图,2000,1600,nopicture,0,bg.mp3,100,100\n");
+    registerPictures();
+    registerHudPictures();
+    makeHud();
+    dropMapLayer();
+    enterWorld(529003, 1000, 800);
+    qzCurrentMiniMap* page = qzCurrentMiniMap::create(kWindowPicture);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FLOAT_EQ(page->mapScale(), 0.3f);
+    EXPECT_EQ(page->overflow(), eng::Vec2(-464, -409));
+    EXPECT_EQ(page->scrollView()->position(), eng::Vec2(-464 / 2 + 2, -409 / 2 + 2));
+    EXPECT_EQ(page->scrollView()->contentOffset(), eng::Vec2(0, 0));
 }
 
 TEST_F(MiniMapTest, TheVillageShowsEachOfItsNpcsAsAMarkerAndARecordCutAtTheHash) {

@@ -19,14 +19,7 @@ class GroupInfoTest : public social_test::FriendSocialTest {
 protected:
     void SetUp() override {
         FriendSocialTest::SetUp();
-        auto& cache = eng::TextureCache::shared();
-        cache.registerPictureSize("scene/gamecopysys/s_gamecopy_group_bg.png", 630, 360);
-        cache.registerPictureSize("scene/gamecopysys/s_gc_member_info_bg.png", 180, 220);
-        for (const char* p : {"scene/gamecopysys/s_gc_member_bg.png", "scene/gamecopysys/s_gc_group_title.png",
-                              "scene/gamecopysys/s_gc_fight_word.png", "scene/gamecopysys/s_gc_member_btn.png",
-                              "scene/gamecopysys/s_gc_hsnan_role.png", "scene/gamecopysys/s_gc_rynan_role.png",
-                              "scene/gamecopysys/s_gc_hsnv_role.png", "scene/gamecopysys/s_gc_rynv_role.png"})
-            cache.registerPictureSize(p, 100, 100);
+        social_test::registerGameCopyPictures();
     }
     static group_list_member member(uint32_t id, bool captain, const char* name = "甲") {
         group_list_member m{};
@@ -135,6 +128,21 @@ TEST_F(GroupInfoTest, TheCaptainExpelsDissolvesAndRecruitsAtMostEveryThirtySecon
     EXPECT_EQ(w->memberPopup(), nullptr);
     EXPECT_EQ(bodies(0x0557, 1), std::vector<Bytes>{Bytes({0x00, 0x82, 0x2C, 0x87, 0x69})});
     ASSERT_TRUE(pollUntil([&] { return w->parent() == nullptr; }));
+}
+
+TEST_F(GroupInfoTest, EachWindowKeepsItsOwnRecruitingPause) {
+    linkServer();
+    setTeam({member(300, true)});
+    eng::RefPtr<GroupInfoLayer> first(window(true));
+    tap(first->button(GroupInfoLayer::kInvite));
+    tap(first->button(GroupInfoLayer::kInvite));
+    first->CloseLayer(nullptr);
+    // The window made again for the next member list may post at once.
+    eng::RefPtr<GroupInfoLayer> again(window(true));
+    tap(again->button(GroupInfoLayer::kInvite));
+    EXPECT_EQ(requestsOf(0x0110, 2).size(), 2u);
+    tap(again->button(GroupInfoLayer::kInvite));
+    EXPECT_EQ(requestsOf(0x0110, 3, 200).size(), 2u);
 }
 
 TEST_F(GroupInfoTest, AMembersWindowLeavesAndItsPopupSendsNothing) {
