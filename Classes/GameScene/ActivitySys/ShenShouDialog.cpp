@@ -25,11 +25,8 @@ void sendBeastRequest(uint16_t cmd) {
 bool ShenShouDialog::initDialog(int priority) { return initAwardLayer(kDialogSize, priority); }
 
 eng::Node* ShenShouDialog::addPicture(const char* name, eng::Vec2 anchor, eng::Vec2 at, int z) {
-    eng::Sprite* s = eng::Sprite::create(name);
-    if (!s) return nullptr;
-    s->setAnchorPoint(anchor);
-    s->setPosition(at);
-    addChild(s, z);
+    eng::Sprite* s = placed(name, anchor, at);
+    if (s) addChild(s, z);
     return s;
 }
 

@@ -42,14 +42,6 @@ void copyCell(std::array<char, N>& out, const char* cell) {
     utf8_copy(out.data(), N, cell, std::strlen(cell));
 }
 
-eng::Sprite* picture(const char* name, eng::Vec2 anchor, eng::Vec2 at) {
-    eng::Sprite* s = eng::Sprite::create(name);
-    if (!s) return nullptr;
-    s->setAnchorPoint(anchor);
-    s->setPosition(at);
-    return s;
-}
-
 void addTo(eng::Node* parent, eng::Node* child, int z = 0, int tag = eng::Node::kInvalidTag) {
     if (parent && child) parent->addChild(child, z, tag);
 }
@@ -114,9 +106,9 @@ void WorldBossSys::readMonsterBaseCSV() {
 void WorldBossSys::initBossSys() {
     const float w = m_size.width;
     const float h = m_size.height;
-    eng::Sprite* bg = picture("ui/public/ui_public_window_bg2.png", {0, 0}, {0, 0});
+    eng::Sprite* bg = placed("ui/public/ui_public_window_bg2.png", {0, 0}, {0, 0});
     addTo(this, bg);
-    addTo(this, picture("ui/WorldBossSys/title_icon.png", {0.5f, 0.5f}, {w / 2, h - 2}));
+    addTo(this, placed("ui/WorldBossSys/title_icon.png", {0.5f, 0.5f}, {w / 2, h - 2}));
 
     m_pClose = button("ui/public/ui_btn_close.png", 0.9f, this, eng::sel(&WorldBossSys::CloseWorldBossSys));
     if (m_pClose) {
@@ -125,26 +117,26 @@ void WorldBossSys::initBossSys() {
         m_pClose->setPosition(b.width, b.height);
     }
 
-    m_pBossPanel = picture("ui/WorldBossSys/boss_bg.png", {0, 0}, {52, 30});
+    m_pBossPanel = placed("ui/WorldBossSys/boss_bg.png", {0, 0}, {52, 30});
     addTo(this, m_pBossPanel, 10);
     if (m_pBossPanel) {
         const float mid = m_pBossPanel->contentSize().width / 2;
         for (int i = -1; i <= 1; ++i)
-            addTo(m_pBossPanel, picture("ui/WorldBossSys/unselect_icon.png", {0.5f, 0.5f}, {mid + kDotStep * i, kDotY}), 10);
-        m_pDot = picture("ui/WorldBossSys/selected_icon.png", {0.5f, 0.5f}, {mid - kDotStep, kDotY});
+            addTo(m_pBossPanel, placed("ui/WorldBossSys/unselect_icon.png", {0.5f, 0.5f}, {mid + kDotStep * i, kDotY}), 10);
+        m_pDot = placed("ui/WorldBossSys/selected_icon.png", {0.5f, 0.5f}, {mid - kDotStep, kDotY});
         addTo(m_pBossPanel, m_pDot, 11);
     }
 
-    m_pUpperPanel = picture("ui/WorldBossSys/info_bg.png", {0, 0}, {w / 2 + 5, 293});
+    m_pUpperPanel = placed("ui/WorldBossSys/info_bg.png", {0, 0}, {w / 2 + 5, 293});
     addTo(this, m_pUpperPanel);
     addTo(m_pUpperPanel, label("BOSS介绍:", 18, {0, 1}, {10, 130}, kYellow));
-    addTo(this, picture("ui/WorldBossSys/title_icon_1.png", {0, 0}, {w / 2 + 5, 260}));
-    m_pLowerPanel = picture("ui/WorldBossSys/info_bg.png", {0, 0}, {w / 2 + 5, 100});
+    addTo(this, placed("ui/WorldBossSys/title_icon_1.png", {0, 0}, {w / 2 + 5, 260}));
+    m_pLowerPanel = placed("ui/WorldBossSys/info_bg.png", {0, 0}, {w / 2 + 5, 100});
     addTo(this, m_pLowerPanel);
     if (m_pLowerPanel) {
         const eng::Size p = m_pLowerPanel->contentSize();
-        addTo(m_pLowerPanel, picture("ui/WorldBossSys/left_icon.png", {0, 0.5f}, {0, p.height / 2}), 10);
-        addTo(m_pLowerPanel, picture("ui/WorldBossSys/right_icon.png", {1, 0.5f}, {p.width, p.height / 2}), 10);
+        addTo(m_pLowerPanel, placed("ui/WorldBossSys/left_icon.png", {0, 0.5f}, {0, p.height / 2}), 10);
+        addTo(m_pLowerPanel, placed("ui/WorldBossSys/right_icon.png", {1, 0.5f}, {p.width, p.height / 2}), 10);
     }
 
     m_pChallenge = button("ui/public/ui_btn_red2.png", 0.9f, this, eng::sel(&WorldBossSys::ChallengeBossReq));

@@ -67,23 +67,14 @@ bool mustDoEveryDaySys::init(eng::Size size, int priority) {
 }
 
 void mustDoEveryDaySys::initSys() {
-    eng::Sprite* bg = eng::Sprite::create("ui/public/ui_public_window_bg2.png");
+    eng::Sprite* bg = placed("ui/public/ui_public_window_bg2.png", {0, 0}, {0, 0});
     if (!bg) return;
-    bg->setAnchorPoint({0, 0});
-    bg->setPosition(0, 0);
     addChild(bg);
     const eng::Size b = bg->contentSize();
-    if (eng::Sprite* title = eng::Sprite::create("ui/MustDoSys/title_icon.png")) {
-        title->setAnchorPoint({0.5f, 0.5f});
-        title->setPosition(m_size.width / 2, m_size.height - 2);
+    if (eng::Sprite* title = placed("ui/MustDoSys/title_icon.png", {0.5f, 0.5f}, {m_size.width / 2, m_size.height - 2}))
         addChild(title);
-    }
-    m_pListPanel = eng::Sprite::create("ui/MustDoSys/list_bg.png");
-    if (m_pListPanel) {
-        m_pListPanel->setAnchorPoint({0.5f, 0.5f});
-        m_pListPanel->setPosition(b.width / 2, b.height / 2);
-        bg->addChild(m_pListPanel);
-    }
+    m_pListPanel = placed("ui/MustDoSys/list_bg.png", {0.5f, 0.5f}, {b.width / 2, b.height / 2});
+    if (m_pListPanel) bg->addChild(m_pListPanel);
     m_pClose = button("ui/public/ui_btn_close.png", 0.9f, this, eng::sel(&mustDoEveryDaySys::CloseSys));
     if (m_pClose) {
         m_pClose->setAnchorPoint({1, 1});
