@@ -186,6 +186,7 @@ std::string describeRequest(uint16_t cmd, const uint8_t* packet, size_t length) 
             if (std::string gang = describeGangRequest(cmd, packet, length); !gang.empty()) return gang;
             if (std::string arena = describeCompetitionRequest(cmd, packet, length); !arena.empty()) return arena;
             if (std::string shop = describeShopRequest(cmd, packet, length); !shop.empty()) return shop;
+            if (std::string beast = describeBeastRequest(cmd, packet, length); !beast.empty()) return beast;
             break;
     }
     return "body " + num(body) + " bytes";

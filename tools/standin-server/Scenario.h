@@ -23,6 +23,7 @@
 #include "Common/records/skill.h"
 #include "Common/records/social.h"
 #include "Common/records/task.h"
+#include "BeastWorld.h"
 #include "CompetitionWorld.h"
 #include "GangWorld.h"
 #include "GrowthWorld.h"
@@ -173,6 +174,8 @@ struct Scenario {
     GangWorld gang;
     // The arena's opponents, ranking, challenge answer and awards, and the game-copy state and award.
     CompetitionWorld competition;
+    // The divine beast's level, wave and ranking, and the world boss maps' entry answer.
+    BeastWorld beast;
 };
 
 // Words of a scenario line, for the readers of other files: a number (decimal or 0x hex), the
@@ -256,7 +259,8 @@ bool scenarioWord(std::istringstream& in, T* out) {
 //   task_next <id> <next id>                     the task that joins (state 2) when id is handed in
 //   practice_seconds <n>                         the online practice time left (default 5400)
 //   and the friend, chat, mail and gift lines of SocialWorld.h, the pet and other-player lines of
-//   GrowthWorld.h, the gang lines of GangWorld.h and the arena and game-copy lines of CompetitionWorld.h
+//   GrowthWorld.h, the gang lines of GangWorld.h, the arena and game-copy lines of CompetitionWorld.h
+//   and the beast and boss lines of BeastWorld.h
 // <after> is a request command id (hex, as 0x0012) or "connect". False with a message naming the
 // line when something does not parse.
 bool parseScenario(std::string_view text, Scenario* out, std::string* error);

@@ -332,8 +332,10 @@ bool Server::answer(Link& link, const Request& r) {
             game_copy_enter_wire_s req{};
             decode(r.packet.data(), r.packet.size(), kGameCopyEnterWireDesc, &req);
             buf_del(in, static_cast<uint32_t>(r.packet.size()));
-            return answerResult(link, 0xF509, r) && moveTo(link, req.map_id, req.x, req.y, r) &&
-                   sendAnswers(link, model_->afterCopyEntry(), 0, 0);
+            const uint32_t code = isBossMap(req.map_id) ? scenario_.beast.bossState : 1;
+            if (!answerResult(link, 0xF509, r) || !moveTo(link, req.map_id, req.x, req.y, r, code)) return false;
+            // A refused boss map keeps the player where it is: no copy, no award.
+            return (code != 1 && code != 2) || sendAnswers(link, model_->afterCopyEntry(), 0, 0);
         }
         case 0x0511: {
             buf_del(in, static_cast<uint32_t>(r.packet.size()));
@@ -365,13 +367,15 @@ bool Server::answerResult(Link& link, uint16_t cmd, const Request& r) {
                 "result=0");
 }
 
-bool Server::moveTo(Link& link, uint32_t map, uint32_t x, uint32_t y, const Request& r) {
-    force_scene_move_res move{map, x, y, 1};
+bool Server::moveTo(Link& link, uint32_t map, uint32_t x, uint32_t y, const Request& r, uint32_t code) {
+    force_scene_move_res move{map, x, y, code};
     if (!send(link, 0xF508, &move, 1, sizeof move, kForceSceneMoveResDesc, field_count(kForceSceneMoveResDesc), r.seq,
               r.uid,
               "map_id=" + std::to_string(map) + " x=" + std::to_string(x) + " y=" + std::to_string(y) +
-                  " error_code=1"))
+                  " error_code=" + std::to_string(code)))
         return false;
+    // The client changes map for codes 1 and 2 only.
+    if (code != 1 && code != 2) return true;
     currentMap_ = map;
     return pushUnits(link, map);
 }

@@ -44,7 +44,8 @@ WorldModel::WorldModel(const Scenario& scenario)
       team_(scenario.team),
       competition_(scenario.competition),
       arena_(scenario.arena),
-      clock_(scenario.clock) {
+      clock_(scenario.clock),
+      beast_(scenario.beast) {
     social_.mails = scenario.mails;
     growth_.pet.face_id = scenario.pet;
     social_.unread = scenario.unreadMail;
@@ -114,7 +115,7 @@ bool WorldModel::serves(uint16_t cmd) const {
         default:
             return servesSocial(cmd) || servesShop(cmd) || servesGrowth(cmd) || servesGang(cmd) || servesTeam(cmd) ||
                    servesCompetition(cmd) ||
-                   servesWorkshop(cmd);
+                   servesWorkshop(cmd) || servesBeast(cmd);
     }
 }
 
@@ -190,6 +191,7 @@ std::vector<Answer> WorldModel::answer(uint16_t cmd, const uint8_t* packet, size
     if (servesGang(cmd)) return gangAnswer(cmd, packet, length, player);
     if (servesCompetition(cmd)) return competitionAnswer(cmd, packet, length);
     if (servesWorkshop(cmd)) return workshop(cmd, packet, length, player);
+    if (servesBeast(cmd)) return beastAnswer(beast_, cmd);
     switch (cmd) {
         case 0x0203: {
             bag_sort_wire_s req;

@@ -52,7 +52,8 @@
 // for the task requests, which then change nothing; 0x0641 and 0x0671 say yuanbao are short). Each
 // link that opens starts from the scenario's task book.
 // The friend, chat, mail and gift answers are listed in SocialWorld.h, the gang's in GangWorld.h, the
-// team's in TeamWorld.h, the workshop's and the compound window's in WorkshopWorld.cpp.
+// team's in TeamWorld.h, the workshop's and the compound window's in WorkshopWorld.cpp, the divine
+// beast's in BeastWorld.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -69,6 +70,7 @@
 #include "Common/records/shop.h"
 #include "Common/records/skill.h"
 #include "Describe.h"
+#include "BeastWorld.h"
 #include "GangWorld.h"
 #include "GrowthWorld.h"
 #include "Scenario.h"
@@ -329,6 +331,7 @@ private:
     heromeet_player_base_res_s arena_{};  // the arena state as the answers leave it
     bool cooldownFixed_ = false;          // the cool-down end is set at the first state answer
     std::function<uint64_t()> clock_;
+    BeastWorld beast_;
     Table goods_;
     Table equipment_;
     Table talents_[2];

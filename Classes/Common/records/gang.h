@@ -158,15 +158,15 @@ inline constexpr field_desc_s kInviteToGangResDesc[] = {
 // One row of the divine-beast damage ranking (list element of 0xF516).
 struct damage_rank_res {
     uint8_t unknown0;
-    uint32_t unknown4;
-    uint32_t unknown8;
+    uint32_t role_id;
+    uint32_t damage;
     char name[32];
 };
 RECORD_SIZE(damage_rank_res, 44);
 RECORD_AT(damage_rank_res, name, 12);
 inline constexpr field_desc_s kDamageRankResDesc[] = {
-    FD(damage_rank_res, unknown0), FD(damage_rank_res, unknown4),
-    FD(damage_rank_res, unknown8), FD(damage_rank_res, name),
+    FD(damage_rank_res, unknown0), FD(damage_rank_res, role_id),
+    FD(damage_rank_res, damage),   FD(damage_rank_res, name),
 };
 
 // 0xF310.
@@ -202,15 +202,15 @@ inline constexpr field_desc_s kDonateToGangResDesc[] = {
 
 // 0xF515: divine-beast wave.
 struct shen_shou_info_res_s {
-    uint8_t unknown0;
-    uint32_t unknown4;
-    uint32_t unknown8;
+    uint8_t wave;
+    uint32_t damage;
+    uint32_t next_wave_ms;  // milliseconds to the next wave
 };
 RECORD_SIZE(shen_shou_info_res_s, 12);
 inline constexpr field_desc_s kShenShouInfoResDesc[] = {
-    FD(shen_shou_info_res_s, unknown0),
-    FD(shen_shou_info_res_s, unknown4),
-    FD(shen_shou_info_res_s, unknown8),
+    FD(shen_shou_info_res_s, wave),
+    FD(shen_shou_info_res_s, damage),
+    FD(shen_shou_info_res_s, next_wave_ms),
 };
 
 // 0xF326.

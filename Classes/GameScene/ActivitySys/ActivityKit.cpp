@@ -11,6 +11,8 @@
 #include "Common/XMLParser.h"
 #include "Common/csv.h"
 #include "Common/records/activity.h"
+#include "Common/records/map.h"
+#include "GameScene/Map/MapManagerLayer.h"
 #include "Net/ConnectionHandler.h"
 #include "UIComponent/GxMenuEx.h"
 #include "UIComponent/PropTipsLayer.h"
@@ -18,6 +20,7 @@
 #include "engine/actions/Action.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Director.h"
@@ -45,6 +48,11 @@ constexpr float kClaimPressedScale = 1.1f;
 constexpr int kQualityGlowTag = 5;
 constexpr int kQualityGlowZ = 10;
 constexpr int kQualityGlowLast = 10;
+constexpr const char* kNoticePicture = "ui/public/ui_bg_warningBg.png";
+constexpr eng::Vec2 kNoticeAt{400, 240};
+constexpr float kNoticeSize = 20;
+constexpr float kNoticeRise = 50;
+constexpr int kNoticeZ = 10;
 
 GlobalDataMgr* store() { return GlobalDataMgr::sharedGlobalDataMgr(); }
 
@@ -130,13 +138,13 @@ void showTip(eng::Node* owner, std::string_view text, int value, int priority, e
     parent->addChild(tip, kTipZ);
 }
 
-void showPropTips(eng::Node* owner, int itemId, int priority) {
+void showPropTips(eng::Node* owner, int itemId, int priority, eng::Vec2 anchor) {
     eng::Node* parent = owner ? owner->parent() : nullptr;
     if (!parent) return;
     PropTipsLayer* tips = PropTipsLayer::create(kPropTipSize, priority, itemId, PropTipsLayer::kModeNone);
     if (!tips) return;
     eng::Size win = eng::Director::instance().winSize();
-    tips->setAnchorPoint({0.5f, 0.5f});
+    tips->setAnchorPoint(anchor);
     tips->setIgnoreAnchorForPosition(false);
     tips->setPosition(parent->convertToNodeSpace({win.width / 2, win.height / 2 - kPropTipDrop}));
     parent->addChild(tips, kTipZ);
@@ -290,6 +298,37 @@ std::string bits16(uint16_t value) {
     return out;
 }
 
+eng::Node* risingNotice(eng::Node* owner, std::string_view text, float seconds) {
+    if (!owner) return nullptr;
+    eng::Sprite* notice = eng::Sprite::create(kNoticePicture);
+    if (!notice) return nullptr;
+    notice->setPosition(kNoticeAt);
+    eng::Size s = notice->contentSize();
+    notice->addChild(label(text, kNoticeSize, {0.5f, 0.5f}, {s.width / 2, s.height / 2}));
+    notice->runAction(eng::Sequence::create({eng::MoveBy::create(seconds, {0, kNoticeRise}), eng::RemoveSelf::create()}));
+    owner->addChild(notice, kNoticeZ);
+    return notice;
+}
+
+int currentMapType() {
+    MapManagerLayer* map = MapManagerLayer::GetMapManager();
+    return map ? map->GetMapType() : 0;
+}
+
+MapPortal mapPortal(uint32_t mapId) {
+    const csv_s* maps = store()->getMapInfoTable();
+    const std::string id = std::to_string(mapId);
+    auto coordinate = [&](const char* column) {
+        return static_cast<uint16_t>(csv_int_fid(maps, id.c_str(), column, 0));
+    };
+    return {coordinate("map_portalx"), coordinate("map_portaly")};
+}
+
+void postMapChange(uint16_t x, uint16_t y, uint32_t mapId) {
+    replace_map_req_s request{x, y, player()->role_id, mapId};
+    MessageHandler::sharedMessageHandler()->handle("replace_map_req", static_cast<void*>(&request));
+}
+
 }  // namespace activity_kit
 
 AwardLayer::~AwardLayer() { eng::NotificationCenter::shared().removeAllObservers(this); }
@@ -316,11 +355,11 @@ void AwardLayer::ShowPropDetailInfo(eng::Ref* sender) {
     if (auto* item = dynamic_cast<eng::Node*>(sender)) activity_kit::showPropTips(this, item->tag(), m_nPriority - 10);
 }
 
-void AwardLayer::closeWindow() {
+void AwardLayer::closeWindow(const char* sound) {
     if (m_bClosed) return;
     m_bClosed = true;
     eng::RefPtr<AwardLayer> keep(this);
-    activity_kit::playEffect(SoundPlayer::kCloseSound);
+    if (sound) activity_kit::playEffect(sound);
     eng::NotificationCenter::shared().removeAllObservers(this);
     removeAllChildren(true);
     removeFromParent(true);

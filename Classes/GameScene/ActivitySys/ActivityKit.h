@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Common/SoundPlayer.h"
 #include "Common/field_desc.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Selector.h"
@@ -73,7 +74,7 @@ void caption(eng::MenuItemSprite* item, std::string_view text, float normalSize,
 // node has no parent.
 void showTip(eng::Node* owner, std::string_view text, int value, int priority, eng::Vec2 shift = {});
 // The item tips of a reward icon: 266 × 387, mode 0, at the screen centre lowered by 25.
-void showPropTips(eng::Node* owner, int itemId, int priority);
+void showPropTips(eng::Node* owner, int itemId, int priority, eng::Vec2 anchor = {0.5f, 0.5f});
 // The centre of the screen in the node's space.
 eng::Vec2 screenCentreIn(const eng::Node* node);
 
@@ -137,6 +138,21 @@ eng::Sprite* addBall(eng::Node* owner, const char* picture, eng::Vec2 at);
 // Sixteen binary digits, highest bit first.
 std::string bits16(uint16_t value);
 
+// The notice of the dialogs drawn at 800 × 480: the warning picture at (400, 240) on the owner (z 10)
+// with the text (size 20) centred on it, rising 50 over `seconds`, then gone. Several may stand at once.
+eng::Node* risingNotice(eng::Node* owner, std::string_view text, float seconds);
+
+// The type of the current map (3: a game copy), 0 before the world has a map.
+int currentMapType();
+// The entry point of a map of the map table ("map_portalx", "map_portaly"), (0, 0) without a row.
+struct MapPortal {
+    uint16_t x;
+    uint16_t y;
+};
+MapPortal mapPortal(uint32_t mapId);
+// Posts "replace_map_req" for the own player to a map at a point.
+void postMapChange(uint16_t x, uint16_t y, uint32_t mapId);
+
 }  // namespace activity_kit
 
 // What the rewards window and its tabs have in common: a modal layer of its size whose touch
@@ -156,8 +172,8 @@ protected:
     AwardLayer() = default;
     bool initAwardLayer(eng::Size size, int priority);
     void CreateTips(const char* text, int kind = 1);
-    // Once: the close sound, the observers gone, the children and the layer taken away.
-    void closeWindow();
+    // Once: the close sound (none for nullptr), the observers gone, the children and the layer taken away.
+    void closeWindow(const char* sound = SoundPlayer::kCloseSound);
     bool closed() const { return m_bClosed; }
 
     eng::Size m_size;

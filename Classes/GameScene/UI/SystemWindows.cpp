@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "GameScene/ActivitySys/ActivateShenShouLayer.h"
 #include "GameScene/ActivitySys/ActivitySys.h"
 #include "GameScene/ActivitySys/GameCopyGetLayer.h"
 #include "GameScene/ActivitySys/GameCopyLayer.h"
 #include "GameScene/ActivitySys/OfflinePracticeLayer.h"
+#include "GameScene/ActivitySys/RankLayer.h"
+#include "GameScene/ActivitySys/ShenShouInfoLayer.h"
+#include "GameScene/ActivitySys/WorldBossSys.h"
 #include "GameScene/ActivitySys/competitiveSys.h"
 #include "GameScene/ActivitySys/moneyTreeLayer.h"
+#include "GameScene/ActivitySys/mustDoEveryDaySys.h"
 #include "GameScene/ActivitySys/qzAchievementRecordWnd.h"
 #include "GameScene/ActivitySys/qzVipSysWnd.h"
 #include "GameScene/ItemSys/BagBgLayer.h"
@@ -235,6 +240,12 @@ void SystemWindows::installAll() {
     });
     LeagueSkill.install([]() -> eng::Node* { return ::LeagueSkill::create(); });
     ActivitySys.install([](eng::Size size, int priority) -> eng::Node* { return ::ActivitySys::create(size, priority); });
+    WorldBossSys.install([](eng::Size size, int priority) -> eng::Node* { return ::WorldBossSys::create(size, priority); });
+    mustDoEveryDaySys.install(
+        [](eng::Size size, int priority) -> eng::Node* { return ::mustDoEveryDaySys::create(size, priority); });
+    ShenShouInfoLayer.install([](int priority) -> eng::Node* { return ::ShenShouInfoLayer::create(priority); });
+    ActivateShenShouLayer.install([](int priority) -> eng::Node* { return ::ActivateShenShouLayer::create(priority); });
+    RankLayer.install([](int priority) -> eng::Node* { return ::RankLayer::create(priority); });
     moneyTreeLayer.install([](eng::Size size, int priority, int value) -> eng::Node* {
         return ::moneyTreeLayer::create(size, priority, value);
     });

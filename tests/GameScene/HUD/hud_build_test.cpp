@@ -181,6 +181,7 @@ TEST_F(HudBuild, RepeatedPlayerRecordsKeepOneOfEachChild) {
 }
 
 TEST_F(HudBuild, TheDivineBeastMapSwitchesTheLayout) {
+    SystemWindows::RankLayer.install(nullptr);  // the HUD's part: the panel's recording stand-in
     setPlayer(UILayer::kDivineBeastMap, 300, 300);
     UILayer* h = makeHud();
     post("PlayerInfo", eng::NotificationPayload::ofInt(0));

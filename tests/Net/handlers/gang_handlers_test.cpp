@@ -217,7 +217,7 @@ TEST_F(GangHandlersTest, RankingPostsEachRowInWireOrderAndNothingForNone) {
     EXPECT_GT(handerShenShouRank(buf_), 0);
     ASSERT_EQ(posts_.size(), 5u);
     for (uint32_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(posts_[i].item<damage_rank_res>().unknown4, (i + 1) * 100);
+        EXPECT_EQ(posts_[i].item<damage_rank_res>().role_id, (i + 1) * 100);
         EXPECT_STREQ(posts_[i].item<damage_rank_res>().name, "某人");
     }
     feed(0xF516, std::vector<damage_rank_res>{}, kDamageRankResDesc);
@@ -301,7 +301,7 @@ TEST_F(GangHandlersTest, StackAnswersPostTheRecordTheyDecoded) {
     EXPECT_EQ(posts_[1].item<donate_to_gang_res_s>().unknown24, 6u);
     EXPECT_STREQ(posts_[2].item<invite_to_gang_res_s>().text8, "王五");
     EXPECT_STREQ(posts_[2].item<invite_to_gang_res_s>().text40, "来我帮吧");
-    EXPECT_EQ(posts_[3].item<shen_shou_info_res_s>().unknown8, 6u);
+    EXPECT_EQ(posts_[3].item<shen_shou_info_res_s>().next_wave_ms, 6u);
 }
 
 TEST_F(GangHandlersTest, AnIncompletePacketChangesNothingAndPostsOnlyTheEmptyLists) {

@@ -242,7 +242,7 @@ TEST(DesktopRoad, TheHudScriptOpensASubMenuButtonAndAHintRow) {
     EXPECT_NE(played.server.find("push 0xF121 "), std::string::npos) << played.server;
     for (const char* line : {"message abc:hello", "ShowPlayerNotice", "UILayer::OnlineTimeAward"})
         EXPECT_NE(client.find(line), std::string::npos) << line << client;
-    const size_t daily = client.find("window not built yet: mustDoEveryDaySys");
+    const size_t daily = client.find("ui/MustDoSys/title_icon.png");
     ASSERT_NE(daily, std::string::npos) << client;
     // The first hint row opens its window (which one follows the world's hints): a slot line, the
     // rewards window's badge line once the gift hint stands there, or the bag frame's divider picture
