@@ -41,7 +41,9 @@ WorldModel::WorldModel(const Scenario& scenario)
       skills_(scenario.skills),
       gangStart_(scenario.gang),
       gang_(scenario.gang),
-      team_(scenario.team) {
+      team_(scenario.team),
+      diceStart_(scenario.dice),
+      dice_(scenario.dice) {
     social_.mails = scenario.mails;
     growth_.pet.face_id = scenario.pet;
     social_.unread = scenario.unreadMail;
@@ -104,7 +106,8 @@ bool WorldModel::serves(uint16_t cmd) const {
         case 0x0641:
         case 0x0291:
         case 0x0671: return true;
-        default: return servesSocial(cmd) || servesShop(cmd) || servesGrowth(cmd) || servesGang(cmd) || servesTeam(cmd);
+        default: return servesSocial(cmd) || servesShop(cmd) || servesGrowth(cmd) || servesGang(cmd) || servesTeam(cmd) ||
+                          servesDice(cmd);
     }
 }
 
@@ -172,6 +175,7 @@ std::vector<Answer> WorldModel::answer(uint16_t cmd, const uint8_t* packet, size
     if (servesGrowth(cmd)) return growth(cmd, packet, length, player);
     if (servesTeam(cmd)) return team(cmd, packet, length, player ? *player : player_subset{});
     if (servesGang(cmd)) return gangAnswer(cmd, packet, length, player);
+    if (servesDice(cmd)) return dice(cmd, packet, length);
     switch (cmd) {
         case 0x0203: {
             bag_sort_wire_s req;
@@ -277,6 +281,8 @@ std::vector<Answer> WorldModel::taskOp(uint16_t cmd, const task_op_req_s& req) {
     const int kind = req.kind == 3 || req.kind == 4 ? req.kind : 1;
     const bool changed = kind == 3 ? change(book.daily) : change(kind == 4 ? book.event : book.main);
     if (changed) out.push_back(taskList(kind));
+    // A handed-in event task frees the die.
+    if (changed && !accept && kind == 4) dice_.state.task_lock = 0;
     return out;
 }
 

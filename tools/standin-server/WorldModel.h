@@ -52,7 +52,7 @@
 // for the task requests, which then change nothing; 0x0641 and 0x0671 say yuanbao are short). Each
 // link that opens starts from the scenario's task book.
 // The friend, chat, mail and gift answers are listed in SocialWorld.h, the gang's in GangWorld.h, the
-// team's in TeamWorld.h.
+// team's in TeamWorld.h, the dice board's in DiceWorld.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -182,6 +182,7 @@ public:
     void linkOpened() {
         world_.tasks = tasks_;
         gang_ = gangStart_;
+        dice_ = diceStart_;
     }
 
 private:
@@ -238,6 +239,9 @@ private:
     std::vector<Answer> gangAnswer(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player);
     // The contribution a donation of the amount brings (the donation table's, else 10).
     int donationGain(uint32_t amount) const;
+    // The dice-board requests (DiceWorld.cpp); landing on a task cell adds to the event-task list.
+    static bool servesDice(uint16_t cmd);
+    std::vector<Answer> dice(uint16_t cmd, const uint8_t* packet, size_t length);
     // Takes n from a stack; an emptied stack leaves the bag.
     void take(size_t index, uint16_t n);
     Answer taskList(int kind) const;
@@ -253,6 +257,8 @@ private:
     TeamWorld team_;      // the link's team
     GangWorld gangStart_;  // the scenario's gang, where each link starts
     GangWorld gang_;
+    DiceWorld diceStart_;  // the scenario's dice board, where each link starts
+    DiceWorld dice_;
     Table goods_;
     Table equipment_;
     Table talents_[2];

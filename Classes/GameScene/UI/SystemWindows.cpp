@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "GameScene/ActivitySys/ActivitySys.h"
+#include "GameScene/ActivitySys/MigrationQianKunLayer.h"
 #include "GameScene/ActivitySys/OfflinePracticeLayer.h"
 #include "GameScene/ActivitySys/moneyTreeLayer.h"
 #include "GameScene/ActivitySys/qzAchievementRecordWnd.h"
@@ -244,6 +245,9 @@ void SystemWindows::installAll() {
         return ::goodsLayer::create(size, priority, kind);
     });
     qzVipSysWnd.install([](int ignored) -> eng::Node* { return ::qzVipSysWnd::create(ignored); });
+    MigrationQianKunLayer.install([](eng::Size size, int priority, int value) -> eng::Node* {
+        return ::MigrationQianKunLayer::create(size, priority, value);
+    });
     BloodLayer.install([](eng::Size size, int priority) -> eng::Node* { return ::BloodLayer::create(size, priority); });
     qzSmallMapControl.install([]() -> eng::Node* { return ::qzSmallMapControl::create(); });
     qzMiniMapWnd.install([]() -> eng::Node* { return ::qzMiniMapWnd::create(); });
