@@ -7,6 +7,7 @@
 #include "Common/buf.h"
 #include "Common/packet.h"
 #include "Common/utf8fit.h"
+#include "DiceWorld.h"
 #include "GangWorld.h"
 #include "GrowthWorld.h"
 #include "SocialWorld.h"
@@ -187,6 +188,7 @@ std::string describeRequest(uint16_t cmd, const uint8_t* packet, size_t length) 
             if (std::string arena = describeCompetitionRequest(cmd, packet, length); !arena.empty()) return arena;
             if (std::string shop = describeShopRequest(cmd, packet, length); !shop.empty()) return shop;
             if (std::string beast = describeBeastRequest(cmd, packet, length); !beast.empty()) return beast;
+            if (std::string dice = describeDiceRequest(cmd, packet, length); !dice.empty()) return dice;
             break;
     }
     return "body " + num(body) + " bytes";

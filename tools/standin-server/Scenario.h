@@ -25,6 +25,7 @@
 #include "Common/records/task.h"
 #include "BeastWorld.h"
 #include "CompetitionWorld.h"
+#include "DiceWorld.h"
 #include "GangWorld.h"
 #include "GrowthWorld.h"
 #include "SocialWorld.h"
@@ -176,6 +177,8 @@ struct Scenario {
     CompetitionWorld competition;
     // The divine beast's level, wave and ranking, and the world boss maps' entry answer.
     BeastWorld beast;
+    // The dice-board event's state, task cells, rewards and records.
+    DiceWorld dice;
 };
 
 // Words of a scenario line, for the readers of other files: a number (decimal or 0x hex), the
@@ -259,8 +262,8 @@ bool scenarioWord(std::istringstream& in, T* out) {
 //   task_next <id> <next id>                     the task that joins (state 2) when id is handed in
 //   practice_seconds <n>                         the online practice time left (default 5400)
 //   and the friend, chat, mail and gift lines of SocialWorld.h, the pet and other-player lines of
-//   GrowthWorld.h, the gang lines of GangWorld.h, the arena and game-copy lines of CompetitionWorld.h
-//   and the beast and boss lines of BeastWorld.h
+//   GrowthWorld.h, the gang lines of GangWorld.h, the arena and game-copy lines of CompetitionWorld.h,
+//   the beast and boss lines of BeastWorld.h and the dice-board lines of DiceWorld.h
 // <after> is a request command id (hex, as 0x0012) or "connect". False with a message naming the
 // line when something does not parse.
 bool parseScenario(std::string_view text, Scenario* out, std::string* error);

@@ -45,7 +45,9 @@ WorldModel::WorldModel(const Scenario& scenario)
       competition_(scenario.competition),
       arena_(scenario.arena),
       clock_(scenario.clock),
-      beast_(scenario.beast) {
+      beast_(scenario.beast),
+      diceStart_(scenario.dice),
+      dice_(scenario.dice) {
     social_.mails = scenario.mails;
     growth_.pet.face_id = scenario.pet;
     social_.unread = scenario.unreadMail;
@@ -115,7 +117,7 @@ bool WorldModel::serves(uint16_t cmd) const {
         default:
             return servesSocial(cmd) || servesShop(cmd) || servesGrowth(cmd) || servesGang(cmd) || servesTeam(cmd) ||
                    servesCompetition(cmd) ||
-                   servesWorkshop(cmd) || servesBeast(cmd);
+                   servesWorkshop(cmd) || servesBeast(cmd) || servesDice(cmd);
     }
 }
 
@@ -192,6 +194,7 @@ std::vector<Answer> WorldModel::answer(uint16_t cmd, const uint8_t* packet, size
     if (servesCompetition(cmd)) return competitionAnswer(cmd, packet, length);
     if (servesWorkshop(cmd)) return workshop(cmd, packet, length, player);
     if (servesBeast(cmd)) return beastAnswer(beast_, cmd);
+    if (servesDice(cmd)) return dice(cmd, packet, length);
     switch (cmd) {
         case 0x0203: {
             bag_sort_wire_s req;
@@ -297,6 +300,8 @@ std::vector<Answer> WorldModel::taskOp(uint16_t cmd, const task_op_req_s& req) {
     const int kind = req.kind == 3 || req.kind == 4 ? req.kind : 1;
     const bool changed = kind == 3 ? change(book.daily) : change(kind == 4 ? book.event : book.main);
     if (changed) out.push_back(taskList(kind));
+    // A handed-in event task frees the die.
+    if (changed && !accept && kind == 4) dice_.state.task_lock = 0;
     return out;
 }
 

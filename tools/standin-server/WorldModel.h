@@ -53,7 +53,7 @@
 // link that opens starts from the scenario's task book.
 // The friend, chat, mail and gift answers are listed in SocialWorld.h, the gang's in GangWorld.h, the
 // team's in TeamWorld.h, the workshop's and the compound window's in WorkshopWorld.cpp, the divine
-// beast's in BeastWorld.h.
+// beast's in BeastWorld.h, the dice board's in DiceWorld.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -245,6 +245,7 @@ public:
     void linkOpened() {
         world_.tasks = tasks_;
         gang_ = gangStart_;
+        dice_ = diceStart_;
     }
 
 private:
@@ -312,6 +313,9 @@ private:
     std::vector<Answer> workshop(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player);
     // A piece's ten values: the ones a workshop answer gave it, else those of the base table.
     void pieceValues(const World::Piece& piece, uint32_t out[10]) const;
+    // The dice-board requests (DiceWorld.cpp); landing on a task cell adds to the event-task list.
+    static bool servesDice(uint16_t cmd);
+    std::vector<Answer> dice(uint16_t cmd, const uint8_t* packet, size_t length);
     // Takes n from a stack; an emptied stack leaves the bag.
     void take(size_t index, uint16_t n);
     Answer taskList(int kind) const;
@@ -332,6 +336,8 @@ private:
     bool cooldownFixed_ = false;          // the cool-down end is set at the first state answer
     std::function<uint64_t()> clock_;
     BeastWorld beast_;
+    DiceWorld diceStart_;  // the scenario's dice board, where each link starts
+    DiceWorld dice_;
     Table goods_;
     Table equipment_;
     Table talents_[2];

@@ -215,34 +215,56 @@ inline constexpr field_desc_s kMoneyTreeResDesc[] = {
 
 // 0xF643: dice-board state.
 struct monopoly_info {
-    uint32_t unknown0;
-    uint32_t unknown4;
-    uint32_t unknown8;
-    uint32_t unknown12;
+    uint32_t board_level;  // 1 to 5
+    uint32_t route_id;     // row id of csv/MigQianKunBase.csv
+    uint32_t position;     // cell 1 to 32
+    uint32_t rolls_left;   // this week
     uint32_t unknown16;
-    uint8_t unknown20;
-    uint8_t unknown21;
-    uint32_t unknown24;
+    uint8_t task_lock;     // 1: an event task must be finished before the next roll
+    uint8_t landing_type;  // 4: the landing opened the event task of landing_arg
+    uint32_t landing_arg;
     uint32_t unknown28;
 };
 RECORD_SIZE(monopoly_info, 32);
-RECORD_AT(monopoly_info, unknown21, 21);
-RECORD_AT(monopoly_info, unknown24, 24);
+RECORD_AT(monopoly_info, landing_type, 21);
+RECORD_AT(monopoly_info, landing_arg, 24);
 inline constexpr field_desc_s kMonopolyInfoDesc[] = {
-    FD(monopoly_info, unknown0),  FD(monopoly_info, unknown4),  FD(monopoly_info, unknown8),
-    FD(monopoly_info, unknown12), FD(monopoly_info, unknown16), FD(monopoly_info, unknown20),
-    FD(monopoly_info, unknown21), FD(monopoly_info, unknown24), FD(monopoly_info, unknown28),
+    FD(monopoly_info, board_level), FD(monopoly_info, route_id),     FD(monopoly_info, position),
+    FD(monopoly_info, rolls_left),  FD(monopoly_info, unknown16),    FD(monopoly_info, task_lock),
+    FD(monopoly_info, landing_type), FD(monopoly_info, landing_arg), FD(monopoly_info, unknown28),
+};
+
+// Request 0x0643: a roll of the die (0 asks for the state).
+struct monopoly_dice_req_s {
+    uint32_t role_id;
+    uint8_t die;
+};
+RECORD_SIZE(monopoly_dice_req_s, 8);
+inline constexpr field_desc_s kMonopolyDiceReqDesc[] = {
+    FD(monopoly_dice_req_s, role_id),
+    FD(monopoly_dice_req_s, die),
+};
+
+// Request 0x0644: the reward list (row 0) or the claim of a reward row (1 to N).
+struct monopoly_gift_req_s {
+    uint32_t role_id;
+    uint32_t row;
+};
+RECORD_SIZE(monopoly_gift_req_s, 8);
+inline constexpr field_desc_s kMonopolyGiftReqDesc[] = {
+    FD(monopoly_gift_req_s, role_id),
+    FD(monopoly_gift_req_s, row),
 };
 
 // One dice-board reward (list element of 0xF644).
 struct monopoly_gift {
     uint32_t unknown0;
-    uint32_t unknown4;
+    uint32_t state;  // 0 can be claimed, 1 claimed, other: condition not met
 };
 RECORD_SIZE(monopoly_gift, 8);
 inline constexpr field_desc_s kMonopolyGiftDesc[] = {
     FD(monopoly_gift, unknown0),
-    FD(monopoly_gift, unknown4),
+    FD(monopoly_gift, state),
 };
 
 // One dice-board record line (list element of 0xF645).

@@ -7,6 +7,7 @@
 #include "GameScene/ActivitySys/ActivitySys.h"
 #include "GameScene/ActivitySys/GameCopyGetLayer.h"
 #include "GameScene/ActivitySys/GameCopyLayer.h"
+#include "GameScene/ActivitySys/MigrationQianKunLayer.h"
 #include "GameScene/ActivitySys/OfflinePracticeLayer.h"
 #include "GameScene/ActivitySys/RankLayer.h"
 #include "GameScene/ActivitySys/ShenShouInfoLayer.h"
@@ -271,6 +272,9 @@ void SystemWindows::installAll() {
         return ::goodsLayer::create(size, priority, kind);
     });
     qzVipSysWnd.install([](int ignored) -> eng::Node* { return ::qzVipSysWnd::create(ignored); });
+    MigrationQianKunLayer.install([](eng::Size size, int priority, int value) -> eng::Node* {
+        return ::MigrationQianKunLayer::create(size, priority, value);
+    });
     BloodLayer.install([](eng::Size size, int priority) -> eng::Node* { return ::BloodLayer::create(size, priority); });
     qzSmallMapControl.install([]() -> eng::Node* { return ::qzSmallMapControl::create(); });
     qzMiniMapWnd.install([]() -> eng::Node* { return ::qzMiniMapWnd::create(); });

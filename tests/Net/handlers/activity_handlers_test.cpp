@@ -227,7 +227,7 @@ TEST_F(ActivityHandlersTest, ListsHandedToWindowsAreFreshCopiesInTheirOrder) {
     EXPECT_EQ(order, (std::vector<uint32_t>{2, 4, 1, 3}));
     EXPECT_TRUE(store()->getEquipVec()->empty());
     ASSERT_EQ(posts_[1].count, 2u);
-    EXPECT_EQ(posts_[1].item<monopoly_gift>(1).unknown4, 4u);
+    EXPECT_EQ(posts_[1].item<monopoly_gift>(1).state, 4u);
     ASSERT_EQ(posts_[2].count, 1u);
     EXPECT_STREQ(posts_[2].item<monopoly_record>().text, "某人掷出六点");
 }

@@ -59,6 +59,35 @@ TEST(StandinScenario, ReadsEveryKindOfLine) {
     EXPECT_EQ(s.pet, 80011u);
 }
 
+TEST(StandinScenario, DiceLinesNameTheStateTaskCellsRewardsAndRecords) {
+    standin_game::Scenario s;
+    std::string error;
+    ASSERT_TRUE(standin_game::parseScenario("dice level 2\ndice route 3\ndice position 31\ndice rolls 300\ndice lock 1\n"
+                                            "dice_task 5 50018\ndice_gift 0\ndice_gift 1\n"
+                                            "dice_record 1甲#2乙#丙\n",
+                                            &s, &error))
+        << error;
+    EXPECT_EQ(s.dice.state.board_level, 2u);
+    EXPECT_EQ(s.dice.state.route_id, 3u);
+    EXPECT_EQ(s.dice.state.position, 31u);
+    EXPECT_EQ(s.dice.state.rolls_left, 300u);
+    EXPECT_EQ(s.dice.state.task_lock, 1u);
+    EXPECT_EQ(s.dice.tasks.at(5), 50018u);
+    ASSERT_EQ(s.dice.gifts.size(), 2u);
+    EXPECT_EQ(s.dice.gifts[1].state, 1u);
+    ASSERT_EQ(s.dice.records.size(), 1u);
+    EXPECT_STREQ(s.dice.records[0].text, "1甲#2乙#丙");
+    for (const char* bad : {"dice speed 1\n", "dice lock 300\n", "dice_task 5\n", "dice_gift\n", "dice_record\n"}) {
+        standin_game::Scenario t;
+        EXPECT_FALSE(standin_game::parseScenario(bad, &t, &error)) << bad;
+    }
+    standin_game::Scenario sample;
+    ASSERT_TRUE(standin_game::loadScenario(STANDIN_SAMPLE_SCENARIO, &sample, &error))
+        << error;
+    EXPECT_EQ(sample.dice.state.rolls_left, 300u);
+    EXPECT_EQ(sample.dice.state.route_id, 1u);
+}
+
 TEST(StandinScenario, ALongNameIsCutOnACharacterBoundary) {
     standin_game::Scenario s;
     // Eleven three-byte characters: 33 bytes, more than the 31 the name holds.
