@@ -95,12 +95,12 @@ eng::MenuItemSprite* button(const char* picture, float pressedScale, eng::Ref* t
     return item;
 }
 
-void caption(eng::MenuItemSprite* item, std::string_view text, float normalSize, float pressedSize) {
+void caption(eng::MenuItemSprite* item, std::string_view text, float normalSize, float pressedSize, int z) {
     if (!item) return;
     for (auto [image, size] : {std::pair{item->normalImage(), normalSize}, std::pair{item->selectedImage(), pressedSize}}) {
         if (!image) continue;
         eng::Size s = image->contentSize();
-        image->addChild(label(text, size, {0.5f, 0.5f}, {s.width / 2, s.height / 2}), 3);
+        image->addChild(label(text, size, {0.5f, 0.5f}, {s.width / 2, s.height / 2}), z);
     }
 }
 

@@ -63,8 +63,9 @@ eng::TextLabel* label(std::string_view text, float size, eng::Vec2 anchor, eng::
 // A picture button whose pressed image is the same picture at pressedScale, centred; nothing when the
 // picture is missing.
 eng::MenuItemSprite* button(const char* picture, float pressedScale, eng::Ref* target, eng::ObjectSel action);
-// The caption centred on both images (z 3), one size smaller on the pressed one unless sizes are given.
-void caption(eng::MenuItemSprite* item, std::string_view text, float normalSize, float pressedSize);
+// The caption centred on both images (z 3 unless given), one size smaller on the pressed one unless
+// sizes are given.
+void caption(eng::MenuItemSprite* item, std::string_view text, float normalSize, float pressedSize, int z = 3);
 
 // The floating tip of the award windows: 324 × 41, at the screen centre in the parent's space, on the
 // parent at z 100 (so that it outlives the window), moved by `shift` in screen points. Nothing when the

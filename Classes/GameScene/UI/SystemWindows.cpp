@@ -7,6 +7,7 @@
 #include "GameScene/ActivitySys/OfflinePracticeLayer.h"
 #include "GameScene/ActivitySys/moneyTreeLayer.h"
 #include "GameScene/ActivitySys/qzAchievementRecordWnd.h"
+#include "GameScene/ActivitySys/NoticeSys.h"
 #include "GameScene/ActivitySys/qzVipSysWnd.h"
 #include "GameScene/ItemSys/BagBgLayer.h"
 #include "GameScene/ItemSys/TradeSys.h"
@@ -212,6 +213,7 @@ void SystemWindows::installAll() {
     goodsLayer.install([](eng::Size size, int priority, int kind) -> eng::Node* {
         return ::goodsLayer::create(size, priority, kind);
     });
+    NoticeSys.install([](eng::Size size, int priority) -> eng::Node* { return ::NoticeSys::create(size, priority); });
     qzVipSysWnd.install([](int ignored) -> eng::Node* { return ::qzVipSysWnd::create(ignored); });
     BloodLayer.install([](eng::Size size, int priority) -> eng::Node* { return ::BloodLayer::create(size, priority); });
 }
