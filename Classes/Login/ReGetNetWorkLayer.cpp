@@ -192,15 +192,19 @@ void ReGetNetWorkLayer::showWaiting() {
 
 void ReGetNetWorkLayer::reconnectStep(float) {
     showWaiting();
+    if (sendRelogin()) CloseLayer(nullptr);
+}
+
+bool ReGetNetWorkLayer::sendRelogin() {
     const uint32_t uid = qzGameNotice::storedUserId();
-    if (uid == 1) return;
+    if (uid == 1) return false;
     login_req_s req;
     qzGameNotice::fillLoginRequest(req, uid, 1, GlobalDataMgr::sharedGlobalDataMgr()->getServerInfo()->server_id);
     eng::log("request relogin game serverID: %d", static_cast<int>(req.server_id));
     ConnectionHandler* connection = ConnectionHandler::sharedConnectionHandler();
-    if (connection->linkServer() <= 0) return;
+    if (connection->linkServer() <= 0) return false;
     connection->sendToServer(0x0001, 1, &req, kLoginReqDesc, field_count(kLoginReqDesc));
-    CloseLayer(nullptr);
+    return true;
 }
 
 void ReGetNetWorkLayer::EndGame(eng::Ref*) { eng::Director::instance().end(); }

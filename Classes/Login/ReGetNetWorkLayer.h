@@ -43,6 +43,9 @@ public:
 
     void ReGetNetWork(eng::Ref* sender);
     void reconnectStep(float dt);
+    // The relogin request (relogin flag 1) from the stored user id over a new link; false when the
+    // stored id is 1 or the link is not up, and nothing is sent.
+    static bool sendRelogin();
     void EndGame(eng::Ref* sender);
     void reLogin(eng::Ref* sender);
     void CloseLayer(eng::Ref* sender);

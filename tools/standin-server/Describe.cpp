@@ -8,6 +8,7 @@
 #include "Common/packet.h"
 #include "Common/utf8fit.h"
 #include "GangWorld.h"
+#include "GrowthWorld.h"
 #include "SocialWorld.h"
 #include "WorldModel.h"
 
@@ -180,6 +181,8 @@ std::string describeRequest(uint16_t cmd, const uint8_t* packet, size_t length) 
         }
         default:
             if (std::string social = describeSocialRequest(cmd, packet, length); !social.empty()) return social;
+            if (std::string growth = describeGrowthRequest(cmd, packet, length); !growth.empty()) return growth;
+            if (std::string team = describeTeamRequest(cmd, packet, length); !team.empty()) return team;
             if (std::string gang = describeGangRequest(cmd, packet, length); !gang.empty()) return gang;
             break;
     }

@@ -268,7 +268,7 @@ std::vector<Answer> WorldModel::gangAnswer(uint16_t cmd, const uint8_t* packet, 
         }
         case 0x0324: {
             decode(packet, length, kGangPairWireDesc, &pair);
-            const int cost = cellInt(skills_, pair.b, "workmanship_contribution_consume");
+            const int cost = cellInt(leagueSkills_, pair.b, "workmanship_contribution_consume");
             league_skill_res_s res{failure, w.skill, player->gang_contribution};
             if (!failing && cost >= 0 && player->gang_contribution < static_cast<uint32_t>(cost))
                 res.result = 5;

@@ -78,10 +78,7 @@ bool parseHex(const std::string& text, std::vector<uint8_t>* out) {
 }
 
 // The player fields a scenario names; the rest stay zero.
-struct PlayerField {
-    const char* name;
-    field_desc_s fd;
-};
+using PlayerField = ScenarioField;
 const PlayerField kPlayerFields[] = {
     {"pk_mode", FD(player_subset, pk_mode)},   {"sex", FD(player_subset, sex)},
     {"job", FD(player_subset, job)},           {"vip_level", FD(player_subset, vip_level)},
@@ -131,6 +128,7 @@ bool parseAwardLine(const std::string& key, std::istringstream& in, World* w, bo
         if (!(in >> field >> value)) return false;
         w->hasAwards = true;
         if (field == "online_seconds") return parseAs(value, &a.online_seconds);
+        if (field == "online_next") return parseAs(value, &w->onlineNext);
         for (const auto& [name, at] : fields)
             if (field == name) return parseAs(value, at);
         return false;
@@ -220,6 +218,12 @@ bool parseWorldLine(const std::string& key, std::istringstream& in, World* w, bo
         w->failing.insert(cmd);
         return true;
     }
+    if (key == "vip_shop") {
+        vip_shop_res_s r{};
+        if (!parseFields(in, 4, &r.goods_id, &r.count_left, &r.price, &r.seconds_left)) return false;
+        w->vipShop.push_back(r);
+        return true;
+    }
     if (key == "task") return parseTask(in, &w->tasks);
     if (key == "practice_seconds") return parseFields(in, 1, &w->practiceSeconds);
     if (key == "task_next") {
@@ -251,22 +255,9 @@ void settleWorld(World* w) {
                      [](const talent_base_res& a, const talent_base_res& b) { return a.talent_id < b.talent_id; });
 }
 
-// Sets a named field of a record from a field list; false for an unknown name or a bad value.
 template <class Record, size_t N>
 bool setField(Record* record, const PlayerField (&fields)[N], const std::string& name, const std::string& value) {
-    for (const PlayerField& f : fields) {
-        if (name != f.name) continue;
-        auto* at = reinterpret_cast<uint8_t*>(record) + f.fd.offset;
-        if (f.fd.type == 8) {
-            copyText(reinterpret_cast<char*>(at), f.fd.size, value);
-            return true;
-        }
-        uint64_t v = 0;
-        if (!parseNumber(value, &v) || (f.fd.size < 8 && v >> (8 * f.fd.size))) return false;
-        std::memcpy(at, &v, f.fd.size);  // little-endian host, as the records are
-        return true;
-    }
-    return false;
+    return scenarioSetField(record, fields, N, name, value);
 }
 
 bool setPlayerField(player_subset* player, const std::string& name, const std::string& value) {
@@ -321,6 +312,8 @@ bool parseLine(const std::string& line, Scenario* s) {
     std::string key;
     if (!(in >> key)) return true;
     if (bool ok = false; parseSocialLine(key, in, s, &ok)) return ok;
+    if (bool ok = false; parseGrowthLine(key, in, s, &ok)) return ok;
+    if (bool ok = false; parseTeamLine(key, in, s, &ok)) return ok;
     if (bool ok = false; parseGangLine(key, in, s, &ok)) return ok;
     if (key == "server") {
         serverres_s server{};
@@ -431,6 +424,24 @@ bool parseLine(const std::string& line, Scenario* s) {
 }  // namespace
 
 bool scenarioNumber(const std::string& word, uint64_t* out) { return parseNumber(word, out); }
+
+bool scenarioSetField(void* record, const ScenarioField* fields, size_t count, const std::string& name,
+                      const std::string& value) {
+    for (size_t i = 0; i < count; ++i) {
+        const ScenarioField& f = fields[i];
+        if (name != f.name) continue;
+        auto* at = static_cast<uint8_t*>(record) + f.fd.offset;
+        if (f.fd.type == 8) {
+            copyText(reinterpret_cast<char*>(at), f.fd.size, value);
+            return true;
+        }
+        uint64_t v = 0;
+        if (!parseNumber(value, &v) || (f.fd.size < 8 && v >> (8 * f.fd.size))) return false;
+        std::memcpy(at, &v, f.fd.size);  // little-endian host, as the records are
+        return true;
+    }
+    return false;
+}
 bool scenarioAfter(const std::string& word, int* out) { return parseAfter(word, out); }
 std::string scenarioRest(std::istringstream& in) { return rest(in); }
 
@@ -455,12 +466,23 @@ Event Event::push(int after, uint16_t cmd, const void* record, const field_desc_
     return e;
 }
 
+namespace {
+
+// A comment starts at a '#' that begins a word; one inside a word is text (chat markup).
+size_t commentStart(const std::string& line) {
+    for (size_t at = line.find('#'); at != std::string::npos; at = line.find('#', at + 1))
+        if (at == 0 || line[at - 1] == ' ' || line[at - 1] == '\t') return at;
+    return std::string::npos;
+}
+
+}  // namespace
+
 bool parseScenario(std::string_view text, Scenario* out, std::string* error) {
     Scenario s;
     std::istringstream in{std::string(text)};
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
-        if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        if (size_t hash = commentStart(line); hash != std::string::npos) line.erase(hash);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!parseLine(line, &s)) {
             if (error) *error = "scenario line " + std::to_string(number) + " does not parse: " + line;

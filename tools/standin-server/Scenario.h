@@ -24,7 +24,9 @@
 #include "Common/records/social.h"
 #include "Common/records/task.h"
 #include "GangWorld.h"
+#include "GrowthWorld.h"
 #include "SocialWorld.h"
+#include "TeamWorld.h"
 
 namespace standin_game {
 
@@ -78,11 +80,14 @@ struct World {
     active_res_s awards{};
     liveness_res_s liveness{};
     bool signedToday = false;
+    uint32_t onlineNext = 1200;  // the seconds to the next online award in the answer to 0x0665
     uint32_t treeSilver = 0;  // the silver of a shake (the shakes left are the scenario's money_tree)
     std::map<uint32_t, uint8_t> openingAwards;  // server-opening award id -> state
     bool hasOffline = false;
     offline_practice_res_s offline{};
     TaskBook tasks;
+    // The VIP shop's rows (0xF434), in order; a purchase lowers a row's count left.
+    std::vector<vip_shop_res_s> vipShop;
     uint32_t practiceSeconds = 5400;  // the online practice time left (0xF672)
 };
 
@@ -152,6 +157,10 @@ struct Scenario {
     std::function<uint64_t()> clock;
     // Friends, black list, searchable players, mail and gift codes.
     SocialWorld social;
+    // The pet's records, skill slots and appearances, and other players' roles, equipment and pets.
+    GrowthWorld growth;
+    // Team candidates, nearby teams, the invite result; the game-copy teams are events.
+    TeamWorld team;
     // The gang held, the listed gangs, members, applicants and forced results.
     GangWorld gang;
 };
@@ -159,6 +168,14 @@ struct Scenario {
 // Words of a scenario line, for the readers of other files: a number (decimal or 0x hex), the
 // trigger of an event (a request id or "connect"), and the rest of the line without blanks round it.
 bool scenarioNumber(const std::string& word, uint64_t* out);
+// A record field that a scenario line names, and setting it from the line's text (a number, or the
+// text of a text field); false for an unknown name or a bad value.
+struct ScenarioField {
+    const char* name;
+    field_desc_s fd;
+};
+bool scenarioSetField(void* record, const ScenarioField* fields, size_t count, const std::string& name,
+                      const std::string& value);
 bool scenarioAfter(const std::string& word, int* out);
 std::string scenarioRest(std::istringstream& in);
 // The next word as a number of the field's width; false when there is none or it does not fit.
@@ -192,7 +209,10 @@ bool scenarioWord(std::istringstream& in, T* out) {
 //   meridian <realm> <acupoint> <cycle> <next cost> [<ten gains>]
 //                                                the meridian state
 //   fail <cmd>                                   the request gets its failure answer
-//   awards <field> <value>                       a field of the award states (0xF662) by name
+//   vip_shop <goods> <count left> <price> <seconds>
+//                                                one row of the VIP shop list (0xF434), in order
+//   awards <field> <value>                       a field of the award states (0xF662) by name;
+//                                                online_next: the next award's seconds in 0xF665
 //   liveness <sixteen values>                    the liveness record (0xF667)
 //   money_tree_silver <n>                        the silver of a money-tree shake
 //   opening_award <id> <state>                   a server-opening award's state (0xF290)
@@ -221,7 +241,8 @@ bool scenarioWord(std::istringstream& in, T* out) {
 //   task event <id> <state> <flag> <progress>    (kind 4)
 //   task_next <id> <next id>                     the task that joins (state 2) when id is handed in
 //   practice_seconds <n>                         the online practice time left (default 5400)
-//   and the friend, chat, mail and gift lines of SocialWorld.h and the gang lines of GangWorld.h
+//   and the friend, chat, mail and gift lines of SocialWorld.h, the pet and other-player lines of
+//   GrowthWorld.h and the gang lines of GangWorld.h
 // <after> is a request command id (hex, as 0x0012) or "connect". False with a message naming the
 // line when something does not parse.
 bool parseScenario(std::string_view text, Scenario* out, std::string* error);

@@ -7,6 +7,7 @@
 #include "Common/buf.h"
 #include "Common/packet.h"
 #include "Common/records/bag.h"
+#include "Common/records/notice.h"
 #include "Common/utf8fit.h"
 #include "Describe.h"
 #include "Scenario.h"
@@ -65,6 +66,25 @@ bool parseEvent(const std::string& key, std::istringstream& in, Scenario* s) {
     std::string after;
     int when = 0;
     if (!(in >> after) || !scenarioAfter(after, &when)) return false;
+    if (key == "rolling") {
+        std::vector<rolling_notice_t> list;
+        std::string text = scenarioRest(in);
+        for (size_t start = 0; start <= text.size();) {
+            const size_t bar = std::min(text.find('|', start), text.size());
+            rolling_notice_t n{};
+            copyText(n.text, sizeof n.text, text.substr(start, bar - start));
+            if (n.text[0]) list.push_back(n);
+            start = bar + 1;
+        }
+        if (list.empty()) return false;
+        Event e;
+        e.after = when;
+        e.cmd = 0xF121;
+        e.body = encode(list, kRollingNoticeDesc);
+        if (e.body.empty()) return false;
+        s->events.push_back(std::move(e));
+        return true;
+    }
     if (key == "chat") {
         message_chat m{};
         if (!scenarioWord(in, &m.channel) || !scenarioWord(in, &m.sender_id)) return false;
@@ -158,7 +178,7 @@ bool parseSocialLine(const std::string& key, std::istringstream& in, Scenario* s
         uint8_t result = 0;
         *ok = (in >> code) && scenarioWord(in, &result) && scenarioRest(in).empty();
         if (*ok) w.gifts[code] = result;
-    } else if (key == "chat" || key == "friend_added")
+    } else if (key == "chat" || key == "friend_added" || key == "rolling")
         *ok = parseEvent(key, in, s);
     else
         return false;

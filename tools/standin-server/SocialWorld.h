@@ -21,6 +21,7 @@
 //   someone <id> <level> <sex> <job> <name>     a player the name search finds
 //   gift <code> <result>                        the answer to a gift code
 //   chat <after> <channel> <sender id> <text>   pushes a chat message (0xF110)
+//   rolling <after> <text>[|<text>...]          pushes the rolling notices (0xF121)
 //   friend_added <after> <name>                 pushes that someone added the player (0xF308)
 
 #include <cstdint>

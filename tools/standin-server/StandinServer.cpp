@@ -307,8 +307,7 @@ bool Server::answer(Link& link, const Request& r) {
                 return false;
             currentMap_ = scenario_.player.map_id;
             if (scenario_.pet != 0) {
-                player_pet_res_s pet{};
-                pet.face_id = scenario_.pet;
+                const player_pet_res_s& pet = model_->pet();
                 if (!send(link, 0xF270, &pet, 1, sizeof pet, kPlayerPetResDesc, field_count(kPlayerPetResDesc), r.seq,
                           r.uid, "pet " + std::to_string(pet.face_id)))
                     return false;
@@ -427,7 +426,7 @@ bool Server::wander(Link& link) {
 // --- fights ---
 
 bool Server::pushSkills(Link& link, const Request& r) {
-    const auto& skills = scenario_.skills;
+    const auto& skills = model_->skills();
     if (skills.empty()) return true;
     return send(link, 0xF220, skills.data(), static_cast<int>(skills.size()), sizeof(skill_res_s), kSkillResDesc,
                 field_count(kSkillResDesc), r.seq, r.uid, std::to_string(skills.size()) + " skills") &&

@@ -18,29 +18,7 @@ namespace standin_game {
 
 namespace {
 
-using BufPtr = std::unique_ptr<buf_s, BufFree>;
-
 std::string num(uint64_t v) { return std::to_string(v); }
-
-// The records back to back as one body.
-template <class T, size_t N>
-Answer answerOf(uint16_t cmd, const std::vector<T>& records, const field_desc_s (&table)[N], std::string what) {
-    Answer a;
-    a.cmd = cmd;
-    a.what = std::move(what);
-    BufPtr body(buf_calloc(kPacketBodyMax));
-    if (!body) return a;
-    for (const T& r : records)
-        if (enbody(&r, table, static_cast<int>(N), body.get(), body->size) < 0) return a;
-    a.body.assign(body->pos, body->pos + body->size);
-    return a;
-}
-
-template <class T, size_t N>
-Answer answerOf(uint16_t cmd, const T& record, const field_desc_s (&table)[N], std::string what) {
-    return answerOf(cmd, std::vector<T>{record}, table, std::move(what));
-}
-
 
 // The columns of the ten values of an equipment record, in its order (crit, crit resistance, hit,
 // dodge, break, block, attack, defence, fate, morel).
@@ -59,21 +37,30 @@ WorldModel::WorldModel(const Scenario& scenario)
       tree_(scenario.moneyTree),
       tasks_(scenario.world.tasks),
       social_(scenario.social),
+      growth_(scenario.growth),
+      skills_(scenario.skills),
       gangStart_(scenario.gang),
-      gang_(scenario.gang) {
+      gang_(scenario.gang),
+      team_(scenario.team) {
     social_.mails = scenario.mails;
+    growth_.pet.face_id = scenario.pet;
     social_.unread = scenario.unreadMail;
     if (scenario.data.empty()) return;
     load(&goods_, scenario.data + "/csv/propbase.csv");
     load(&equipment_, scenario.data + "/csv/equipBase_new.csv");
     load(&talents_[0], scenario.data + "/csv/talent_huashan.csv");
     load(&talents_[1], scenario.data + "/csv/talent_riyue.csv");
+    load(&tupu_, scenario.data + "/csv/tupuGoods.csv");
+    load(&bagPrices_, scenario.data + "/csv/baginfo.csv");
+    load(&moneyshop_, scenario.data + "/csv/moneyshop.csv");
+    load(&skillPrices_, scenario.data + "/csv/skill_upgrade.csv");
     load(&donations_, scenario.data + "/csv/gang_donate_table.csv");
-    load(&skills_, scenario.data + "/csv/league_skill.csv");
+    load(&leagueSkills_, scenario.data + "/csv/league_skill.csv");
 }
 
 WorldModel::~WorldModel() {
-    for (Table* t : {&goods_, &equipment_, &talents_[0], &talents_[1], &donations_, &skills_}) {
+    for (Table* t : {&goods_, &equipment_, &talents_[0], &talents_[1], &tupu_, &bagPrices_, &moneyshop_, &skillPrices_,
+                     &donations_, &leagueSkills_}) {
         if (t->csv) free_csv(t->csv);
         std::free(t->text);
     }
@@ -109,6 +96,7 @@ bool WorldModel::serves(uint16_t cmd) const {
         case 0x0672:
         case 0x0663:
         case 0x0664:
+        case 0x0665:
         case 0x0666:
         case 0x0667:
         case 0x0668:
@@ -116,7 +104,7 @@ bool WorldModel::serves(uint16_t cmd) const {
         case 0x0641:
         case 0x0291:
         case 0x0671: return true;
-        default: return servesSocial(cmd) || servesGang(cmd);
+        default: return servesSocial(cmd) || servesShop(cmd) || servesGrowth(cmd) || servesGang(cmd) || servesTeam(cmd);
     }
 }
 
@@ -124,18 +112,7 @@ std::vector<Answer> WorldModel::enterWorld(const player_subset& player) const {
     std::vector<Answer> out;
     if (!world_.equipment.empty()) {
         std::vector<player_equip_res_s> pieces;
-        for (const World::Piece& p : world_.equipment) {
-            player_equip_res_s r{};
-            r.quality = p.quality;
-            r.key = p.key;
-            r.inten_level = p.enhance;
-            r.refine_level = p.refine;
-            for (int i = 0; i < 10; ++i) r.attributes[i] = static_cast<uint32_t>(cellInt(equipment_, p.equip_id, kEquipColumns[i]));
-            for (int i = 0; i < 4; ++i) r.attributes[10 + i] = p.holes[i];
-            r.equip_id = p.equip_id;
-            r.e_unique_id = p.equip_id * 100 + p.key;
-            pieces.push_back(r);
-        }
+        for (const World::Piece& p : world_.equipment) pieces.push_back(pieceRecord(p));
         out.push_back(answerOf(0xF201, pieces, kPlayerEquipResDesc, num(pieces.size()) + " pieces"));
     }
     if (world_.bagCells > 0) {
@@ -151,7 +128,21 @@ std::vector<Answer> WorldModel::enterWorld(const player_subset& player) const {
         out.push_back(answerOf(0xF262, world_.talents, kTalentBaseResDesc, num(world_.talents.size()) + " talents"));
     (void)player;
     for (Answer& a : awardsOnEntry()) out.push_back(std::move(a));
+    for (Answer& a : growthOnEntry()) out.push_back(std::move(a));
     return out;
+}
+
+player_equip_res_s WorldModel::pieceRecord(const World::Piece& p) const {
+    player_equip_res_s r{};
+    r.quality = p.quality;
+    r.key = p.key;
+    r.inten_level = p.enhance;
+    r.refine_level = p.refine;
+    for (int i = 0; i < 10; ++i) r.attributes[i] = static_cast<uint32_t>(cellInt(equipment_, p.equip_id, kEquipColumns[i]));
+    for (int i = 0; i < 4; ++i) r.attributes[10 + i] = p.holes[i];
+    r.equip_id = p.equip_id;
+    r.e_unique_id = p.equip_id * 100 + p.key;
+    return r;
 }
 
 Answer WorldModel::bagList() const {
@@ -177,6 +168,9 @@ void WorldModel::take(size_t index, uint16_t n) {
 
 std::vector<Answer> WorldModel::answer(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player) {
     if (servesSocial(cmd)) return social(cmd, packet, length);
+    if (servesShop(cmd)) return shop(cmd, packet, length, player);
+    if (servesGrowth(cmd)) return growth(cmd, packet, length, player);
+    if (servesTeam(cmd)) return team(cmd, packet, length, player ? *player : player_subset{});
     if (servesGang(cmd)) return gangAnswer(cmd, packet, length, player);
     switch (cmd) {
         case 0x0203: {
@@ -408,6 +402,11 @@ std::vector<Answer> WorldModel::award(uint16_t cmd, const uint8_t* packet, size_
             if (due) ++a.login_awards;
             overlap_reward_res_s r{static_cast<uint8_t>(due ? 0 : 1), a.login_awards};
             return {answerOf(0xF666, r, kOverlapRewardResDesc, "result=" + num(r.result) + " claimed=" + num(r.unknown2))};
+        }
+        case 0x0665: {
+            // Collected: the answer names the next award (past 900 s the day's awards are over).
+            online_reward_res_s r{static_cast<uint8_t>(fails ? 1 : 0), fails ? 300u : world_.onlineNext};
+            return {answerOf(0xF665, r, kOnlineRewardResDesc, "stat=" + num(r.result) + " next=" + num(r.unknown4))};
         }
         case 0x0664: {
             const bool now = !fails && !world_.signedToday;

@@ -32,20 +32,43 @@
 //   0x0641 shake        -> a free shake, else a paid one: 0xF641 {free, paid, silver, 0}; none: result 1
 //   0x0291 opening      -> 0xF291 {id, 1} for an award in state 0 (then 1), else {id, its state}
 //   0x0671 offline exp  -> 0xF671 {waiting exp, 0, 0}; the waiting exp and offline time then 0
+//   0x0434 VIP shop     -> 0xF434 the scenario's vip_shop rows (none: an empty list)
+//   0x0401 buy {n, goods, role, type} -> types 0 and 2 pay n x "prop_yuanbao" (type 2: the VIP row's
+//                          price, within its count left): 0xF207 (the goods into the bag), 0xF208 with
+//                          the yuanbao left, 0xF401 {0, 0, type}; type 1 pays n x "prop_rongy": 0xF207,
+//                          0xF401 {0, honour left, 1}, then 0xF243 {honour left}; short: 0xF401 {1, 0, type}
+//   0x0407 exchange {goods, role, n} -> n x "prop_lingpai_overlay" tokens of its tupu row out of the bag
+//                          and the goods in (0xF207 each), 0xF407 {0}; else {1}
+//   0x0206 open cells {opened, kind, role} -> the price row at position `opened` of baginfo.csv (kind 0)
+//                          or moneyshop.csv (kind 1), silver unless its silver price is 0: 0xF206 {0, kind,
+//                          opened, currency, balance left}, then 0xF204 / 0xF211 with the new cell; short:
+//                          {1, ...}
+//   0x0207 goods        -> operation 1: 0xF207 removing the bag entry; operation 3: 0xF207 {0, 3, ...}
+//   0x0209 purse silver {1, 1, direction, amount, role} -> 0xF209 {1, 1, 1, direction, amount} when the
+//                          source holds the amount (0 takes out of the purse, 1 puts in)
 // On entering the world it pushes the award states (0xF662), the server-opening awards (0xF290) and
 // the offline record (0xF670), each where a line sets them.
 // A request named by a "fail" line gets its failure answer (nothing for 0x0402 and 0x0291; result 1
 // for the task requests, which then change nothing; 0x0641 and 0x0671 say yuanbao are short). Each
 // link that opens starts from the scenario's task book.
-// The friend, chat, mail and gift answers are listed in SocialWorld.h, the gang's in GangWorld.h.
+// The friend, chat, mail and gift answers are listed in SocialWorld.h, the gang's in GangWorld.h, the
+// team's in TeamWorld.h.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Common/buf.h"
 #include "Common/field_desc.h"
+#include "Common/packet.h"
+#include "Common/records/equip.h"
+#include "Common/records/shop.h"
+#include "Common/records/skill.h"
+#include "Describe.h"
 #include "GangWorld.h"
+#include "GrowthWorld.h"
 #include "Scenario.h"
 
 struct csv_s;
@@ -116,6 +139,25 @@ struct Answer {
     std::string what;
 };
 
+// The records back to back as one body.
+template <class T, size_t N>
+Answer answerOf(uint16_t cmd, const std::vector<T>& records, const field_desc_s (&table)[N], std::string what) {
+    Answer a;
+    a.cmd = cmd;
+    a.what = std::move(what);
+    std::unique_ptr<buf_s, BufFree> body(buf_calloc(kPacketBodyMax));
+    if (!body) return a;
+    for (const T& r : records)
+        if (enbody(&r, table, static_cast<int>(N), body.get(), body->size) < 0) return a;
+    a.body.assign(body->pos, body->pos + body->size);
+    return a;
+}
+
+template <class T, size_t N>
+Answer answerOf(uint16_t cmd, const T& record, const field_desc_s (&table)[N], std::string what) {
+    return answerOf(cmd, std::vector<T>{record}, table, std::move(what));
+}
+
 class WorldModel {
 public:
     explicit WorldModel(const Scenario& scenario);
@@ -132,6 +174,10 @@ public:
     std::vector<Answer> enterWorld(const player_subset& player) const;
 
     const World& world() const { return world_; }
+    // The pet record pushed after the player record (0xF270) and the skill list (0xF220), as the
+    // requests leave them.
+    const player_pet_res_s& pet() const { return growth_.pet; }
+    const std::vector<skill_res_s>& skills() const { return skills_; }
     // A new link: the task book as the scenario has it.
     void linkOpened() {
         world_.tasks = tasks_;
@@ -160,6 +206,33 @@ private:
     // The friend, chat, mail and gift requests (SocialWorld.cpp).
     static bool servesSocial(uint16_t cmd);
     std::vector<Answer> social(uint16_t cmd, const uint8_t* packet, size_t length);
+    // The shop, cell and purse requests (ShopWorld.cpp).
+    static bool servesShop(uint16_t cmd);
+    std::vector<Answer> shop(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player);
+    // Adds n of a goods to its stack (a new one in the first free cell): the 0xF207 of the stack.
+    Answer give(uint32_t goodsId, uint32_t n);
+    std::vector<Answer> buy(const buy_goods_req_s& req, player_subset* player);
+    std::vector<Answer> exchange(const exchange_prop_req_s& req);
+    std::vector<Answer> openCell(const open_cell_req_s& req, player_subset* player);
+    std::vector<Answer> operateGoods(const operate_goods_req_s& req);
+    std::vector<Answer> operateMoney(const operate_money_req_s& req, player_subset* player);
+    // The pet, skill and other-player requests (GrowthWorld.cpp).
+    static bool servesGrowth(uint16_t cmd);
+    std::vector<Answer> growth(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player);
+    std::vector<Answer> growthOnEntry() const;
+    Answer petSlots() const;
+    Answer petRecord(bool comprehension) const;
+    Answer skillList() const;
+    bool takeOne(uint32_t goodsId, std::vector<Answer>* out);
+    std::vector<Answer> cultivate(bool comprehension, uint32_t goodsId);
+    std::vector<Answer> petSkillOp(uint32_t operation, uint32_t book);
+    std::vector<Answer> otherPlayer(uint16_t cmd, uint32_t roleId) const;
+    std::vector<Answer> learnSkill(uint32_t skillId, const player_subset& player);
+    std::vector<Answer> upgradeSkill(uint32_t skillId, player_subset* player);
+    player_equip_res_s pieceRecord(const World::Piece& piece) const;
+    // The team requests (TeamWorld.cpp).
+    static bool servesTeam(uint16_t cmd);
+    std::vector<Answer> team(uint16_t cmd, const uint8_t* packet, size_t length, const player_subset& player);
     // The gang requests (GangWorld.cpp); the player record's gang id and contribution change with them.
     static bool servesGang(uint16_t cmd);
     std::vector<Answer> gangAnswer(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player);
@@ -175,13 +248,20 @@ private:
     money_tree_info_res_s tree_{};  // the shakes left, from the scenario's money_tree lines
     TaskBook tasks_;
     SocialWorld social_;  // its friends, black list and mailbox change with the requests
+    GrowthWorld growth_;  // the pet's experience, levels and skill slots change with the requests
+    std::vector<skill_res_s> skills_;
+    TeamWorld team_;      // the link's team
     GangWorld gangStart_;  // the scenario's gang, where each link starts
     GangWorld gang_;
     Table goods_;
     Table equipment_;
     Table talents_[2];
+    Table tupu_;
+    Table bagPrices_;
+    Table moneyshop_;
+    Table skillPrices_;
     Table donations_;
-    Table skills_;
+    Table leagueSkills_;
 };
 
 }  // namespace standin_game

@@ -130,6 +130,18 @@ inline constexpr field_desc_s kSigninResDesc[] = {
 };
 
 // 0xF665.
+// 0x0665: collecting the online-time award (answered by 0xF665).
+struct online_reward_req_s {
+    uint32_t online_time;  // the value the last answer gave
+    uint32_t role_id;
+};
+RECORD_SIZE(online_reward_req_s, 8);
+inline constexpr field_desc_s kOnlineRewardReqDesc[] = {
+    FD(online_reward_req_s, online_time),
+    FD(online_reward_req_s, role_id),
+};
+
+// 0xF665: the answer to 0x0665; unknown4 is the seconds to the next award.
 struct online_reward_res_s {
     uint8_t result;
     uint32_t unknown4;
@@ -322,6 +334,8 @@ struct level_reward_req_s {
     uint32_t role_id;
     uint16_t level;
 };
+RECORD_SIZE(level_reward_req_s, 8);
+RECORD_AT(level_reward_req_s, level, 4);
 inline constexpr field_desc_s kLevelRewardReqDesc[] = {
     FD(level_reward_req_s, role_id),
     FD(level_reward_req_s, level),

@@ -59,6 +59,18 @@ inline constexpr field_desc_s kArmsEquipResDesc[] = {
     FD(arms_equip_res_s, unknown20), FD(arms_equip_res_s, unknown24),
 };
 
+// Request 0x0202: wear a piece of equipment (the new-function popup's equipment).
+struct arms_equip_req_s {
+    uint32_t role_id;
+    uint32_t equip_id;
+};
+RECORD_SIZE(arms_equip_req_s, 8);
+RECORD_AT(arms_equip_req_s, equip_id, 4);
+inline constexpr field_desc_s kArmsEquipReqDesc[] = {
+    FD(arms_equip_req_s, role_id),
+    FD(arms_equip_req_s, equip_id),
+};
+
 // 0xF415: the value at attributes[i] goes to the piece's attributes[i].
 struct eq_intensify_res_s {
     uint16_t result;

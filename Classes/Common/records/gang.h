@@ -249,10 +249,10 @@ inline constexpr field_desc_s kGangMemberListReqDesc[] = {
     FD(gang_member_list_req_s, server_id),
 };
 
-// 0x0323: the answer to a gang invitation.
+// 0x0323: a gang invitation (0, the own role, the invited role) or the answer to one (1, ...).
 struct invite_to_gang_req_s {
-    uint8_t accept;  // 1
-    uint32_t unknown4;
+    uint8_t accept;     // 0 an invitation, 1 an answer
+    uint32_t unknown4;  // an invitation: the own role id
     uint32_t role_id;
     uint32_t gang_id;
     uint32_t server_id;  // the selected server

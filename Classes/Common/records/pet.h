@@ -60,26 +60,26 @@ inline constexpr field_desc_s kPetFacadeDesc[] = {
 
 // 0xF274 (feed) and 0xF275 (raise).
 struct pet_result_res_s {
-    uint8_t result;
-    uint32_t unknown4;
-    uint32_t unknown8;
+    uint8_t result;  // 0 done, 2 done and a level up, other failed
+    uint32_t exp;    // the experience now
+    uint32_t crit;   // the crit multiple: 2, 5 or 10
 };
 RECORD_SIZE(pet_result_res_s, 12);
 inline constexpr field_desc_s kPetResultResDesc[] = {
     FD(pet_result_res_s, result),
-    FD(pet_result_res_s, unknown4),
-    FD(pet_result_res_s, unknown8),
+    FD(pet_result_res_s, exp),
+    FD(pet_result_res_s, crit),
 };
 
 // 0xF276.
 struct wash_skill_res_s {
-    uint8_t result;
-    uint8_t unknown1;
+    uint8_t result;     // 0 success
+    uint8_t operation;  // as requested
 };
 RECORD_SIZE(wash_skill_res_s, 2);
 inline constexpr field_desc_s kWashSkillResDesc[] = {
     FD(wash_skill_res_s, result),
-    FD(wash_skill_res_s, unknown1),
+    FD(wash_skill_res_s, operation),
 };
 
 // 0xF277: pet appearance answer.
@@ -88,4 +88,45 @@ struct replace_pet_face_res_s {
 };
 inline constexpr field_desc_s kReplacePetFaceResDesc[] = {
     FD(replace_pet_face_res_s, result),
+};
+
+// 0x0274 feed, 0x0275 raise: one feeding or raising item spent.
+struct pet_cultivate_req_s {
+    uint32_t goods_id;
+    uint32_t player_id;
+    uint8_t fast;  // 1 fast (VIP), 0 normal
+};
+RECORD_SIZE(pet_cultivate_req_s, 12);
+RECORD_AT(pet_cultivate_req_s, fast, 8);
+inline constexpr field_desc_s kPetCultivateReqDesc[] = {
+    FD(pet_cultivate_req_s, goods_id),
+    FD(pet_cultivate_req_s, player_id),
+    FD(pet_cultivate_req_s, fast),
+};
+
+// 0x0276: a pet skill slot's operation.
+struct pet_skill_op_req_s {
+    uint32_t operation;  // 1 forget, 2 learn a book, 3 unlock
+    uint32_t book_goods_id;
+    uint32_t player_id;
+};
+RECORD_SIZE(pet_skill_op_req_s, 12);
+inline constexpr field_desc_s kPetSkillOpReqDesc[] = {
+    FD(pet_skill_op_req_s, operation),
+    FD(pet_skill_op_req_s, book_goods_id),
+    FD(pet_skill_op_req_s, player_id),
+};
+
+// 0x0277: the pet takes another appearance.
+struct pet_face_replace_req_s {
+    uint8_t operation;  // always 2
+    uint32_t face_id;
+    uint32_t player_id;
+};
+RECORD_SIZE(pet_face_replace_req_s, 12);
+RECORD_AT(pet_face_replace_req_s, face_id, 4);
+inline constexpr field_desc_s kPetFaceReplaceReqDesc[] = {
+    FD(pet_face_replace_req_s, operation),
+    FD(pet_face_replace_req_s, face_id),
+    FD(pet_face_replace_req_s, player_id),
 };

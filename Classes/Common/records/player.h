@@ -327,3 +327,12 @@ inline constexpr field_desc_s kShowRoleResDesc[] = {
     FD(show_role_res_s, text164), FD(show_role_res_s, text196),
 };
 #undef SHOW_ROLE_VALUE
+
+// 0x0280 role, 0x0282 equipment, 0x0286 pet, 0x0287 pet comprehension of another player.
+struct other_player_req_s {
+    uint32_t role_id;
+};
+RECORD_SIZE(other_player_req_s, 4);
+inline constexpr field_desc_s kOtherPlayerReqDesc[] = {
+    FD(other_player_req_s, role_id),
+};

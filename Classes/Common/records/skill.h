@@ -107,3 +107,27 @@ inline constexpr field_desc_s kLearnSkillResDesc[] = {
     FD(learn_skill_res_s, result),
     FD(learn_skill_res_s, unknown4),
 };
+
+// 0x0221: learn a job skill.
+struct learn_skill_req_s {
+    uint32_t skill_id;
+    uint32_t player_id;
+};
+RECORD_SIZE(learn_skill_req_s, 8);
+inline constexpr field_desc_s kLearnSkillReqDesc[] = {
+    FD(learn_skill_req_s, skill_id),
+    FD(learn_skill_req_s, player_id),
+};
+
+// 0x0222: upgrade a learnt skill by one level; the price is the table's base price.
+struct skill_upgrade_req_s {
+    uint32_t player_id;
+    uint32_t skill_id;
+    uint32_t price;
+};
+RECORD_SIZE(skill_upgrade_req_s, 12);
+inline constexpr field_desc_s kSkillUpgradeReqDesc[] = {
+    FD(skill_upgrade_req_s, player_id),
+    FD(skill_upgrade_req_s, skill_id),
+    FD(skill_upgrade_req_s, price),
+};

@@ -10,36 +10,40 @@
 struct group_list_member {
     uint32_t player_id;  // key of the member maps
     uint32_t team_id;    // the value the kick and leave answers carry
-    uint32_t unknown8;
+    uint32_t level;
     uint32_t captain;    // 1: captain
     uint32_t game_copy;  // 0 an ordinary team, else the game-copy team's value
-    uint32_t unknown20;
+    uint32_t power;      // combat power
     char name[32];
 };
 RECORD_SIZE(group_list_member, 56);
+RECORD_AT(group_list_member, level, 8);
 RECORD_AT(group_list_member, captain, 12);
 RECORD_AT(group_list_member, game_copy, 16);
+RECORD_AT(group_list_member, power, 20);
 RECORD_AT(group_list_member, name, 24);
 inline constexpr field_desc_s kGroupListMemberDesc[] = {
     FD(group_list_member, player_id), FD(group_list_member, team_id),
-    FD(group_list_member, unknown8),  FD(group_list_member, captain),
-    FD(group_list_member, game_copy), FD(group_list_member, unknown20),
+    FD(group_list_member, level),     FD(group_list_member, captain),
+    FD(group_list_member, game_copy), FD(group_list_member, power),
     FD(group_list_member, name),
 };
 
 // One nearby team (list element of 0xF550).
 struct group_list_q {
-    uint8_t unknown0;
-    uint32_t unknown4;
-    uint32_t unknown8;
-    uint32_t unknown12;
+    uint8_t count;     // members; 0: not shown
+    uint32_t team_id;  // a role id (the captain's)
+    uint32_t level;
+    uint32_t power;    // combat power
     char name[32];
 };
 RECORD_SIZE(group_list_q, 48);
+RECORD_AT(group_list_q, team_id, 4);
+RECORD_AT(group_list_q, power, 12);
 RECORD_AT(group_list_q, name, 16);
 inline constexpr field_desc_s kGroupListQDesc[] = {
-    FD(group_list_q, unknown0),  FD(group_list_q, unknown4), FD(group_list_q, unknown8),
-    FD(group_list_q, unknown12), FD(group_list_q, name),
+    FD(group_list_q, count), FD(group_list_q, team_id), FD(group_list_q, level),
+    FD(group_list_q, power), FD(group_list_q, name),
 };
 
 // 0xF560: an invitation to the player.

@@ -72,6 +72,7 @@ bool buyGoodsLayer::initWithGoods(eng::Size size, int priority, const shop_goods
     m_nPriority = priority;
     setTouchEnabled(true);
     setContentSize(size);
+    m_createdSize = size;
     m_goods = goods;
     m_nKind = kind;
     m_nQuantity = 1;

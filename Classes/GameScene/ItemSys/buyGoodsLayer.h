@@ -46,6 +46,8 @@ public:
     int64_t countLeftAfter() const { return m_nCountLeftAfter; }
     const shop_goods_s& goods() const { return m_goods; }
     int kind() const { return m_nKind; }
+    // The size it was created with (its content size is its picture's).
+    eng::Size createdSize() const { return m_createdSize; }
     eng::TextLabel* quantityLabel() const { return m_pQuantity; }
     eng::TextLabel* costLabel() const { return m_pCost; }
     eng::TextLabel* balanceLabel() const { return m_pBalance; }
@@ -69,6 +71,7 @@ private:
 
     int m_nPriority = 0;
     int m_nKind = 0;
+    eng::Size m_createdSize;
     shop_goods_s m_goods{};
     int m_nQuantity = 1;
     int64_t m_nPrice = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "Common/GlobalDataMgr.h"
 #include "Common/SoundPlayer.h"
@@ -106,34 +107,45 @@ eng::Sprite* FigureL::cell(int index) const {
 }
 
 void FigureL::placeEquipment() {
+    std::vector<const player_equip_res_s*> pieces;
+    for (const auto& piece : *store()->getEquipVec()) pieces.push_back(piece.get());
+    placePieces(m_cells, pieces, m_nPriority, [this](const player_equip_res_s& piece, const std::string& file) {
+        eng::Sprite* normal = kit::tableSprite(file);
+        eng::Sprite* selected = kit::tableSprite(file);
+        if (!normal || !selected) return static_cast<eng::MenuItemSprite*>(nullptr);
+        eng::MenuItemSprite* item = eng::MenuItemSprite::create(normal, selected, nullptr, this, &FigureL::ShowEquipTips);
+        item->setUserInt(static_cast<intptr_t>(piece.equip_id));
+        return item;
+    });
+}
+
+void FigureL::placePieces(eng::Sprite* const (&cells)[kCellCount], const std::vector<const player_equip_res_s*>& pieces,
+                          int priority, const ItemMaker& make) {
     const csv_s* table = store()->getEquipBaseNewTable();
     int placed = 0;
-    for (const auto& piece : *store()->getEquipVec()) {
+    for (const player_equip_res_s* piece : pieces) {
         if (!piece || placed >= kCellCount) break;
         if (piece->equip_id == 0) break;  // the end of the placement
         ++placed;
         const std::string id = std::to_string(piece->equip_id);
         const char* slot = csv_data_id(table, id.c_str(), 6);
-        eng::Sprite* target = cell(returnCellTag(slot ? std::atoi(slot) : 0));
+        const int index = returnCellTag(slot ? std::atoi(slot) : 0);
+        eng::Sprite* target = index >= 0 ? cells[index] : nullptr;
         const char* icon = csv_data_id(table, id.c_str(), 2);
         if (!target || !icon) continue;
-        const std::string file = std::string("icon/") + icon + ".png";
-        eng::Sprite* normal = kit::tableSprite(file);
-        eng::Sprite* selected = kit::tableSprite(file);
-        if (!normal || !selected) continue;
-        eng::MenuItemSprite* item = eng::MenuItemSprite::create(normal, selected, nullptr, this, &FigureL::ShowEquipTips);
-        item->setUserInt(static_cast<intptr_t>(piece->equip_id));
+        eng::MenuItemSprite* item = make(*piece, std::string("icon/") + icon + ".png");
+        if (!item) continue;
         item->setAnchorPoint({0.5f, 0.5f});
         const eng::Size s = target->contentSize();
         item->setPosition(s.width / 2, s.height / 2);
-        GxMenuEx* menu = GxMenuEx::create(m_nPriority, item);
+        GxMenuEx* menu = GxMenuEx::create(priority, item);
         menu->setPosition(0, 0);
         target->addChild(menu, kIconZ);
-        decorate(target, piece->quality);
+        equipeEffects(target, piece->quality);
     }
 }
 
-void FigureL::decorate(eng::Sprite* target, int quality) {
+void FigureL::equipeEffects(eng::Sprite* target, int quality) {
     const eng::Size s = target->contentSize();
     if (quality == 1 || quality == 2) {
         kit::addSprite(target, kGreenFrame, {0.5f, 0.5f}, {s.width / 2, s.height / 2}, kDecorationZ);
@@ -150,8 +162,9 @@ void FigureL::PlayerLevelUp(const eng::NotificationPayload&) {
     if (m_pLevel) m_pLevel->setString(std::to_string(store()->getPlayer()->level));
 }
 
-eng::Node* FigureL::lastTips() const {
-    eng::Node* p = parent();
+eng::Node* FigureL::lastTips() const { return lastTipsOf(parent()); }
+
+eng::Node* FigureL::lastTipsOf(const eng::Node* p) {
     if (!p) return nullptr;
     const auto& children = p->children();
     for (auto it = children.rbegin(); it != children.rend(); ++it)
@@ -170,9 +183,12 @@ void FigureL::ShowEquipTips(eng::Ref* sender) {
     eng::Node* p = parent();
     if (!p) return;
     if (eng::Node* open = lastTips()) open->removeAllChildren(true);
-    EquipTipsLayer* tips = EquipTipsLayer::create(kTipsSize, m_nPriority, static_cast<int>(item->userInt()),
-                                                  EquipTipsLayer::kEquipment);
-    if (!tips) return;
+    showTipsIn(p, EquipTipsLayer::create(kTipsSize, m_nPriority, static_cast<int>(item->userInt()),
+                                         EquipTipsLayer::kEquipment));
+}
+
+void FigureL::showTipsIn(eng::Node* p, EquipTipsLayer* tips) {
+    if (!p || !tips) return;
     tips->setIgnoreAnchorForPosition(false);
     tips->setAnchorPoint({0, 0.5f});
     eng::Vec2 centre = kit::screenCentreIn(nullptr);

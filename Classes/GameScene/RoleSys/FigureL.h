@@ -8,7 +8,11 @@
 // own menus at that priority are asked before it.
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
+#include "Common/records/equip.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Layer.h"
 
@@ -16,7 +20,10 @@ namespace eng {
 class Sprite;
 class TextLabel;
 class MenuItem;
+class MenuItemSprite;
 }  // namespace eng
+
+class EquipTipsLayer;
 
 class FigureL : public eng::Layer {
 public:
@@ -37,6 +44,18 @@ public:
     static int returnCellTag(int type);
     // Removes the tip window opened last (the parent's child with tag 10).
     void CloseTips();
+    // The item of a piece, given its icon file; nothing to leave the cell empty.
+    using ItemMaker = std::function<eng::MenuItemSprite*(const player_equip_res_s& piece, const std::string& icon)>;
+    // Puts the pieces, in order up to the first without a base id, into the cells of their slot types,
+    // each item in a menu of its own at the priority with the quality decoration on its cell.
+    static void placePieces(eng::Sprite* const (&cells)[kCellCount], const std::vector<const player_equip_res_s*>& pieces,
+                            int priority, const ItemMaker& make);
+    // The tip window opened last in a parent: its last child with tag 10.
+    static eng::Node* lastTipsOf(const eng::Node* parent);
+    // The tips anchored at their left middle 25 px below the screen centre, in the parent at z 1, tag 10.
+    static void showTipsIn(eng::Node* parent, EquipTipsLayer* tips);
+    // Quality 1 and 2 a green frame, others their ring animation.
+    static void equipeEffects(eng::Sprite* cell, int quality);
     // The portrait's frame prefix for a sex and school.
     static const char* portraitPrefix(int sex, int school);
 
@@ -53,7 +72,6 @@ private:
     // The tip window opened last: the parent's last child with tag 10.
     eng::Node* lastTips() const;
     void placeEquipment();
-    void decorate(eng::Sprite* cell, int quality);
 
     int m_nPriority = 0;
     eng::Sprite* m_cells[kCellCount] = {};

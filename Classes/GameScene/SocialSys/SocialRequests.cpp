@@ -15,42 +15,37 @@
 
 namespace social_requests {
 
-namespace {
-
-template <class T, size_t N>
-void send(uint16_t cmd, const T& record, const field_desc_s (&table)[N]) {
+void sendRecords(uint16_t cmd, const void* record, const field_desc_s* table, int fields) {
     eng::log("start time: %ld", static_cast<long>(tm64() / 1000000));
-    ConnectionHandler::sharedConnectionHandler()->sendToServer(cmd, 1, &record, table, static_cast<int>(N));
+    ConnectionHandler::sharedConnectionHandler()->sendToServer(cmd, 1, record, table, fields);
 }
-
-}  // namespace
 
 uint32_t ownRoleId() { return GlobalDataMgr::sharedGlobalDataMgr()->getPlayer()->role_id; }
 
 const char* ownName() { return GlobalDataMgr::sharedGlobalDataMgr()->getPlayer()->role_name; }
 
-void sendRoleOnly(uint16_t cmd) { send(cmd, friend_list_req_s{ownRoleId()}, kFriendListReqDesc); }
+void sendRoleOnly(uint16_t cmd) { sendRecord(cmd, friend_list_req_s{ownRoleId()}, kFriendListReqDesc); }
 
 void sendFriendOperate(uint16_t cmd, uint32_t targetId) {
-    send(cmd, friend_operate_req_s{ownRoleId(), targetId}, kFriendOperateReqDesc);
+    sendRecord(cmd, friend_operate_req_s{ownRoleId(), targetId}, kFriendOperateReqDesc);
 }
 
 void sendSearch(std::string_view name) {
     friend_search_req_s req{};
     req.role_id = ownRoleId();
     utf8_copy(req.name, sizeof req.name, name.data(), name.size());
-    send(0x0305, req, kFriendSearchReqDesc);
+    sendRecord(0x0305, req, kFriendSearchReqDesc);
 }
 
-void sendChat(const message_chat& message) { send(0x0110, message, kMessageChatDesc); }
+void sendChat(const message_chat& message) { sendRecord(0x0110, message, kMessageChatDesc); }
 
-void sendMail(uint16_t cmd, uint32_t mailId) { send(cmd, mail_req_s{ownRoleId(), mailId}, kMailReqDesc); }
+void sendMail(uint16_t cmd, uint32_t mailId) { sendRecord(cmd, mail_req_s{ownRoleId(), mailId}, kMailReqDesc); }
 
 void sendGift(std::string_view code) {
     gift_req_s req{};
     req.role_id = ownRoleId();
     utf8_copy(req.code, sizeof req.code, code.data(), code.size());
-    send(0x0408, req, kGiftReqDesc);
+    sendRecord(0x0408, req, kGiftReqDesc);
 }
 
 void postTip(const std::string& text) {

@@ -7,10 +7,19 @@
 #include <string>
 #include <string_view>
 
+#include "Common/field_desc.h"
+
 struct message_chat;
 struct map_player_r_subset;
 
 namespace social_requests {
+
+// One record of any request, the same way.
+void sendRecords(uint16_t cmd, const void* record, const field_desc_s* table, int fields);
+template <class T, size_t N>
+void sendRecord(uint16_t cmd, const T& record, const field_desc_s (&table)[N]) {
+    sendRecords(cmd, &record, table, static_cast<int>(N));
+}
 
 // The own player's role id and name.
 uint32_t ownRoleId();

@@ -16,7 +16,13 @@
 #include "GameScene/ItemSys/goodsLayer.h"
 #include "GameScene/RoleSys/FigureL.h"
 #include "GameScene/RoleSys/FigureSys.h"
+#include "GameScene/RoleSys/PetSys.h"
+#include "GameScene/RoleSys/ShowOtherPlayerInfoList.h"
+#include "GameScene/RoleSys/SkillSysWindowLayer.h"
+#include "GameScene/RoleSys/ViewOtherPlayerInfoSys.h"
 #include "GameScene/SocialSys/ChatView.h"
+#include "GameScene/SocialSys/GroupInfoLayer.h"
+#include "GameScene/SocialSys/GroupUILayer.h"
 #include "GameScene/SocialSys/LeagueSkill.h"
 #include "GameScene/SocialSys/LeagueSys.h"
 #include "GameScene/SocialSys/qzFriendWnd.h"
@@ -26,6 +32,14 @@
 #include "GameScene/TaskSys/qzCTaskTipView.h"
 #include "GameScene/TaskSys/qzTaskWnd.h"
 #include "GameScene/UI/BloodLayer.h"
+#include "GameScene/UI/SetSys.h"
+#include "GameScene/UI/WindowLayer.h"
+#include "GameScene/UI/qzGActiveFunWnd.h"
+#include "GameScene/UI/qzGOperateWnd.h"
+#include "GameScene/UI/qzGUseGoodWnd.h"
+#include "GameScene/UI/qzMiniMapWnd.h"
+#include "GameScene/UI/qzNotEnoughGuideWnd.h"
+#include "GameScene/UI/qzSmallMapControl.h"
 #include "engine/base/Log.h"
 #include "engine/base/Reset.h"
 
@@ -156,7 +170,10 @@ void RecordedWindow::showPetComprehension() { note("showPetComprehension()"); }
 void RecordedWindow::friendPage() { note("friendPage()"); }
 void RecordedWindow::emailPage() { note("emailPage()"); }
 void RecordedWindow::activePage() { note("activePage()"); }
-void RecordedWindow::setOperation(int operation) { note(call("setOperation", {operation})); }
+void RecordedWindow::setOperation(int operation) {
+    m_operation = operation;
+    note(call("setOperation", {operation}));
+}
 void RecordedWindow::updateContent() { note("updateContent()"); }
 
 TrackerSlot::TrackerSlot() : WindowSlot<int>("qzCTaskTipView") {
@@ -187,12 +204,26 @@ void SystemWindows::installAll() {
     });
     FigureL.install([](eng::Size size, int priority) -> eng::Node* { return ::FigureL::create(size, priority); });
     FigureSys.install([](eng::Size size, int priority) -> eng::Node* { return ::FigureSys::create(size, priority); });
+    PetSys.install([](eng::Size size, int priority) -> eng::Node* { return ::PetSys::create(size, priority); });
+    ViewOtherPlayerInfoSys.install([](eng::Size size, int priority, int tab, uint32_t roleId) -> eng::Node* {
+        return ::ViewOtherPlayerInfoSys::create(size, priority, tab, roleId);
+    });
+    SkillSysWindowLayer.install(
+        [](eng::Size size, int priority) -> eng::Node* { return ::SkillSysWindowLayer::create(size, priority); });
+    ShowOtherPlayerInfoList.install(
+        [](eng::Size size, int priority, int mode, const map_player_r_subset* record) -> eng::Node* {
+            return ::ShowOtherPlayerInfoList::create(size, priority, mode, record);
+        });
     ChatView.channel_.install([](int channel) -> eng::Node* { return ::ChatView::create(channel); });
     ChatView.private_.install([](int channel, uint32_t playerId, std::string name) -> eng::Node* {
         return ::ChatView::create(channel, playerId, name.c_str());
     });
     qzFriendWnd.install([](int arg) -> eng::Node* { return ::qzFriendWnd::create(arg); });
     qzSocialWnd.install([]() -> eng::Node* { return ::qzSocialWnd::create(); });
+    GroupInfoLayer.install([](int priority, uint32_t gameCopy, uint32_t team, bool leader) -> eng::Node* {
+        return ::GroupInfoLayer::create(priority, gameCopy, team, leader);
+    });
+    ::qzCTaskTipView::setTeamPanelMaker([](int priority) -> eng::Node* { return ::GroupUILayer::create(priority); });
     LeagueSys.install([](eng::Size size, int priority, bool memberMode) -> eng::Node* {
         return ::LeagueSys::create(size, priority, memberMode ? 1 : 0);
     });
@@ -216,6 +247,20 @@ void SystemWindows::installAll() {
     NoticeSys.install([](eng::Size size, int priority) -> eng::Node* { return ::NoticeSys::create(size, priority); });
     qzVipSysWnd.install([](int ignored) -> eng::Node* { return ::qzVipSysWnd::create(ignored); });
     BloodLayer.install([](eng::Size size, int priority) -> eng::Node* { return ::BloodLayer::create(size, priority); });
+    qzSmallMapControl.install([]() -> eng::Node* { return ::qzSmallMapControl::create(); });
+    qzMiniMapWnd.install([]() -> eng::Node* { return ::qzMiniMapWnd::create(); });
+    qzGUseGoodWnd.install([](int id, int kind, int number) -> eng::Node* {
+        return ::qzGUseGoodWnd::create(id, kind, number);
+    });
+    qzGActiveFunWnd.install([](int id, eng::Vec2 point, int mode, int number) -> eng::Node* {
+        return ::qzGActiveFunWnd::create(id, point, mode, number);
+    });
+    qzNotEnoughGuideWnd.install([](int type, int number) -> eng::Node* {
+        return ::qzNotEnoughGuideWnd::create(type, number);
+    });
+    qzGOperateWnd.install([](int ignored) -> eng::Node* { return ::qzGOperateWnd::create(ignored); });
+    WindowLayer.install([](int priority) -> eng::Node* { return ::WindowLayer::create(priority); });
+    SetSys.install([](eng::Size size, int priority) -> eng::Node* { return ::SetSys::create(size, priority); });
 }
 
 void SystemWindows::setRecording(bool on) { system_windows_detail::setRecording(on); }

@@ -103,6 +103,7 @@ class Overlay {
 public:
     virtual ~Overlay() = default;
     virtual void setOperation(int operation) = 0;
+    virtual int operation() const = 0;
     virtual void updateContent() = 0;
 };
 
@@ -157,6 +158,7 @@ public:
     void emailPage() override;
     void activePage() override;
     void setOperation(int operation) override;
+    int operation() const override { return m_operation; }
     void updateContent() override;
 
 private:
@@ -171,6 +173,7 @@ private:
     int m_autoState = 0;
     int m_dialogueKind = 0;
     int m_page = -1;
+    int m_operation = 1;
     bool m_hidesHud = false;
 };
 

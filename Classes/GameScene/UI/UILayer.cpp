@@ -54,6 +54,7 @@ UILayer::~UILayer() {
 bool UILayer::init(eng::Size size, int priority) {
     m_hudSize = size;
     m_priority = priority;
+    m_jumpers = eng::Array::create();
     eng::Node* popup = eng::Node::create();
     addChild(popup, kPopupZ);
     m_popup = popup;
@@ -100,18 +101,12 @@ void UILayer::registerWithTouchDispatcher() {
 }
 
 bool UILayer::touchBegan(eng::Touch*) {
+    TaskTipAutoFindPathStop();
     if (m_bottomExpanded) showMenuVisible(false);
     if (auto* tracker = dynamic_cast<window_hooks::TaskTracker*>(m_tracker.get()))
         tracker->stopAutoDoTask(0);
     eng::NotificationCenter::shared().post("TOUCH_AUTO_STOP");
     return true;
-}
-
-void UILayer::showFuncBtn() {
-    eng::Layer* function = eng::Layer::create();
-    function->setPosition(0, 0);
-    addChild(function);
-    m_function = function;
 }
 
 eng::Vec2 UILayer::visibleCentre() const {
@@ -146,6 +141,7 @@ bool UILayer::isOpen(const eng::WeakHandle<eng::Node>& w) {
 
 void UILayer::ShowBlood(const Payload&) {
     if (currentMapId() == kDivineBeastMap) PartUIVisible(1);
+    showPkMode();
     eng::log("##########################################");
     eng::log("UILayer::UILayer time :%d", currentTimeInMS());
 

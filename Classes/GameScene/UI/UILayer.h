@@ -18,13 +18,16 @@
 // UILayerMenus.cpp (buttons and rows).
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "Common/records/map.h"
 #include "Common/records/player.h"
+#include "Common/records/social.h"
 #include "Common/records/task.h"
+#include "engine/base/Array.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/events/NotificationCenter.h"
@@ -34,6 +37,7 @@
 #include "engine/ui/MenuItem.h"
 
 class HudSceneHooks;
+class Player;
 
 class UILayer : public eng::ColorLayer {
 public:
@@ -51,6 +55,8 @@ public:
     static constexpr int kNoticeTag = 6846;
     static constexpr int kFirstPayTag = 20;
     static constexpr int kNewFuncActionTag = 2222;
+    // The map container's follow of the light-body scene.
+    static constexpr int kLightBodyFollowTag = 0x0F0110;
     static constexpr int kDivineBeastMap = 500002;
     static constexpr int kArenaMap = 500000;
     static constexpr float kWindowScale = 0.86f;
@@ -108,7 +114,6 @@ public:
     void showUseGoodWnd(const Payload& p);
     void intensify_callback_1(const Payload& p);
     void ShowGameCopy(const Payload& p);
-    void initFunctionAllBtnPosition(const Payload&) {}
     void showTips(const Payload& p);
     void ShowPetSys(const Payload& p);
     void ShowCompetiiveSys(const Payload& p);
@@ -144,40 +149,91 @@ public:
     void displayChatSys(const Payload& p);
     void friends_callback(const Payload& p);
     void ShowMountSys(const Payload& p);
-    // The light-body scene of the guide hooks.
-    void playLightBody() {}
 
-    // Members of the notices, modes, invitations and guide hooks; their bodies come with those parts.
-    void InvitingGroup(const Payload&) {}
-    void InvitingAcceptGroup(const Payload&) {}
-    void msgFilter(const Payload&) {}
-    void guidOperate(const Payload&) {}
-    void showOpenEquipWnd(const Payload&) {}
-    void guideActiveFunWndResponse(const Payload&) {}
-    void beforeGuideActiveFunWndResponse(const Payload&) {}
-    void showGuidOperateWnd(const Payload& p);
-    void showNotEnoughGuide(const Payload&) {}
-    void GuideNotEnoughOperate(const Payload&) {}
-    void ShowGroupNotice(const Payload&) {}
-    void EnterGameCopyReplaceMap(const Payload&) {}
-    void BeAttack(const Payload&) {}
-    void ShowCopyGroupLayer(const Payload&) {}
-    void RemoveLeaveBtn(const Payload&) {}
-    void updateTickPacket(const Payload&) {}
-    void inviteMsgClickedCallback(const Payload&) {}
     // The friend tips by command id and result code.
     void responseFromServerFriend(const Payload& p);
-    void showAttributeFloatingMsg(const Payload&) {}
-    void showItemFloatingMsg(const Payload&) {}
-    void ShowGameCopyAward(const Payload&) {}
-    void ShowCompitiveAward(const Payload&) {}
-    void PracticeExp(const Payload&) {}
-    void IviteToGangTips(const Payload&) {}
-    void GetOnlineAwardResult(const Payload&) {}
-    void OnlineTimeAward(const Payload&) {}
+
+    // --- notices, chat line and floating messages (UILayerNotices.cpp) ---
+    static constexpr int kRollingBarTag = 10001;
+    static constexpr int kRollingBarZ = 5;
+    static constexpr size_t kMaxQueuedNotices = 50;
+    static constexpr size_t kMaxSystemLines = 5;
+    void createRollingNoticeBg();
+    void ShowRollingNotice();
+    void ShowPlayerNotice(const message_chat& message);
+    void ShowWorldBOSSNotice(int index);
+    void upDateRollingNoticeContent(float dt);
+    void RollingText(float dt);
+    void initChatImfoDisplayFrame();
+    void msgFilter(const Payload& p);
+    void handlerSysMessage(const message_chat& message, int mode);
+    void initChatMsg(const message_chat& message);
+    void updateTickPacket(const Payload& p);
+    void showItemFloatingMsg(const Payload& p);
+    void showAttributeFloatingMsg(const Payload& p);
+    // A sprite holding the labels of one marked-up line.
+    static eng::Sprite* initSysMsgContainer(const std::string& text);
+    // The label of one piece: mode 1 size 11, -1 size 15; a leading 0 makes a join-team link.
+    static eng::TextLabel* initSysMsgLable(const std::string& text, void* unused, int mode);
+    static void initJoinTeamBtn(eng::TextLabel* label, const std::string& text);
+    // The count of the character in the text; -1 for no text or the character 0.
+    static int strCharacterCount(const char* text, char character);
+    // The channel badge's picture; "" for a channel without one.
+    static const char* channelImage(int channel);
+
+    // --- modes, countdowns and awards (UILayerModes.cpp) ---
+    static constexpr int kPracticeMenuTag = 50001;
+    static constexpr int kResultWindowTag = 357;
+    static constexpr int kPracticeMap = 500001;
     void showFuncBtn();
-    void initChatImfoDisplayFrame() {}
-    void createRollingNoticeBg() {}
+    void PeaseCallBack(eng::Ref* sender);
+    void KillCallBack(eng::Ref* sender);
+    void PKBtnTimeSchedule(float dt);
+    void NotiyTimeCountDown(int seconds);
+    void NoticeLabel(const std::string& text);
+    void RemovePKNotice(eng::Node* box);
+    void PracticeExp(const Payload& p);
+    void BeganGetExp(eng::Ref* sender);
+    void CancelGetExp(eng::Ref* sender);
+    void NoticeAction(eng::Node* node);
+    void CountDown(int seconds, eng::Node* item);
+    void CountSownSchedule(float dt);
+    int StopCountDown();
+    void EnterGameCopyReplaceMap(const Payload& p);
+    void LeaveCallBack(eng::Ref* sender);
+    void LeaveGameCopyCallBack(eng::Ref* answer);
+    void RemoveLeaveBtn(const Payload& p);
+    void ShowGameCopyAward(const Payload& p);
+    void ShowCompitiveAward(const Payload& p);
+    void OnlineTimeAward(const Payload& p);
+    void GetOnlineAward(eng::Ref* sender);
+    void GetOnlineAwardResult(const Payload& p);
+    void RefreshOnlineTime(float dt);
+    void createOnlineTimeLabel(int minutes, int seconds, int unused, bool ready);
+    void onlineAwardAnimation();
+    void BeAttack(const Payload& p);
+    void ReRedCallback(eng::Node* flash);
+    eng::Node* peaceButton() const { return m_peace.get(); }
+    eng::Node* killButton() const { return m_kill.get(); }
+    eng::Node* pkNotice() const { return m_pkNotice.get(); }
+    eng::Node* leaveMenu() const { return m_leaveButton.get(); }
+    int pkLock() const { return m_pkLock; }
+
+    // --- invitations and replies (UILayerInvites.cpp) ---
+    void InvitingGroup(const Payload& p);
+    void AcceptInvite(eng::Ref* button);
+    void RefuseInvite(eng::Ref* button);
+    void CloseComforBg(eng::Node* prompt);
+    void InvitingAcceptGroup(const Payload& p);
+    void CreateTips(const std::string& text);
+    void ShowGroupNotice(const Payload& p);
+    void IviteToGangTips(const Payload& p);
+    void InviteToSendMsg(eng::Ref* sender);
+    void ShowUniformTips(const std::string& text, int mode);
+    void inviteMsgClickedCallback(const Payload& p);
+    void inviteMsgClicked(eng::Ref* item);
+    bool ApplyGroup(int gameCopyId);
+    void ShowCopyGroupLayer(const Payload& p);
 
     // --- menus and buttons (UILayerMenus.cpp) ---
     void createFirstMenu();
@@ -197,10 +253,69 @@ public:
     void ShowMenu(const Payload& p);
     void RockerVisible(eng::Ref* sender);
     void ShowRocker(const Payload& p);
-    void runOpenNewFuncAction(eng::Node*) {}
     void removeOpenNewFuncAction(eng::Node* node);
     void bottomButtonTapped(eng::Ref* sender);
     void topRightButtonTapped(eng::Ref* sender);
+
+    // --- guide hooks and the light-body scene (UILayerGuide.cpp) ---
+    void guidOperate(const Payload& p);
+    void guideEquipIntensify(int step);
+    void guideEquipDegree(int step);
+    void guideDiamondCompose(int step);
+    void guideDiamondSet(int step);
+    void guideStudySkill(int step);
+    void guidePetFeed(int step);
+    void guidePK(int step);
+    void guideStudyMeridian(int step);
+    void showGuidOperateWnd(const Payload& p);
+    void showGuidOperateWnd(int operation);
+    void showOpenEquipWnd(const Payload& p);
+    void guideActiveFunWndResponse(const Payload& p);
+    void beforeGuideActiveFunWndResponse(const Payload& p);
+    void showNotEnoughGuide(const Payload& p);
+    void GuideNotEnoughOperate(const Payload& p);
+    void showGuideActiveWnd(int function);
+    void runQingkungCutScene();
+    void runQkAni(eng::Node* node, void* text);
+    void runPlayerActFunc();
+    void runPlayerAttackEffectAni(eng::Node* player);
+    void cameraFollow();
+    void doTaskAfterQk();
+    void hideDlgBg();
+    void removeTransparentLayer();
+    void onSkillFinished(eng::Node* node);
+
+    // --- members that nothing in the game calls (UILayerUnreached.cpp) ---
+    void createWinUpBtn();
+    void initFunctionAllBtnPosition(const Payload& p);
+    void initFunctionBtnPositionWithIndex(int n);
+    void updateFunctionBtnPosition(int n);
+    void beforeUpdateFunctionBtnPosition(int n);
+    void runOpenNewFuncAction(eng::Node* node);
+    void runQingKungAni(eng::Node* node);
+    void qingkungSchedule(float dt);
+    void onQingkungFinished(eng::Node* node);
+    void TaskTipAutoFindPath(const Payload& p = {});
+    void TaskTipAutoFindPathStop(const Payload& p = {});
+    void endTaskTipAutoFindPath(const Payload& p = {});
+    void ShowZqkSys(eng::Ref* sender);
+    void ShowRechargeLayer(eng::Ref* sender);
+    void ShowPKSys(eng::Ref* sender);
+    void FreeCallBack(eng::Ref* sender);
+    void ClickBtnAnimation(eng::Node* item);
+    void addMsgContainer(eng::Node* node);
+    void removeMsgContainer(eng::Node* node);
+    void hidTaskContentWnd(const Payload& p = {});
+    void RemoveTexture(const Payload& p = {});
+    void ReGetNetWork();
+    void showSchoolPartyWnd() {}
+    void showTeamWnd() {}
+    void team_callback(eng::Ref*) {}
+    void ActivityCallBack(eng::Ref*) {}
+    void ShowVesselSys(eng::Ref*) {}
+    void displayShortMessage() {}
+    void sysMsgScheduleCallback(float) {}
+    void DissolveGroup() {}
 
     // --- what tests and neighbours read ---
     int priority() const { return m_priority; }
@@ -240,6 +355,16 @@ protected:
 private:
 
     void addObservers();
+    // The guide hooks' end of a guide: the bottom row collapsed, the tracker's arrow back.
+    void closeGuide();
+    void attackEffectOnPlayer();
+    // The own player on the map, or nothing.
+    static Player* ownPlayer();
+    void winUpButtonTapped(eng::Ref* sender);
+    // Item n of the function-button layout (1 to 11 the bottom row, 12 to 17 the top row), or nothing.
+    eng::Node* functionItem(int n) const;
+    // Where each visible item of both rows goes.
+    std::vector<std::pair<eng::Node*, eng::Vec2>> functionPlaces() const;
     // The world's own layers (UILayerWorld.cpp).
     void buildWorldLayers();
     void addFightLayer();
@@ -325,6 +450,65 @@ private:
     eng::WeakHandle<eng::Node> m_bagFrame;
     eng::WeakHandle<eng::Node> m_death;
     eng::WeakHandle<eng::Node> m_npcDialog;
-    eng::WeakHandle<eng::Node> m_overlay;
+    // Kept while it lives, so that a step that reaches it once it has left is told apart.
+    eng::RefPtr<eng::Node> m_overlay;
+    // The top row of createWinUpBtn; nothing builds it in the game.
+    eng::WeakHandle<eng::Node> m_topRow;
+    eng::WeakHandle<eng::Node> m_autoWalk;
+    eng::RefPtr<eng::Array> m_jumpers;
+    bool m_functionLayoutDone = false;
     eng::WeakHandle<eng::Node> m_miniMap;
+
+    // Notices, the chat line and floating messages.
+    // A server text of a fixed area: kept when it is UTF-8, otherwise converted from GB2312; bounded.
+    static std::string wireText(const char* area, size_t size);
+    void chatButtonTapped(eng::Ref* sender);
+    void resetRollingBox();
+    void showRollingBar(bool shown);
+    bool rollingNoticeShown() const;
+    static void repositionArr(std::vector<eng::WeakHandle<eng::Node>>& list, float dy);
+    void removeSysMsgContainer(eng::Node* box);
+    void runMsgFadeOutAct(eng::Node* container);
+    void showFloatingBox(eng::Sprite* container);
+    void removeFloatingBox(eng::Node* box);
+    eng::WeakHandle<eng::Node> m_rollingBg;
+    eng::WeakHandle<eng::Node> m_rollingClip;
+    eng::WeakHandle<eng::Node> m_rollingBox;
+    float m_noticeWidth = 0;
+    int m_noticeSeconds = 0;
+    std::deque<message_chat> m_playerNotices;
+    bool m_bossShown[3] = {};
+    eng::WeakHandle<eng::Node> m_chatBg;
+    eng::WeakHandle<eng::Node> m_tickLabel;
+    eng::WeakHandle<eng::Node> m_chatHolder;
+    std::vector<eng::WeakHandle<eng::Node>> m_sysLines;
+    std::vector<eng::WeakHandle<eng::Node>> m_floatingBoxes;
+
+    // Modes, countdowns and awards.
+    void sendMode(uint8_t mode);
+    // The peace or the kill button as the PK byte says (1 and 3; other values change nothing).
+    void showPkMode();
+    void showAwardTip(const char* text, int mode);
+    int m_resultMode = 1;
+    eng::WeakHandle<eng::Node> m_peace;
+    eng::WeakHandle<eng::Node> m_kill;
+    eng::WeakHandle<eng::Node> m_pkNotice;
+    int m_pkLock = 0;
+    int m_countTotal = 0;
+    int m_countHours = 0;
+    int m_countMinutes = 0;
+    int m_countSeconds = 0;
+    eng::WeakHandle<eng::Node> m_minutesLabel;
+    eng::WeakHandle<eng::Node> m_secondsLabel;
+    eng::WeakHandle<eng::Node> m_leaveDialog;
+    eng::WeakHandle<eng::Node> m_redFlash;
+    eng::WeakHandle<eng::Node> m_awardButton;
+    eng::WeakHandle<eng::Node> m_awardTime;
+    eng::WeakHandle<eng::Node> m_awardText;
+    int m_awardLeft = 0;
+    uint32_t m_awardHeld = 0;
+
+    // Invitations.
+    void answerInvite(eng::Ref* button, uint16_t cmd);
+    uint32_t m_inviteGangId = 0;
 };

@@ -9,5 +9,5 @@ void UILayer::responseFromServerFriend(const Payload& p) {
     const std::string tip =
         friendReplyTip(static_cast<int>(p.intValue()), GlobalDataMgr::sharedGlobalDataMgr()->m_FriendOperateRes);
     if (tip.empty()) return;
-    showTips(Payload::ofObject(eng::String::create(tip)));
+    eng::NotificationCenter::shared().post("wm_task_show_uilayer_tips", Payload::ofObject(eng::String::create(tip)));
 }

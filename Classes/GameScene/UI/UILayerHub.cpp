@@ -57,13 +57,11 @@ constexpr eng::Size kWideWindow{736, 480};
 constexpr int kWindowPriority = -132;
 constexpr int kLevelTipZ = 10000;
 constexpr int kLineBoxZ = 128;
-constexpr int kNewFuncZ = 128;
 constexpr int kGuideSceneZ = 251;
 constexpr int kTouchShieldZ = 1000;
 constexpr int kTouchShieldTag = 1000;
 constexpr int kTaskEffectZ = 49;
 constexpr int kNpcDialogTag = 201411;
-constexpr int kOverlayZ = 16;
 constexpr int kRoutineNpcRow = 45;
 constexpr int kRoutineNpcId = 16043;
 constexpr int kFirstMainTask = 17001;
@@ -549,20 +547,6 @@ void UILayer::showUseGoodWnd(const Payload& p) {
     if (eng::Node* w = sw::qzGUseGoodWnd.create(goods, kind, 0)) m_function->addChild(w, 10);
 }
 
-void UILayer::showGuidOperateWnd(const Payload& p) {
-    eng::Node* overlay = sw::qzGOperateWnd.create(0);
-    if (!overlay) return;
-    if (auto* hooks = dynamic_cast<window_hooks::Overlay*>(overlay)) {
-        hooks->setOperation(static_cast<int>(p.intValue()));
-        hooks->updateContent();
-    }
-    overlay->setIgnoreAnchorForPosition(false);
-    overlay->setAnchorPoint({0.5f, 0.5f});
-    overlay->setPosition(visibleCentre());
-    addChild(overlay, kOverlayZ);
-    m_overlay = overlay;
-}
-
 // --- death and the world's own scenes ---
 
 void UILayer::PlayerDeathWindow(const Payload&) {
@@ -597,9 +581,7 @@ void UILayer::taskAwardFromServer(const Payload& p) {
 }
 
 void UILayer::guideActiveFunction(int taskId) {
-    auto newFunction = [this](int n) {
-        if (eng::Node* w = sw::qzGActiveFunWnd.create(n, {0, 0}, 1, 0)) addChild(w, kNewFuncZ);
-    };
+    auto newFunction = [this](int n) { showGuideActiveWnd(n); };
     switch (taskId) {
         case 17005:
         case 17012:
@@ -607,7 +589,7 @@ void UILayer::guideActiveFunction(int taskId) {
             break;
         case 17007:
             if (eng::Node* shield = makeTouchShield()) addChild(shield, kTouchShieldZ, kTouchShieldTag);
-            playLightBody();
+            runQingkungCutScene();
             break;
         case 17010:
             newFunction(4);
@@ -624,7 +606,7 @@ void UILayer::guideActiveFunction(int taskId) {
             break;
         case 17037:
             ShowTuPuMarket(Payload());
-            showGuidOperateWnd(Payload::ofInt(8));
+            showGuidOperateWnd(8);
             break;
         case 17042:
             newFunction(17);
@@ -784,7 +766,8 @@ void UILayer::currentTaskStateChange(const Payload& p) {
         case 0: pattern = "a_jsrw_%02d.png"; last = 9; break;
         case 1: pattern = "a_ktjrw_%02d.png"; last = 10; break;
         case 4: pattern = "a_wcrw_%02d.png"; last = 10; break;
-        default: return;  // state 5 removes the auto-walk animation, which the HUD does not show here
+        case 5: TaskTipAutoFindPathStop(); return;
+        default: return;
     }
     std::vector<eng::SpriteFrame*> frames;
     eng::SpriteFrame* lastFrame = nullptr;

@@ -9,6 +9,7 @@
 #include "GameScene/MyScene.h"
 #include "GameScene/UI/BloodLayer.h"
 #include "GameScene/UI/UILayer.h"
+#include "GameScene/UI/qzSmallMapControl.h"
 #include "HudTest.h"
 #include "UIComponent/GxMenuEx.h"
 #include "engine/platform/Analytics.h"
@@ -173,7 +174,7 @@ TEST_F(HudBuild, RepeatedPlayerRecordsKeepOneOfEachChild) {
     EXPECT_EQ(h->statusBlock(), blocks[0]);
     EXPECT_EQ(windowsOf(h, "qzCTaskTipView").size(), 1u);
     EXPECT_EQ(creations("qzCTaskTipView"), 1u);
-    EXPECT_EQ(windowsOf(h, "qzSmallMapControl").size(), 1u);
+    EXPECT_EQ(childrenOf<qzSmallMapControl>(h).size(), 1u);
     size_t tagged = 0;
     for (eng::Node* n : h->children()) tagged += n->tag() == 66;
     EXPECT_EQ(tagged, 1u);

@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "GameScene/UI/UILayer.h"
+#include "GameScene/UI/qzGActiveFunWnd.h"
+#include "GameScene/UI/qzGOperateWnd.h"
 #include "HudTest.h"
 #include "UIComponent/UniformTipsLayer.h"
 #include "engine/base/String.h"
@@ -24,6 +26,8 @@ class HudHub : public HudTest {
 protected:
     void SetUp() override {
         HudTest::SetUp();
+        // The pet window serves as the example of the hub's rules, whatever the window is.
+        SystemWindows::PetSys.install(nullptr);
         makeHud();
         advance(16667);
     }
@@ -155,10 +159,11 @@ TEST_F(HudHub, TheGuideStepTaskReportsToTheServerThenOpensTheNewFunction) {
     auto sent = requestsOf(0x0270, 1);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(bodyOf(sent[0]), (Bytes{0x00, 0x84, 0xF1, 0x0B, 0x87, 0x68}));
-    RecordedWindow* popup = windowOf(hud(), "qzGActiveFunWnd");
-    ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(popup->arguments(), (std::vector<std::string>{"5", "(0, 0)", "1", "0"}));
-    EXPECT_EQ(popup->zOrder(), 128);
+    auto popups = childrenOf<qzGActiveFunWnd>(hud());
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0]->functionId(), 5);
+    EXPECT_EQ(popups[0]->mode(), qzGActiveFunWnd::kModeFunction);
+    EXPECT_EQ(popups[0]->zOrder(), 128);
 }
 
 TEST_F(HudHub, TheTupuTaskOpensTheGridAndTheOverlayOfItsOperation) {
@@ -167,10 +172,11 @@ TEST_F(HudHub, TheTupuTaskOpensTheGridAndTheOverlayOfItsOperation) {
     RecordedWindow* grid = windowOf(hud(), "goodsLayer");
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->arguments(), (std::vector<std::string>{"726x480", "-132", "4"}));
-    RecordedWindow* overlay = windowOf(hud(), "qzGOperateWnd");
-    ASSERT_NE(overlay, nullptr);
-    EXPECT_TRUE(overlay->called("setOperation(8)"));
-    EXPECT_TRUE(overlay->called("updateContent()"));
+    auto overlays = childrenOf<qzGOperateWnd>(hud());
+    ASSERT_EQ(overlays.size(), 1u);
+    EXPECT_EQ(overlays[0]->operation(), 8);
+    // Step 1 of the upgrade laid out around the centre.
+    EXPECT_EQ(overlays[0]->spot(), eng::Rect(300, 334, 200, 80));
 }
 
 TEST_F(HudHub, AGoodsRewardFliesItsIconIntoTheBagCorner) {

@@ -7,6 +7,7 @@
 
 #include "GameScene/UI/SecondMenuLayer.h"
 #include "GameScene/UI/UILayer.h"
+#include "GameScene/UI/WindowLayer.h"
 #include "GameScene/UI/qzCanOperateMenuTip.h"
 #include "HudTest.h"
 #include "Scenario.h"
@@ -276,6 +277,7 @@ TEST_F(HudMenus, AnEmptyHintMenuIsSmallAndATouchOutsideClosesIt) {
 
 TEST_F(HudMenus, HintRowsOpenTheirWindows) {
     SystemWindows::FigureSys.install(nullptr);  // the HUD's part, whatever the window
+    SystemWindows::PetSys.install(nullptr);
     me()->level = 30;
     world_test::PostOrder order({"go_playerSys_m"});
     auto tabs = PostLog::observe("go_playerSys_m");
@@ -294,7 +296,7 @@ TEST_F(HudMenus, HintRowsOpenTheirWindows) {
     ASSERT_NE(workshop, nullptr);
     EXPECT_TRUE(workshop->called("showViewLayer(3)"));
     postInt("wm_can_operate_menu_notice", 10);
-    EXPECT_NE(windowOf(hud()->popupContainer(), "WindowLayer"), nullptr);
+    EXPECT_EQ(childrenOf<WindowLayer>(hud()->popupContainer()).size(), 1u);
     size_t made = SystemWindows::creations().size();
     postInt("wm_can_operate_menu_notice", 14);
     EXPECT_EQ(SystemWindows::creations().size(), made);

@@ -98,7 +98,9 @@ TEST_F(GoodsGridTest, UnpricedAndUnknownGoodsCountOnlyWhereTheRowItselfHoldsTheP
 }
 
 TEST_F(GoodsGridTest, TheVipGridWaitsForItsListCountsDownAndAsksOncePerList) {
-    serve();
+    standin_game::Scenario quiet;
+    quiet.ignored = {0x0434};  // the lists come from the test
+    serve(quiet);
     goodsLayer* grid = openGrid(kShopVip);
     for (int i = 0; i < 3; ++i) tick();
     EXPECT_TRUE(grid->goods().empty());
@@ -166,7 +168,9 @@ TEST_F(GoodsGridTest, TheArenaHonourGridAnswersOnlyHonourResultsAndHonourPushes)
 }
 
 TEST_F(GoodsGridTest, TheTupuExchangeOpensItsDialogByGuideStepsAndClosesByItsButton) {
-    serve();
+    standin_game::Scenario quiet;
+    quiet.ignored = {0x0407};  // the answers come from the test
+    serve(quiet);
     addGoods(3, LINGPAI_GOODS_ID, 50);
     goodsLayer* grid = openGrid(kShopTupu, {726, 480}, -132);
     EXPECT_EQ(grid->gridItems().size(), 3u);

@@ -2,8 +2,12 @@
 
 #include "GameScene/ItemSys/BagBgLayer.h"
 #include "GameScene/ItemSys/ItemWindowsTest.h"
+#include "GrowthWindowsTest.h"
 #include "GameScene/RoleSys/FigureL.h"
 #include "GameScene/RoleSys/FigureSys.h"
+#include "GameScene/RoleSys/PetSys.h"
+#include "GameScene/RoleSys/SkillSysWindowLayer.h"
+#include "GameScene/RoleSys/petGrowthLayer.h"
 #include "GameScene/RoleSys/vesselSys.h"
 #include "GameScene/UI/SystemWindows.h"
 #include "GameScene/HUD/HudTest.h"
@@ -64,6 +68,29 @@ TEST_F(HudOpeningTest, TheBagAndEquipmentSlotsMakeTheRealPanels) {
     EXPECT_NE(dynamic_cast<FigureL*>(figure), nullptr);
     EXPECT_EQ(bag->contentSize(), eng::Size(327, 399));
     EXPECT_TRUE(SystemWindows::FigureSys.installed());
+}
+
+TEST_F(HudOpeningTest, ThePetAndSkillRequestsOpenTheRealWindows) {
+    item_windows_test::registerWindowPictures();
+    growth_windows_test::registerGrowthPictures();
+    me()->level = 20;
+    makeHud();
+    post("go_petSys_m", eng::NotificationPayload::ofInt(0));
+    auto pets = childrenOf<PetSys>(hud());
+    ASSERT_EQ(pets.size(), 1u);
+    EXPECT_FLOAT_EQ(pets[0]->scale(), 0.86f);
+    EXPECT_EQ(pets[0]->contentSize(), eng::Size(726, 470));
+    pets[0]->ClosePetSys();
+    hud()->canOperateMenuCallBack(8);
+    pets = childrenOf<PetSys>(hud());
+    ASSERT_EQ(pets.size(), 1u);
+    EXPECT_TRUE(pets[0]->raisingPage()->isVisible());
+
+    post("go_skillSys_m", eng::NotificationPayload::ofInt(0));
+    auto skills = childrenOf<SkillSysWindowLayer>(hud());
+    ASSERT_EQ(skills.size(), 1u);
+    EXPECT_FLOAT_EQ(skills[0]->scale(), 0.86f);
+    EXPECT_EQ(creations("PetSys") + creations("SkillSysWindowLayer"), 0u);
 }
 
 }  // namespace

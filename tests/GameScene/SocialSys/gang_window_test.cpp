@@ -89,7 +89,8 @@ TEST_F(GangWindowTest, ApplyAndCancelWaitForTheirAnswerAndReTextTheButton) {
     EXPECT_EQ(w->rowButton(1)->tag(), 0);
     EXPECT_EQ(textOf(caption(w->rowButton(1))), "申请入帮");
     EXPECT_EQ(caption(w->rowButton(1))->color(), (eng::Color3B{255, 255, 255}));
-    EXPECT_EQ(requestsOf(0x0312).size() + requestsOf(0x0327).size(), 3u);
+    // One apply and two cancels, waited for: a later send would arrive after a bare count.
+    EXPECT_EQ(requestsOf(0x0312, 1).size() + requestsOf(0x0327, 2).size(), 3u);
 
     const std::pair<uint8_t, const char*> failures[] = {
         {1, "等级不够，赶快去升级吧！"},          {2, "该帮会已满员，请选择其他帮会吧"},

@@ -39,6 +39,12 @@ protected:
         cache.registerPictureSize("ui/numberpicture/e_effect.png", 100, 40);
         cache.registerPictureSize("ui/numberpicture/e_add.png", 20, 20);
         cache.registerPictureSize("ui/numberpicture/e_cut.png", 20, 20);
+        cache.registerPictureSize("ui/NoticeSys/rolling_notice_bg.png", 600, 40);
+        cache.registerPictureSize("scene/chatsys/s_chatsys_chatBg.png", 470, 100);
+        cache.registerPictureSize("scene/chatsys/s_chatsys_chatBtn_n.png", 60, 60);
+        cache.registerPictureSize("font/tuffy_bold_italic-charmap.png", 48 * 16, 64 * 6);
+        for (const char* badge : {"world", "gang", "private", "team"})
+            cache.registerPictureSize(std::string("scene/chatsys/s_chatsys_") + badge + ".png", 40, 20);
         for (int i = 0; i <= 9; ++i) {
             cache.registerPictureSize("ui/UILayer/vip_" + std::to_string(i) + ".png", 30, 20);
             cache.registerPictureSize("ui/UILayer/small_num" + std::to_string(i) + ".png", 20, 20);

@@ -260,6 +260,7 @@ TEST_F(StatusBlock, ACombatPowerChangeFloatsOverTheHud) {
 }
 
 TEST_F(StatusBlock, ATappedPlayerGetsATargetBlockWithItsPopup) {
+    SystemWindows::ShowOtherPlayerInfoList.install(nullptr);  // the block's part, whatever the popup
     enterWorld();
     BloodLayer* b = makeBlock();
     ASSERT_NE(b, nullptr);
@@ -314,6 +315,7 @@ TEST_F(StatusBlock, ATappedPlayerGetsATargetBlockWithItsPopup) {
 }
 
 TEST_F(StatusBlock, APortraitOfAPlayerThatLeftOpensNothing) {
+    SystemWindows::ShowOtherPlayerInfoList.install(nullptr);
     enterWorld();
     BloodLayer* b = makeBlock();
     ASSERT_NE(b, nullptr);
@@ -331,6 +333,7 @@ TEST_F(StatusBlock, APortraitOfAPlayerThatLeftOpensNothing) {
 }
 
 TEST_F(StatusBlock, ThePlayerInformationWindowOpensOnTheHud) {
+    SystemWindows::ViewOtherPlayerInfoSys.install(nullptr);  // the block's part, whatever the window
     BloodLayer* b = makeBlock();
     ASSERT_NE(b, nullptr);
     postInt("show_other_player_info", 2000);

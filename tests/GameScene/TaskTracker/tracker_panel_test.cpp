@@ -63,7 +63,9 @@ TEST_F(TrackerPanel, ThePanelsLayout) {
     EXPECT_EQ(list->position(), eng::Vec2(2, 32));
     EXPECT_EQ(list->touchPriority(), -130);
     EXPECT_EQ(list->parent(), t);
-    EXPECT_EQ(t->teamPanel(), nullptr);  // no team system yet
+    ASSERT_NE(t->teamPanel(), nullptr);  // the team panel, shown on the team tab only
+    EXPECT_EQ(t->teamPanel()->position(), eng::Vec2(2, -22));
+    EXPECT_EQ(t->teamPanel()->parent(), t);
     EXPECT_EQ(t->currentTab(), -1);
 }
 

@@ -41,14 +41,10 @@ TEST_F(GuideScenesTest, TheHudPlaysTheScenesOfTheirGuideSteps) {
     for (int id : {17000, 17010, 1203}) award(id);
     EXPECT_EQ(childOf<CutScene>(hud()), nullptr);
     EXPECT_EQ(childOf<TransparentLayer>(hud()), nullptr);
-    // The light-body task puts up the touch shield that its scene takes away.
+    // The light-body task's touch shield goes with its scene, at once without an own player.
     award(17007);
-    TransparentLayer* shield = childOf<TransparentLayer>(hud());
-    ASSERT_NE(shield, nullptr);
-    EXPECT_EQ(shield->zOrder(), 1000);
-    EXPECT_EQ(shield->tag(), 1000);
+    EXPECT_EQ(childOf<TransparentLayer>(hud()), nullptr);
     EXPECT_EQ(childOf<CutScene>(hud()), nullptr);
-    shield->removeFromParent();
     award(17005);
     PlotAni* plot = scene<PlotAni>();
     ASSERT_NE(plot, nullptr);

@@ -191,9 +191,9 @@ TEST_F(TeamHandlersTest, NearbyTeamsAreReplacedAndPosted) {
                   kGroupListQDesc), 0);
     const auto& teams = *store()->getGroupListVec();
     ASSERT_EQ(teams.size(), 2u);
-    EXPECT_EQ(teams[0].unknown4, 40u);
+    EXPECT_EQ(teams[0].team_id, 40u);
     EXPECT_STREQ(teams[0].name, "少林");
-    EXPECT_EQ(teams[1].unknown4, 41u);
+    EXPECT_EQ(teams[1].team_id, 41u);
     ASSERT_EQ(names(), std::vector<std::string>{"around_group"});
     EXPECT_TRUE(posts_[0].payload.isInt());
 }

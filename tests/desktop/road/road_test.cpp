@@ -161,6 +161,20 @@ TEST(DesktopRoad, TheBagScriptUsesAndSellsFromTheCharacterWindowAndQueriesTheMer
     EXPECT_NE(log.find("operation=0", log.find("recv 0x0250 ", sale)), std::string::npos) << log;
 }
 
+TEST(DesktopRoad, ThePetScriptFeedsRaisesAndLearnsOrUpgradesASkill) {
+    const std::string log = playScript("pet.script").server;
+    const size_t enter = log.find("recv 0x0012 ");
+    ASSERT_NE(enter, std::string::npos) << log;
+    const size_t feed = log.find("recv 0x0274 ", enter);
+    ASSERT_NE(feed, std::string::npos) << log;
+    EXPECT_NE(log.find("recv 0x0274 ", feed + 1), std::string::npos) << log;  // fed twice
+    const size_t raise = log.find("recv 0x0275 ", feed);
+    ASSERT_NE(raise, std::string::npos) << log;
+    EXPECT_TRUE(log.find("recv 0x0221 ", raise) != std::string::npos ||
+                log.find("recv 0x0222 ", raise) != std::string::npos)
+        << log;
+}
+
 TEST(DesktopRoad, TheTaskWalkScriptTapsTheFirstTaskAndChangesTheMap) {
     const std::string log = playScript("task_walk.script").server;
     const size_t lists = log.find("recv 0x0601 ");
@@ -169,6 +183,22 @@ TEST(DesktopRoad, TheTaskWalkScriptTapsTheFirstTaskAndChangesTheMap) {
     ASSERT_NE(change, std::string::npos) << log;
     const std::string line = log.substr(change, log.find('\n', change) - change);
     EXPECT_NE(line.find("map_id=520001"), std::string::npos) << line;
+}
+
+TEST(DesktopRoad, TheMiniMapScriptWalksFromTheMapPictureAndTheRegionPage) {
+    const Played played = playScript("minimap.script");
+    const std::string& client = played.client;
+    const size_t window = client.find("---------------map Wnd load start time");
+    ASSERT_NE(window, std::string::npos) << client;
+    const size_t area = client.find("area map load time  before initArea()", window);
+    ASSERT_NE(area, std::string::npos) << client;
+    // The region of the player's own map: a walk to its entry point, no change of map.
+    EXPECT_EQ(client.find("no entry point for map", window), std::string::npos) << client;
+    const std::string& log = played.server;
+    const size_t enter = log.find("recv 0x0012 ");
+    ASSERT_NE(enter, std::string::npos) << log;
+    EXPECT_NE(log.find("recv 0x0505 ", enter), std::string::npos) << log;
+    EXPECT_EQ(log.find("recv 0x0500 ", enter), std::string::npos) << log;
 }
 
 TEST(DesktopRoad, TheTaskAcceptScriptTalksToTheNpcAndAcceptsTheFirstTask) {
@@ -187,12 +217,19 @@ TEST(DesktopRoad, TheHudScriptOpensASubMenuButtonAndAHintRow) {
     for (const char* line : {"send 0xF651 ", "send 0xF640 ", "send 0xF620 ", "send 0xF421 ", "send 0xF424 "})
         EXPECT_NE(played.server.find(line), std::string::npos) << line << played.server;
     const std::string& client = played.client;
+    // The world screen's texts: the chat line's message, a broadcast after the first rolling notice
+    // and the online award's countdown.
+    EXPECT_NE(played.server.find("push 0xF121 "), std::string::npos) << played.server;
+    for (const char* line : {"message abc:hello", "ShowPlayerNotice", "UILayer::OnlineTimeAward"})
+        EXPECT_NE(client.find(line), std::string::npos) << line << client;
     const size_t daily = client.find("window not built yet: mustDoEveryDaySys");
     ASSERT_NE(daily, std::string::npos) << client;
-    // The hint row in the middle of the list opens its window (which one follows the world's hints):
-    // a slot line, or the rewards window's badge line once the gift hint stands there.
+    // The first hint row opens its window (which one follows the world's hints): a slot line, the
+    // rewards window's badge line once the gift hint stands there, or the bag frame's divider picture
+    // once the bag hint does.
     EXPECT_TRUE(client.find("window not built yet: ", daily + 1) != std::string::npos ||
-                client.find("pLevel=", daily) != std::string::npos)
+                client.find("pLevel=", daily) != std::string::npos ||
+                client.find("ui/public/ui_bg_divider.png", daily) != std::string::npos)
         << client;
 }
 
@@ -214,6 +251,17 @@ TEST(DesktopRoad, TheSocialScriptTakesTheMailRedeemsATypedCodeAndOpensTheFriends
     EXPECT_NE(log.find("recv 0x0303 ", code), std::string::npos) << log;
     EXPECT_NE(played.client.find("tip: 领取邮件物品成功！"), std::string::npos) << played.client;
     EXPECT_NE(played.client.find("tip: 激活成功"), std::string::npos) << played.client;
+}
+
+TEST(DesktopRoad, TheTeamScriptCreatesATeamAndInvitesTheOtherPlayer) {
+    const Played played = playScript("team.script");
+    const std::string& log = played.server;
+    const size_t create = log.find("recv 0x0558 ");
+    ASSERT_NE(create, std::string::npos) << log;
+    const size_t invite = log.find("recv 0x0551 ", create);
+    ASSERT_NE(invite, std::string::npos) << log;
+    EXPECT_NE(log.find("target=2415920214", invite), std::string::npos) << log;  // 0x90000456
+    EXPECT_NE(log.find("2 members", invite), std::string::npos) << log;
 }
 
 TEST(DesktopRoad, TheRewardsScriptWalksTheAwardWindows) {

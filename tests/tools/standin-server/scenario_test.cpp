@@ -295,9 +295,11 @@ TEST(StandinScenario, TheDefaultScenarioFights) {
     standin_game::Scenario s;
     std::string error;
     ASSERT_TRUE(standin_game::loadScenario(STANDIN_SAMPLE_SCENARIO, &s, &error)) << error;
-    ASSERT_EQ(s.skills.size(), 2u);
+    // The six skills, the two that fight learnt.
+    ASSERT_EQ(s.skills.size(), 6u);
     EXPECT_EQ(s.skills[0].sk_id, 200001u);
     EXPECT_EQ(s.skills[1].sk_id, 200003u);
+    for (size_t i = 0; i < s.skills.size(); ++i) EXPECT_EQ(s.skills[i].learnt, i < 2 ? 1 : 0) << i;
     EXPECT_EQ(s.fightDamage, 120u);
     EXPECT_EQ(s.hpStep, 25u);
     EXPECT_EQ(s.counterDamage, 40u);
@@ -365,6 +367,47 @@ TEST(StandinScenario, SocialLinesNameFriendsPeopleCodesAndPushes) {
         EXPECT_FALSE(standin_game::parseScenario(bad, &s, &error)) << bad;
 }
 
+TEST(StandinScenario, TeamLinesNameCandidatesNearbyTeamsAndGameCopyTeams) {
+    standin_game::Scenario s;
+    s.player.role_id = 300;
+    std::string error;
+    ASSERT_TRUE(standin_game::parseScenario("team_candidate 0x90000456 15 1200 白衣 客\n"
+                                            "nearby_team 2 0x90000789 22 3100 青衣客\ninvite_result 3\n"
+                                            "game_copy_team 0x0302 522101 300 0x90000456\n",
+                                            &s, &error))
+        << error;
+    ASSERT_EQ(s.team.candidates.size(), 1u);
+    EXPECT_EQ(s.team.candidates[0].player_id, 0x90000456u);
+    EXPECT_EQ(s.team.candidates[0].level, 15u);
+    EXPECT_EQ(s.team.candidates[0].power, 1200u);
+    EXPECT_STREQ(s.team.candidates[0].name, "白衣 客");
+    ASSERT_EQ(s.team.nearby.size(), 1u);
+    EXPECT_EQ(s.team.nearby[0].count, 2);
+    EXPECT_EQ(s.team.nearby[0].team_id, 0x90000789u);
+    EXPECT_EQ(s.team.inviteResult, 3u);
+    ASSERT_EQ(s.events.size(), 1u);
+    EXPECT_EQ(s.events[0].cmd, 0xF559);
+    EXPECT_EQ(s.events[0].after, 0x0302);
+    EXPECT_EQ(s.events[0].body, standin_game::encodeMembers({[] {
+                                                                 group_list_member m{};
+                                                                 m.player_id = 300;
+                                                                 m.team_id = 300;
+                                                                 m.captain = 1;
+                                                                 m.game_copy = 522101;
+                                                                 return m;
+                                                             }(),
+                                                             [&] {
+                                                                 group_list_member m = s.team.candidates[0];
+                                                                 m.team_id = 300;
+                                                                 m.game_copy = 522101;
+                                                                 return m;
+                                                             }()}));
+    for (const char* bad : {"team_candidate 1 2 3\n", "nearby_team 256 1 1 1 a\n", "invite_result x\n",
+                            "game_copy_team 0x0302 0 300\n", "game_copy_team 0x0302 522101 300 1 2 3\n",
+                            "game_copy_team soon 522101 300\n"})
+        EXPECT_FALSE(standin_game::parseScenario(bad, &s, &error)) << bad;
+}
+
 namespace {
 
 TEST(StandinScenario, OwnedAndGrownLinesFillTheWorldModel) {
@@ -416,6 +459,28 @@ TEST(StandinScenario, OwnedAndGrownLinesFillTheWorldModel) {
         standin_game::Scenario t;
         EXPECT_FALSE(standin_game::parseScenario(bad, &t, &error)) << bad;
     }
+}
+
+TEST(StandinScenario, RollingNoticesAndMarkupSurviveTheCommentRule) {
+    standin_game::Scenario s;
+    std::string error;
+    ASSERT_TRUE(standin_game::parseScenario("rolling 0x0012 甲告示|乙告示  # two notices\n"
+                                            "chat 0x0012 0 0 1abc#2def\n"
+                                            "awards online_next 600\n",
+                                            &s, &error))
+        << error;
+    ASSERT_EQ(s.events.size(), 2u);
+    EXPECT_EQ(s.events[0].cmd, 0xF121);
+    EXPECT_EQ(s.events[0].after, 0x0012);
+    const std::string rolling(s.events[0].body.begin(), s.events[0].body.end());
+    EXPECT_NE(rolling.find("甲告示"), std::string::npos);
+    EXPECT_NE(rolling.find("乙告示"), std::string::npos);
+    EXPECT_EQ(rolling.find("#"), std::string::npos);
+    EXPECT_EQ(s.events[1].cmd, 0xF110);
+    const std::string chat(s.events[1].body.begin(), s.events[1].body.end());
+    EXPECT_NE(chat.find("1abc#2def"), std::string::npos);
+    EXPECT_EQ(s.world.onlineNext, 600u);
+    EXPECT_FALSE(standin_game::parseScenario("rolling 0x0012\n", &s, &error));
 }
 
 }  // namespace
