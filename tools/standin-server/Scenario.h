@@ -23,6 +23,7 @@
 #include "Common/records/skill.h"
 #include "Common/records/social.h"
 #include "Common/records/task.h"
+#include "EventWorld.h"
 #include "GangWorld.h"
 #include "GrowthWorld.h"
 #include "SocialWorld.h"
@@ -163,6 +164,8 @@ struct Scenario {
     TeamWorld team;
     // The gang held, the listed gangs, members, applicants and forced results.
     GangWorld gang;
+    // The quiz's questions, the membership time, the first-recharge state and the announcements.
+    EventWorld eventWorld;
 };
 
 // Words of a scenario line, for the readers of other files: a number (decimal or 0x hex), the
@@ -242,7 +245,8 @@ bool scenarioWord(std::istringstream& in, T* out) {
 //   task_next <id> <next id>                     the task that joins (state 2) when id is handed in
 //   practice_seconds <n>                         the online practice time left (default 5400)
 //   and the friend, chat, mail and gift lines of SocialWorld.h, the pet and other-player lines of
-//   GrowthWorld.h and the gang lines of GangWorld.h
+//   GrowthWorld.h, the gang lines of GangWorld.h and the quiz, VIP, first-recharge and notice lines of
+//   EventWorld.h
 // <after> is a request command id (hex, as 0x0012) or "connect". False with a message naming the
 // line when something does not parse.
 bool parseScenario(std::string_view text, Scenario* out, std::string* error);

@@ -41,7 +41,12 @@ WorldModel::WorldModel(const Scenario& scenario)
       skills_(scenario.skills),
       gangStart_(scenario.gang),
       gang_(scenario.gang),
-      team_(scenario.team) {
+      team_(scenario.team),
+      quizStart_(scenario.quiz),
+      quiz_(scenario.quiz),
+      eventsStart_(scenario.eventWorld),
+      events_(scenario.eventWorld),
+      firstPay_(scenario.eventWorld.firstPayState) {
     social_.mails = scenario.mails;
     growth_.pet.face_id = scenario.pet;
     social_.unread = scenario.unreadMail;
@@ -56,11 +61,13 @@ WorldModel::WorldModel(const Scenario& scenario)
     load(&skillPrices_, scenario.data + "/csv/skill_upgrade.csv");
     load(&donations_, scenario.data + "/csv/gang_donate_table.csv");
     load(&leagueSkills_, scenario.data + "/csv/league_skill.csv");
+    load(&quizTable_, scenario.data + "/csv/answer_activity_table.csv");
+    load(&vipInfo_, scenario.data + "/csv/vip_info.csv");
 }
 
 WorldModel::~WorldModel() {
     for (Table* t : {&goods_, &equipment_, &talents_[0], &talents_[1], &tupu_, &bagPrices_, &moneyshop_, &skillPrices_,
-                     &donations_, &leagueSkills_}) {
+                     &donations_, &leagueSkills_, &quizTable_, &vipInfo_}) {
         if (t->csv) free_csv(t->csv);
         std::free(t->text);
     }
@@ -104,7 +111,9 @@ bool WorldModel::serves(uint16_t cmd) const {
         case 0x0641:
         case 0x0291:
         case 0x0671: return true;
-        default: return servesSocial(cmd) || servesShop(cmd) || servesGrowth(cmd) || servesGang(cmd) || servesTeam(cmd);
+        default:
+            return servesSocial(cmd) || servesShop(cmd) || servesGrowth(cmd) || servesGang(cmd) || servesTeam(cmd) ||
+                   servesEvents(cmd);
     }
 }
 
@@ -129,6 +138,7 @@ std::vector<Answer> WorldModel::enterWorld(const player_subset& player) const {
     (void)player;
     for (Answer& a : awardsOnEntry()) out.push_back(std::move(a));
     for (Answer& a : growthOnEntry()) out.push_back(std::move(a));
+    for (Answer& a : eventsOnEntry()) out.push_back(std::move(a));
     return out;
 }
 
@@ -172,6 +182,7 @@ std::vector<Answer> WorldModel::answer(uint16_t cmd, const uint8_t* packet, size
     if (servesGrowth(cmd)) return growth(cmd, packet, length, player);
     if (servesTeam(cmd)) return team(cmd, packet, length, player ? *player : player_subset{});
     if (servesGang(cmd)) return gangAnswer(cmd, packet, length, player);
+    if (servesEvents(cmd)) return events(cmd, packet, length, player);
     switch (cmd) {
         case 0x0203: {
             bag_sort_wire_s req;

@@ -80,19 +80,22 @@ private:
     bool exited_ = false;
 };
 
-// What a played script leaves: the stand-in game server's log, what the client said and the
-// settings it stored in its data folder; all "" when something did not start or end (the failure
-// is reported).
+// What a played script leaves: the stand-in game server's log, what the client said, the settings
+// it stored in its data folder and the stand-in web service's log; all "" when something did not
+// start or end (the failure is reported).
 struct Played {
     std::string server;
     std::string client;
     std::string settings;
+    std::string web;
 };
 
-// Plays a script of desktop/scripts with the client against both stand-in programs.
-Played playScript(const char* script, const char* scenario = "default.scenario") {
+// Plays a script of desktop/scripts with the client against both stand-in programs, on a data folder
+// that starts with the given settings lines ("key\tvalue\n") when there are any.
+Played playScript(const char* script, const char* scenario = "default.scenario", const std::string& settings = {}) {
     testing_support::TempDir dir;
     const std::string src = GAME_SOURCE_DIR;
+    if (!settings.empty()) dir.write("data/settings.dat", settings);
     Program game({STANDIN_SERVER_PATH, "--port", "0", "--scenario", src + "/tools/standin-server/" + scenario,
                   "--data", src + "/Resources"},
                  dir.str() + "standin-server.log");
@@ -115,7 +118,7 @@ Played playScript(const char* script, const char* scenario = "default.scenario")
     std::ifstream settings(dir.str() + "data/settings.dat");
     std::stringstream stored;
     stored << settings.rdbuf();
-    return {game.output(), client.output() + client.output(".err"), stored.str()};
+    return {game.output(), client.output() + client.output(".err"), stored.str(), web.output()};
 }
 
 TEST(DesktopRoad, TheLoginScriptEntersTheWorldWalksAndFights) {
