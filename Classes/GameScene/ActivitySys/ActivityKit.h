@@ -4,6 +4,7 @@
 // integers, goods icons through the resource-path check, and the reward cells of the gift tabs.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -130,6 +131,23 @@ eng::Sprite* addBall(eng::Node* owner, const char* picture, eng::Vec2 at);
 
 // Sixteen binary digits, highest bit first.
 std::string bits16(uint16_t value);
+
+// A table a window reads itself, from the writable folder through the resource manager's absolute
+// path, owned with the text its cells point into.
+class OwnedTable {
+public:
+    // False when the file is missing or does not parse (the table then finds nothing).
+    bool load(const char* name);
+    const csv_s* get() const { return m_table.get(); }
+
+private:
+    struct Free {
+        void operator()(csv_s* table) const;
+        void operator()(char* text) const;
+    };
+    std::unique_ptr<char, Free> m_text;
+    std::unique_ptr<csv_s, Free> m_table;
+};
 
 }  // namespace activity_kit
 
