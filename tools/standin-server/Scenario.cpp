@@ -218,6 +218,16 @@ bool parseWorldLine(const std::string& key, std::istringstream& in, World* w, bo
         w->failing.insert(cmd);
         return true;
     }
+    if (key == "version") {
+        w->version = scenarioRest(in);
+        return !w->version.empty() && w->version.size() < 10;
+    }
+    if (key == "compound") {
+        uint32_t goods = 0, result = 0;
+        if (!parseFields(in, 2, &goods, &result)) return false;
+        w->compounds[goods] = result;
+        return true;
+    }
     if (key == "vip_shop") {
         vip_shop_res_s r{};
         if (!parseFields(in, 4, &r.goods_id, &r.count_left, &r.price, &r.seconds_left)) return false;

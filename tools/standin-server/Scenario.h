@@ -64,6 +64,10 @@ struct World {
         uint16_t enhance = 0;
         uint16_t refine = 0;
         uint32_t holes[4] = {};
+        // The ten values once a workshop answer changed them (crit first, as the record); until
+        // then they come from the base table.
+        bool valued = false;
+        uint32_t values[10] = {};
     };
     std::vector<Piece> equipment;
     uint32_t bagCells = 0;
@@ -90,6 +94,9 @@ struct World {
     // The VIP shop's rows (0xF434), in order; a purchase lowers a row's count left.
     std::vector<vip_shop_res_s> vipShop;
     uint32_t practiceSeconds = 5400;  // the online practice time left (0xF672)
+    // The version the workshop's query gets back, and compounds whose result a line fixes.
+    std::string version = "1.0";
+    std::map<uint32_t, uint32_t> compounds;  // goods id -> result goods id
 };
 
 // A player or monster of the world, announced to a client on its map.
@@ -212,6 +219,9 @@ bool scenarioWord(std::istringstream& in, T* out) {
 //   meridian <realm> <acupoint> <cycle> <next cost> [<ten gains>]
 //                                                the meridian state
 //   fail <cmd>                                   the request gets its failure answer
+//   version <text>                               the version of the answer to 0x0015 (default 1.0)
+//   compound <goods id> <result id>              what compounding the goods makes (else the first
+//                                                goods of its type at the next level)
 //   vip_shop <goods> <count left> <price> <seconds>
 //                                                one row of the VIP shop list (0xF434), in order
 //   awards <field> <value>                       a field of the award states (0xF662) by name;

@@ -61,13 +61,18 @@ WorldModel::WorldModel(const Scenario& scenario)
     load(&skillPrices_, scenario.data + "/csv/skill_upgrade.csv");
     load(&donations_, scenario.data + "/csv/gang_donate_table.csv");
     load(&leagueSkills_, scenario.data + "/csv/league_skill.csv");
+    load(&enhance_, scenario.data + "/csv/eqEnhance_new.csv");
+    load(&upgrade_, scenario.data + "/csv/eqUpgrade.csv");
+    load(&refine_, scenario.data + "/csv/eqRefine.csv");
+    load(&forge_, scenario.data + "/csv/equip_forge.csv");
     load(&quizTable_, scenario.data + "/csv/answer_activity_table.csv");
     load(&vipInfo_, scenario.data + "/csv/vip_info.csv");
 }
 
 WorldModel::~WorldModel() {
     for (Table* t : {&goods_, &equipment_, &talents_[0], &talents_[1], &tupu_, &bagPrices_, &moneyshop_, &skillPrices_,
-                     &donations_, &leagueSkills_, &quizTable_, &vipInfo_}) {
+                     &donations_, &leagueSkills_, &enhance_, &upgrade_, &refine_, &forge_, &quizTable_,
+                     &vipInfo_}) {
         if (t->csv) free_csv(t->csv);
         std::free(t->text);
     }
@@ -113,7 +118,7 @@ bool WorldModel::serves(uint16_t cmd) const {
         case 0x0671: return true;
         default:
             return servesSocial(cmd) || servesShop(cmd) || servesGrowth(cmd) || servesGang(cmd) || servesTeam(cmd) ||
-                   servesEvents(cmd);
+                   servesWorkshop(cmd) || servesEvents(cmd);
     }
 }
 
@@ -142,13 +147,18 @@ std::vector<Answer> WorldModel::enterWorld(const player_subset& player) const {
     return out;
 }
 
+void WorldModel::pieceValues(const World::Piece& piece, uint32_t out[10]) const {
+    for (int i = 0; i < 10; ++i)
+        out[i] = piece.valued ? piece.values[i] : static_cast<uint32_t>(cellInt(equipment_, piece.equip_id, kEquipColumns[i]));
+}
+
 player_equip_res_s WorldModel::pieceRecord(const World::Piece& p) const {
     player_equip_res_s r{};
     r.quality = p.quality;
     r.key = p.key;
     r.inten_level = p.enhance;
     r.refine_level = p.refine;
-    for (int i = 0; i < 10; ++i) r.attributes[i] = static_cast<uint32_t>(cellInt(equipment_, p.equip_id, kEquipColumns[i]));
+    pieceValues(p, r.attributes);
     for (int i = 0; i < 4; ++i) r.attributes[10 + i] = p.holes[i];
     r.equip_id = p.equip_id;
     r.e_unique_id = p.equip_id * 100 + p.key;
@@ -182,6 +192,7 @@ std::vector<Answer> WorldModel::answer(uint16_t cmd, const uint8_t* packet, size
     if (servesGrowth(cmd)) return growth(cmd, packet, length, player);
     if (servesTeam(cmd)) return team(cmd, packet, length, player ? *player : player_subset{});
     if (servesGang(cmd)) return gangAnswer(cmd, packet, length, player);
+    if (servesWorkshop(cmd)) return workshop(cmd, packet, length, player);
     if (servesEvents(cmd)) return events(cmd, packet, length, player);
     switch (cmd) {
         case 0x0203: {

@@ -52,13 +52,16 @@
 // for the task requests, which then change nothing; 0x0641 and 0x0671 say yuanbao are short). Each
 // link that opens starts from the scenario's task book.
 // The friend, chat, mail and gift answers are listed in SocialWorld.h, the gang's in GangWorld.h, the
-// team's in TeamWorld.h, the quiz, VIP and first-recharge answers in EventWorld.h.
+// team's in TeamWorld.h, the workshop's and the compound window's in WorkshopWorld.cpp, the quiz, VIP
+// and first-recharge answers in EventWorld.h.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <memory>
 
 #include "Common/buf.h"
 #include "Common/field_desc.h"
@@ -141,7 +144,7 @@ struct Answer {
 
 // The records back to back as one body.
 template <class T, size_t N>
-Answer answerOf(uint16_t cmd, const std::vector<T>& records, const field_desc_s (&table)[N], std::string what) {
+inline Answer answerOf(uint16_t cmd, const std::vector<T>& records, const field_desc_s (&table)[N], std::string what) {
     Answer a;
     a.cmd = cmd;
     a.what = std::move(what);
@@ -154,7 +157,7 @@ Answer answerOf(uint16_t cmd, const std::vector<T>& records, const field_desc_s 
 }
 
 template <class T, size_t N>
-Answer answerOf(uint16_t cmd, const T& record, const field_desc_s (&table)[N], std::string what) {
+inline Answer answerOf(uint16_t cmd, const T& record, const field_desc_s (&table)[N], std::string what) {
     return answerOf(cmd, std::vector<T>{record}, table, std::move(what));
 }
 
@@ -241,6 +244,11 @@ private:
     std::vector<Answer> gangAnswer(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player);
     // The contribution a donation of the amount brings (the donation table's, else 10).
     int donationGain(uint32_t amount) const;
+    // The workshop and compound requests (WorkshopWorld.cpp).
+    static bool servesWorkshop(uint16_t cmd);
+    std::vector<Answer> workshop(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player);
+    // A piece's ten values: the ones a workshop answer gave it, else those of the base table.
+    void pieceValues(const World::Piece& piece, uint32_t out[10]) const;
     // Takes n from a stack; an emptied stack leaves the bag.
     void take(size_t index, uint16_t n);
     // The quiz, VIP and first-recharge requests (EventWorld.cpp).
@@ -276,6 +284,10 @@ private:
     Table skillPrices_;
     Table donations_;
     Table leagueSkills_;
+    Table enhance_;
+    Table upgrade_;
+    Table refine_;
+    Table forge_;
     Table quizTable_;
     Table vipInfo_;
 };

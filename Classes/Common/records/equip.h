@@ -117,53 +117,59 @@ inline constexpr field_desc_s kEqUpResDesc[] = {
 };
 inline constexpr const field_desc_s (&kEqForgeResDesc)[20] = kEqUpResDesc;
 
-// 0xF418.
+// 0xF418: the value at attributes[i] goes to the piece's attributes[i], as in the enhance answer.
 struct equip_refine_res_s {
-    uint16_t unknown0;
-    uint16_t unknown2;
-    uint32_t values[11];
+    uint16_t result;  // 1: nothing done
+    uint16_t refine_level;
+    uint32_t attributes[10];
+    uint32_t equip_id;
 };
 RECORD_SIZE(equip_refine_res_s, 48);
+RECORD_AT(equip_refine_res_s, attributes, 4);
+RECORD_AT(equip_refine_res_s, equip_id, 44);
 inline constexpr field_desc_s kEquipRefineResDesc[] = {
-    FD(equip_refine_res_s, unknown0),
-    FD(equip_refine_res_s, unknown2),
-    FDA(equip_refine_res_s, values, 0), FDA(equip_refine_res_s, values, 1),
-    FDA(equip_refine_res_s, values, 2), FDA(equip_refine_res_s, values, 3),
-    FDA(equip_refine_res_s, values, 4), FDA(equip_refine_res_s, values, 5),
-    FDA(equip_refine_res_s, values, 6), FDA(equip_refine_res_s, values, 7),
-    FDA(equip_refine_res_s, values, 8), FDA(equip_refine_res_s, values, 9),
-    FDA(equip_refine_res_s, values, 10),
+    FD(equip_refine_res_s, result),    FD(equip_refine_res_s, refine_level),
+    EQUIP_ATTR(equip_refine_res_s, 0), EQUIP_ATTR(equip_refine_res_s, 1),
+    EQUIP_ATTR(equip_refine_res_s, 2), EQUIP_ATTR(equip_refine_res_s, 3),
+    EQUIP_ATTR(equip_refine_res_s, 4), EQUIP_ATTR(equip_refine_res_s, 5),
+    EQUIP_ATTR(equip_refine_res_s, 6), EQUIP_ATTR(equip_refine_res_s, 7),
+    EQUIP_ATTR(equip_refine_res_s, 8), EQUIP_ATTR(equip_refine_res_s, 9),
+    FD(equip_refine_res_s, equip_id),
 };
 
 // 0xF412.
 struct gemmounting_res_s {
-    uint8_t result;
-    uint16_t unknown2;
-    uint32_t unknown4;
-    uint32_t unknown8;
+    uint8_t result;  // 0: not mounted
+    uint16_t hole;   // 1-4
+    uint32_t gem_id;
+    uint32_t equip_id;
     uint32_t unknown12;
-    uint32_t unknown16;
+    uint32_t combat_power;
 };
 RECORD_SIZE(gemmounting_res_s, 20);
+RECORD_AT(gemmounting_res_s, hole, 2);
+RECORD_AT(gemmounting_res_s, combat_power, 16);
 inline constexpr field_desc_s kGemMountingResDesc[] = {
-    FD(gemmounting_res_s, result),   FD(gemmounting_res_s, unknown2),
-    FD(gemmounting_res_s, unknown4), FD(gemmounting_res_s, unknown8),
-    FD(gemmounting_res_s, unknown12), FD(gemmounting_res_s, unknown16),
+    FD(gemmounting_res_s, result),   FD(gemmounting_res_s, hole),
+    FD(gemmounting_res_s, gem_id),   FD(gemmounting_res_s, equip_id),
+    FD(gemmounting_res_s, unknown12), FD(gemmounting_res_s, combat_power),
 };
 
 // 0xF413.
 struct gem_remove_res_s {
     uint8_t result;
-    uint16_t unknown2;
-    uint32_t unknown4;
+    uint16_t hole;  // 1-4
+    uint32_t equip_id;
     uint32_t unknown8;
-    uint32_t unknown12;
+    uint32_t combat_power;
 };
 RECORD_SIZE(gem_remove_res_s, 16);
+RECORD_AT(gem_remove_res_s, hole, 2);
+RECORD_AT(gem_remove_res_s, combat_power, 12);
 inline constexpr field_desc_s kGemRemoveResDesc[] = {
-    FD(gem_remove_res_s, result),   FD(gem_remove_res_s, unknown2),
-    FD(gem_remove_res_s, unknown4), FD(gem_remove_res_s, unknown8),
-    FD(gem_remove_res_s, unknown12),
+    FD(gem_remove_res_s, result),   FD(gem_remove_res_s, hole),
+    FD(gem_remove_res_s, equip_id), FD(gem_remove_res_s, unknown8),
+    FD(gem_remove_res_s, combat_power),
 };
 
 // 0xF414.
@@ -181,15 +187,16 @@ inline constexpr field_desc_s kEqPunchResDesc[] = {
 
 // 0xF411.
 struct prop_compound_res_s {
-    uint16_t result;
-    uint32_t unknown4;
-    uint32_t unknown8;
+    uint16_t result;  // 0: success
+    uint32_t goods_id;  // what was made
+    uint32_t silver;    // the player's silver after the compound
 };
 RECORD_SIZE(prop_compound_res_s, 12);
+RECORD_AT(prop_compound_res_s, goods_id, 4);
 inline constexpr field_desc_s kPropCompoundResDesc[] = {
     FD(prop_compound_res_s, result),
-    FD(prop_compound_res_s, unknown4),
-    FD(prop_compound_res_s, unknown8),
+    FD(prop_compound_res_s, goods_id),
+    FD(prop_compound_res_s, silver),
 };
 
 #undef EQUIP_ATTR

@@ -13,6 +13,8 @@
 #include "GameScene/ActivitySys/NoticeSys.h"
 #include "GameScene/ActivitySys/qzVipSysWnd.h"
 #include "GameScene/ItemSys/BagBgLayer.h"
+#include "GameScene/ItemSys/CompoundViewController.h"
+#include "GameScene/ItemSys/EquipViewController.h"
 #include "GameScene/ItemSys/TradeSys.h"
 #include "GameScene/ItemSys/TreasureMapLayer.h"
 #include "GameScene/ItemSys/ZhuanQianKunSys.h"
@@ -205,6 +207,8 @@ void SystemWindows::installAll() {
     BagBgLayer.install([](eng::Size size, int priority, eng::Node* owner) -> eng::Node* {
         return ::BagBgLayer::create(size, priority, owner);
     });
+    EquipViewController.install([](int tab) -> eng::Node* { return ::EquipViewController::create(tab); });
+    CompoundViewController.install([]() -> eng::Node* { return ::CompoundViewController::create(); });
     FigureL.install([](eng::Size size, int priority) -> eng::Node* { return ::FigureL::create(size, priority); });
     FigureSys.install([](eng::Size size, int priority) -> eng::Node* { return ::FigureSys::create(size, priority); });
     PetSys.install([](eng::Size size, int priority) -> eng::Node* { return ::PetSys::create(size, priority); });

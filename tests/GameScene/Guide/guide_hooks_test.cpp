@@ -159,6 +159,8 @@ protected:
         // The guide's part, whatever the windows it reaches.
         SystemWindows::PetSys.install(nullptr);
         SystemWindows::SkillSysWindowLayer.install(nullptr);
+        SystemWindows::EquipViewController.install(nullptr);
+        SystemWindows::CompoundViewController.install(nullptr);
         me()->level = 99;
         post("PlayerInfo", eng::NotificationPayload::ofInt(0));
         tracker = dynamic_cast<RecordedWindow*>(hud()->taskTracker());

@@ -95,6 +95,7 @@ TEST_F(HudHub, AWindowOnItsStandInLogsOneLineAndKeepsNothing) {
     EXPECT_EQ(log.count("window not built yet: PetSys"), 1u);
     EXPECT_EQ(hud()->childrenCount(), before);
     me()->level = 30;
+    SystemWindows::EquipViewController.install(nullptr);  // the HUD's part, whatever the window
     post("go_intensifySys_m");
     EXPECT_EQ(hud()->workshop(), nullptr);
 }
@@ -118,6 +119,7 @@ TEST_F(HudHub, OnceAndReplaceRules) {
     EXPECT_EQ(hud()->getChildByTag(911), pays[0]);
 
     me()->level = 30;
+    SystemWindows::EquipViewController.install(nullptr);  // the HUD's part, whatever the window
     post("go_intensifySys_m");
     post("go_intensifySys_m");
     EXPECT_EQ(creations("EquipViewController"), 1u);

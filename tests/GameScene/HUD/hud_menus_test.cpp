@@ -278,6 +278,7 @@ TEST_F(HudMenus, AnEmptyHintMenuIsSmallAndATouchOutsideClosesIt) {
 
 TEST_F(HudMenus, HintRowsOpenTheirWindows) {
     SystemWindows::FigureSys.install(nullptr);  // the HUD's part, whatever the window
+    SystemWindows::EquipViewController.install(nullptr);
     SystemWindows::PetSys.install(nullptr);
     me()->level = 30;
     world_test::PostOrder order({"go_playerSys_m"});

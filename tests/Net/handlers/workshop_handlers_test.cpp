@@ -174,7 +174,7 @@ TEST_F(WorkshopHandlersTest, OtherAnswersAreKeptForTheViewAndPostZero) {
     gemmounting_res_s mount{1, 2, 3, 4, 5, 6};
     gem_remove_res_s remove{1, 2, 3, 4, 5};
     eq_punch_res_s punch{1, 2, 3, 4};
-    equip_refine_res_s refine{1, 2, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}};
+    equip_refine_res_s refine{1, 2, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 13};
     feed(0xF411, compound, kPropCompoundResDesc);
     feed(0xF412, mount, kGemMountingResDesc);
     feed(0xF413, remove, kGemRemoveResDesc);
@@ -244,7 +244,7 @@ TEST_F(WorkshopHandlersTest, AnIncompletePacketChangesNothingAndIsHandledOnceCom
         EXPECT_EQ(store()->getEqPunchResStruct()->result, 0u);
         EXPECT_EQ(store()->getEqIntensifyResStruct()->result, 0u);
         EXPECT_EQ(store()->getEqUpResStruct()->quality, 0u);
-        EXPECT_EQ(store()->getEqRefineResStruct()->unknown0, 0u);
+        EXPECT_EQ(store()->getEqRefineResStruct()->result, 0u);
         EXPECT_EQ(store()->getEqForgeResStruct()->quality, 0u);
 
         packet.feedLast(buf_);

@@ -164,6 +164,20 @@ TEST(DesktopRoad, TheBagScriptUsesAndSellsFromTheCharacterWindowAndQueriesTheMer
     EXPECT_NE(log.find("operation=0", log.find("recv 0x0250 ", sale)), std::string::npos) << log;
 }
 
+TEST(DesktopRoad, TheWorkshopScriptEnhancesAndCompounds) {
+    const std::string log = playScript("workshop.script").server;
+    const size_t enter = log.find("recv 0x0012 ");
+    ASSERT_NE(enter, std::string::npos) << log;
+    const size_t version = log.find("recv 0x0015 ", enter);
+    ASSERT_NE(version, std::string::npos) << log;
+    const size_t enhance = log.find("recv 0x0415 ", version);
+    ASSERT_NE(enhance, std::string::npos) << log;
+    EXPECT_NE(log.find("send 0xF415 ", enhance), std::string::npos) << log;
+    const size_t compound = log.find("recv 0x0411 ", enhance);
+    ASSERT_NE(compound, std::string::npos) << log;
+    EXPECT_NE(log.find("send 0xF411 ", compound), std::string::npos) << log;
+}
+
 TEST(DesktopRoad, ThePetScriptFeedsRaisesAndLearnsOrUpgradesASkill) {
     const std::string log = playScript("pet.script").server;
     const size_t enter = log.find("recv 0x0012 ");
