@@ -4,6 +4,7 @@
 #include "GameScene/SocialSys/qzFriendLayer.h"
 #include "GameScene/SocialSys/qzSearchFriendLayer.h"
 #include "GameScene/TaskSys/qzOptionButton.h"
+#include "UIComponent/TitleFrame.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
@@ -20,14 +21,6 @@ constexpr TabEntry kTabs[] = {{"scene/friend_sys/friend.png", 62},
                               {"scene/friend_sys/black_list.png", 202},
                               {"scene/friend_sys/search_friend.png", 282}};
 
-void addCentred(eng::Node* on, const char* picture, int tag = eng::Node::kInvalidTag, bool visible = true) {
-    eng::Sprite* s = eng::Sprite::create(picture);
-    if (!s) return;
-    s->setPosition(on->contentSize().width / 2, on->contentSize().height / 2);
-    s->setVisible(visible);
-    on->addChild(s, 1, tag);
-}
-
 }  // namespace
 
 qzFriendWnd* qzFriendWnd::create(int) { return eng::initAndAutorelease(new qzFriendWnd); }
@@ -39,29 +32,14 @@ bool qzFriendWnd::init() {
     setTouchPriority(kTouchPriority);
     setSwallowsTouches(true);
     setTouchEnabled(true);
-    eng::Sprite* bg = eng::Sprite::create(kBackground);
-    const eng::Size size = bg ? bg->contentSize() : eng::Size{};
-    setContentSize(size);
-    if (bg) {
-        bg->setAnchorPoint({0, 0});
-        bg->setPosition(0, 0);
-        addChild(bg, -1);
-    }
-    if (eng::Sprite* frame = eng::Sprite::create(kFrame)) {
-        frame->setAnchorPoint({0.5f, 0});
-        frame->setPosition(size.width / 2, 50);
-        addChild(frame);
-    }
+    const eng::Size size = title_frame::addFrame(this);
 
     const eng::ObjectSel actions[] = {eng::sel(&qzFriendWnd::friendCallBack), eng::sel(&qzFriendWnd::blackListCallBack),
                                       eng::sel(&qzFriendWnd::searchCallBack)};
     std::vector<eng::MenuItem*> items;
     for (size_t i = 0; i < m_tabs.size(); ++i) {
-        eng::MenuItemImage* tab = eng::MenuItemImage::create(kTabNormal, kTabHot, {}, this, actions[i]);
+        eng::MenuItemImage* tab = title_frame::titleTab(kTabs[i].title, {kTabs[i].x, size.height - 30}, this, actions[i]);
         if (!tab) continue;
-        tab->setPosition(kTabs[i].x, size.height - 30);
-        addCentred(tab, kTabHot, kHighlightTag, false);
-        addCentred(tab, kTabs[i].title);
         m_tabs[i] = tab;
         items.push_back(tab);
     }

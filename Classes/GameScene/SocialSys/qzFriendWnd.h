@@ -8,6 +8,7 @@
 
 #include <array>
 
+#include "UIComponent/TitleFrame.h"
 #include "engine/base/Ref.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Layer.h"
@@ -24,11 +25,7 @@ class MenuItemSprite;
 class qzFriendWnd : public eng::ColorLayer {
 public:
     static constexpr int kTouchPriority = 0;
-    static constexpr int kHighlightTag = 100;
-    static constexpr const char* kBackground = "common/bg.png";
-    static constexpr const char* kFrame = "scene/school_party_sys/frame_bg.png";
-    static constexpr const char* kTabNormal = "common/btn_title_normal.png";
-    static constexpr const char* kTabHot = "common/btn_title_hot.png";
+    static constexpr int kHighlightTag = title_frame::kHighlightTag;
     enum Tab : int { kFriends = 0, kBlackList = 1, kSearch = 2 };
 
     static qzFriendWnd* create(int);

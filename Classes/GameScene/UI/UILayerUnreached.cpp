@@ -286,8 +286,8 @@ void UILayer::ShowPKSys(eng::Ref*) { SoundPlayer::sharedSoundPlayer()->playEffec
 
 void UILayer::FreeCallBack(eng::Ref*) {
     m_pPlayer->pk_mode = kKillMode;
-    pk_type_s req{kKillMode, m_pPlayer->role_id};
-    activity_kit::send(0x0706, &req, kPkTypeDesc);
+    showPkMode();
+    sendMode(kKillMode);
 }
 
 void UILayer::ClickBtnAnimation(eng::Node* item) {
@@ -298,9 +298,7 @@ void UILayer::addMsgContainer(eng::Node* node) {
     if (node) node->setPosition(node->position() + eng::Vec2(0, 20));
 }
 
-void UILayer::removeMsgContainer(eng::Node* node) {
-    if (node) node->removeFromParent();
-}
+void UILayer::removeMsgContainer(eng::Node* node) { removeSysMsgContainer(node); }
 
 void UILayer::hidTaskContentWnd(const Payload&) {
     if (eng::Node* dialog = getChildByTag(kNpcDialogTag)) dialog->removeFromParent();

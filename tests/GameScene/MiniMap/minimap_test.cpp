@@ -204,6 +204,23 @@ TEST_F(MiniMapTest, ASmallPictureCoversTheViewAndMapsByTheMapSize) {
     }
 }
 
+TEST_F(MiniMapTest, APictureSmallerThanTheViewIsCentredInIt) {
+    // A picture that cannot be loaded has no size to cover the view with: it stays at the base
+    // scale and the view moves by half of each (negative) overflow, rounded toward zero.
+    addRows("csv/MapInfo.csv", "529003,无图,2000,1600,nopicture,0,bg.mp3,100,100\n");
+    registerPictures();
+    registerHudPictures();
+    makeHud();
+    dropMapLayer();
+    enterWorld(529003, 1000, 800);
+    qzCurrentMiniMap* page = qzCurrentMiniMap::create(kWindowPicture);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FLOAT_EQ(page->mapScale(), 0.3f);
+    EXPECT_EQ(page->overflow(), eng::Vec2(-464, -409));
+    EXPECT_EQ(page->scrollView()->position(), eng::Vec2(-464 / 2 + 2, -409 / 2 + 2));
+    EXPECT_EQ(page->scrollView()->contentOffset(), eng::Vec2(0, 0));
+}
+
 TEST_F(MiniMapTest, TheVillageShowsEachOfItsNpcsAsAMarkerAndARecordCutAtTheHash) {
     enterWithHud(kVillageMap, 1200, 600);
     store()->getSmallNPCVec()->emplace(1, std::make_unique<npc_sys_s>());

@@ -52,6 +52,18 @@ inline void registerSocialPictures() {
         cache.registerPictureSize(p.name, p.w, p.h);
 }
 
+// The game-copy team window's pictures.
+inline void registerGameCopyPictures() {
+    auto& cache = eng::TextureCache::shared();
+    cache.registerPictureSize("scene/gamecopysys/s_gamecopy_group_bg.png", 630, 360);
+    cache.registerPictureSize("scene/gamecopysys/s_gc_member_info_bg.png", 180, 220);
+    for (const char* p : {"scene/gamecopysys/s_gc_member_bg.png", "scene/gamecopysys/s_gc_group_title.png",
+                          "scene/gamecopysys/s_gc_fight_word.png", "scene/gamecopysys/s_gc_member_btn.png",
+                          "scene/gamecopysys/s_gc_hsnan_role.png", "scene/gamecopysys/s_gc_rynan_role.png",
+                          "scene/gamecopysys/s_gc_hsnv_role.png", "scene/gamecopysys/s_gc_rynv_role.png"})
+        cache.registerPictureSize(p, 100, 100);
+}
+
 // The first node of a class below a root, depth first.
 template <class T>
 T* findUnder(const eng::Node* root) {

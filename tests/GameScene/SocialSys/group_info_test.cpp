@@ -19,14 +19,7 @@ class GroupInfoTest : public social_test::FriendSocialTest {
 protected:
     void SetUp() override {
         FriendSocialTest::SetUp();
-        auto& cache = eng::TextureCache::shared();
-        cache.registerPictureSize("scene/gamecopysys/s_gamecopy_group_bg.png", 630, 360);
-        cache.registerPictureSize("scene/gamecopysys/s_gc_member_info_bg.png", 180, 220);
-        for (const char* p : {"scene/gamecopysys/s_gc_member_bg.png", "scene/gamecopysys/s_gc_group_title.png",
-                              "scene/gamecopysys/s_gc_fight_word.png", "scene/gamecopysys/s_gc_member_btn.png",
-                              "scene/gamecopysys/s_gc_hsnan_role.png", "scene/gamecopysys/s_gc_rynan_role.png",
-                              "scene/gamecopysys/s_gc_hsnv_role.png", "scene/gamecopysys/s_gc_rynv_role.png"})
-            cache.registerPictureSize(p, 100, 100);
+        social_test::registerGameCopyPictures();
     }
     static group_list_member member(uint32_t id, bool captain, const char* name = "甲") {
         group_list_member m{};

@@ -4,6 +4,7 @@
 
 #include "GameScene/HUD/HudTest.h"
 #include "GameScene/SocialSys/ChatView.h"
+#include "GameScene/SocialSys/GroupInfoLayer.h"
 #include "SocialFixture.h"
 #include "GameScene/SocialSys/GiftLayer.h"
 #include "GameScene/SocialSys/qzEmailWnd.h"
@@ -12,6 +13,7 @@
 #include "GameScene/SocialSys/qzSocialWnd.h"
 #include "UIComponent/GridView.h"
 #include "support/LogCapture.h"
+#include "Scenario.h"
 
 namespace {
 
@@ -24,6 +26,37 @@ protected:
         me()->role_id = social_test::kOwnId;
     }
 };
+
+TEST_F(HudSocialTest, APushedGameCopyTeamOpensTheGameCopyWindow) {
+    social_test::registerGameCopyPictures();
+    standin_game::Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(standin_game::parseScenario("player role_id 300\nplayer level 30\nplayer role_name 林风\n"
+                                            "team_candidate 305 20 900 白衣客\n"
+                                            "game_copy_team 0x0302 522101 300 305\n",
+                                            &scenario, &error))
+        << error;
+    linkServer(std::move(scenario));
+    UILayer* h = makeHud();
+    post("PlayerInfo", eng::NotificationPayload::ofInt(0));  // the HUD's world-entry requests end with 0x0302
+    GroupInfoLayer* window = nullptr;
+    ASSERT_TRUE(pollUntil([&] {
+        auto shown = childrenOf<GroupInfoLayer>(h);
+        window = shown.size() == 1 ? shown[0] : nullptr;
+        return window != nullptr;
+    }));
+    EXPECT_EQ(window->zOrder(), 25);
+    EXPECT_FLOAT_EQ(window->scale(), 0.86f);
+    EXPECT_EQ(window->position(), eng::Vec2(400, 240));
+    EXPECT_EQ(window->slotMember(0), 300u);
+    EXPECT_EQ(window->slotMember(1), 305u);
+    EXPECT_EQ(store()->getGameCopyGroupListMemberMap()->size(), 2u);
+    EXPECT_TRUE(store()->getGroupListMemberMap()->empty());
+    // The captain's view: enter, and expel bound to the member.
+    EXPECT_TRUE(window->button(GroupInfoLayer::kEnter)->isVisible());
+    EXPECT_TRUE(window->button(GroupInfoLayer::kExpel1)->isVisible());
+    EXPECT_TRUE(SystemWindows::creationsOf("GroupInfoLayer").empty());
+}
 
 TEST_F(HudSocialTest, TheChatButtonOpensTheChatWindowOnTheWorldChannel) {
     social_test::SocialTest::addHistory(ChatView::kWorld, 7, "王五:早");

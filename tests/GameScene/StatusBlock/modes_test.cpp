@@ -114,6 +114,17 @@ TEST_F(Modes, BackToPeaceIsLockedForThirtySeconds) {
     EXPECT_EQ(bodies[3], (Bytes{0x00, 0x01, 0x87, 0x68}));
 }
 
+TEST_F(Modes, FreeFightSwitchesTheButtonsWithoutTheLevelCheck) {
+    linkServer();
+    me()->level = 10;
+    UILayer* h = makeHud();
+    h->FreeCallBack(nullptr);
+    EXPECT_FALSE(h->peaceButton()->isVisible());
+    EXPECT_TRUE(h->killButton()->isVisible());
+    EXPECT_EQ(me()->pk_mode, 3);
+    EXPECT_EQ(modeBodies(1), (std::vector<Bytes>{{0x00, 0x03, 0x87, 0x68}}));
+}
+
 TEST_F(Modes, ThePlayerRecordChoosesTheVisibleButton) {
     UILayer* h = makeHud();
     const struct {

@@ -299,6 +299,27 @@ TEST_F(Notices, SystemLinesKeepTheLastFiveForTwoSeconds) {
     EXPECT_EQ(labelsOf(lines()[1])[0]->getString(), "已是UTF-8");
 }
 
+TEST_F(Notices, ALineTakenAwayIsNoLongerPushedUpByTheNext) {
+    makeHud();
+    eng::Node* bg = chatBg();
+    postChat(1, "first");
+    postChat(1, "second");
+    eng::RefPtr<eng::Node> first;
+    for (eng::Node* n : bg->children())
+        if (auto labels = labelsOf(n); !labels.empty() && labels[0]->getString() == "first") first = n;
+    ASSERT_TRUE(first);
+    advance(400000, 16000);
+    const float y = first->position().y;
+    hud()->removeMsgContainer(first.get());
+    EXPECT_EQ(first->parent(), nullptr);
+    // Kept alive elsewhere and put back, it is no system line of the HUD any more.
+    bg->addChild(first.get());
+    postChat(1, "third");
+    advance(400000, 16000);
+    EXPECT_FLOAT_EQ(first->position().y, y);
+    hud()->removeMsgContainer(nullptr);
+}
+
 TEST_F(Notices, AttributeGainsAndCostsFloat) {
     UILayer* h = makeHud();
     eng::Node* root = h->parent();

@@ -184,7 +184,7 @@ TEST(DesktopRoad, TheWorkshopScriptEnhancesAndCompounds) {
     EXPECT_NE(log.find("send 0xF411 ", compound), std::string::npos) << log;
 }
 
-TEST(DesktopRoad, ThePetScriptFeedsRaisesAndLearnsOrUpgradesASkill) {
+TEST(DesktopRoad, ThePetScriptFeedsRaisesUpgradesASkillAndViewsTheOtherPlayer) {
     const std::string log = playScript("pet.script").server;
     const size_t enter = log.find("recv 0x0012 ");
     ASSERT_NE(enter, std::string::npos) << log;
@@ -196,6 +196,12 @@ TEST(DesktopRoad, ThePetScriptFeedsRaisesAndLearnsOrUpgradesASkill) {
     EXPECT_TRUE(log.find("recv 0x0221 ", raise) != std::string::npos ||
                 log.find("recv 0x0222 ", raise) != std::string::npos)
         << log;
+    // The other player tapped on the map, its popup's view: its window asks for role, equipment and pet.
+    const size_t view = log.find("recv 0x0280 ", raise);
+    ASSERT_NE(view, std::string::npos) << log;
+    EXPECT_NE(log.find("role_id=2415920214", view), std::string::npos) << log;  // 0x90000456
+    for (const char* cmd : {"recv 0x0282 ", "recv 0x0286 ", "recv 0x0287 "})
+        EXPECT_NE(log.find(cmd, view), std::string::npos) << cmd << log;
 }
 
 TEST(DesktopRoad, TheTaskWalkScriptTapsTheFirstTaskAndChangesTheMap) {
