@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GameScene/Guide/GuideTest.h"
 #include "GameScene/Map/NPCObject.h"
 #include "GameScene/UI/qzMiniMapWnd.h"
 #include "GameScene/UI/qzSmallMapControl.h"
@@ -44,6 +45,10 @@ TEST_F(MiniMapTest, TheCornerSitsTopRightAndNamesTheOldMapIdsAsTheVillage) {
     EXPECT_EQ(corner->title()->position(), eng::Vec2(800 - 70 - 7, 455));
     EXPECT_EQ(corner->title()->zOrder(), 2);
     EXPECT_EQ(corner->title()->getString(), "梨花村");
+    // Every id up to 499999 stands for the village; the others name their own map.
+    const std::pair<int, const char*> names[] = {
+        {0, "梨花村"}, {20001, "梨花村"}, {499999, "梨花村"}, {500000, "论剑台"}, {520006, "黑风岭"}};
+    for (auto [id, name] : names) EXPECT_EQ(small_map::mapName(small_map::shownMapId(id)), name) << id;
 }
 
 TEST_F(MiniMapTest, TheTitleFollowsMapChangesOnlyWhileTheCornerIsShown) {
@@ -118,13 +123,15 @@ TEST_F(MiniMapTest, TheWindowOpensModalInThePopupContainerAndItsCloseButtonRemov
     EXPECT_EQ(window->position(), eng::Vec2(400, 240));
     EXPECT_FLOAT_EQ(window->scale(), 0.86f);
     EXPECT_EQ(window->zOrder(), 2);
-    // Nothing below −132 gets a touch, on the window or beside it.
+    // Nothing served after −132 gets a touch, on the window or beside it.
     auto hudTouches = PostLog::observe("TOUCH_AUTO_STOP");
     auto walks = PostLog::observe("wm_auto_move_s");
+    auto below = guide_test::TouchCounter::attach(-131);
     for (eng::Vec2 p : {eng::Vec2(5, 5), eng::Vec2(400, 470), eng::Vec2(795, 5)})
         director().touchDispatcher().injectTap(1, p);
     EXPECT_EQ(hudTouches->count(), 0u);
     EXPECT_EQ(walks->count(), 0u);
+    EXPECT_EQ(below->count, 0);
     eng::RefPtr<qzMiniMapWnd> kept(window);
     eng::Node* close = nullptr;
     for (eng::Node* n : window->children())

@@ -130,6 +130,21 @@ TEST_F(GroupInfoTest, TheCaptainExpelsDissolvesAndRecruitsAtMostEveryThirtySecon
     ASSERT_TRUE(pollUntil([&] { return w->parent() == nullptr; }));
 }
 
+TEST_F(GroupInfoTest, EachWindowKeepsItsOwnRecruitingPause) {
+    linkServer();
+    setTeam({member(300, true)});
+    eng::RefPtr<GroupInfoLayer> first(window(true));
+    tap(first->button(GroupInfoLayer::kInvite));
+    tap(first->button(GroupInfoLayer::kInvite));
+    first->CloseLayer(nullptr);
+    // The window made again for the next member list may post at once.
+    eng::RefPtr<GroupInfoLayer> again(window(true));
+    tap(again->button(GroupInfoLayer::kInvite));
+    EXPECT_EQ(requestsOf(0x0110, 2).size(), 2u);
+    tap(again->button(GroupInfoLayer::kInvite));
+    EXPECT_EQ(requestsOf(0x0110, 3, 200).size(), 2u);
+}
+
 TEST_F(GroupInfoTest, AMembersWindowLeavesAndItsPopupSendsNothing) {
     linkServer();
     setTeam({member(298, true, "队长"), member(300, false)});
