@@ -61,20 +61,20 @@ inline constexpr field_desc_s kAutoFightResDesc[] = {
 struct heromeet_player_base_res_s {
     uint16_t unknown0;
     uint16_t challenges_left;
-    uint16_t unknown4;
-    uint32_t unknown8;
-    uint64_t unknown16;
+    uint16_t win_streak;
+    uint32_t rank;
+    uint64_t cooldown_end;  // server seconds at which the next challenge is allowed
     uint64_t unknown24;
-    uint16_t unknown32;
+    uint16_t claimed_threshold;  // the win streak whose award was claimed last
 };
 RECORD_SIZE(heromeet_player_base_res_s, 40);
-RECORD_AT(heromeet_player_base_res_s, unknown16, 16);
-RECORD_AT(heromeet_player_base_res_s, unknown32, 32);
+RECORD_AT(heromeet_player_base_res_s, cooldown_end, 16);
+RECORD_AT(heromeet_player_base_res_s, claimed_threshold, 32);
 inline constexpr field_desc_s kHeromeetPlayerBaseResDesc[] = {
-    FD(heromeet_player_base_res_s, unknown0),  FD(heromeet_player_base_res_s, challenges_left),
-    FD(heromeet_player_base_res_s, unknown4),  FD(heromeet_player_base_res_s, unknown8),
-    FD(heromeet_player_base_res_s, unknown16), FD(heromeet_player_base_res_s, unknown24),
-    FD(heromeet_player_base_res_s, unknown32),
+    FD(heromeet_player_base_res_s, unknown0),     FD(heromeet_player_base_res_s, challenges_left),
+    FD(heromeet_player_base_res_s, win_streak),   FD(heromeet_player_base_res_s, rank),
+    FD(heromeet_player_base_res_s, cooldown_end), FD(heromeet_player_base_res_s, unknown24),
+    FD(heromeet_player_base_res_s, claimed_threshold),
 };
 
 // One arena opponent or ranking row (list element of 0xF652 and 0xF653).
@@ -98,18 +98,18 @@ inline constexpr field_desc_s kHeromeetPlayerResDesc[] = {
     FD(heromeet_player_res_s, unknown16), FD(heromeet_player_res_s, name),
 };
 
-// 0xF654.
+// 0xF654: the challenge answer; the three values go to the arena map unchanged.
 struct heromeet_challenge_res_s {
-    uint8_t result;
-    uint16_t unknown2;
-    uint32_t unknown4;
-    uint32_t unknown8;
+    uint8_t result;  // 0 accepted, 1 failed, 3 own cool-down not over, else the opponent is busy
+    uint16_t value1;
+    uint32_t value2;
+    uint32_t value3;
     uint64_t unknown16;
 };
 RECORD_SIZE(heromeet_challenge_res_s, 24);
 inline constexpr field_desc_s kHeromeetChallengeResDesc[] = {
-    FD(heromeet_challenge_res_s, result),   FD(heromeet_challenge_res_s, unknown2),
-    FD(heromeet_challenge_res_s, unknown4), FD(heromeet_challenge_res_s, unknown8),
+    FD(heromeet_challenge_res_s, result), FD(heromeet_challenge_res_s, value1),
+    FD(heromeet_challenge_res_s, value2), FD(heromeet_challenge_res_s, value3),
     FD(heromeet_challenge_res_s, unknown16),
 };
 
@@ -142,6 +142,28 @@ struct clear_cool_time_res_s {
 };
 inline constexpr field_desc_s kClearCoolTimeResDesc[] = {
     FD(clear_cool_time_res_s, result),
+};
+
+// Request 0x0654: a challenge of an arena opponent.
+struct heromeet_challenge_req_s {
+    uint32_t role_id;
+    uint32_t opponent_id;
+};
+RECORD_SIZE(heromeet_challenge_req_s, 8);
+inline constexpr field_desc_s kHeromeetChallengeReqDesc[] = {
+    FD(heromeet_challenge_req_s, role_id),
+    FD(heromeet_challenge_req_s, opponent_id),
+};
+
+// Request 0x0657: clearing the challenge cool-down.
+struct clear_cool_time_req_s {
+    uint32_t role_id;
+    uint32_t mode;  // 0
+};
+RECORD_SIZE(clear_cool_time_req_s, 8);
+inline constexpr field_desc_s kClearCoolTimeReqDesc[] = {
+    FD(clear_cool_time_req_s, role_id),
+    FD(clear_cool_time_req_s, mode),
 };
 
 // Request 0x0506: the position report.
@@ -184,14 +206,14 @@ inline constexpr field_desc_s kReviveResDesc[] = {
 // 0xF656: the result of an arena fight.
 struct compitive_result_res_s {
     uint8_t result;
-    uint32_t unknown4;
-    uint32_t unknown8;
-    uint32_t unknown12;
+    uint32_t exp;
+    uint32_t silver;
+    uint32_t glory;
 };
 RECORD_SIZE(compitive_result_res_s, 16);
 inline constexpr field_desc_s kCompitiveResultResDesc[] = {
-    FD(compitive_result_res_s, result),   FD(compitive_result_res_s, unknown4),
-    FD(compitive_result_res_s, unknown8), FD(compitive_result_res_s, unknown12),
+    FD(compitive_result_res_s, result), FD(compitive_result_res_s, exp),
+    FD(compitive_result_res_s, silver), FD(compitive_result_res_s, glory),
 };
 
 // The arena-entry notice; no command reaches its handler.

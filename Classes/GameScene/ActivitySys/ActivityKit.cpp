@@ -87,6 +87,14 @@ eng::TextLabel* label(std::string_view text, float size, eng::Vec2 anchor, eng::
     return l;
 }
 
+eng::Sprite* placed(const char* picture, eng::Vec2 anchor, eng::Vec2 at) {
+    eng::Sprite* s = eng::Sprite::create(picture);
+    if (!s) return nullptr;
+    s->setAnchorPoint(anchor);
+    s->setPosition(at);
+    return s;
+}
+
 eng::MenuItemSprite* button(const char* picture, float pressedScale, eng::Ref* target, eng::ObjectSel action) {
     eng::Sprite* normal = eng::Sprite::create(picture);
     eng::Sprite* pressed = eng::Sprite::create(picture);
@@ -139,17 +147,34 @@ void showPropTips(eng::Node* owner, int itemId, int priority) {
     parent->addChild(tips, kTipZ);
 }
 
-eng::Sprite* frameSprite(const char* format, const char* prefix, int first, int last, eng::Vec2 at, bool forever,
-                         eng::Ref* target, eng::NodeSel done) {
+namespace {
+
+eng::Animation* framesOf(const char* format, const char* prefix, int first, int last, float delay) {
     std::vector<std::string> names;
     for (int i = first; i <= last; ++i) {
         char name[64];
         std::snprintf(name, sizeof name, format, prefix, i);
         names.emplace_back(name);
     }
+    return eng::Animation::createWithFrameNames(names, delay, eng::Animation::Missing::StopAtFirst);
+}
+
+}  // namespace
+
+eng::Sprite* loopFrames(const char* format, const char* prefix, int first, int last, float delay,
+                        eng::Sprite* sprite) {
+    if (!sprite) sprite = eng::Sprite::create();
+    if (!sprite) return nullptr;
+    if (eng::Animation* animation = framesOf(format, prefix, first, last, delay))
+        if (eng::Animate* animate = eng::Animate::create(animation))
+            sprite->runAction(eng::RepeatForever::create(animate));
+    return sprite;
+}
+
+eng::Sprite* frameSprite(const char* format, const char* prefix, int first, int last, eng::Vec2 at, bool forever,
+                         eng::Ref* target, eng::NodeSel done) {
     eng::Sprite* sprite = eng::Sprite::create();
-    eng::Animation* animation =
-        eng::Animation::createWithFrameNames(names, kFrameDelay, eng::Animation::Missing::StopAtFirst);
+    eng::Animation* animation = framesOf(format, prefix, first, last, kFrameDelay);
     if (!sprite) return nullptr;
     sprite->setPosition(at);
     if (!animation) return sprite;

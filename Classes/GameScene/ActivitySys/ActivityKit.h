@@ -61,6 +61,8 @@ void post(const char* name, int value);
 
 eng::TextLabel* label(std::string_view text, float size, eng::Vec2 anchor, eng::Vec2 at,
                       eng::Color3B colour = kWhite);
+// A picture with its anchor at a point; nothing when the picture is missing.
+eng::Sprite* placed(const char* picture, eng::Vec2 anchor, eng::Vec2 at);
 // A picture button whose pressed image is the same picture at pressedScale, centred; nothing when the
 // picture is missing.
 eng::MenuItemSprite* button(const char* picture, float pressedScale, eng::Ref* target, eng::ObjectSel action);
@@ -82,6 +84,11 @@ eng::Vec2 screenCentreIn(const eng::Node* node);
 // to (target, done) when a target is given.
 eng::Sprite* frameSprite(const char* format, const char* prefix, int first, int last, eng::Vec2 at,
                          bool forever, eng::Ref* target = nullptr, eng::NodeSel done = nullptr);
+
+// Frames named by format with the numbers first..last (up to the first missing one), `delay` each,
+// looping forever on `sprite` (a new empty sprite when none is given); the sprite, or nothing.
+eng::Sprite* loopFrames(const char* format, const char* prefix, int first, int last, float delay,
+                        eng::Sprite* sprite = nullptr);
 
 // An award-table cell as a decimal integer: 0 when the table, row or cell is missing.
 int cellInt(const csv_s* table, int row, const char* column);

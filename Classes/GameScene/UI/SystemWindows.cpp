@@ -4,9 +4,12 @@
 #include <initializer_list>
 
 #include "GameScene/ActivitySys/ActivitySys.h"
+#include "GameScene/ActivitySys/GameCopyGetLayer.h"
+#include "GameScene/ActivitySys/GameCopyLayer.h"
 #include "GameScene/ActivitySys/OfflinePracticeLayer.h"
 #include "GameScene/ActivitySys/PayAwardLayer.h"
 #include "GameScene/ActivitySys/PayLayer.h"
+#include "GameScene/ActivitySys/competitiveSys.h"
 #include "GameScene/ActivitySys/moneyTreeLayer.h"
 #include "GameScene/ActivitySys/qzAchievementRecordWnd.h"
 #include "GameScene/ActivitySys/qzAnswerActivityWnd.h"
@@ -241,6 +244,15 @@ void SystemWindows::installAll() {
     });
     qzAchievementRecordWnd.install([](int unused) -> eng::Node* { return ::qzAchievementRecordWnd::create(unused); });
     OfflinePracticeLayer.install([](int priority) -> eng::Node* { return ::OfflinePracticeLayer::create(priority); });
+    competitiveSys.install([](eng::Size size, int priority) -> eng::Node* {
+        return ::competitiveSys::create(size, priority);
+    });
+    GameCopyLayer.install([](int priority, game_copy_npc_s record) -> eng::Node* {
+        return ::GameCopyLayer::create(priority, record);
+    });
+    GameCopyGetLayer.install([](int priority, const award_res_s* record, int mode) -> eng::Node* {
+        return ::GameCopyGetLayer::create(priority, record, mode);
+    });
     TradeSys.install([](eng::Size size, int priority) -> eng::Node* { return ::TradeSys::create(size, priority); });
     ZhuanQianKunSys.install([](eng::Size size, int priority, int value) -> eng::Node* {
         return ::ZhuanQianKunSys::create(size, priority, value);

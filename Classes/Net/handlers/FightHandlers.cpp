@@ -107,9 +107,9 @@ int handlerCompitiveResult(buf_s* buf) {
     // Shown by the same award window as a game copy's, so laid out as its award record.
     award_res_s award{};
     award.values[0] = res.result;
-    award.values[1] = res.unknown8;
-    award.values[3] = res.unknown12;
-    award.values[4] = res.unknown4;
+    award.values[1] = res.silver;
+    award.values[3] = res.glory;
+    award.values[4] = res.exp;
     postRecord("compitive_over", &award);
     return len;
 }

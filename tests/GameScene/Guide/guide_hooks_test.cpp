@@ -159,6 +159,7 @@ protected:
         // The guide's part, whatever the windows it reaches.
         SystemWindows::PetSys.install(nullptr);
         SystemWindows::SkillSysWindowLayer.install(nullptr);
+        SystemWindows::competitiveSys.install(nullptr);
         SystemWindows::EquipViewController.install(nullptr);
         SystemWindows::CompoundViewController.install(nullptr);
         me()->level = 99;

@@ -133,6 +133,7 @@ TEST_F(HudHub, OnceAndReplaceRules) {
 }
 
 TEST_F(HudHub, TheGameCopyWindowGetsACopyOutsideDungeonsOnly) {
+    SystemWindows::GameCopyLayer.install(nullptr);  // the HUD's part, whatever the window
     {
         game_copy_npc_s record{16010, 522101};
         post("SHOW_GAMECOPY_WINDOW", eng::NotificationPayload::ofPointer(&record));

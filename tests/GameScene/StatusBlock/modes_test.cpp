@@ -264,6 +264,7 @@ TEST_F(Modes, LimitsOutsideAnHourShowNoCountAndZeroStopsAtZero) {
 }
 
 TEST_F(Modes, ResultWindowsReplaceTheLeaveButton) {
+    SystemWindows::GameCopyGetLayer.install(nullptr);  // the HUD's part, whatever the window
     UILayer* h = makeHud();
     postInt("ENTER_GAMOCOPY", 522101);
     award_res_s award{};
