@@ -303,11 +303,14 @@ void paintSolid(uint32_t* row, const Span& s, const Paint& p) {
     }
 }
 
-// 16.16 fixed point, rounded half away from zero (as llround, without the library call).
-int32_t fixed(double v) {
-    double t = v * 65536.0;
-    return static_cast<int32_t>(t >= 0 ? static_cast<int64_t>(t + 0.5) : -static_cast<int64_t>(0.5 - t));
+// 16.16 fixed point, rounded half away from zero (as llround, without the library call), held to
+// what 64 bits hold.
+int64_t fixed64(double v) {
+    const double t = std::clamp(v * 65536.0, -0x1p62, 0x1p62);
+    return t >= 0 ? static_cast<int64_t>(t + 0.5) : -static_cast<int64_t>(0.5 - t);
 }
+
+int32_t fixed(double v) { return static_cast<int32_t>(std::clamp<int64_t>(fixed64(v), INT32_MIN, INT32_MAX)); }
 
 // Writes one sampled texel with the tint and blend of the paint.
 struct Writer {
@@ -334,52 +337,39 @@ struct Writer {
 
 // The sampling loops. `Write` is the Writer or, for opaque pictures that replace what is under them
 // untinted, a plain store; a span whose v does not change reads fixed texel rows.
+// The general loops step in 64 bits, so that any span of any picture samples as the shortcuts do.
+int clampedTexel(int64_t t, int lo, int hi) { return static_cast<int>(std::clamp<int64_t>(t, lo, hi)); }
+
 template <class Write>
-void sampleNearest(uint32_t* row, const Span& s, const Paint& p, int32_t u, int32_t v, int32_t du, int32_t dv,
+void sampleNearest(uint32_t* row, const Span& s, const Paint& p, int64_t u, int64_t v, int32_t du, int32_t dv,
                    const Write& write) {
     const Image& img = *p.picture;
     const PixelBox& box = p.sampleBox;
-    const int32_t xMax = box.x1 - 1, yMax = box.y1 - 1;
-    if (dv == 0) {
-        const uint32_t* texels = img.pixels.data() + static_cast<std::size_t>(std::clamp(v >> 16, box.y0, yMax)) * img.width;
-        for (int x = s.x0; x < s.x1; ++x, u += du) write(row[x], texels[std::clamp(u >> 16, box.x0, xMax)]);
-        return;
-    }
+    const int xMax = box.x1 - 1, yMax = box.y1 - 1;
     for (int x = s.x0; x < s.x1; ++x, u += du, v += dv)
-        write(row[x], img.pixels[static_cast<std::size_t>(std::clamp(v >> 16, box.y0, yMax)) * img.width +
-                                 std::clamp(u >> 16, box.x0, xMax)]);
+        write(row[x], img.pixels[static_cast<std::size_t>(clampedTexel(v >> 16, box.y0, yMax)) * img.width +
+                                 clampedTexel(u >> 16, box.x0, xMax)]);
 }
 
 template <class Write>
-void sampleBilinear(uint32_t* row, const Span& s, const Paint& p, int32_t u, int32_t v, int32_t du, int32_t dv,
+void sampleBilinear(uint32_t* row, const Span& s, const Paint& p, int64_t u, int64_t v, int32_t du, int32_t dv,
                     const Write& write) {
     const Image& img = *p.picture;
     const uint32_t* texels = img.pixels.data();
     const std::size_t w = static_cast<std::size_t>(img.width);
     const PixelBox& box = p.sampleBox;
-    const int32_t xMax = box.x1 - 1, yMax = box.y1 - 1;
-    auto rowOf = [&](int32_t t) { return texels + static_cast<std::size_t>(std::clamp(t, box.y0, yMax)) * w; };
-    if (dv == 0) {
-        const uint32_t* r0 = rowOf(v >> 16);
-        const uint32_t* r1 = rowOf((v >> 16) + 1);
-        const uint32_t fy = (static_cast<uint32_t>(v) >> 8) & 0xff;
-        for (int x = s.x0; x < s.x1; ++x, u += du) {
-            int32_t tx = u >> 16;
-            uint32_t fx = (static_cast<uint32_t>(u) >> 8) & 0xff;
-            int32_t x0 = std::clamp(tx, box.x0, xMax), x1 = std::clamp(tx + 1, box.x0, xMax);
-            write(row[x], mix(mix(r0[x0], r0[x1], fx), mix(r1[x0], r1[x1], fx), fy));
-        }
-        return;
-    }
+    const int xMax = box.x1 - 1, yMax = box.y1 - 1;
+    auto rowOf = [&](int64_t t) { return texels + static_cast<std::size_t>(clampedTexel(t, box.y0, yMax)) * w; };
     for (int x = s.x0; x < s.x1; ++x, u += du, v += dv) {
-        int32_t tx = u >> 16, ty = v >> 16;
-        uint32_t fx = (static_cast<uint32_t>(u) >> 8) & 0xff, fy = (static_cast<uint32_t>(v) >> 8) & 0xff;
-        int32_t x0 = std::clamp(tx, box.x0, xMax), x1 = std::clamp(tx + 1, box.x0, xMax);
+        const int64_t tx = u >> 16, ty = v >> 16;
+        const uint32_t fx = (static_cast<uint32_t>(u) >> 8) & 0xff, fy = (static_cast<uint32_t>(v) >> 8) & 0xff;
+        const int x0 = clampedTexel(tx, box.x0, xMax), x1 = clampedTexel(tx + 1, box.x0, xMax);
         const uint32_t* r0 = rowOf(ty);
         const uint32_t* r1 = rowOf(ty + 1);
         write(row[x], mix(mix(r0[x0], r0[x1], fx), mix(r1[x0], r1[x1], fx), fy));
     }
 }
+
 
 // --- shortcuts for pictures: the run of a span that reads inside the sample box, without clamping ---
 
@@ -419,26 +409,82 @@ void byRun(const Span& s, Run run, int32_t u, int32_t v, int32_t du, int32_t dv,
     if (s.x0 + run.end < s.x1) general(Span{s.y, s.x0 + run.end, s.x1}, at(u, du, run.end), at(v, dv, run.end));
 }
 
+// The pairs and weights of a row's bilinear steps (the texel pair of pixel x and its mix across), for
+// draws whose rows all step alike: worked out once for the draw.
+class RowSteps {
+public:
+    // Pixels [x0, x1), pixel x0's u being u (every pair inside the picture).
+    void fill(int x0, int x1, int32_t u, int32_t du) {
+        x0_ = x0;
+        pairs_.resize(static_cast<std::size_t>(std::max(0, x1 - x0)));
+        weights_.resize(pairs_.size());
+        for (std::size_t k = 0; k < pairs_.size(); ++k, u += du) {
+            pairs_[k] = u >> 16;
+            weights_[k] = kWeights.lanes[fraction(u)];
+        }
+    }
+    const int32_t* pairAt(int x) const { return pairs_.data() + (x - x0_); }
+#if defined(__SSE2__)
+    const __m128i* weightsAt(int x) const { return reinterpret_cast<const __m128i*>(weights_.data() + (x - x0_)); }
+#endif
+
+private:
+    int x0_ = 0;
+    std::vector<int32_t> pairs_;
+    std::vector<U16x8> weights_;
+};
+
+// Nearest texels of texel row r for count pixels from out, u stepping du, every texel inside.
+template <class Write>
+void nearestRow(uint32_t* out, int count, const uint32_t* r, int32_t u, int32_t du, const Write& write) {
+    constexpr bool plain = std::is_same_v<Write, Store>;
+    if (plain && du == 65536) {
+        std::copy_n(r + (u >> 16), count, out);
+    } else if (plain && du == -65536) {
+        const uint32_t* from = r + (u >> 16);
+        for (int k = 0; k < count; ++k) out[k] = from[-k];
+    } else {
+        for (int k = 0; k < count; ++k, u += du) write(out[k], r[u >> 16]);
+    }
+}
+
+// Bilinear mixes of texel rows r0 over r1 by fy for count pixels from out, u stepping du, every pair inside;
+// with steps, the pairs and weights across come from them.
+template <class Write>
+void bilinearRow(uint32_t* out, int count, const uint32_t* r0, const uint32_t* r1, int32_t u, int32_t du, uint32_t fy,
+                 const Write& write, const RowSteps* steps, int x) {
+    int k = 0;
+#if defined(__SSE2__)
+    const TwoWeights down = twoWeights(fy, fy);
+    if (steps) {
+        const int32_t* pair = steps->pairAt(x);
+        const __m128i* across = steps->weightsAt(x);
+        for (; k + 2 <= count; k += 2) {
+            const __m128i w0 = _mm_load_si128(across + k), w1 = _mm_load_si128(across + k + 1);
+            const int32_t t0 = pair[k], t1 = pair[k + 1];
+            writeTwo(out + k, mixTwo(r0 + t0, r1 + t0, r0 + t1, r1 + t1, {_mm_unpacklo_epi64(w0, w1), _mm_unpackhi_epi64(w0, w1)}, down),
+                     write);
+        }
+        u = static_cast<int32_t>(u + int64_t{du} * k);
+    }
+    for (; k + 2 <= count; k += 2) {
+        const int32_t next = u + du, t0 = u >> 16, t1 = next >> 16;
+        writeTwo(out + k, mixTwo(r0 + t0, r1 + t0, r0 + t1, r1 + t1, twoWeights(fraction(u), fraction(next)), down), write);
+        u = next + du;
+    }
+#endif
+    for (; k < count; ++k, u += du) write(out[k], mixPairs(r0 + (u >> 16), r1 + (u >> 16), fraction(u), fy));
+}
+
 template <class Write>
 void sampleNearestRun(uint32_t* row, const Span& s, const Paint& p, int32_t u, int32_t v, int32_t du, int32_t dv,
-                      const Write& write, bool plain) {
+                      const Write& write, bool plain, Run run) {
     const Image& img = *p.picture;
-    const PixelBox& box = p.sampleBox;
-    const int n = s.x1 - s.x0;
-    const Run run = common(within(u, du, box.x0, box.x1 - 1, n), within(v, dv, box.y0, box.y1 - 1, n));
     auto general = [&](const Span& part, int32_t pu, int32_t pv) { sampleNearest(row, part, p, pu, pv, du, dv, write); };
     auto body = [&](int x0, int count, int32_t bu, int32_t bv) {
         uint32_t* out = row + x0;
         if (dv == 0) {
-            const uint32_t* texels = img.pixels.data() + static_cast<std::size_t>(bv >> 16) * img.width;
-            if (plain && du == 65536) {
-                std::copy_n(texels + (bu >> 16), count, out);
-            } else if (plain && du == -65536) {
-                const uint32_t* from = texels + (bu >> 16);
-                for (int k = 0; k < count; ++k) out[k] = from[-k];
-            } else {
-                for (int k = 0; k < count; ++k, bu += du) write(out[k], texels[bu >> 16]);
-            }
+            nearestRow(out, count, img.pixels.data() + static_cast<std::size_t>(bv >> 16) * img.width, bu, du, write);
             return;
         }
         const uint32_t* texels = img.pixels.data();
@@ -451,13 +497,9 @@ void sampleNearestRun(uint32_t* row, const Span& s, const Paint& p, int32_t u, i
 
 template <class Write>
 void sampleBilinearRun(uint32_t* row, const Span& s, const Paint& p, int32_t u, int32_t v, int32_t du, int32_t dv,
-                       const Write& write) {
+                       const Write& write, Run run) {
     const Image& img = *p.picture;
     const PixelBox& box = p.sampleBox;
-    const int n = s.x1 - s.x0;
-    // Both texels of a pair inside the box; a span of fixed rows clamps its rows once.
-    Run run = within(u, du, box.x0, box.x1 - 2, n);
-    if (dv != 0) run = common(run, within(v, dv, box.y0, box.y1 - 2, n));
     const uint32_t* texels = img.pixels.data();
     const std::size_t w = static_cast<std::size_t>(img.width);
     // A pair reaching past the box takes its edge texel twice, as the general loop does.
@@ -477,16 +519,7 @@ void sampleBilinearRun(uint32_t* row, const Span& s, const Paint& p, int32_t u, 
         if (dv == 0) {
             const uint32_t* r0 = texels + static_cast<std::size_t>(std::clamp(bv >> 16, box.y0, box.y1 - 1)) * w;
             const uint32_t* r1 = texels + static_cast<std::size_t>(std::clamp((bv >> 16) + 1, box.y0, box.y1 - 1)) * w;
-            const uint32_t fy = fraction(bv);
-#if defined(__SSE2__)
-            const TwoWeights down = twoWeights(fy, fy);
-            for (; k + 2 <= count; k += 2) {
-                const int32_t next = bu + du, t0 = bu >> 16, t1 = next >> 16;
-                writeTwo(out + k, mixTwo(r0 + t0, r1 + t0, r0 + t1, r1 + t1, twoWeights(fraction(bu), fraction(next)), down), write);
-                bu = next + du;
-            }
-#endif
-            for (; k < count; ++k, bu += du) write(out[k], mixPairs(r0 + (bu >> 16), r1 + (bu >> 16), fraction(bu), fy));
+            bilinearRow(out, count, r0, r1, bu, du, fraction(bv), write, nullptr, x0);
             return;
         }
         auto pairAt = [&](int32_t tu, int32_t tv) { return texels + static_cast<std::size_t>(tv >> 16) * w + (tu >> 16); };
@@ -519,32 +552,143 @@ void sampleBilinearRun(uint32_t* row, const Span& s, const Paint& p, int32_t u, 
 
 bool fitsInt32(int64_t t) { return t >= INT32_MIN && t <= INT32_MAX; }
 
+// The pixels of a row whose texels need no clamping, as the shortcuts take them: a pixel's texel
+// follows from its row's anchors (u and v at the row's pixel 0) alone, so the run is worked out once
+// for the reach of all spans and kept while the anchors stay (most draws have one or a few).
+class RowRuns {
+public:
+    RowRuns(const Paint& p, int32_t du, int32_t dv, int reach0, int reach1)
+        : p_(p), du_(du), dv_(dv), reach0_(reach0), reach1_(reach1) {}
+
+    struct Row {
+        bool fits = false;  // steps in 32 bits all along the reach
+        Run run;            // pixels [begin, end) of the row
+    };
+    // For u and v at the row's pixel 0 (shifted half a texel when bilinear).
+    const Row& at(int64_t u, int64_t v, bool bilinear) {
+        // What of the anchors decides the run: a coordinate that does not change along the row only by
+        // whether its texel is inside.
+        const PixelBox& box = p_.sampleBox;
+        const int edge = bilinear ? 2 : 1;
+        const int64_t ku = du_ != 0 ? u : (u >> 16) >= box.x0 && (u >> 16) <= box.x1 - edge;
+        const int64_t kv = dv_ != 0 ? v : !bilinear && (v >> 16) >= box.y0 && (v >> 16) <= box.y1 - 1;
+        if (known_ && ku == u_ && kv == v_ && bilinear == bilinear_) return row_;
+        known_ = true, u_ = ku, v_ = kv, bilinear_ = bilinear;
+        row_ = {};
+        const int n = reach1_ - reach0_;
+        const int64_t bu = u + int64_t{du_} * reach0_, bv = v + int64_t{dv_} * reach0_;
+        row_.fits = fitsInt32(bu) && fitsInt32(bv) && fitsInt32(bu + int64_t{du_} * n) && fitsInt32(bv + int64_t{dv_} * n);
+        if (!row_.fits) return row_;
+        const auto tu = static_cast<int32_t>(bu), tv = static_cast<int32_t>(bv);
+        Run run;
+        if (bilinear) {
+            // Both texels of a pair inside the box; a span of fixed rows clamps its rows once.
+            run = within(tu, du_, box.x0, box.x1 - 2, n);
+            if (dv_ != 0) run = common(run, within(tv, dv_, box.y0, box.y1 - 2, n));
+        } else {
+            run = common(within(tu, du_, box.x0, box.x1 - 1, n), within(tv, dv_, box.y0, box.y1 - 1, n));
+        }
+        row_.run = {run.begin + reach0_, run.end + reach0_};
+        return row_;
+    }
+
+private:
+    const Paint& p_;
+    int32_t du_, dv_;
+    int reach0_, reach1_;
+    bool known_ = false, bilinear_ = false;
+    int64_t u_ = 0, v_ = 0;
+    Row row_;
+};
+
+// Upright pictures (flipped or scaled, not turned): u does not change down a column and v not along a row,
+// so the runs of unclamped texels and the bilinear steps are one for all rows and a row only picks its
+// texel rows. The pixels of paintPicture's general steps; false when the steps leave 32 bits (the caller
+// then takes those).
+template <class Write>
+bool paintUpright(Image& target, const Span* spans, std::size_t count, const Paint& p, const Write& write, int reach0,
+                  int reach1) {
+    const int32_t du = fixed(p.map.ux);
+    const int64_t anchor = fixed64(p.map.ux * 0.5 + p.map.u0);  // u at the centre of any row's pixel 0
+    const int n = reach1 - reach0;
+    auto uAt = [&](int64_t shift) { return anchor - shift + int64_t{du} * reach0; };
+    for (const int64_t shift : {0, 32768})
+        if (!fitsInt32(uAt(shift)) || !fitsInt32(uAt(shift) + int64_t{du} * n)) return false;
+    const Image& img = *p.picture;
+    const PixelBox& box = p.sampleBox;
+    auto rowOf = [&](int64_t t) { return img.pixels.data() + static_cast<std::size_t>(clampedTexel(t, box.y0, box.y1 - 1)) * img.width; };
+    const bool mixesAcross = (((anchor - 32768) | du) & 0xffff) != 0;
+    // The runs of the reach whose texel (nearest) or pair (bilinear) needs no clamping.
+    Run nearestRun = within(static_cast<int32_t>(uAt(0)), du, box.x0, box.x1 - 1, n);
+    Run bilinearRun = within(static_cast<int32_t>(uAt(32768)), du, box.x0, box.x1 - 2, n);
+    for (Run* r : {&nearestRun, &bilinearRun}) r->begin += reach0, r->end += reach0;
+    static thread_local RowSteps steps;
+    if (p.bilinear) steps.fill(bilinearRun.begin, bilinearRun.end, static_cast<int32_t>(anchor - 32768 + int64_t{du} * bilinearRun.begin), du);
+    for (const Span* end = spans + count; spans != end; ++spans) {
+        const Span& s = *spans;
+        if (s.x0 >= s.x1) continue;
+        uint32_t* row = target.pixels.data() + static_cast<std::size_t>(s.y) * target.width;
+        const int64_t rowV = fixed64(p.map.vx * 0.5 + p.map.vy * (s.y + 0.5) + p.map.v0);
+        const bool bilinear = p.bilinear && (mixesAcross || ((rowV - 32768) & 0xffff) != 0);
+        const int64_t shift = bilinear ? 32768 : 0, v = rowV - shift;
+        const Run& run = bilinear ? bilinearRun : nearestRun;
+        const int b = std::clamp(run.begin, s.x0, s.x1), e = std::clamp(run.end, b, s.x1);
+        const int64_t u = anchor - shift + int64_t{du} * b;
+        // The pixels before and after the run clamp their texels, as the general loops do.
+        auto edges = [&](int from, int to) {
+            if (from < to)
+                (bilinear ? sampleBilinear<Write> : sampleNearest<Write>)(row, Span{s.y, from, to}, p,
+                                                                           anchor - shift + int64_t{du} * from, v, du, 0, write);
+        };
+        edges(s.x0, b);
+        if (b < e) {
+            if (bilinear)
+                bilinearRow(row + b, e - b, rowOf(v >> 16), rowOf((v >> 16) + 1), static_cast<int32_t>(u), du,
+                            fraction(static_cast<int32_t>(v)), write, &steps, b);
+            else
+                nearestRow(row + b, e - b, rowOf(v >> 16), static_cast<int32_t>(u), du, write);
+        }
+        edges(e, s.x1);
+    }
+    return true;
+}
+
 // The spans of one picture paint: what holds for all of them worked out once.
 template <class Write>
 void paintPicture(Image& target, const Span* spans, std::size_t count, const Paint& p, const Write& write,
                   bool shortcuts) {
     const int32_t du = fixed(p.map.ux), dv = fixed(p.map.vx);
     constexpr bool plain = std::is_same_v<Write, Store>;
+    int reach0 = INT32_MAX, reach1 = INT32_MIN;
+    for (const Span* s = spans; s != spans + count; ++s)
+        if (s->x0 < s->x1) reach0 = std::min(reach0, s->x0), reach1 = std::max(reach1, s->x1);
+    if (reach0 >= reach1) return;
+    if (shortcuts && p.map.uy == 0 && p.map.vx == 0 && paintUpright(target, spans, count, p, write, reach0, reach1)) return;
+    RowRuns runs(p, du, dv, reach0, reach1);
+    // Each pixel's texel follows from its own place: the row's first pixel centre, then whole steps,
+    // so a span painted in parts (clipped, partly covered) samples as the span painted whole.
+    const bool uAlongRows = p.map.uy == 0, vAlongRows = p.map.vy == 0;
+    const int64_t u0 = fixed64(p.map.ux * 0.5 + p.map.u0), v0 = fixed64(p.map.vx * 0.5 + p.map.v0);
     for (const Span* end = spans + count; spans != end; ++spans) {
         const Span& s = *spans;
         if (s.x0 >= s.x1) continue;
         uint32_t* row = target.pixels.data() + static_cast<std::size_t>(s.y) * target.width;
-        const double cx = s.x0 + 0.5, cy = s.y + 0.5;
-        int32_t u = fixed(p.map.ux * cx + p.map.uy * cy + p.map.u0);
-        int32_t v = fixed(p.map.vx * cx + p.map.vy * cy + p.map.v0);
-        bool bilinear = p.bilinear;
-        if (bilinear) {
-            // Samples on texel centres all along the span mix nothing.
-            bilinear = (((u - 32768) | (v - 32768) | du | dv) & 0xffff) != 0;
-            if (bilinear) u -= 32768, v -= 32768;
-        }
-        // The shortcuts step in 64 bits where the general loop would leave 32.
-        const int n = s.x1 - s.x0;
-        if (shortcuts && fitsInt32(u + int64_t{du} * n) && fitsInt32(v + int64_t{dv} * n)) {
+        const double cy = s.y + 0.5;
+        const int64_t rowU = uAlongRows ? u0 : fixed64(p.map.ux * 0.5 + p.map.uy * cy + p.map.u0);
+        const int64_t rowV = vAlongRows ? v0 : fixed64(p.map.vx * 0.5 + p.map.vy * cy + p.map.v0);
+        // Samples on texel centres all along the row mix nothing.
+        const bool bilinear = p.bilinear && (((rowU - 32768) | (rowV - 32768) | du | dv) & 0xffff) != 0;
+        const int64_t shift = bilinear ? 32768 : 0;
+        const RowRuns::Row& r = runs.at(rowU - shift, rowV - shift, bilinear);
+        const int64_t u = rowU - shift + int64_t{du} * s.x0, v = rowV - shift + int64_t{dv} * s.x0;
+        if (shortcuts && r.fits) {
+            const auto u32 = static_cast<int32_t>(u), v32 = static_cast<int32_t>(v);
+            const int n = s.x1 - s.x0;
+            const Run run{std::clamp(r.run.begin - s.x0, 0, n), std::clamp(r.run.end - s.x0, 0, n)};
             if (bilinear)
-                sampleBilinearRun(row, s, p, u, v, du, dv, write);
+                sampleBilinearRun(row, s, p, u32, v32, du, dv, write, run);
             else
-                sampleNearestRun(row, s, p, u, v, du, dv, write, plain);
+                sampleNearestRun(row, s, p, u32, v32, du, dv, write, plain, run);
         } else if (bilinear) {
             sampleBilinear(row, s, p, u, v, du, dv, write);
         } else {
@@ -620,6 +764,26 @@ void clearRuns(const uint64_t* row, int y, int x0, int x1, std::vector<Span>& ou
     if (before) out.push_back({y, start, x1});
 }
 
+// Appends the runs of set bits of two words, the first's bit 0 being pixel x0 of row y (the second's
+// words follow the first's).
+__extension__ typedef unsigned __int128 Bits128;
+
+void clearRunsOfTwo(uint64_t clear0, uint64_t clear1, int x0, int y, std::vector<Span>& out) {
+    Bits128 bits = (static_cast<Bits128>(clear1) << 64) | clear0;
+    auto lowest = [](Bits128 v) {
+        const auto low = static_cast<uint64_t>(v);
+        return low ? __builtin_ctzll(low) : 64 + __builtin_ctzll(static_cast<uint64_t>(v >> 64));
+    };
+    while (bits) {
+        const int start = lowest(bits);
+        const Bits128 rest = ~(bits >> start);
+        const int length = rest ? lowest(rest) : 128 - start;
+        out.push_back({y, x0 + start, x0 + start + length});
+        if (start + length >= 128) break;
+        bits &= ~Bits128{0} << (start + length);
+    }
+}
+
 }  // namespace
 
 // The words of [x0, x1) of a row, and which bits of its first and last words are in it.
@@ -683,8 +847,23 @@ void Coverage::visibleParts(const PixelBox& box, bool cover, std::vector<Span>& 
     widen(((b.x1 - 1) >> 6) + 1);
     const Reach reach(b.x0, b.x1);
     uint64_t* row = bits_.data() + static_cast<std::size_t>(b.y0) * words_;
-    for (int y = b.y0; y < b.y1; ++y, row += words_)
-        if (reach.clear(row)) visibleRow(row, reach, Span{y, b.x0, b.x1}, cover, out);
+    if (reach.w1 - reach.w0 > 1) {
+        for (int y = b.y0; y < b.y1; ++y, row += words_)
+            if (reach.clear(row)) visibleRow(row, reach, Span{y, b.x0, b.x1}, cover, out);
+        return;
+    }
+    // A box within two words of a row (most are): the words read once a row.
+    const int w0 = reach.w0, w1 = reach.w1;
+    const uint64_t first = reach.first, last = w1 > w0 ? reach.last : 0;
+    for (int y = b.y0; y < b.y1; ++y, row += words_) {
+        const uint64_t clear0 = ~row[w0] & first, clear1 = ~row[w1] & last;
+        if (!(clear0 | clear1)) continue;
+        if (clear0 == first && clear1 == last)
+            out.push_back({y, b.x0, b.x1});
+        else
+            clearRunsOfTwo(clear0, clear1, w0 << 6, y, out);
+        if (cover) row[w0] |= first, row[w1] |= last;
+    }
 }
 
 void Coverage::visibleRow(uint64_t* row, const Reach& reach, const Span& s, bool cover, std::vector<Span>& out) {

@@ -451,6 +451,46 @@ TEST_F(PixelTest, TheClipLimitsEveryKindOfDraw) {
     }
 }
 
+// A picture turned and scaled (smooth and sharp) shows the same pixels whole, cut by a clip or partly
+// hidden under a later opaque picture: where it shows, a pixel takes the texel of its own place.
+TEST_F(PixelTest, ADrawCutByAClipOrACoverShowsThePixelsOfTheWholeDraw) {
+    std::mt19937 random(31);
+    const std::string noise = picture("noise.png", 64, 48, [&](int, int) { return static_cast<uint32_t>(random()) | 0xff000000u; });
+    const std::string grey = plain("grey.png", 40, 40, kGrey);
+    const Rect clip(57, 31, 61, 45);
+    const Rect hidden(85, 40, 40, 40);  // where the cover goes (world points)
+    for (const auto filter : {eng::Texture::Filter::Smooth, eng::Texture::Filter::Nearest})
+        for (const float turn : {0.0f, 90.0f, 33.0f}) {
+            SCOPED_TRACE(testing::Message() << "turn " << turn << (filter == eng::Texture::Filter::Smooth ? " smooth" : " sharp"));
+            auto drawn = [&](bool clipped, bool covered) {
+                scene()->removeAllChildren();
+                Node* parent = clipped ? put(Clipper::create(clip), {0, 0}) : scene();
+                auto* s = eng::Sprite::create(noise);
+                s->texture()->setFilter(filter);
+                s->setScale(1.73f);
+                s->setRotation(turn);
+                s->setPosition({100.37f, 60.61f});
+                parent->addChild(s);
+                if (covered) put(eng::Sprite::create(grey), hidden.origin, parent);
+                return frame();
+            };
+            const Image whole = drawn(false, false), clipped = drawn(true, false), covered = drawn(false, true);
+            int compared = 0;
+            for (int y = 0; y < whole.height; ++y)
+                for (int x = 0; x < whole.width; ++x) {
+                    const uint32_t w = whole.at(x, whole.height - 1 - y);
+                    if (clip.containsPoint(Vec2(x + 0.5f, y + 0.5f))) {
+                        ASSERT_EQ(clipped.at(x, whole.height - 1 - y), w) << x << ", " << y;
+                        ++compared;
+                    }
+                    if (!hidden.containsPoint(Vec2(x + 0.5f, y + 0.5f))) {
+                        ASSERT_EQ(covered.at(x, whole.height - 1 - y), w) << x << ", " << y;
+                    }
+                }
+            EXPECT_GT(compared, 2000);
+        }
+}
+
 TEST_F(PixelTest, PictureFontsDrawTheirCellsOrBoxesWithTheirCharacters) {
     // Two cells of 10 × 10: "0" red, "1" blue.
     std::string cells = picture("digits.png", 20, 10, [](int x, int) { return x < 10 ? kRed : kBlue; });

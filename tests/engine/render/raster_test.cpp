@@ -211,10 +211,49 @@ TEST(Raster, TheShortcutsGiveExactlyWhatTheGeneralPathsGive) {
         }
         eng::raster::paintSpans(shortcuts, fast.data(), fast.size(), p);
         for (const Span& s : slow) eng::raster::paintSpanGeneral(general, s, p);
+        ASSERT_EQ(shortcuts.pixels, general.pixels);  // each paint, before later ones hide it
     }
     EXPECT_GT(spanCount, 2000);
     EXPECT_GT(rectangles, 200);
-    EXPECT_EQ(shortcuts.pixels, general.pixels);
+}
+
+
+// A pixel samples the texel of its own place: rows painted in pieces (as clips and later opaque paint
+// cut them) come out as the rows painted whole, by the shortcuts and the general paths alike.
+TEST(Raster, APixelSamplesTheSameTexelWhereverItsPieceOfTheRowStarts) {
+    std::mt19937 random(29);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    auto real = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    constexpr int kW = 160, kH = 8;
+    Image pic(48, 40);
+    pic.opaque = true;
+    for (uint32_t& t : pic.pixels) t = random() | 0xff000000u;
+    for (int i = 0; i < 300; ++i) {
+        SCOPED_TRACE(i);
+        Paint p;
+        p.kind = Paint::Kind::Picture;
+        p.picture = &pic;
+        p.pictureOpaque = true;
+        p.bilinear = pick(0, 2) != 0;
+        p.blend = {eng::kBlendOne, eng::kBlendOneMinusSrcAlpha};
+        p.colour = pick(0, 1) ? 0xffffffffu : packRgba(200, 180, 160, 255);
+        p.sampleBox = PixelBox{0, 0, pic.width, pic.height};
+        const double k = real(0.3, 2.5), turn = pick(0, 1) ? 0.0 : real(0, 6.3);
+        p.map = {k * std::cos(turn), -k * std::sin(turn), real(-80, 20), k * std::sin(turn), k * std::cos(turn), real(-10, 30)};
+        const Span whole{pick(0, kH - 1), pick(0, 40), pick(60, kW)};
+        std::vector<Span> pieces;
+        for (int x = whole.x0; x < whole.x1;) {
+            const int next = std::min(whole.x1, x + pick(1, 17));
+            pieces.push_back({whole.y, x, next});
+            x = next;
+        }
+        for (const bool shortcuts : {true, false}) {
+            Image once(kW, kH, packRgba(0, 0, 0, 255)), cut = once;
+            (shortcuts ? eng::raster::paintSpan : eng::raster::paintSpanGeneral)(once, whole, p);
+            (shortcuts ? eng::raster::paintSpans : eng::raster::paintSpansGeneral)(cut, pieces.data(), pieces.size(), p);
+            ASSERT_EQ(cut.pixels, once.pixels) << (shortcuts ? "shortcuts" : "general paths");
+        }
+    }
 }
 
 }  // namespace
