@@ -489,6 +489,12 @@ void sampleNearestRun(uint32_t* row, const Span& s, const Paint& p, int32_t u, i
         }
         const uint32_t* texels = img.pixels.data();
         const std::size_t w = static_cast<std::size_t>(img.width);
+        if (du == 0 && (dv == 65536 || dv == -65536)) {  // turned a quarter at its own size: a texel column
+            std::ptrdiff_t at = static_cast<std::ptrdiff_t>(bv >> 16) * img.width + (bu >> 16);
+            const std::ptrdiff_t down = dv > 0 ? img.width : -img.width;
+            for (int k = 0; k < count; ++k, at += down) write(out[k], texels[at]);
+            return;
+        }
         for (int k = 0; k < count; ++k, bu += du, bv += dv)
             write(out[k], texels[static_cast<std::size_t>(bv >> 16) * w + (bu >> 16)]);
     };
