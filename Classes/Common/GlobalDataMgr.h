@@ -339,6 +339,8 @@ public:
     // Servers, login and update.
     OwnedList<serverres_s>* getServerListVec() { return &m_ServerListVec; }
     serverres_s* getServerInfo() { return m_pServerInfo.get(); }
+    // No server chosen, as before the server list (tests); the next load makes the record again.
+    void clearServerInfo() { m_pServerInfo.reset(); }
     choose_server_res_s* getChooseServerResStruct() { return &m_ChooseServerRes; }
     login_verify_res_s* getULoginVerify() { return &m_ULoginVerify; }
     login_verify_s* getLoginVerify() { return &m_LoginVerify; }

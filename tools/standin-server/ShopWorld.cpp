@@ -47,28 +47,28 @@ std::vector<Answer> WorldModel::shop(uint16_t cmd, const uint8_t* packet, size_t
     switch (cmd) {
         case 0x0434: return {answerOf(0xF434, world_.vipShop, kVipShopResDesc, num(world_.vipShop.size()) + " rows")};
         case 0x0401: {
-            buy_goods_req_s req;
-            if (!decode(packet, length, kBuyGoodsReqDesc, &req)) return {};
+            buy_goods_wire_s req;
+            if (!decode(packet, length, kBuyGoodsWireDesc, &req)) return {};
             return buy(req, player);
         }
         case 0x0407: {
-            exchange_prop_req_s req;
-            if (!decode(packet, length, kExchangePropReqDesc, &req)) return {};
+            exchange_prop_wire_s req;
+            if (!decode(packet, length, kExchangePropWireDesc, &req)) return {};
             return exchange(req);
         }
         case 0x0206: {
-            open_cell_req_s req;
-            if (!decode(packet, length, kOpenCellReqDesc, &req)) return {};
+            open_cell_wire_s req;
+            if (!decode(packet, length, kOpenCellWireDesc, &req)) return {};
             return openCell(req, player);
         }
         case 0x0207: {
-            operate_goods_req_s req;
-            if (!decode(packet, length, kOperateGoodsReqDesc, &req)) return {};
+            operate_goods_wire_s req;
+            if (!decode(packet, length, kOperateGoodsWireDesc, &req)) return {};
             return operateGoods(req);
         }
         case 0x0209: {
-            operate_money_req_s req;
-            if (!decode(packet, length, kOperateMoneyReqDesc, &req)) return {};
+            operate_money_wire_s req;
+            if (!decode(packet, length, kOperateMoneyWireDesc, &req)) return {};
             return operateMoney(req, player);
         }
         default: return {};
@@ -91,7 +91,7 @@ Answer WorldModel::give(uint32_t goodsId, uint32_t n) {
     return goodsChange(*it);
 }
 
-std::vector<Answer> WorldModel::buy(const buy_goods_req_s& req, player_subset* player) {
+std::vector<Answer> WorldModel::buy(const buy_goods_wire_s& req, player_subset* player) {
     const uint32_t type = req.shop_type;
     auto refuse = [&] {
         return std::vector<Answer>{answerOf(0xF401, buy_goods_res_s{1, 0, type}, kBuyGoodsResDesc, "result=1")};
@@ -124,7 +124,7 @@ std::vector<Answer> WorldModel::buy(const buy_goods_req_s& req, player_subset* p
             answerOf(0xF401, buy_goods_res_s{0, 0, type}, kBuyGoodsResDesc, "result=0")};
 }
 
-std::vector<Answer> WorldModel::exchange(const exchange_prop_req_s& req) {
+std::vector<Answer> WorldModel::exchange(const exchange_prop_wire_s& req) {
     const csv_s* table = tupu_.csv;
     uint32_t price = 0, token = 0;
     for (uint32_t row = kCsvFirstDataRow; table && row < table->rows; ++row) {
@@ -160,7 +160,7 @@ std::vector<Answer> WorldModel::exchange(const exchange_prop_req_s& req) {
     return out;
 }
 
-std::vector<Answer> WorldModel::openCell(const open_cell_req_s& req, player_subset* player) {
+std::vector<Answer> WorldModel::openCell(const open_cell_wire_s& req, player_subset* player) {
     const bool purse = req.store_kind == 1;
     const csv_s* table = purse ? moneyshop_.csv : bagPrices_.csv;
     const int row = static_cast<int>(kCsvFirstDataRow) + req.opened;
@@ -191,7 +191,7 @@ std::vector<Answer> WorldModel::openCell(const open_cell_req_s& req, player_subs
     return out;
 }
 
-std::vector<Answer> WorldModel::operateGoods(const operate_goods_req_s& req) {
+std::vector<Answer> WorldModel::operateGoods(const operate_goods_wire_s& req) {
     operate_goods_res_s r{};
     r.operation = req.operation;
     r.src_location = req.source;
@@ -210,7 +210,7 @@ std::vector<Answer> WorldModel::operateGoods(const operate_goods_req_s& req) {
     return {};
 }
 
-std::vector<Answer> WorldModel::operateMoney(const operate_money_req_s& req, player_subset* player) {
+std::vector<Answer> WorldModel::operateMoney(const operate_money_wire_s& req, player_subset* player) {
     uint32_t& from = req.direction == 1 ? player->bag_silver : player->purse_silver;
     uint32_t& to = req.direction == 1 ? player->purse_silver : player->bag_silver;
     if (failing(0x0209) || req.amount == 0 || from < req.amount) return {};
@@ -218,6 +218,46 @@ std::vector<Answer> WorldModel::operateMoney(const operate_money_req_s& req, pla
     to += req.amount;
     operate_money_res_s res{1, 1, 1, req.direction, req.amount};
     return {answerOf(0xF209, res, kOperateMoneyResDesc, "direction=" + num(req.direction) + " amount=" + num(req.amount))};
+}
+
+std::string describeShopRequest(uint16_t cmd, const uint8_t* packet, size_t length) {
+    switch (cmd) {
+        case 0x0434: {
+            vip_shop_wire_s r;
+            if (!decode(packet, length, kVipShopWireDesc, &r)) break;
+            return "role_id=" + num(r.role_id);
+        }
+        case 0x0401: {
+            buy_goods_wire_s r;
+            if (!decode(packet, length, kBuyGoodsWireDesc, &r)) break;
+            return "count=" + num(r.count) + " goods=" + num(r.goods_id) + " role_id=" + num(r.role_id) +
+                   " shop_type=" + num(r.shop_type);
+        }
+        case 0x0407: {
+            exchange_prop_wire_s r;
+            if (!decode(packet, length, kExchangePropWireDesc, &r)) break;
+            return "goods=" + num(r.goods_id) + " role_id=" + num(r.role_id) + " count=" + num(r.count);
+        }
+        case 0x0206: {
+            open_cell_wire_s r;
+            if (!decode(packet, length, kOpenCellWireDesc, &r)) break;
+            return "opened=" + num(r.opened) + " store_kind=" + num(r.store_kind) + " player_id=" + num(r.player_id);
+        }
+        case 0x0207: {
+            operate_goods_wire_s r;
+            if (!decode(packet, length, kOperateGoodsWireDesc, &r)) break;
+            return "operation=" + num(r.operation) + " count=" + num(r.count) + " cell=" + num(r.cell) +
+                   " source=" + num(r.source) + " target=" + num(r.target) + " kind=" + num(r.kind) +
+                   " goods=" + num(r.goods_id) + " player_id=" + num(r.player_id);
+        }
+        case 0x0209: {
+            operate_money_wire_s r;
+            if (!decode(packet, length, kOperateMoneyWireDesc, &r)) break;
+            return "direction=" + num(r.direction) + " amount=" + num(r.amount) + " player_id=" + num(r.player_id);
+        }
+        default: break;
+    }
+    return {};
 }
 
 }  // namespace standin_game

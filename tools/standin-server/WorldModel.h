@@ -135,6 +135,62 @@ struct online_time_wire_s {
 };
 inline constexpr field_desc_s kOnlineTimeWireDesc[] = {FD(online_time_wire_s, role_id)};
 
+// The shop, cell and purse requests.
+struct vip_shop_wire_s {
+    uint32_t role_id;
+};
+inline constexpr field_desc_s kVipShopWireDesc[] = {FD(vip_shop_wire_s, role_id)};
+struct buy_goods_wire_s {
+    uint32_t count;
+    uint32_t goods_id;
+    uint32_t role_id;
+    uint32_t shop_type;
+};
+inline constexpr field_desc_s kBuyGoodsWireDesc[] = {FD(buy_goods_wire_s, count), FD(buy_goods_wire_s, goods_id),
+                                                     FD(buy_goods_wire_s, role_id), FD(buy_goods_wire_s, shop_type)};
+struct exchange_prop_wire_s {
+    uint32_t goods_id;
+    uint32_t role_id;
+    uint16_t count;
+};
+inline constexpr field_desc_s kExchangePropWireDesc[] = {FD(exchange_prop_wire_s, goods_id),
+                                                         FD(exchange_prop_wire_s, role_id),
+                                                         FD(exchange_prop_wire_s, count)};
+struct open_cell_wire_s {
+    uint16_t opened;
+    uint16_t store_kind;  // 0 bag, 1 purse
+    uint32_t player_id;
+};
+inline constexpr field_desc_s kOpenCellWireDesc[] = {FD(open_cell_wire_s, opened), FD(open_cell_wire_s, store_kind),
+                                                     FD(open_cell_wire_s, player_id)};
+struct operate_goods_wire_s {
+    uint16_t operation;  // 1 discard, 3 sort
+    uint16_t count;
+    uint16_t cell;
+    uint16_t source;  // 0 bag, 1 purse
+    uint16_t target;
+    uint16_t kind;
+    uint32_t goods_id;
+    uint32_t player_id;
+};
+inline constexpr field_desc_s kOperateGoodsWireDesc[] = {
+    FD(operate_goods_wire_s, operation), FD(operate_goods_wire_s, count),    FD(operate_goods_wire_s, cell),
+    FD(operate_goods_wire_s, source),    FD(operate_goods_wire_s, target),   FD(operate_goods_wire_s, kind),
+    FD(operate_goods_wire_s, goods_id),  FD(operate_goods_wire_s, player_id)};
+struct operate_money_wire_s {
+    uint16_t first;
+    uint16_t second;
+    uint16_t direction;  // 0 out of the purse, 1 into it
+    uint16_t amount;
+    uint32_t player_id;
+};
+inline constexpr field_desc_s kOperateMoneyWireDesc[] = {
+    FD(operate_money_wire_s, first), FD(operate_money_wire_s, second), FD(operate_money_wire_s, direction),
+    FD(operate_money_wire_s, amount), FD(operate_money_wire_s, player_id)};
+
+// The shop requests in short for the log; "" for any other command.
+std::string describeShopRequest(uint16_t cmd, const uint8_t* packet, size_t length);
+
 // One packet to send: its command, its encoded body and what the log says of it.
 struct Answer {
     uint16_t cmd = 0;
@@ -217,11 +273,11 @@ private:
     std::vector<Answer> shop(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player);
     // Adds n of a goods to its stack (a new one in the first free cell): the 0xF207 of the stack.
     Answer give(uint32_t goodsId, uint32_t n);
-    std::vector<Answer> buy(const buy_goods_req_s& req, player_subset* player);
-    std::vector<Answer> exchange(const exchange_prop_req_s& req);
-    std::vector<Answer> openCell(const open_cell_req_s& req, player_subset* player);
-    std::vector<Answer> operateGoods(const operate_goods_req_s& req);
-    std::vector<Answer> operateMoney(const operate_money_req_s& req, player_subset* player);
+    std::vector<Answer> buy(const buy_goods_wire_s& req, player_subset* player);
+    std::vector<Answer> exchange(const exchange_prop_wire_s& req);
+    std::vector<Answer> openCell(const open_cell_wire_s& req, player_subset* player);
+    std::vector<Answer> operateGoods(const operate_goods_wire_s& req);
+    std::vector<Answer> operateMoney(const operate_money_wire_s& req, player_subset* player);
     // The pet, skill and other-player requests (GrowthWorld.cpp).
     static bool servesGrowth(uint16_t cmd);
     std::vector<Answer> growth(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player);

@@ -16,6 +16,7 @@
 #include "UIComponent/PressableItem.h"
 #include "UIComponent/ScrollView.h"
 #include "UIComponent/TableCellView.h"
+#include "UIComponent/WidgetSupport.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/text/TextLabel.h"
 #include "engine/ui/MenuItem.h"
@@ -116,6 +117,8 @@ bool goodsLayer::initWithKind(eng::Size size, int priority, int kind) {
 void goodsLayer::registerWithTouchDispatcher() {
     eng::TouchDispatcher::shared().addTargetedDelegate(this, m_nPriority, true);
 }
+
+bool goodsLayer::touchBegan(eng::Touch*) { return isVisible() && widget_support::ancestorsVisible(*this); }
 
 void goodsLayer::onExit() {
     if (m_bObservesVip) {

@@ -41,7 +41,9 @@ public:
     ~goodsLayer() override;
 
     void registerWithTouchDispatcher() override;
-    bool touchBegan(eng::Touch* touch) override { return true; }
+    // A shown grid takes every touch; a hidden one (the shop's other tabs) takes none, as it would
+    // otherwise withhold them from the shown grid's pages, registered before it at the same priority.
+    bool touchBegan(eng::Touch* touch) override;
     void onExit() override;
 
     // The tapped cell or menu item.

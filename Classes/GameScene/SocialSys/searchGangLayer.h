@@ -52,6 +52,7 @@ public:
 
     // Seen by tests.
     int mode() const { return m_nMode; }
+    int priority() const { return m_nPriority; }
     eng::Node* background() const { return m_pBackground; }
     eng::EditBox* nameBox() const { return m_pNameBox; }
     eng::TextField* noticeField() const { return m_pNotice; }

@@ -5,7 +5,9 @@
 
 #include "GameScene/ItemSys/ShopTest.h"
 #include "GameScene/ItemSys/TradeSys.h"
+#include "GameScene/ItemSys/buyGoodsLayer.h"
 #include "GameScene/ItemSys/goodsLayer.h"
+#include "UIComponent/TableCellView.h"
 
 namespace {
 
@@ -59,6 +61,26 @@ TEST_F(ShopWindowTest, ATabTapMovesTheHighlightAndShowsOnlyItsGrid) {
     EXPECT_EQ(pictureOf(shop->highlight()), "ui/public/ui_label_btn_t.png");
     EXPECT_EQ(visibleGrids(shop), (std::vector<bool>{false, true, false, false}));
     EXPECT_EQ(played("music/effect/dianji.mp3"), 2u);
+}
+
+// The four grids share the window's priority and claim every touch: only the shown one may take it,
+// or a hidden grid registered after the shown grid's pages keeps their cells from being tapped.
+TEST_F(ShopWindowTest, ATapOnACellOfTheShownTabOpensItsBuyDialog) {
+    me()->vip_level = 2;
+    TradeSys* shop = openShop();
+    for (int tab : {0, 1}) {
+        SCOPED_TRACE(tab);
+        tap(shop->tabButton(tab));
+        goodsLayer* grid = shop->grid(tab);
+        ASSERT_FALSE(grid->pageCells().empty());
+        tap(grid->pageCells().front().get());
+        advance(500000);  // the page confirms a single tap
+        ASSERT_NE(grid->currentDialog(), nullptr);
+        EXPECT_EQ(grid->currentDialog()->goods().goods_id, grid->goods().front().goods_id);
+        for (int other : {0, 1, 2, 3})
+            if (other != tab) EXPECT_EQ(shop->grid(other)->currentDialog(), nullptr) << other;
+        grid->currentDialog()->removeFromParent();
+    }
 }
 
 TEST_F(ShopWindowTest, TheTokenLabelSumsEveryStackOfTheTokens) {

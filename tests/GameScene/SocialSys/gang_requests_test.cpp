@@ -11,14 +11,16 @@ using gang_test::Bytes;
 
 class GangRequestsTest : public gang_test::GangTest {};
 
+// A request sent and the body the stand-in must receive.
+struct Case {
+    const char* what;
+    uint16_t cmd;
+    std::function<void()> send;
+    Bytes expected;
+};
+
 TEST_F(GangRequestsTest, EachRequestPutsItsFieldsInTheWireOrder) {
     linkSilent();
-    struct Case {
-        const char* what;
-        uint16_t cmd;
-        std::function<void()> send;
-        Bytes expected;
-    };
     const Case cases[] = {
         {"gang list, server first", 0x0319, [] { gang_kit::sendGangList(); }, {0x00, 0x02, 0x82, 0x2C}},
         {"own gang", 0x0311, [] { gang_kit::sendOwnGang(0x0311); }, {0x00, 0x82, 0x2C, 0x07, 0x02}},
@@ -58,6 +60,29 @@ TEST_F(GangRequestsTest, TextsAreCutOnACharacterBoundaryToTheirFields) {
     sent = body(0x0320);
     ASSERT_GE(sent.size(), 8u);
     EXPECT_EQ(sent.size(), 1u + 1u + 2u + 1u + 2u + 254u);  // bitmap, 2, 300, 7, length 254 (2 bytes)
+}
+
+// Before a server is chosen the store holds no server record: the requests that name the server
+// carry 0 (a zero field, marked in the bitmap) instead of reading through a missing record.
+TEST_F(GangRequestsTest, WithoutAChosenServerTheServerIdIsZero) {
+    linkSilent();
+    store()->clearServerInfo();
+    ASSERT_EQ(store()->getServerInfo(), nullptr);
+    const Case cases[] = {
+        {"gang list", 0x0319, [] { gang_kit::sendGangList(); }, {0x80, 0x82, 0x2C}},
+        {"own gang", 0x0311, [] { gang_kit::sendOwnGang(0x0311); }, {0x20, 0x82, 0x2C, 0x07}},
+        {"apply", 0x0312, [] { gang_kit::sendApplication(0x0312, 8); }, {0x20, 0x82, 0x2C, 0x08}},
+        {"leave", 0x0317, [] { gang_kit::sendQuit(0x0317); }, {0x20, 0x07, 0x82, 0x2C}},
+        {"refuse", 0x0314, [] { gang_kit::sendDecision(1, 300); }, {0x10, 0x01, 0x07, 0x82, 0x2C}},
+        {"make an elder", 0x0316, [] { gang_kit::sendPosition(1, 301); }, {0x08, 0x01, 0x07, 0x82, 0x2D, 0x82, 0x2C}},
+        {"create", 0x0310, [] { gang_kit::sendCreate("AB"); }, {0x80, 0x82, 0x2C, 0x02, 0x41, 0x42}},
+        {"notice", 0x0320, [] { gang_kit::sendNotice("N"); }, {0x80, 0x82, 0x2C, 0x07, 0x01, 0x4E}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.send();
+        EXPECT_EQ(body(c.cmd), c.expected);
+    }
 }
 
 }  // namespace

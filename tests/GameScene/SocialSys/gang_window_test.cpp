@@ -132,6 +132,27 @@ TEST_F(GangWindowTest, OwnGangAndCreateButtonsCheckLevelAndGang) {
     EXPECT_EQ(opened->payloads[0].intValue(), 1);
 }
 
+// The create dialog sits five steps before the window: before the frame's buttons (three steps), which
+// it keeps from every touch while open, and after its name box.
+TEST_F(GangWindowTest, TheCreateDialogComesBeforeTheFramesButtonsAndAfterItsNameBox) {
+    me()->gang_id = 0;
+    LeagueSys* w = listWindow();
+    w->ShowCreateGangLayer(nullptr);
+    eng::RefPtr<searchGangLayer> d(social_test::findUnder<searchGangLayer>(w));
+    ASSERT_NE(d.get(), nullptr);
+    EXPECT_EQ(d->priority(), -132 - 5);
+    const size_t shown = tips().size();
+    tap(w->ownGangButton());
+    EXPECT_EQ(tips().size(), shown);
+    tap(d->nameBox());
+    EXPECT_TRUE(d->nameBox()->isEditing());
+    tap(d->closeButton());
+    EXPECT_EQ(d->parent(), nullptr);
+    tap(w->ownGangButton());
+    ASSERT_EQ(tips().size(), shown + 1);
+    EXPECT_EQ(tips().back(), "您目前没有加入任何帮会！");
+}
+
 TEST_F(GangWindowTest, MemberModeBuildsItsPagesOnceAndEachTabAsksForItsList) {
     linkSilent();
     LeagueSys* w = memberWindow();

@@ -255,6 +255,52 @@ TEST_F(CompoundLeftTest, NoneLeftRemovesTheCard) {
     EXPECT_EQ(card(95001), nullptr);
 }
 
+// A result goods not listed yet gets its card at the end; the list moves to show it only when it then
+// holds more than four cards.
+class CompoundListTest : public CompoundTest {
+protected:
+    // Compounds four of eight 95001 with one of each other gem beside them; whether the list moved.
+    bool movedBeside(std::initializer_list<uint32_t> others) {
+        addGoods(0, 95001, 8);
+        uint16_t cell = 1;
+        for (uint32_t gem : others) addGoods(cell++, gem, 1);
+        serve(worldOfStore());
+        open();
+        const eng::Vec2 before = panel()->grid()->position();
+        for (int i = 0; i < 4; ++i) tapCard(95001);
+        panel()->compoundPressed(nullptr);
+        EXPECT_TRUE(awaitPost("compoundPacketRcv"));
+        EXPECT_EQ(panel()->cards().back().goodsId, 95002u);
+        EXPECT_EQ(panel()->cards().size(), others.size() + 2);
+        const eng::Vec2 after = panel()->grid()->position();
+        if (after == before) return false;
+        EXPECT_EQ(after, eng::Vec2(0, panel()->grid()->contentSize().height));
+        return true;
+    }
+};
+
+TEST_F(CompoundListTest, AFifthCardMovesTheListToIt) { EXPECT_TRUE(movedBeside({95101, 95201, 95301})); }
+
+TEST_F(CompoundListTest, AFourthCardLeavesTheListWhereItIs) { EXPECT_FALSE(movedBeside({95101, 95201})); }
+
+// The stone panel refills after a success from the first bag entry alone: four of its six taken, the
+// two left keep two slots, although the second entry holds five more.
+TEST_F(CompoundTest, TheStonePanelRefillsFromTheFirstEntryAfterASuccess) {
+    addGoods(0, 91101, 6);
+    addGoods(1, 91101, 5);
+    serve(worldOfStore());
+    open();
+    tap(window->tab(1));
+    for (int i = 0; i < 4; ++i) tapCard(91101);
+    ASSERT_EQ(filled(), 4);
+    panel()->compoundPressed(nullptr);
+    ASSERT_EQ(requestsOf(0x0411, 1).size(), 1u);
+    ASSERT_TRUE(awaitPost("compoundPacketRcv"));
+    EXPECT_EQ(filled(), 2);
+    EXPECT_EQ(panel()->slotGoods(2), 0u);
+    EXPECT_EQ(panel()->cardCount(*card(91101)), "0");
+}
+
 TEST_F(CompoundTest, AFailureSaysSoAndReenablesAtOnce) {
     addGoods(0, 95001, 4);
     standin_game::Scenario s = worldOfStore();

@@ -214,6 +214,29 @@ TEST_F(EnhanceTest, AtTheUpgradeLevelTheEnhanceButtonUpgrades) {
     EXPECT_TRUE(hasText(v->list().cards()[0].cell, wk::equipName(11002)));
 }
 
+// An upgrade answer that still names the selected piece is a failure: "upgradeFailed" (held 3 s), and the
+// card, the selection and the upgrade mode stay as they were.
+TEST_F(EnhanceTest, AnUpgradeAnswerWithTheSameIdSaysTheUpgradeFailed) {
+    addPiece(11001, 2, 10)->key = 1;
+    addGoods(0, 91101, 10);
+    addGoods(1, 91202, 2);
+    me()->bag_silver = 100000;
+    standin_game::Scenario s = worldOfStore();
+    s.world.failing.insert(0x0417);  // answered with the piece unchanged
+    serve(s);
+    EnhanceView* v = open(false);
+    ASSERT_TRUE(v->upgradeMode());
+    press(v);
+    ASSERT_EQ(requestsOf(0x0417, 1, 1000).size(), 1u);
+    ASSERT_TRUE(pollUntil([&] { return !shownWarnings().empty(); }));
+    EXPECT_EQ(shownWarnings(), std::vector<std::string>{text("upgradeFailed")});
+    EXPECT_EQ(store()->getEquipVec()->front()->equip_id, 11001u);
+    EXPECT_EQ(v->selectedId(), 11001u);
+    EXPECT_TRUE(v->upgradeMode());
+    EXPECT_EQ(v->list().cards()[0].equipId, 11001u);
+    EXPECT_EQ(played("music/effect/BE003.wav"), 0u);
+}
+
 TEST_F(EnhanceTest, TheUpgradeCheckNamesWhatIsShort) {
     struct Case {
         uint16_t stones, iron;

@@ -293,6 +293,65 @@ TEST(DesktopRoad, TheTeamScriptCreatesATeamAndInvitesTheOtherPlayer) {
     EXPECT_NE(log.find("2 members", invite), std::string::npos) << log;
 }
 
+TEST(DesktopRoad, TheShopScriptBuysFromTheShopAndFollowsTheTreasureMap) {
+    const Played played = playScript("shop.script");
+    const std::string& log = played.server;
+    const size_t enter = log.find("recv 0x0012 ");
+    ASSERT_NE(enter, std::string::npos) << log;
+    // The VIP tab's list, then two potions bought with yuanbao: the goods, the balance, the result.
+    const size_t list = log.find("recv 0x0434 ", enter);
+    ASSERT_NE(list, std::string::npos) << log;
+    const size_t buy = log.find("recv 0x0401 ", list);
+    ASSERT_NE(buy, std::string::npos) << log;
+    const std::string line = log.substr(buy, log.find('\n', buy) - buy);
+    EXPECT_NE(line.find("count=2 goods=93011 "), std::string::npos) << line;
+    EXPECT_NE(line.find(" shop_type=0"), std::string::npos) << line;
+    const size_t result = log.find("send 0xF401 ", buy);
+    ASSERT_NE(result, std::string::npos) << log;
+    EXPECT_NE(log.find("result=0", result), std::string::npos) << log;
+    EXPECT_NE(played.client.find("tip: 购买成功！"), std::string::npos) << played.client;
+    // The treasure map's guide walks the player towards the dig spot.
+    const size_t guide = played.client.find("send to server point ( x = 1200.000000, y = 600.000000");
+    ASSERT_NE(guide, std::string::npos) << played.client;
+    EXPECT_NE(log.find("recv 0x0505 ", result), std::string::npos) << log;
+}
+
+TEST(DesktopRoad, TheGangScriptCreatesAGangDonatesAndApprovesAnApplicant) {
+    const Played played = playScript("gang.script", "gang.scenario");
+    const std::string& log = played.server;
+    const size_t list = log.find("recv 0x0319 ");
+    ASSERT_NE(list, std::string::npos) << log;
+    EXPECT_NE(log.find("send 0xF319 ", list), std::string::npos) << log;
+    // The typed name, created; the member window asks for its gang.
+    const size_t create = log.find("recv 0x0310 ", list);
+    ASSERT_NE(create, std::string::npos) << log;
+    const std::string line = log.substr(create, log.find('\n', create) - create);
+    EXPECT_NE(line.find("name=侠客盟"), std::string::npos) << line;
+    const size_t created = log.find("send 0xF310 ", create);
+    ASSERT_NE(created, std::string::npos) << log;
+    EXPECT_EQ(log.compare(log.find(": ", created), 11, ": result=0 "), 0) << log;
+    const size_t own = log.find("recv 0x0311 ", created);
+    ASSERT_NE(own, std::string::npos) << log;
+    // The donation, the member and applicant tabs, the approval and the list asked again.
+    const size_t donate = log.find("recv 0x0322 ", own);
+    ASSERT_NE(donate, std::string::npos) << log;
+    EXPECT_NE(log.find("amount=10000", donate), std::string::npos) << log;
+    const size_t members = log.find("recv 0x0318 ", donate);
+    ASSERT_NE(members, std::string::npos) << log;
+    const size_t applicants = log.find("recv 0x0313 ", members);
+    ASSERT_NE(applicants, std::string::npos) << log;
+    const size_t approve = log.find("recv 0x0314 ", applicants);
+    ASSERT_NE(approve, std::string::npos) << log;
+    const std::string decision = log.substr(approve, log.find('\n', approve) - approve);
+    EXPECT_NE(decision.find("decision=0 "), std::string::npos) << decision;
+    EXPECT_NE(decision.find("applicant=300003 "), std::string::npos) << decision;
+    const size_t again = log.find("recv 0x0313 ", approve);
+    ASSERT_NE(again, std::string::npos) << log;
+    EXPECT_NE(log.find("1 applicants 300004", again), std::string::npos) << log;
+    for (const char* tip : {"tip: 创建成功！", "tip: 捐献成功！", "tip: 您同意了玩家加入帮会！"})
+        EXPECT_NE(played.client.find(tip), std::string::npos) << tip << played.client;
+}
+
 TEST(DesktopRoad, TheRewardsScriptWalksTheAwardWindows) {
     const Played played = playScript("rewards.script", "rewards.scenario");
     const std::string& log = played.server;

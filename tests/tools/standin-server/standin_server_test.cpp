@@ -1,4 +1,5 @@
 #include "StandinServer.h"
+#include "Describe.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -285,6 +286,42 @@ TEST_F(StandinServerTest, TheCollectRequestIsLoggedWithItsFieldsAndLeftWithoutAn
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1], "recv 0x0607 seq 3 uid 12345: role_id=1342177571 task_id=17003 kind=1 object_id=28001");
     EXPECT_EQ(lines[2], "no answer to 0x0607 seq 3");
+}
+
+// The shop, cell and purse requests as the client frames them (role 1001), in the log's words.
+TEST_F(StandinServerTest, TheShopRequestsAreLoggedWithTheirFields) {
+    struct Case {
+        uint16_t cmd;
+        std::vector<uint8_t> packet;
+        const char* line;
+    };
+    auto packet = [](const std::string& text) {
+        std::vector<uint8_t> out;
+        for (size_t i = 0; i + 1 < text.size(); i += 3) out.push_back(static_cast<uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
+        return out;
+    };
+    const Case cases[] = {
+        {0x0434, packet("FF FF 00 17 04 34 CF F9 00 00 00 07 00 00 04 D2 00 00 10 01 00 87 69"), "role_id=1001"},
+        {0x0401, packet("FF FF 00 1B 04 01 A3 79 00 00 00 07 00 00 04 D2 00 00 10 01 10 03 85 D6 53 87 69"),
+         "count=3 goods=93011 role_id=1001 shop_type=0"},
+        {0x0407, packet("FF FF 00 1B 04 07 92 83 00 00 00 07 00 00 04 D2 00 00 10 01 00 85 E6 1A 87 69 02"),
+         "goods=95002 role_id=1001 count=2"},
+        {0x0206, packet("FF FF 00 18 02 06 9E 33 00 00 00 07 00 00 04 D2 00 00 10 01 40 14 87 69"),
+         "opened=20 store_kind=0 player_id=1001"},
+        {0x0207, packet("FF FF 00 1E 02 07 02 63 00 00 00 07 00 00 04 D2 00 00 10 01 18 01 04 03 01 85 D6 53 87 69"),
+         "operation=1 count=4 cell=3 source=0 target=0 kind=1 goods=93011 player_id=1001"},
+        {0x0207, packet("FF FF 00 19 02 07 6E 4F 00 00 00 07 00 00 04 D2 00 00 10 01 6E 03 01 87 69"),
+         "operation=3 count=0 cell=0 source=1 target=0 kind=0 goods=0 player_id=1001"},
+        {0x0209, packet("FF FF 00 1C 02 09 69 7E 00 00 00 07 00 00 04 D2 00 00 10 01 00 01 01 01 89 30 87 69"),
+         "direction=1 amount=1200 player_id=1001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(standin_game::describeRequest(c.cmd, c.packet.data(), c.packet.size()), c.line);
+        // A body cut short says only its size.
+        const std::string cut = standin_game::describeRequest(c.cmd, c.packet.data(), c.packet.size() - 1);
+        EXPECT_EQ(cut.rfind("body ", 0), 0u) << cut;
+    }
 }
 
 TEST_F(StandinServerTest, ScriptedEventsFireOnceInTheirPlace) {
