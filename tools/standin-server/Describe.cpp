@@ -189,6 +189,7 @@ std::string describeRequest(uint16_t cmd, const uint8_t* packet, size_t length) 
             if (std::string shop = describeShopRequest(cmd, packet, length); !shop.empty()) return shop;
             if (std::string beast = describeBeastRequest(cmd, packet, length); !beast.empty()) return beast;
             if (std::string dice = describeDiceRequest(cmd, packet, length); !dice.empty()) return dice;
+            if (std::string event = describeEventRequest(cmd, packet, length); !event.empty()) return event;
             break;
     }
     return "body " + num(body) + " bytes";

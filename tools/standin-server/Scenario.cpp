@@ -333,6 +333,7 @@ bool parseLine(const std::string& line, Scenario* s) {
     if (bool ok = false; parseCompetitionLine(key, in, s, &ok)) return ok;
     if (bool ok = false; parseBeastLine(key, in, s, &ok)) return ok;
     if (bool ok = false; parseDiceLine(key, in, s, &ok)) return ok;
+    if (bool ok = false; parseEventLine(key, in, s, &ok)) return ok;
     if (key == "server") {
         serverres_s server{};
         std::string id, state, hasRole;

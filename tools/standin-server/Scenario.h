@@ -26,6 +26,7 @@
 #include "BeastWorld.h"
 #include "CompetitionWorld.h"
 #include "DiceWorld.h"
+#include "EventWorld.h"
 #include "GangWorld.h"
 #include "GrowthWorld.h"
 #include "SocialWorld.h"
@@ -179,6 +180,8 @@ struct Scenario {
     BeastWorld beast;
     // The dice-board event's state, task cells, rewards and records.
     DiceWorld dice;
+    // The quiz's questions, the membership time, the first-recharge state and the announcements.
+    EventWorld eventWorld;
 };
 
 // Words of a scenario line, for the readers of other files: a number (decimal or 0x hex), the
@@ -263,7 +266,8 @@ bool scenarioWord(std::istringstream& in, T* out) {
 //   practice_seconds <n>                         the online practice time left (default 5400)
 //   and the friend, chat, mail and gift lines of SocialWorld.h, the pet and other-player lines of
 //   GrowthWorld.h, the gang lines of GangWorld.h, the arena and game-copy lines of CompetitionWorld.h,
-//   the beast and boss lines of BeastWorld.h and the dice-board lines of DiceWorld.h
+//   the beast and boss lines of BeastWorld.h, the dice-board lines of DiceWorld.h and the quiz, VIP,
+//   first-recharge and notice lines of EventWorld.h
 // <after> is a request command id (hex, as 0x0012) or "connect". False with a message naming the
 // line when something does not parse.
 bool parseScenario(std::string_view text, Scenario* out, std::string* error);

@@ -47,7 +47,12 @@ WorldModel::WorldModel(const Scenario& scenario)
       clock_(scenario.clock),
       beast_(scenario.beast),
       diceStart_(scenario.dice),
-      dice_(scenario.dice) {
+      dice_(scenario.dice),
+      quizStart_(scenario.quiz),
+      quiz_(scenario.quiz),
+      eventsStart_(scenario.eventWorld),
+      events_(scenario.eventWorld),
+      firstPay_(scenario.eventWorld.firstPayState) {
     social_.mails = scenario.mails;
     growth_.pet.face_id = scenario.pet;
     social_.unread = scenario.unreadMail;
@@ -66,11 +71,14 @@ WorldModel::WorldModel(const Scenario& scenario)
     load(&upgrade_, scenario.data + "/csv/eqUpgrade.csv");
     load(&refine_, scenario.data + "/csv/eqRefine.csv");
     load(&forge_, scenario.data + "/csv/equip_forge.csv");
+    load(&quizTable_, scenario.data + "/csv/answer_activity_table.csv");
+    load(&vipInfo_, scenario.data + "/csv/vip_info.csv");
 }
 
 WorldModel::~WorldModel() {
     for (Table* t : {&goods_, &equipment_, &talents_[0], &talents_[1], &tupu_, &bagPrices_, &moneyshop_, &skillPrices_,
-                     &donations_, &leagueSkills_, &enhance_, &upgrade_, &refine_, &forge_}) {
+                     &donations_, &leagueSkills_, &enhance_, &upgrade_, &refine_, &forge_, &quizTable_,
+                     &vipInfo_}) {
         if (t->csv) free_csv(t->csv);
         std::free(t->text);
     }
@@ -117,7 +125,7 @@ bool WorldModel::serves(uint16_t cmd) const {
         default:
             return servesSocial(cmd) || servesShop(cmd) || servesGrowth(cmd) || servesGang(cmd) || servesTeam(cmd) ||
                    servesCompetition(cmd) ||
-                   servesWorkshop(cmd) || servesBeast(cmd) || servesDice(cmd);
+                   servesWorkshop(cmd) || servesBeast(cmd) || servesDice(cmd) || servesEvents(cmd);
     }
 }
 
@@ -143,6 +151,7 @@ std::vector<Answer> WorldModel::enterWorld(const player_subset& player) const {
     for (Answer& a : awardsOnEntry()) out.push_back(std::move(a));
     for (Answer& a : growthOnEntry()) out.push_back(std::move(a));
     for (Answer& a : competitionOnEntry()) out.push_back(std::move(a));
+    for (Answer& a : eventsOnEntry()) out.push_back(std::move(a));
     return out;
 }
 
@@ -195,6 +204,7 @@ std::vector<Answer> WorldModel::answer(uint16_t cmd, const uint8_t* packet, size
     if (servesWorkshop(cmd)) return workshop(cmd, packet, length, player);
     if (servesBeast(cmd)) return beastAnswer(beast_, cmd);
     if (servesDice(cmd)) return dice(cmd, packet, length);
+    if (servesEvents(cmd)) return events(cmd, packet, length, player);
     switch (cmd) {
         case 0x0203: {
             bag_sort_wire_s req;

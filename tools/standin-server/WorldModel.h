@@ -53,7 +53,8 @@
 // link that opens starts from the scenario's task book.
 // The friend, chat, mail and gift answers are listed in SocialWorld.h, the gang's in GangWorld.h, the
 // team's in TeamWorld.h, the workshop's and the compound window's in WorkshopWorld.cpp, the divine
-// beast's in BeastWorld.h, the dice board's in DiceWorld.h.
+// beast's in BeastWorld.h, the dice board's in DiceWorld.h, the quiz, VIP and first-recharge answers
+// in EventWorld.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -246,6 +247,9 @@ public:
         world_.tasks = tasks_;
         gang_ = gangStart_;
         dice_ = diceStart_;
+        quiz_ = quizStart_;
+        events_ = eventsStart_;
+        firstPay_ = eventsStart_.firstPayState;
     }
 
 private:
@@ -318,6 +322,12 @@ private:
     std::vector<Answer> dice(uint16_t cmd, const uint8_t* packet, size_t length);
     // Takes n from a stack; an emptied stack leaves the bag.
     void take(size_t index, uint16_t n);
+    // The quiz, VIP and first-recharge requests (EventWorld.cpp).
+    static bool servesEvents(uint16_t cmd);
+    std::vector<Answer> events(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player);
+    void answerQuiz(uint32_t answer);
+    std::vector<Answer> buyVip(uint32_t level, player_subset* player);
+    std::vector<Answer> eventsOnEntry() const;
     Answer taskList(int kind) const;
     std::vector<Answer> taskOp(uint16_t cmd, const task_op_req_s& req);
     Answer refreshDaily(const rtask_flush_wire_s& req);
@@ -338,6 +348,11 @@ private:
     BeastWorld beast_;
     DiceWorld diceStart_;  // the scenario's dice board, where each link starts
     DiceWorld dice_;
+    answer_question_res_s quizStart_{};  // the scenario's quiz record, where each link starts
+    answer_question_res_s quiz_{};
+    EventWorld eventsStart_;
+    EventWorld events_;  // its membership time changes with the purchases
+    uint32_t firstPay_ = 0;
     Table goods_;
     Table equipment_;
     Table talents_[2];
@@ -351,6 +366,8 @@ private:
     Table upgrade_;
     Table refine_;
     Table forge_;
+    Table quizTable_;
+    Table vipInfo_;
 };
 
 }  // namespace standin_game
