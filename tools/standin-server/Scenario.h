@@ -24,6 +24,7 @@
 #include "Common/records/social.h"
 #include "Common/records/task.h"
 #include "DiceWorld.h"
+#include "EventWorld.h"
 #include "GangWorld.h"
 #include "GrowthWorld.h"
 #include "SocialWorld.h"
@@ -171,6 +172,8 @@ struct Scenario {
     TeamWorld team;
     // The gang held, the listed gangs, members, applicants and forced results.
     GangWorld gang;
+    // The quiz's questions, the membership time, the first-recharge state and the announcements.
+    EventWorld eventWorld;
     // The dice-board event's state, task cells, rewards and records.
     DiceWorld dice;
 };
@@ -255,7 +258,8 @@ bool scenarioWord(std::istringstream& in, T* out) {
 //   task_next <id> <next id>                     the task that joins (state 2) when id is handed in
 //   practice_seconds <n>                         the online practice time left (default 5400)
 //   and the friend, chat, mail and gift lines of SocialWorld.h, the pet and other-player lines of
-//   GrowthWorld.h, the gang lines of GangWorld.h and the dice-board lines of DiceWorld.h
+//   GrowthWorld.h, the gang lines of GangWorld.h, the quiz, VIP, first-recharge and notice lines of
+//   EventWorld.h and the dice-board lines of DiceWorld.h
 // <after> is a request command id (hex, as 0x0012) or "connect". False with a message naming the
 // line when something does not parse.
 bool parseScenario(std::string_view text, Scenario* out, std::string* error);

@@ -8,9 +8,13 @@
 #include "GameScene/ActivitySys/GameCopyLayer.h"
 #include "GameScene/ActivitySys/MigrationQianKunLayer.h"
 #include "GameScene/ActivitySys/OfflinePracticeLayer.h"
+#include "GameScene/ActivitySys/PayAwardLayer.h"
+#include "GameScene/ActivitySys/PayLayer.h"
 #include "GameScene/ActivitySys/competitiveSys.h"
 #include "GameScene/ActivitySys/moneyTreeLayer.h"
 #include "GameScene/ActivitySys/qzAchievementRecordWnd.h"
+#include "GameScene/ActivitySys/qzAnswerActivityWnd.h"
+#include "GameScene/ActivitySys/NoticeSys.h"
 #include "GameScene/ActivitySys/qzVipSysWnd.h"
 #include "GameScene/ItemSys/BagBgLayer.h"
 #include "GameScene/ItemSys/CompoundViewController.h"
@@ -260,7 +264,11 @@ void SystemWindows::installAll() {
     goodsLayer.install([](eng::Size size, int priority, int kind) -> eng::Node* {
         return ::goodsLayer::create(size, priority, kind);
     });
+    NoticeSys.install([](eng::Size size, int priority) -> eng::Node* { return ::NoticeSys::create(size, priority); });
     qzVipSysWnd.install([](int ignored) -> eng::Node* { return ::qzVipSysWnd::create(ignored); });
+    qzAnswerActivityWnd.install([](int ignored) -> eng::Node* { return ::qzAnswerActivityWnd::create(ignored); });
+    PayLayer.install([](int priority) -> eng::Node* { return ::PayLayer::create(priority); });
+    PayAwardLayer.install([](int priority, int state) -> eng::Node* { return ::PayAwardLayer::create(priority, state); });
     MigrationQianKunLayer.install([](eng::Size size, int priority, int value) -> eng::Node* {
         return ::MigrationQianKunLayer::create(size, priority, value);
     });
@@ -275,6 +283,9 @@ void SystemWindows::installAll() {
     });
     qzNotEnoughGuideWnd.install([](int type, int number) -> eng::Node* {
         return ::qzNotEnoughGuideWnd::create(type, number);
+    });
+    qzNotEnoughGuideText.install([](std::string text, int number) -> eng::Node* {
+        return ::qzNotEnoughGuideWnd::create(text, number);
     });
     qzGOperateWnd.install([](int ignored) -> eng::Node* { return ::qzGOperateWnd::create(ignored); });
     WindowLayer.install([](int priority) -> eng::Node* { return ::WindowLayer::create(priority); });
