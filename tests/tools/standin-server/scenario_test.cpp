@@ -203,6 +203,9 @@ TEST(StandinScenario, TheEventsScenarioIsTheDefaultWithYuanbaoAnnouncementsAndTh
     EXPECT_TRUE(base.world.tasks.event.empty());
     EXPECT_EQ(events.eventWorld.questions, base.eventWorld.questions);
     EXPECT_TRUE(base.eventWorld.hasFirstPay);
+    EXPECT_EQ(events.dice.state.rolls_left, base.dice.state.rolls_left);
+    EXPECT_EQ(events.dice.tasks, base.dice.tasks);
+    EXPECT_EQ(events.dice.gifts.size(), base.dice.gifts.size());
 }
 
 TEST(StandinScenario, TheSampleFileLoads) {
