@@ -18,6 +18,7 @@
 #include "engine/platform/Settings.h"
 
 std::string HttpUtil::httpData;
+int HttpUtil::httpStatus = 0;
 std::atomic<int> HttpUtil::down_filesize{0};
 std::atomic<uint64_t> HttpUtil::down_percent{0};
 
@@ -302,6 +303,7 @@ std::unique_ptr<download_args_s> HttpUtil::makeDownloadOrder(std::string_view ho
 }
 
 int HttpUtil::postHttpReq(const char* path, const char* host, uint32_t port) {
+    httpStatus = 0;
     if (!path || !host || port > 65535) return 1;
     eng::log("post domain: %s ", host);
     eng::log("post port: %d ", static_cast<int>(port));
@@ -316,6 +318,7 @@ int HttpUtil::postHttpReq(const char* path, const char* host, uint32_t port) {
         return 1;
     }
     eng::log("hres->data %s ", maskedAnswer(path, res->data).c_str());
+    httpStatus = res->status;
     httpData.assign(res->data, static_cast<size_t>(res->data_len));
     eng::log("httpData.data %s ", maskedAnswer(path, httpData).c_str());
     return -1;

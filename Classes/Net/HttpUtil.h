@@ -57,6 +57,8 @@ public:
 
     // Body of the last answer postHttpReq received (game thread only).
     static std::string httpData;
+    // Status of the last answer postHttpReq received, 0 when its last request got none.
+    static int httpStatus;
     // Size and percentage of the download under way, as the last download left them.
     static std::atomic<int> down_filesize;
     static std::atomic<uint64_t> down_percent;

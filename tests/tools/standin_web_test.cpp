@@ -112,6 +112,21 @@ TEST_F(StandinWebTest, WebPathsAnswerTheDefaultScenario) {
     EXPECT_EQ(get(server.port(), "/updates?x").status, 404) << "only the path itself";
 }
 
+TEST_F(StandinWebTest, TheOrderAnswersWithItsScenarioStatusOrNotAtAll) {
+    standin_web::Options o;
+    std::string error;
+    ASSERT_TRUE(standin_web::applySetting(o, "pay-status", "500", error)) << error;
+    startWith(o.scenario);
+    Reply refused = get(server.port(), "/paysend?uid=0");
+    EXPECT_EQ(refused.status, 500);
+    EXPECT_EQ(refused.body, "orderid=100001&amount=1");
+    EXPECT_EQ(get(server.port(), "/token?uid=0").status, 200) << "only the order path";
+    ASSERT_TRUE(standin_web::applySetting(o, "pay-status", "0", error)) << error;
+    server.setScenario(o.scenario);
+    EXPECT_EQ(get(server.port(), "/paysend?uid=0").status, 0);
+    for (const char* bad : {"99", "600", "x"}) EXPECT_FALSE(standin_web::applySetting(o, "pay-status", bad, error)) << bad;
+}
+
 TEST_F(StandinWebTest, ScenarioLinesNameTheServingPort) {
     scenario.updateLines = {"3,abc", "1,http://127.0.0.1:{port}/pkg/game.apk"};
     scenario.tokenUserId = "4242";

@@ -185,6 +185,7 @@ std::string describeRequest(uint16_t cmd, const uint8_t* packet, size_t length) 
             if (std::string team = describeTeamRequest(cmd, packet, length); !team.empty()) return team;
             if (std::string gang = describeGangRequest(cmd, packet, length); !gang.empty()) return gang;
             if (std::string shop = describeShopRequest(cmd, packet, length); !shop.empty()) return shop;
+            if (std::string event = describeEventRequest(cmd, packet, length); !event.empty()) return event;
             if (std::string beast = describeBeastRequest(cmd, packet, length); !beast.empty()) return beast;
             break;
     }

@@ -325,6 +325,7 @@ bool parseLine(const std::string& line, Scenario* s) {
     if (bool ok = false; parseGrowthLine(key, in, s, &ok)) return ok;
     if (bool ok = false; parseTeamLine(key, in, s, &ok)) return ok;
     if (bool ok = false; parseGangLine(key, in, s, &ok)) return ok;
+    if (bool ok = false; parseEventLine(key, in, s, &ok)) return ok;
     if (bool ok = false; parseBeastLine(key, in, s, &ok)) return ok;
     if (key == "server") {
         serverres_s server{};

@@ -24,6 +24,7 @@
 #include "Common/records/social.h"
 #include "Common/records/task.h"
 #include "BeastWorld.h"
+#include "EventWorld.h"
 #include "GangWorld.h"
 #include "GrowthWorld.h"
 #include "SocialWorld.h"
@@ -171,6 +172,8 @@ struct Scenario {
     TeamWorld team;
     // The gang held, the listed gangs, members, applicants and forced results.
     GangWorld gang;
+    // The quiz's questions, the membership time, the first-recharge state and the announcements.
+    EventWorld eventWorld;
     // The divine beast's level, wave and ranking, and the world boss maps' entry answer.
     BeastWorld beast;
 };
@@ -255,7 +258,8 @@ bool scenarioWord(std::istringstream& in, T* out) {
 //   task_next <id> <next id>                     the task that joins (state 2) when id is handed in
 //   practice_seconds <n>                         the online practice time left (default 5400)
 //   and the friend, chat, mail and gift lines of SocialWorld.h, the pet and other-player lines of
-//   GrowthWorld.h, the gang lines of GangWorld.h and the beast and boss lines of BeastWorld.h
+//   GrowthWorld.h, the gang lines of GangWorld.h, the quiz, VIP, first-recharge and notice lines of
+//   EventWorld.h and the beast and boss lines of BeastWorld.h
 // <after> is a request command id (hex, as 0x0012) or "connect". False with a message naming the
 // line when something does not parse.
 bool parseScenario(std::string_view text, Scenario* out, std::string* error);

@@ -322,11 +322,6 @@ bool Server::answer(Link& link, const Request& r) {
             return send(link, 0xF651, &scenario_.arena, 1, sizeof scenario_.arena, kHeromeetPlayerBaseResDesc,
                         field_count(kHeromeetPlayerBaseResDesc), r.seq, r.uid,
                         "challenges_left=" + std::to_string(scenario_.arena.challenges_left));
-        case 0x0620:
-            buf_del(in, static_cast<uint32_t>(r.packet.size()));
-            return send(link, 0xF620, &scenario_.quiz, 1, sizeof scenario_.quiz, kAnswerQuestionResDesc,
-                        field_count(kAnswerQuestionResDesc), r.seq, r.uid,
-                        "state=" + std::to_string(scenario_.quiz.state));
         case 0x0500: {
             replace_map_wire_s req{};
             decode(r.packet.data(), r.packet.size(), kReplaceMapWireDesc, &req);

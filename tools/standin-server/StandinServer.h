@@ -20,9 +20,9 @@
 //   0x0511 -> 0xF508 to 500002 at its entry point, then its units
 //   0x0507 -> 0xF507 {0}, 0xF508 {500000, 260, 140, 1}, its units, then the arena robot as 0xF514
 //             (0x40000000 with the opponent's low bits)
-//   0x0651 -> 0xF651 arena state, 0x0620 -> 0xF620 quiz
-//   the bag, character, task, award (the money tree's 0x0640 among them), friend, chat, mail and
-//                     gift requests -> the world model's answers (WorldModel.h, SocialWorld.h)
+//   0x0651 -> 0xF651 arena state
+//   the bag, character, task, award (the money tree's 0x0640 among them), quiz, VIP, friend, chat,
+//                     mail and gift requests -> the world model's answers (WorldModel.h, SocialWorld.h)
 // It keeps the player's current map: the map of the record at entry, then of every move it makes.
 // Answers carry the request's sequence number and user id. It serves any number of clients, one
 // thread for all, until stopped.

@@ -42,6 +42,11 @@ WorldModel::WorldModel(const Scenario& scenario)
       gangStart_(scenario.gang),
       gang_(scenario.gang),
       team_(scenario.team),
+      quizStart_(scenario.quiz),
+      quiz_(scenario.quiz),
+      eventsStart_(scenario.eventWorld),
+      events_(scenario.eventWorld),
+      firstPay_(scenario.eventWorld.firstPayState),
       beast_(scenario.beast) {
     social_.mails = scenario.mails;
     growth_.pet.face_id = scenario.pet;
@@ -61,11 +66,14 @@ WorldModel::WorldModel(const Scenario& scenario)
     load(&upgrade_, scenario.data + "/csv/eqUpgrade.csv");
     load(&refine_, scenario.data + "/csv/eqRefine.csv");
     load(&forge_, scenario.data + "/csv/equip_forge.csv");
+    load(&quizTable_, scenario.data + "/csv/answer_activity_table.csv");
+    load(&vipInfo_, scenario.data + "/csv/vip_info.csv");
 }
 
 WorldModel::~WorldModel() {
     for (Table* t : {&goods_, &equipment_, &talents_[0], &talents_[1], &tupu_, &bagPrices_, &moneyshop_, &skillPrices_,
-                     &donations_, &leagueSkills_, &enhance_, &upgrade_, &refine_, &forge_}) {
+                     &donations_, &leagueSkills_, &enhance_, &upgrade_, &refine_, &forge_, &quizTable_,
+                     &vipInfo_}) {
         if (t->csv) free_csv(t->csv);
         std::free(t->text);
     }
@@ -111,7 +119,7 @@ bool WorldModel::serves(uint16_t cmd) const {
         case 0x0671: return true;
         default:
             return servesSocial(cmd) || servesShop(cmd) || servesGrowth(cmd) || servesGang(cmd) || servesTeam(cmd) ||
-                   servesWorkshop(cmd) || servesBeast(cmd);
+                   servesWorkshop(cmd) || servesEvents(cmd) || servesBeast(cmd);
     }
 }
 
@@ -136,6 +144,7 @@ std::vector<Answer> WorldModel::enterWorld(const player_subset& player) const {
     (void)player;
     for (Answer& a : awardsOnEntry()) out.push_back(std::move(a));
     for (Answer& a : growthOnEntry()) out.push_back(std::move(a));
+    for (Answer& a : eventsOnEntry()) out.push_back(std::move(a));
     return out;
 }
 
@@ -185,6 +194,7 @@ std::vector<Answer> WorldModel::answer(uint16_t cmd, const uint8_t* packet, size
     if (servesTeam(cmd)) return team(cmd, packet, length, player ? *player : player_subset{});
     if (servesGang(cmd)) return gangAnswer(cmd, packet, length, player);
     if (servesWorkshop(cmd)) return workshop(cmd, packet, length, player);
+    if (servesEvents(cmd)) return events(cmd, packet, length, player);
     if (servesBeast(cmd)) return beastAnswer(beast_, cmd);
     switch (cmd) {
         case 0x0203: {

@@ -52,8 +52,8 @@
 // for the task requests, which then change nothing; 0x0641 and 0x0671 say yuanbao are short). Each
 // link that opens starts from the scenario's task book.
 // The friend, chat, mail and gift answers are listed in SocialWorld.h, the gang's in GangWorld.h, the
-// team's in TeamWorld.h, the workshop's and the compound window's in WorkshopWorld.cpp, the divine
-// beast's in BeastWorld.h.
+// team's in TeamWorld.h, the workshop's and the compound window's in WorkshopWorld.cpp, the quiz, VIP
+// and first-recharge answers in EventWorld.h, the divine beast's in BeastWorld.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -242,6 +242,9 @@ public:
     void linkOpened() {
         world_.tasks = tasks_;
         gang_ = gangStart_;
+        quiz_ = quizStart_;
+        events_ = eventsStart_;
+        firstPay_ = eventsStart_.firstPayState;
     }
 
 private:
@@ -305,6 +308,12 @@ private:
     void pieceValues(const World::Piece& piece, uint32_t out[10]) const;
     // Takes n from a stack; an emptied stack leaves the bag.
     void take(size_t index, uint16_t n);
+    // The quiz, VIP and first-recharge requests (EventWorld.cpp).
+    static bool servesEvents(uint16_t cmd);
+    std::vector<Answer> events(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player);
+    void answerQuiz(uint32_t answer);
+    std::vector<Answer> buyVip(uint32_t level, player_subset* player);
+    std::vector<Answer> eventsOnEntry() const;
     Answer taskList(int kind) const;
     std::vector<Answer> taskOp(uint16_t cmd, const task_op_req_s& req);
     Answer refreshDaily(const rtask_flush_wire_s& req);
@@ -318,6 +327,11 @@ private:
     TeamWorld team_;      // the link's team
     GangWorld gangStart_;  // the scenario's gang, where each link starts
     GangWorld gang_;
+    answer_question_res_s quizStart_{};  // the scenario's quiz record, where each link starts
+    answer_question_res_s quiz_{};
+    EventWorld eventsStart_;
+    EventWorld events_;  // its membership time changes with the purchases
+    uint32_t firstPay_ = 0;
     BeastWorld beast_;
     Table goods_;
     Table equipment_;
@@ -332,6 +346,8 @@ private:
     Table upgrade_;
     Table refine_;
     Table forge_;
+    Table quizTable_;
+    Table vipInfo_;
 };
 
 }  // namespace standin_game

@@ -71,6 +71,7 @@ const char* reason(int status) {
         case 404: return "Not Found";
         case 405: return "Method Not Allowed";
         case 416: return "Range Not Satisfiable";
+        case 500: return "Internal Server Error";
     }
     return "Error";
 }
@@ -237,6 +238,9 @@ bool applySetting(Options& o, const std::string& key, const std::string& value, 
         s.tokenUserId = value;
     } else if (key == "order") {
         s.payOrder = value;
+    } else if (key == "pay-status") {
+        ok = parseNumber(value, n) && (n == 0 || (n >= 100 && n <= 599));
+        if (ok) s.payStatus = static_cast<int>(n);
     } else if (key == "root") {
         s.root = value;
     } else if (key == "ignore-range") {
@@ -470,7 +474,10 @@ std::string respond(int fd, const Scenario& s, const RequestRecord& rec, std::ui
         return sendText(fd, 200, body, withBody) + ": " + maskedUpdate(body);
     }
     if (isWebPath(rec.target, "/token")) return sendText(fd, 200, s.tokenUserId, withBody) + ": " + s.tokenUserId;
-    if (isWebPath(rec.target, "/paysend")) return sendText(fd, 200, s.payOrder, withBody) + ": ***";
+    if (isWebPath(rec.target, "/paysend")) {
+        if (s.payStatus == 0) return "none: closed at once";
+        return sendText(fd, s.payStatus, s.payOrder, withBody) + ": ***";
+    }
     std::string path = rec.target.substr(0, rec.target.find('?'));
     return serveFile(fd, s, path, rec.range, withBody);
 }

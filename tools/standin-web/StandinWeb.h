@@ -19,6 +19,8 @@ struct Scenario {
     std::vector<std::string> updateLines{"0"};
     std::string tokenUserId = "100001";
     std::string payOrder = "orderid=100001&amount=1";
+    // The status of the "/paysend?" answer; 0 closes its connection without an answer.
+    int payStatus = 200;
     std::string root;  // folder whose files are served; empty serves none
     // Faults, for testing clients.
     bool ignoreRange = false;  // ranged GETs get 200 and the whole file
@@ -33,12 +35,12 @@ struct Options {
     bool updateLinesGiven = false;  // the first update line replaces the default answer
 };
 
-// Sets one scenario key (the long option names without "--": update, token, order, root,
+// Sets one scenario key (the long option names without "--": update, token, order, pay-status, root,
 // ignore-range, short-by, silent, not-found; "port" sets the options' port). False with a message otherwise.
 bool applySetting(Options& options, const std::string& key, const std::string& value, std::string& error);
 // "key=value" lines; "update" may repeat; blank lines and lines starting with '#' are skipped.
 bool loadScenarioFile(const std::string& path, Options& options, std::string& error);
-// --port N --root DIR --update LINE... --token ID --order TEXT --ignore-range --short-by N --silent
+// --port N --root DIR --update LINE... --token ID --order TEXT --pay-status N --ignore-range --short-by N --silent
 // --not-found --scenario FILE (applied where it stands, so later options override it).
 bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error);
 

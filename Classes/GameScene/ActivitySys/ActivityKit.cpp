@@ -1,15 +1,20 @@
 #include "GameScene/ActivitySys/ActivityKit.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "Common/GlobalDataMgr.h"
 #include "Common/MessageHandler.h"
 #include "Common/ResourcePath.h"
+#include "Common/ResourcesManager.h"
 #include "Common/SoundPlayer.h"
 #include "Common/XMLParser.h"
 #include "Common/csv.h"
+#include "Common/helpers.h"
 #include "Common/records/activity.h"
 #include "Common/records/map.h"
 #include "GameScene/Map/MapManagerLayer.h"
@@ -111,12 +116,12 @@ eng::MenuItemSprite* button(const char* picture, float pressedScale, eng::Ref* t
     return item;
 }
 
-void caption(eng::MenuItemSprite* item, std::string_view text, float normalSize, float pressedSize) {
+void caption(eng::MenuItemSprite* item, std::string_view text, float normalSize, float pressedSize, int z) {
     if (!item) return;
     for (auto [image, size] : {std::pair{item->normalImage(), normalSize}, std::pair{item->selectedImage(), pressedSize}}) {
         if (!image) continue;
         eng::Size s = image->contentSize();
-        image->addChild(label(text, size, {0.5f, 0.5f}, {s.width / 2, s.height / 2}), 3);
+        image->addChild(label(text, size, {0.5f, 0.5f}, {s.width / 2, s.height / 2}), z);
     }
 }
 
@@ -327,6 +332,24 @@ MapPortal mapPortal(uint32_t mapId) {
 void postMapChange(uint16_t x, uint16_t y, uint32_t mapId) {
     replace_map_req_s request{x, y, player()->role_id, mapId};
     MessageHandler::sharedMessageHandler()->handle("replace_map_req", static_cast<void*>(&request));
+}
+
+void OwnedTable::Free::operator()(csv_s* table) const { free_csv(table); }
+void OwnedTable::Free::operator()(char* text) const { std::free(text); }
+
+bool OwnedTable::load(const char* name) {
+    m_table.reset();
+    m_text.reset();
+    const std::string path = ResourcesManager::sharedResoucesManager()->getAbsulotePath(name);
+    int32_t length = 0;
+    char* bytes = filedata(path.c_str(), &length);
+    if (!bytes) {
+        eng::log("filedata: %s", std::strerror(errno));
+        return false;
+    }
+    m_text.reset(bytes);
+    m_table.reset(parse_csv(bytes, static_cast<uint32_t>(length)));
+    return m_table != nullptr;
 }
 
 }  // namespace activity_kit

@@ -4,6 +4,7 @@
 // integers, goods icons through the resource-path check, and the reward cells of the gift tabs.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,8 +67,9 @@ eng::Sprite* placed(const char* picture, eng::Vec2 anchor, eng::Vec2 at);
 // A picture button whose pressed image is the same picture at pressedScale, centred; nothing when the
 // picture is missing.
 eng::MenuItemSprite* button(const char* picture, float pressedScale, eng::Ref* target, eng::ObjectSel action);
-// The caption centred on both images (z 3), one size smaller on the pressed one unless sizes are given.
-void caption(eng::MenuItemSprite* item, std::string_view text, float normalSize, float pressedSize);
+// The caption centred on both images (z 3 unless given), one size smaller on the pressed one unless
+// sizes are given.
+void caption(eng::MenuItemSprite* item, std::string_view text, float normalSize, float pressedSize, int z = 3);
 
 // The floating tip of the award windows: 324 × 41, at the screen centre in the parent's space, on the
 // parent at z 100 (so that it outlives the window), moved by `shift` in screen points. Nothing when the
@@ -152,6 +154,23 @@ struct MapPortal {
 MapPortal mapPortal(uint32_t mapId);
 // Posts "replace_map_req" for the own player to a map at a point.
 void postMapChange(uint16_t x, uint16_t y, uint32_t mapId);
+
+// A table a window reads itself, from the writable folder through the resource manager's absolute
+// path, owned with the text its cells point into.
+class OwnedTable {
+public:
+    // False when the file is missing or does not parse (the table then finds nothing).
+    bool load(const char* name);
+    const csv_s* get() const { return m_table.get(); }
+
+private:
+    struct Free {
+        void operator()(csv_s* table) const;
+        void operator()(char* text) const;
+    };
+    std::unique_ptr<char, Free> m_text;
+    std::unique_ptr<csv_s, Free> m_table;
+};
 
 }  // namespace activity_kit
 

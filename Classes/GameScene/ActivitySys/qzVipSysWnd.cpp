@@ -73,9 +73,6 @@ std::pair<int, int> splitAward(const char* cell) {
 
 }  // namespace
 
-void qzVipSysWnd::Table::Free::operator()(csv_s* table) const { free_csv(table); }
-void qzVipSysWnd::Table::Free::operator()(char* text) const { std::free(text); }
-
 qzVipSysWnd* qzVipSysWnd::create(int) { return eng::initAndAutorelease(new qzVipSysWnd); }
 
 qzVipSysWnd::~qzVipSysWnd() { eng::NotificationCenter::shared().removeAllObservers(this); }
@@ -87,24 +84,11 @@ std::string qzVipSysWnd::timeLeft(uint32_t s) {
            std::to_string((s % 3600) / 60) + "分钟";
 }
 
-bool qzVipSysWnd::load(const char* name, Table* out) {
-    std::string path = ResourcesManager::sharedResoucesManager()->getAbsulotePath(name);
-    int32_t length = 0;
-    char* bytes = filedata(path.c_str(), &length);
-    if (!bytes) {
-        eng::log("filedata: %s", std::strerror(errno));
-        return false;
-    }
-    out->text.reset(bytes);
-    out->table.reset(parse_csv(bytes, static_cast<uint32_t>(length)));
-    return out->table != nullptr;
-}
-
 bool qzVipSysWnd::init() {
     if (!initWithColor({0, 0, 0, 0}, 0, 0)) return false;
     setTouchEnabled(true);
     m_size = contentSize();
-    if (!load(kInfoTable, &m_info) || !load(kAwardTable, &m_award) || !load(kPrivilegeTable, &m_privilege))
+    if (!m_info.load(kInfoTable) || !m_award.load(kAwardTable) || !m_privilege.load(kPrivilegeTable))
         return false;
     eng::Sprite* bg = eng::Sprite::create("ui/VipSys/vip_sys_bk.png");
     if (!bg) return false;
@@ -164,8 +148,8 @@ void qzVipSysWnd::addTabs() {
         if (!item) return;
         item->setPosition(kTabX[i], kTabY);
         const float w = normal->contentSize().width;
-        const int days = csv_int_f(m_info.table.get(), rowOf(i + 1), "vip_time", 0) / 86400;
-        const int price = csv_int_f(m_info.table.get(), rowOf(i + 1), "vip_pay", 0);
+        const int days = csv_int_f(m_info.get(), rowOf(i + 1), "vip_time", 0) / 86400;
+        const int price = csv_int_f(m_info.get(), rowOf(i + 1), "vip_pay", 0);
         item->addChild(label(std::string(kCaptionPrefixes[i]) + std::to_string(days) + "天）", 16, {0.5f, 0.5f},
                              {w / 2 + 3, 44}, kYellow));
         if (eng::Sprite* coin = eng::Sprite::create("ui/TradeSys/ui_icon_yuanbao_s.png")) {
@@ -260,14 +244,14 @@ void qzVipSysWnd::drawAwards() {
         m_pAwardNode->addChild(picture);
         ++k;
     };
-    if (const char* silver = csv_data(m_award.table.get(), row, kSilverColumn); silver && *silver) {
+    if (const char* silver = csv_data(m_award.get(), row, kSilverColumn); silver && *silver) {
         if (eng::Sprite* picture = eng::Sprite::create("scene/tasksys/silver.png")) {
             addCount(picture, silver);
             place(picture);
         }
     }
     for (int column = kFirstGoodsColumn; column <= kLastGoodsColumn; ++column) {
-        const char* cell = csv_data(m_award.table.get(), row, column);
+        const char* cell = csv_data(m_award.get(), row, column);
         if (!cell) continue;
         auto [id, count] = splitAward(cell);
         const std::string icon = goodsIcon(id);
@@ -279,7 +263,7 @@ void qzVipSysWnd::drawAwards() {
 }
 
 void qzVipSysWnd::drawPrivileges() {
-    const csv_s* table = m_privilege.table.get();
+    const csv_s* table = m_privilege.get();
     if (!m_pPrivilegeView || !table) return;
     const char* countCell = csv_data(table, kPrivilegeCountRow, m_nSelectedLevel);
     if (!countCell) return;
@@ -311,7 +295,7 @@ void qzVipSysWnd::tabCallBack(eng::Ref* sender) {
 }
 
 const char* qzVipSysWnd::priceCell(int level) const {
-    return csv_data_f(m_info.table.get(), rowOf(level), "vip_pay");
+    return csv_data_f(m_info.get(), rowOf(level), "vip_pay");
 }
 
 void qzVipSysWnd::btnCallBack(eng::Ref* sender) {
@@ -331,13 +315,13 @@ void qzVipSysWnd::btnCallBack(eng::Ref* sender) {
     eng::Node* popup = SystemWindows::qzNotEnoughGuideText.create(shown, 0);
     if (!popup) return;
     addChild(popup);
-    m_bConfirmWaiting = true;
+    m_popup = popup;
 }
 
 void qzVipSysWnd::secondBtnCallBack(const eng::NotificationPayload&) {
-    // Only the popup this window opened buys.
-    if (!m_bConfirmWaiting) return;
-    m_bConfirmWaiting = false;
+    // Only the popup this window opened buys: it is still alive while it posts, a cancelled one is gone.
+    if (!m_popup) return;
+    m_popup.reset();
     vip_open_req_s req{player()->role_id, static_cast<uint32_t>(m_nSelectedLevel)};
     send(kOpenRequest, &req, kVipOpenReqDesc);
 }
@@ -376,7 +360,7 @@ void qzVipSysWnd::responseFromServer(const eng::NotificationPayload& payload) {
 
 void qzVipSysWnd::closeCallBack(eng::Ref*) {
     playEffect(kCloseSound);
-    m_bConfirmWaiting = false;
+    m_popup.reset();
     eng::NotificationCenter::shared().removeAllObservers(this);
     eng::RefPtr<qzVipSysWnd> keep(this);
     removeFromParent(true);

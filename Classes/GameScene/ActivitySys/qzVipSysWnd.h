@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "GameScene/ActivitySys/ActivityKit.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Layer.h"
 
@@ -62,7 +63,7 @@ public:
     eng::ScrollView* privilegeView() const { return m_pPrivilegeView; }
     eng::Node* awardNode() const { return m_pAwardNode; }
     eng::Node* background() const { return m_pBackground; }
-    bool confirmationWaiting() const { return m_bConfirmWaiting; }
+    bool confirmationWaiting() const { return static_cast<bool>(m_popup); }
 
     // "vip:…" of a level; any level outside 0–3 reads as the ordinary member.
     static const char* levelName(unsigned level);
@@ -72,15 +73,6 @@ public:
 private:
     qzVipSysWnd() = default;
 
-    struct Table {
-        struct Free {
-            void operator()(csv_s* table) const;
-            void operator()(char* text) const;
-        };
-        std::unique_ptr<char, Free> text;  // the table's cells point into it
-        std::unique_ptr<csv_s, Free> table;
-    };
-    static bool load(const char* name, Table* out);
     void addTabs();
     void addButtons();
     void addLabels();
@@ -90,10 +82,10 @@ private:
     void tip(const std::string& text);
     const char* priceCell(int level) const;
 
-    Table m_info, m_award, m_privilege;
+    activity_kit::OwnedTable m_info, m_award, m_privilege;
     int m_nSelectedLevel = 1;
     eng::Size m_size;
-    bool m_bConfirmWaiting = false;  // a popup this window opened waits for its confirmation
+    eng::WeakHandle<eng::Node> m_popup;  // the popup this window opened, while it waits for its confirmation
     eng::Node* m_pBackground = nullptr;  // children of the background from here on
     eng::MenuItem* m_pTabs[kLevels] = {};
     eng::MenuItem* m_pOpenItem = nullptr;

@@ -8,6 +8,8 @@
 #include "GameScene/ActivitySys/GameCopyGetLayer.h"
 #include "GameScene/ActivitySys/GameCopyLayer.h"
 #include "GameScene/ActivitySys/OfflinePracticeLayer.h"
+#include "GameScene/ActivitySys/PayAwardLayer.h"
+#include "GameScene/ActivitySys/PayLayer.h"
 #include "GameScene/ActivitySys/RankLayer.h"
 #include "GameScene/ActivitySys/ShenShouInfoLayer.h"
 #include "GameScene/ActivitySys/WorldBossSys.h"
@@ -15,6 +17,8 @@
 #include "GameScene/ActivitySys/moneyTreeLayer.h"
 #include "GameScene/ActivitySys/mustDoEveryDaySys.h"
 #include "GameScene/ActivitySys/qzAchievementRecordWnd.h"
+#include "GameScene/ActivitySys/qzAnswerActivityWnd.h"
+#include "GameScene/ActivitySys/NoticeSys.h"
 #include "GameScene/ActivitySys/qzVipSysWnd.h"
 #include "GameScene/ItemSys/BagBgLayer.h"
 #include "GameScene/ItemSys/CompoundViewController.h"
@@ -270,7 +274,11 @@ void SystemWindows::installAll() {
     goodsLayer.install([](eng::Size size, int priority, int kind) -> eng::Node* {
         return ::goodsLayer::create(size, priority, kind);
     });
+    NoticeSys.install([](eng::Size size, int priority) -> eng::Node* { return ::NoticeSys::create(size, priority); });
     qzVipSysWnd.install([](int ignored) -> eng::Node* { return ::qzVipSysWnd::create(ignored); });
+    qzAnswerActivityWnd.install([](int ignored) -> eng::Node* { return ::qzAnswerActivityWnd::create(ignored); });
+    PayLayer.install([](int priority) -> eng::Node* { return ::PayLayer::create(priority); });
+    PayAwardLayer.install([](int priority, int state) -> eng::Node* { return ::PayAwardLayer::create(priority, state); });
     BloodLayer.install([](eng::Size size, int priority) -> eng::Node* { return ::BloodLayer::create(size, priority); });
     qzSmallMapControl.install([]() -> eng::Node* { return ::qzSmallMapControl::create(); });
     qzMiniMapWnd.install([]() -> eng::Node* { return ::qzMiniMapWnd::create(); });
@@ -282,6 +290,9 @@ void SystemWindows::installAll() {
     });
     qzNotEnoughGuideWnd.install([](int type, int number) -> eng::Node* {
         return ::qzNotEnoughGuideWnd::create(type, number);
+    });
+    qzNotEnoughGuideText.install([](std::string text, int number) -> eng::Node* {
+        return ::qzNotEnoughGuideWnd::create(text, number);
     });
     qzGOperateWnd.install([](int ignored) -> eng::Node* { return ::qzGOperateWnd::create(ignored); });
     WindowLayer.install([](int priority) -> eng::Node* { return ::WindowLayer::create(priority); });

@@ -117,7 +117,31 @@ public:
         registerFrames("animation/equipe/a_zbpz_z", "a_zbpz_z_%d.png", 0, 10);
         registerFrames("animation/equipe/a_zbpz_c", "a_zbpz_c_%d.png", 0, 10);
     }
-
+    // The pictures of the quiz, VIP, recharge and first-recharge windows.
+    static void registerEventPictures() {
+        auto& cache = eng::TextureCache::shared();
+        for (const auto& [name, w, h] : std::vector<std::tuple<const char*, int, int>>{
+                 {"scene/answer_activity/ui_answer_bk.png", 560, 400},
+                 {"scene/answer_activity/ui_answer_start.png", 150, 50},
+                 {"scene/answer_activity/ui_answer_end.png", 151, 50},
+                 {"scene/answer_activity/ui_answer_item_bk.png", 180, 50},
+                 {"scene/answer_activity/ui_answer_right.png", 30, 30},
+                 {"scene/answer_activity/ui_answer_error.png", 31, 31},
+                 {"ui/VipSys/vip_sys_bk.png", 760, 460},
+                 {"ui/VipSys/vip_sys_tab.png", 160, 60},
+                 {"ui/VipSys/vip_sys_tab_hot.png", 160, 60},
+                 {"ui/VipSys/vip_sys_open_vip.png", 120, 50},
+                 {"ui/VipSys/vip_sys_recharge.png", 121, 50},
+                 {"ui/TradeSys/ui_icon_yuanbao_s.png", 20, 20},
+                 {"scene/tasksys/silver.png", 56, 56},
+                 {"ui/UILayer/playerIcon11.png", 80, 80},
+                 {"ui/UILayer/playerIcon22.png", 81, 81},
+                 {"scene/PayAward/s_payaward_bg.png", 600, 400},
+                 {"scene/PayAward/s_payaward_pay_btn.png", 300, 86},
+                 {"ui/public/ui_btn_shortRed2.png", 90, 40},
+             })
+            cache.registerPictureSize(name, w, h);
+    }
 };
 
 inline void walk(const eng::Node* n, const std::function<void(const eng::Node*)>& f) {
@@ -135,10 +159,13 @@ protected:
         standin_game::Scenario scenario;
         std::string error;
         EXPECT_TRUE(standin_game::parseScenario(scenarioLines(), &scenario, &error)) << error;
+        if (readsTables()) scenario.data = writable.str() + "/Resources";
         linkServer(std::move(scenario));
     }
     // The stand-in's scenario lines of a test (none: the default kind of server).
     virtual std::string scenarioLines() const { return {}; }
+    // Whether the stand-in reads the installed tables (prices, answers), as with --data.
+    virtual bool readsTables() const { return false; }
 
     // Appends goods rows to the installed table and loads the store again (the role id kept).
     void appendGoods(const std::string& lines) {

@@ -7,6 +7,7 @@
 #include "GameScene/ActivitySys/qzVipSysWnd.h"
 #include "GameScene/HUD/HudTest.h"
 #include "GameScene/UI/SystemWindows.h"
+#include "GameScene/UI/qzNotEnoughGuideWnd.h"
 #include "engine/base/String.h"
 #include "engine/ui/ScrollView.h"
 
@@ -14,22 +15,6 @@ namespace activity_test {
 namespace {
 
 constexpr uint16_t kVipRequest = 0x0430;
-
-void registerVipPictures() {
-    auto& cache = eng::TextureCache::shared();
-    for (const auto& [name, w, h] : std::vector<std::tuple<const char*, int, int>>{
-             {"ui/VipSys/vip_sys_bk.png", 760, 460},
-             {"ui/VipSys/vip_sys_tab.png", 160, 60},
-             {"ui/VipSys/vip_sys_tab_hot.png", 160, 60},
-             {"ui/VipSys/vip_sys_open_vip.png", 120, 50},
-             {"ui/VipSys/vip_sys_recharge.png", 121, 50},
-             {"ui/TradeSys/ui_icon_yuanbao_s.png", 20, 20},
-             {"scene/tasksys/silver.png", 56, 56},
-             {"ui/UILayer/playerIcon11.png", 80, 80},
-             {"ui/UILayer/playerIcon22.png", 81, 81},
-         })
-        cache.registerPictureSize(name, w, h);
-}
 
 wire::Record openAnswer(uint8_t result, uint16_t level, uint32_t seconds) {
     return wire::Record().u(result).u(level).u(seconds);
@@ -39,7 +24,7 @@ class VipWindowTest : public ActivityTest {
 protected:
     void SetUp() override {
         ActivityTest::SetUp();
-        registerVipPictures();
+        ActivityPictures::registerEventPictures();
         SystemWindows::setRecording(true);
         tipLog = PostLog::observe("wm_task_show_uilayer_tips");
     }
@@ -60,7 +45,13 @@ protected:
             if (auto* s = dynamic_cast<eng::String*>(p.object())) out.push_back(s->getCString());
         return out;
     }
-    static std::vector<SystemWindows::Creation> popups() { return SystemWindows::creationsOf("qzNotEnoughGuideWnd"); }
+    // The second-confirmation popups open on the window.
+    std::vector<qzNotEnoughGuideWnd*> popups() const {
+        std::vector<qzNotEnoughGuideWnd*> out;
+        for (eng::Node* c : wnd->children())
+            if (auto* p = dynamic_cast<qzNotEnoughGuideWnd*>(c)) out.push_back(p);
+        return out;
+    }
     // The texts of the privilege lines from the top.
     std::vector<std::string> privileges() const {
         std::vector<std::pair<float, std::string>> lines;
@@ -124,9 +115,11 @@ TEST_F(VipWindowTest, OpeningALevelAsksFirstAndBuysTheTabSelectedAtTheConfirmati
     press(wnd->tab(3));
     press(wnd->openItem());
     ASSERT_EQ(popups().size(), 1u);
-    EXPECT_EQ(popups()[0].arguments, (std::vector<std::string>{"确定消耗800元宝购买!", "0"}));
+    EXPECT_TRUE(labelWith(popups()[0], "确定消耗800元宝购买!"));
+    EXPECT_TRUE(bodies(kVipRequest, 2, 100).size() == 1u);  // nothing sent before the confirmation
     press(wnd->tab(2));
-    eng::NotificationCenter::shared().post("ui_wnd_second_confirm_notice");
+    press(popups()[0]->confirmItem());
+    EXPECT_TRUE(popups().empty());
     // A second confirmation, with no popup of this window waiting, buys nothing more.
     eng::NotificationCenter::shared().post("ui_wnd_second_confirm_notice");
     EXPECT_EQ(bodies(kVipRequest, 3), (std::vector<Bytes>{{0x40, 0x87, 0x69}, {0x00, 0x87, 0x69, 0x02}}));
@@ -134,6 +127,12 @@ TEST_F(VipWindowTest, OpeningALevelAsksFirstAndBuysTheTabSelectedAtTheConfirmati
 
 TEST_F(VipWindowTest, AConfirmationOfAnotherPopupBuysNothing) {
     open();
+    eng::NotificationCenter::shared().post("ui_wnd_second_confirm_notice");
+    // Nor one after the window's own popup was cancelled.
+    press(wnd->openItem());
+    ASSERT_EQ(popups().size(), 1u);
+    press(popups()[0]->cancelItem());
+    advance(16667);  // the cancelled popup goes with the frame's releases
     eng::NotificationCenter::shared().post("ui_wnd_second_confirm_notice");
     EXPECT_EQ(bodies(kVipRequest, 2).size(), 1u);  // the state query alone
 }
@@ -241,7 +240,7 @@ protected:
     void SetUp() override {
         HudTest::SetUp();
         ActivityPictures::registerWindowPictures();
-        registerVipPictures();
+        ActivityPictures::registerEventPictures();
         makeHud();
     }
 };

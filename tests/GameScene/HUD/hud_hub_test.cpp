@@ -101,7 +101,9 @@ TEST_F(HudHub, AWindowOnItsStandInLogsOneLineAndKeepsNothing) {
 }
 
 TEST_F(HudHub, OnceAndReplaceRules) {
-    SystemWindows::qzVipSysWnd.install(nullptr);  // the once rule on the recording stand-in
+    // The once and replace rules on the recording stand-ins.
+    SystemWindows::qzVipSysWnd.install(nullptr);
+    SystemWindows::PayLayer.install(nullptr);
     post("ui_show_vip_wnd_msg");
     post("ui_show_vip_wnd_msg");
     EXPECT_EQ(creations("qzVipSysWnd"), 1u);

@@ -186,6 +186,7 @@ TEST_F(HudMenus, CountersFollowTheHintsEveryThreeSeconds) {
 }
 
 TEST_F(HudMenus, TheFirstRechargeButtonFollowsItsState) {
+    SystemWindows::PayAwardLayer.install(nullptr);  // the opening as the recording stand-in sees it
     eng::Node* row = hud()->topRightLayer();
     ASSERT_NE(row->getChildByTag(20), nullptr);
     postInt("first_pay_award", 2);

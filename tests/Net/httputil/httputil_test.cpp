@@ -175,15 +175,21 @@ TEST_F(HttpUtilTest, AnAnswerOfAnyStatusIsKeptInHttpData) {
     s.updateLines = {"3,abc", "0"};
     s.tokenUserId = "4242";
     serve(s);
-    const std::pair<const char*, const char*> cases[] = {
-        {"/update?uid=1", "3,abc\n0"},
-        {"/token?uid=1", "4242"},
-        {"/paysend?uid=1", "orderid=100001&amount=1"},
-        {"/missing.txt", "not found"},
+    struct Case {
+        const char* path;
+        const char* body;
+        int status;
     };
-    for (const auto& [path, body] : cases) {
+    const Case cases[] = {
+        {"/update?uid=1", "3,abc\n0", 200},
+        {"/token?uid=1", "4242", 200},
+        {"/paysend?uid=1", "orderid=100001&amount=1", 200},
+        {"/missing.txt", "not found", 404},
+    };
+    for (const auto& [path, body, status] : cases) {
         EXPECT_EQ(HttpUtil::postHttpReq(path, kLoopback, web.port()), -1) << path;
         EXPECT_EQ(HttpUtil::httpData, body) << path;
+        EXPECT_EQ(HttpUtil::httpStatus, status) << path;
     }
 }
 
@@ -197,6 +203,7 @@ TEST_F(HttpUtilTest, NoAnswerGivesOneAndKeepsTheLastAnswer) {
     EXPECT_EQ(HttpUtil::postHttpReq("/token?uid=1", "127.0.0.1 x", port), 1);
     EXPECT_EQ(HttpUtil::postHttpReq("/token?uid=1", kLoopback, port + 65536u), 1);
     EXPECT_TRUE(web.requests().empty()) << "a refused request reached the service";
+    EXPECT_EQ(HttpUtil::httpStatus, 0);
 
     standin_web::Scenario silent;
     silent.silent = true;

@@ -80,19 +80,28 @@ private:
     bool exited_ = false;
 };
 
-// What a played script leaves: the stand-in game server's log, what the client said and the
-// settings it stored in its data folder; all "" when something did not start or end (the failure
-// is reported).
+// What a played script leaves: the stand-in game server's log, what the client said, the settings
+// it stored in its data folder and the stand-in web service's log; all "" when something did not
+// start or end (the failure is reported).
 struct Played {
     std::string server;
     std::string client;
     std::string settings;
+    std::string web;
 };
 
-// Plays a script of desktop/scripts with the client against both stand-in programs.
-Played playScript(const char* script, const char* scenario = "default.scenario") {
+size_t count(const std::string& text, const std::string& fragment) {
+    size_t n = 0;
+    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) ++n;
+    return n;
+}
+
+// Plays a script of desktop/scripts with the client against both stand-in programs, on a data folder
+// that starts with the given settings lines ("key\tvalue\n") when there are any.
+Played playScript(const char* script, const char* scenario = "default.scenario", const std::string& settings = {}) {
     testing_support::TempDir dir;
     const std::string src = GAME_SOURCE_DIR;
+    if (!settings.empty()) dir.write("data/settings.dat", settings);
     Program game({STANDIN_SERVER_PATH, "--port", "0", "--scenario", src + "/tools/standin-server/" + scenario,
                   "--data", src + "/Resources"},
                  dir.str() + "standin-server.log");
@@ -115,7 +124,7 @@ Played playScript(const char* script, const char* scenario = "default.scenario")
     std::ifstream settings(dir.str() + "data/settings.dat");
     std::stringstream stored;
     stored << settings.rdbuf();
-    return {game.output(), client.output() + client.output(".err"), stored.str()};
+    return {game.output(), client.output() + client.output(".err"), stored.str(), web.output()};
 }
 
 TEST(DesktopRoad, TheLoginScriptEntersTheWorldWalksAndFights) {
@@ -365,6 +374,40 @@ TEST(DesktopRoad, TheRewardsScriptWalksTheAwardWindows) {
     for (const char* window : {"ActivitySys", "moneyTreeLayer", "qzAchievementRecordWnd", "OfflinePracticeLayer"})
         EXPECT_EQ(client.find(std::string("window not built yet: ") + window), std::string::npos) << window;
     EXPECT_NE(client.find("pLevel=3"), std::string::npos) << client;
+}
+
+TEST(DesktopRoad, TheEventsScriptWalksTheBoardTheQuizTheRechargeTheVipWindowAndTheFirstRecharge) {
+    // A data folder that has seen the opening: the board shows at entry.
+    const Played played = playScript("events.script", "events.scenario", "has_first_enter_game\t1\n");
+    const std::string& client = played.client;
+    for (const char* window : {"NoticeSys", "qzAnswerActivityWnd", "PayLayer", "qzVipSysWnd", "PayAwardLayer"}) {
+        EXPECT_EQ(client.find(std::string("window not built yet: ") + window), std::string::npos) << window;
+        EXPECT_EQ(client.find(std::string("window could not be made: ") + window), std::string::npos) << window;
+    }
+    // The board opened on the announcements and showed the third.
+    EXPECT_NE(client.find("open ShowNoticeSys!"), std::string::npos) << client;
+    EXPECT_NE(client.find("notice_struct->content=首次充值即可领取首充礼包"), std::string::npos) << client;
+
+    const std::string& log = played.server;
+    const size_t enter = log.find("recv 0x0012 ");
+    ASSERT_NE(enter, std::string::npos) << log;
+    // The quiz: started on the client, one answer judged by the model.
+    const size_t answer = log.find("operation=2", enter);
+    ASSERT_NE(answer, std::string::npos) << log;
+    EXPECT_NE(log.find("send 0xF620 ", answer), std::string::npos) << log;
+    // The recharge window: one order from the web service, one payment call and one charge report.
+    EXPECT_EQ(count(played.web, "GET /paysend?"), 1u) << played.web;
+    EXPECT_EQ(count(client, "payment recorded: value 6,"), 1u) << client;
+    EXPECT_EQ(count(client, "----onCharge"), 1u) << client;
+    // The VIP window bought level 2.
+    const size_t buy = log.find("recv 0x0430 ", enter);
+    ASSERT_NE(log.find("level=2", buy), std::string::npos) << log;
+    EXPECT_NE(log.find("send 0xF430 seq", buy), std::string::npos) << log;
+    EXPECT_NE(log.find("result=0 level=2", buy), std::string::npos) << log;
+    // The first-recharge gift claimed.
+    const size_t claim = log.find("recv 0x0433 ", enter);
+    ASSERT_NE(claim, std::string::npos) << log;
+    EXPECT_NE(log.find("result=0 state=2", claim), std::string::npos) << log;
 }
 
 }  // namespace

@@ -136,6 +136,46 @@ TEST(StandinScenario, TheRewardsScenarioIsTheDefaultWithTheAwardWindowsOpen) {
     EXPECT_EQ(rewards.world.offline.exp_waiting, 4200u);
 }
 
+TEST(StandinScenario, EventLinesNameTheQuizMembershipFirstRechargeAndAnnouncements) {
+    standin_game::Scenario s;
+    std::string error;
+    ASSERT_TRUE(standin_game::parseScenario("quiz_question 100002\nquiz_question 100003\nvip seconds_left 90061\n"
+                                            "first_pay state 1\nnotice 标题 头 甲#乙 丙\n",
+                                            &s, &error))
+        << error;
+    const standin_game::EventWorld& e = s.eventWorld;
+    EXPECT_EQ(e.questions, (std::vector<uint32_t>{100002, 100003}));
+    EXPECT_EQ(e.vipSecondsLeft, 90061u);
+    EXPECT_TRUE(e.hasFirstPay);
+    EXPECT_EQ(e.firstPayState, 1u);
+    ASSERT_EQ(e.notices.size(), 1u);
+    EXPECT_STREQ(e.notices[0].title, "标题");
+    EXPECT_STREQ(e.notices[0].heading, "头");
+    EXPECT_STREQ(e.notices[0].content, "甲#乙 丙");
+    for (const char* bad : {"quiz_question x\n", "vip minutes 3\n", "first_pay state\n", "notice 一 二\n",
+                            "quiz_question 1 2\n"})
+        EXPECT_FALSE(standin_game::parseScenario(bad, &s, &error)) << bad;
+}
+
+TEST(StandinScenario, TheEventsScenarioIsTheDefaultWithYuanbaoAnnouncementsAndTheEventTask) {
+    standin_game::Scenario base, events;
+    std::string error;
+    ASSERT_TRUE(standin_game::loadScenario(STANDIN_SAMPLE_SCENARIO, &base, &error)) << error;
+    const std::string path = std::string(GAME_SOURCE_DIR) + "/tools/standin-server/events.scenario";
+    ASSERT_TRUE(standin_game::loadScenario(path.c_str(), &events, &error)) << error;
+    EXPECT_EQ(events.player.level, 30);
+    EXPECT_EQ(events.player.bag_yuanbao, 1000u);
+    EXPECT_EQ(events.player.vip_level, base.player.vip_level);
+    EXPECT_EQ(events.units.size(), base.units.size());
+    EXPECT_EQ(events.eventWorld.notices.size(), 3u);
+    EXPECT_TRUE(base.eventWorld.notices.empty());
+    ASSERT_EQ(events.world.tasks.event.size(), 1u);
+    EXPECT_EQ(events.world.tasks.event[0].task_id, 50018);
+    EXPECT_TRUE(base.world.tasks.event.empty());
+    EXPECT_EQ(events.eventWorld.questions, base.eventWorld.questions);
+    EXPECT_TRUE(base.eventWorld.hasFirstPay);
+}
+
 TEST(StandinScenario, TheSampleFileLoads) {
     standin_game::Scenario s;
     std::string error;

@@ -147,6 +147,8 @@ public class DesktopChannel {
     public static synchronized String callSiPaymentMethod(String order, int value) {
         paymentOrder = order == null ? "" : order;
         paymentValue = value;
+        // The order itself is the payment peer's: only its length is said.
+        DesktopHost.log("payment recorded: value " + value + ", order of " + paymentOrder.length() + " characters");
         return "0";
     }
 
