@@ -103,6 +103,20 @@ TEST_F(PayWindowTest, OnlyAnEvenNumberOfPacksIsListedTwoToARow) {
     }
 }
 
+TEST_F(PayWindowTest, APackPictureNameThatLeavesItsFolderIsNotLoadedButThePackStays) {
+    replaceTable("csv/PayBase.csv", "buy_id,buy_icon,buy_number,price\nint,string,int,int\n编号,图标,元宝,价格\n"
+                                    "1,../../settings.dat,60,6\n2,pay_2.png,120,12\n");
+    // Loadable but for the check.
+    eng::TextureCache::shared().registerPictureSize("scene/PayAward/../../settings.dat", 60, 60);
+    testing_support::LogCapture log;
+    open();
+    ASSERT_EQ(wnd->packButtons().size(), 2u);
+    std::vector<eng::Sprite*> pictures = all<eng::Sprite>(wnd->packButtons()[0]->normalImage());
+    std::vector<eng::Sprite*> withIcon = all<eng::Sprite>(wnd->packButtons()[1]->normalImage());
+    EXPECT_EQ(pictures.size() + 1, withIcon.size());  // the same pieces but the pack's picture
+    EXPECT_TRUE(labelWith(wnd->packButtons()[0]->normalImage(), "60"));
+}
+
 TEST_F(PayWindowTest, APackStartsOnePaymentPerTap) {
     standin_web::Scenario s;
     s.payOrder = std::string(5000, 'o') + "&sign=名字";  // passed on whole, whatever its length
