@@ -56,7 +56,8 @@ TEST_F(StandinDiceTest, ARollLandingOnATaskCellOpensTheTaskAndTheHandInFreesTheD
     injectDie(1);
     tapButton(board->dieButton());
     advance(kDieMicros + kStepMicros + 2 * 16667);
-    EXPECT_EQ(diceBodies(3).back(), (Bytes{0x00, 0x87, 0x69, 0x01}));
+    // The opening, the first roll and the state asked for above went before it.
+    EXPECT_EQ(diceBodies(4).back(), (Bytes{0x00, 0x87, 0x69, 0x01}));
 }
 
 TEST_F(StandinDiceTest, RewardsAreClaimedAndRecordsListed) {

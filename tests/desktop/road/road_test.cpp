@@ -395,7 +395,7 @@ TEST(DesktopRoad, TheCompetitionsScriptWalksTheArenaAndTheGameCopies) {
     const size_t result = log.find("send 0xF656 ", entry);
     ASSERT_NE(result, std::string::npos) << log;
     EXPECT_NE(log.find("recv 0x0500 ", result), std::string::npos) << log;
-    for (const char* window : {"GameCopyLayer", "competitiveSys", "GameCopyGetLayer"})
+    for (const char* window : {"GameCopyLayer", "competitiveSys", "GameCopyGetLayer", "mustDoEveryDaySys", "WorldBossSys"})
         EXPECT_EQ(client.find(std::string("window not built yet: ") + window), std::string::npos) << window;
 }
 
