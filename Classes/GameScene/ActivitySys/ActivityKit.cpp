@@ -57,7 +57,6 @@ constexpr const char* kNoticePicture = "ui/public/ui_bg_warningBg.png";
 constexpr eng::Vec2 kNoticeAt{400, 240};
 constexpr float kNoticeSize = 20;
 constexpr float kNoticeRise = 50;
-constexpr int kNoticeZ = 10;
 
 GlobalDataMgr* store() { return GlobalDataMgr::sharedGlobalDataMgr(); }
 
@@ -303,7 +302,7 @@ std::string bits16(uint16_t value) {
     return out;
 }
 
-eng::Node* risingNotice(eng::Node* owner, std::string_view text, float seconds) {
+eng::Node* risingNotice(eng::Node* owner, std::string_view text, float seconds, int z) {
     if (!owner) return nullptr;
     eng::Sprite* notice = eng::Sprite::create(kNoticePicture);
     if (!notice) return nullptr;
@@ -311,7 +310,7 @@ eng::Node* risingNotice(eng::Node* owner, std::string_view text, float seconds) 
     eng::Size s = notice->contentSize();
     notice->addChild(label(text, kNoticeSize, {0.5f, 0.5f}, {s.width / 2, s.height / 2}));
     notice->runAction(eng::Sequence::create({eng::MoveBy::create(seconds, {0, kNoticeRise}), eng::RemoveSelf::create()}));
-    owner->addChild(notice, kNoticeZ);
+    owner->addChild(notice, z);
     return notice;
 }
 

@@ -142,7 +142,7 @@ std::string bits16(uint16_t value);
 
 // The notice of the dialogs drawn at 800 × 480: the warning picture at (400, 240) on the owner (z 10)
 // with the text (size 20) centred on it, rising 50 over `seconds`, then gone. Several may stand at once.
-eng::Node* risingNotice(eng::Node* owner, std::string_view text, float seconds);
+eng::Node* risingNotice(eng::Node* owner, std::string_view text, float seconds, int z = 10);
 
 // The type of the current map (3: a game copy), 0 before the world has a map.
 int currentMapType();

@@ -422,14 +422,7 @@ void LimitAreaLayer::closeList() {
 
 void LimitAreaLayer::onGroupCreate(const eng::NotificationPayload& payload) {
     if (payload.intValue() != 0 || !payload.isInt()) return;
-    eng::Sprite* notice = eng::Sprite::create("ui/public/ui_bg_warningBg.png");
-    if (!notice) return;
-    notice->setAnchorPoint({0.5f, 0.5f});
-    notice->setPosition(400, 240);
-    eng::Size s = notice->contentSize();
-    notice->addChild(label(text("group_fail"), 20, {0.5f, 0.5f}, {s.width / 2, s.height / 2}));
-    addChild(notice, kNoticeZ);
-    notice->runAction(eng::Sequence::create({eng::MoveBy::create(1.0f, {0, 50}), eng::RemoveSelf::create()}));
+    risingNotice(this, text("group_fail"), 1.0f, kNoticeZ);
 }
 
 // --- the frame ---
