@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -54,6 +55,14 @@ void writePicture(const std::filesystem::path& root, const char* name, int side,
     eng::writePng((root / name).string(), img, true);
 }
 
+// FNV-1a of the frame's pixels: the same frame, the same figure (on one build).
+uint64_t frameHash(const eng::Image& img) {
+    uint64_t h = 0xcbf29ce484222325u;
+    for (uint32_t p : img.pixels)
+        for (int k = 0; k < 4; ++k) h = (h ^ ((p >> (8 * k)) & 0xff)) * 0x100000001b3u;
+    return h;
+}
+
 void BM_PixelVisitSprites(benchmark::State& state) {
     eng::resetEngine();
     std::filesystem::path root = std::filesystem::temp_directory_path() / "pixel_bench_pictures";
@@ -79,7 +88,10 @@ void BM_PixelVisitSprites(benchmark::State& state) {
     // Seconds per frame over seconds per memset.
     state.counters["x_memset"] = benchmark::Counter(
         memset * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.SetLabel("per frame of 2000 opaque sprites, 800 x 480");
+    char label[96];
+    std::snprintf(label, sizeof label, "per frame of 2000 opaque sprites, 800 x 480; frame %016llx",
+                  static_cast<unsigned long long>(frameHash(pixels.frame())));
+    state.SetLabel(label);
     eng::resetEngine();
     std::filesystem::remove_all(root);
 }

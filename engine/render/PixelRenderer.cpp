@@ -195,8 +195,14 @@ PixelRenderer::Affine PixelRenderer::toPixels() const {
     const AffineTransform& t = transform();
     Affine p;  // world to pixels: targets keep their own space, the frame flips rows
     if (!boundTarget()) p = {scale_, 0, 0, -static_cast<double>(scale_), 0, static_cast<double>(frame_.height)};
-    return {p.a * t.a + p.c * t.b, p.b * t.a + p.d * t.b, p.a * t.c + p.c * t.d,
-            p.b * t.c + p.d * t.d, p.a * t.tx + p.c * t.ty + p.tx, p.b * t.tx + p.d * t.ty + p.ty};
+    Affine m{p.a * t.a + p.c * t.b, p.b * t.a + p.d * t.b, p.a * t.c + p.c * t.d,
+             p.b * t.c + p.d * t.d, p.a * t.tx + p.c * t.ty + p.tx, p.b * t.tx + p.d * t.ty + p.ty};
+    // Turns by whole quarters come out of float sines and cosines a hair off the axes (cos 90° is not 0):
+    // such entries are taken as the 0 they stand for, so those draws stay upright rectangles.
+    const double largest = std::max({std::abs(m.a), std::abs(m.b), std::abs(m.c), std::abs(m.d)});
+    for (double* e : {&m.a, &m.b, &m.c, &m.d})
+        if (std::abs(*e) < largest * 1e-6) *e = 0;
+    return m;
 }
 
 raster::PixelBox PixelRenderer::scissor() const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -192,11 +193,12 @@ using U8x8 = uint8_t __attribute__((vector_size(8)));
 using U16x4 = uint16_t __attribute__((vector_size(8)));
 using U16x8 = uint16_t __attribute__((vector_size(16)));
 
-// (256 − f) in the lanes of the first texel, f in those of the second, for each f of [0, 256).
+// (256 − f) in the lanes of the first texel, f in those of the second, for each f of [0, 256]: 256 takes
+// the second texel whole.
 struct WeightTable {
-    U16x8 lanes[256];
+    U16x8 lanes[257];
     constexpr WeightTable() : lanes{} {
-        for (int f = 0; f < 256; ++f) {
+        for (int f = 0; f <= 256; ++f) {
             const auto w = static_cast<uint16_t>(f), g = static_cast<uint16_t>(256 - f);
             lanes[f] = U16x8{g, g, g, g, w, w, w, w};
         }
@@ -409,30 +411,113 @@ void byRun(const Span& s, Run run, int32_t u, int32_t v, int32_t du, int32_t dv,
     if (s.x0 + run.end < s.x1) general(Span{s.y, s.x0 + run.end, s.x1}, at(u, du, run.end), at(v, dv, run.end));
 }
 
-// The pairs and weights of a row's bilinear steps (the texel pair of pixel x and its mix across), for
-// draws whose rows all step alike: worked out once for the draw.
-class RowSteps {
+// Steps along a row that are alike for every row of a draw, worked out once for the reach of its spans:
+// for each pixel the texels it reads, clamped into the sample box as the general loops clamp them, and
+// its weight of the second of two. Pixel x's coordinate is t + dt·x (16.16, 64 bits as the general
+// loops step), texels are clamped into [lo, hi].
+// The first of the pair of neighbouring texels a bilinear sample at t (16.16, half a texel back) mixes,
+// and its weight of the second, its texels clamped into [lo, hi]: both clamped onto one take it whole
+// from a pair that holds it (texels below `readable` may be read; two at least).
+struct Pair {
+    int first;
+    uint32_t weight;
+};
+Pair pairAt(int64_t t, int lo, int hi, int readable) {
+    const int c0 = clampedTexel(t >> 16, lo, hi), c1 = clampedTexel((t >> 16) + 1, lo, hi);
+    if (c1 != c0) return {c0, fraction(static_cast<int32_t>(t))};
+    return c0 + 1 < readable ? Pair{c0, 0} : Pair{c0 - 1, 256};
+}
+
+class AxisSteps {
 public:
-    // Pixels [x0, x1), pixel x0's u being u (every pair inside the picture).
-    void fill(int x0, int x1, int32_t u, int32_t du) {
-        x0_ = x0;
-        pairs_.resize(static_cast<std::size_t>(std::max(0, x1 - x0)));
-        weights_.resize(pairs_.size());
-        for (std::size_t k = 0; k < pairs_.size(); ++k, u += du) {
-            pairs_[k] = u >> 16;
-            weights_[k] = kWeights.lanes[fraction(u)];
+    // Bilinear across texel columns: each pixel's pair (pairAt).
+    void fillPairs(int x0, int x1, int64_t t, int32_t dt, int lo, int hi, int readable) {
+        start(x0, x1);
+        for (int x = x0; x < x1; ++x) {
+            const Pair pair = pairAt(t + int64_t{dt} * x, lo, hi, readable);
+            put(x, pair.first, 0, pair.weight);
         }
     }
-    const int32_t* pairAt(int x) const { return pairs_.data() + (x - x0_); }
+    // Bilinear down texel rows of `stride` texels: both rows' offsets and the weight of the second.
+    void fillRows(int x0, int x1, int64_t t, int32_t dt, int lo, int hi, std::ptrdiff_t stride) {
+        start(x0, x1);
+        for (int x = x0; x < x1; ++x) {
+            const int64_t at = t + int64_t{dt} * x;
+            put(x, static_cast<int32_t>(clampedTexel(at >> 16, lo, hi) * stride),
+                static_cast<int32_t>(clampedTexel((at >> 16) + 1, lo, hi) * stride), fraction(static_cast<int32_t>(at)));
+        }
+    }
+    // Nearest: the offset of the one texel (texel rows of `stride` texels).
+    void fillNearest(int x0, int x1, int64_t t, int32_t dt, int lo, int hi, std::ptrdiff_t stride) {
+        start(x0, x1);
+        for (int x = x0; x < x1; ++x)
+            put(x, static_cast<int32_t>(clampedTexel((t + int64_t{dt} * x) >> 16, lo, hi) * stride), 0, 0);
+    }
+
+    const int32_t* firstAt(int x) const { return first_.data() + (x - x0_); }
+    const int32_t* secondAt(int x) const { return second_.data() + (x - x0_); }
+    const uint16_t* weightAt(int x) const { return weight_.data() + (x - x0_); }
 #if defined(__SSE2__)
-    const __m128i* weightsAt(int x) const { return reinterpret_cast<const __m128i*>(weights_.data() + (x - x0_)); }
+    const __m128i* lanesAt(int x) const { return reinterpret_cast<const __m128i*>(lanes_.data() + (x - x0_)); }
 #endif
 
 private:
+    void start(int x0, int x1) {
+        x0_ = x0;
+        const auto n = static_cast<std::size_t>(std::max(0, x1 - x0));
+        first_.resize(n), second_.resize(n), weight_.resize(n), lanes_.resize(n);
+    }
+    void put(int x, int32_t first, int32_t second, uint32_t f) {
+        const auto k = static_cast<std::size_t>(x - x0_);
+        first_[k] = first, second_[k] = second, weight_[k] = static_cast<uint16_t>(f), lanes_[k] = kWeights.lanes[f];
+    }
+
     int x0_ = 0;
-    std::vector<int32_t> pairs_;
-    std::vector<U16x8> weights_;
+    std::vector<int32_t> first_, second_;
+    std::vector<uint16_t> weight_;
+    std::vector<U16x8> lanes_;
 };
+
+// Bilinear mixes for pixels [x0, x1) of out by the steps' weights, across (`Across`) or down, and by f
+// the other way; pairs(k) gives the upper and lower texel pairs of the k-th pixel from x0.
+template <bool Across, class Pairs, class Write>
+void mixAlong(uint32_t* out, int x0, int x1, uint32_t f, const AxisSteps& steps, const Pairs& pairs, const Write& write) {
+    const int count = x1 - x0;
+    out += x0;
+    int k = 0;
+#if defined(__SSE2__)
+    const TwoWeights fixedWeights = twoWeights(f, f);
+    const __m128i* lanes = steps.lanesAt(x0);
+    for (; k + 2 <= count; k += 2) {
+        const __m128i w0 = _mm_load_si128(lanes + k), w1 = _mm_load_si128(lanes + k + 1);
+        const TwoWeights stepped{_mm_unpacklo_epi64(w0, w1), _mm_unpackhi_epi64(w0, w1)};
+        const auto [a0, b0] = pairs(k);
+        const auto [a1, b1] = pairs(k + 1);
+        writeTwo(out + k, mixTwo(a0, b0, a1, b1, Across ? stepped : fixedWeights, Across ? fixedWeights : stepped), write);
+    }
+#endif
+    const uint16_t* weight = steps.weightAt(x0);
+    for (; k < count; ++k) {
+        const auto [a, b] = pairs(k);
+        write(out[k], Across ? mixPairs(a, b, weight[k], f) : mixPairs(a, b, f, weight[k]));
+    }
+}
+
+// Texel rows r0 over r1 mixed down by fy, the pairs across from the steps.
+template <class Write>
+void mixAlongPairs(uint32_t* out, int x0, int x1, const uint32_t* r0, const uint32_t* r1, uint32_t fy,
+                   const AxisSteps& steps, const Write& write) {
+    const int32_t* pair = steps.firstAt(x0);
+    mixAlong<true>(out, x0, x1, fy, steps, [&](int k) { return std::pair(r0 + pair[k], r1 + pair[k]); }, write);
+}
+
+// The texel rows of the steps mixed down, across the pair at `column` of each by fx.
+template <class Write>
+void mixAlongRows(uint32_t* out, int x0, int x1, const uint32_t* column, uint32_t fx, const AxisSteps& steps,
+                  const Write& write) {
+    const int32_t *upper = steps.firstAt(x0), *lower = steps.secondAt(x0);
+    mixAlong<false>(out, x0, x1, fx, steps, [&](int k) { return std::pair(column + upper[k], column + lower[k]); }, write);
+}
 
 // Nearest texels of texel row r for count pixels from out, u stepping du, every texel inside.
 template <class Write>
@@ -448,25 +533,13 @@ void nearestRow(uint32_t* out, int count, const uint32_t* r, int32_t u, int32_t 
     }
 }
 
-// Bilinear mixes of texel rows r0 over r1 by fy for count pixels from out, u stepping du, every pair inside;
-// with steps, the pairs and weights across come from them.
+// Bilinear mixes of texel rows r0 over r1 by fy for count pixels from out, u stepping du, every pair inside.
 template <class Write>
 void bilinearRow(uint32_t* out, int count, const uint32_t* r0, const uint32_t* r1, int32_t u, int32_t du, uint32_t fy,
-                 const Write& write, const RowSteps* steps, int x) {
+                 const Write& write) {
     int k = 0;
 #if defined(__SSE2__)
     const TwoWeights down = twoWeights(fy, fy);
-    if (steps) {
-        const int32_t* pair = steps->pairAt(x);
-        const __m128i* across = steps->weightsAt(x);
-        for (; k + 2 <= count; k += 2) {
-            const __m128i w0 = _mm_load_si128(across + k), w1 = _mm_load_si128(across + k + 1);
-            const int32_t t0 = pair[k], t1 = pair[k + 1];
-            writeTwo(out + k, mixTwo(r0 + t0, r1 + t0, r0 + t1, r1 + t1, {_mm_unpacklo_epi64(w0, w1), _mm_unpackhi_epi64(w0, w1)}, down),
-                     write);
-        }
-        u = static_cast<int32_t>(u + int64_t{du} * k);
-    }
     for (; k + 2 <= count; k += 2) {
         const int32_t next = u + du, t0 = u >> 16, t1 = next >> 16;
         writeTwo(out + k, mixTwo(r0 + t0, r1 + t0, r0 + t1, r1 + t1, twoWeights(fraction(u), fraction(next)), down), write);
@@ -525,7 +598,7 @@ void sampleBilinearRun(uint32_t* row, const Span& s, const Paint& p, int32_t u, 
         if (dv == 0) {
             const uint32_t* r0 = texels + static_cast<std::size_t>(std::clamp(bv >> 16, box.y0, box.y1 - 1)) * w;
             const uint32_t* r1 = texels + static_cast<std::size_t>(std::clamp((bv >> 16) + 1, box.y0, box.y1 - 1)) * w;
-            bilinearRow(out, count, r0, r1, bu, du, fraction(bv), write, nullptr, x0);
+            bilinearRow(out, count, r0, r1, bu, du, fraction(bv), write);
             return;
         }
         auto pairAt = [&](int32_t tu, int32_t tv) { return texels + static_cast<std::size_t>(tv >> 16) * w + (tu >> 16); };
@@ -611,6 +684,12 @@ private:
 // so the runs of unclamped texels and the bilinear steps are one for all rows and a row only picks its
 // texel rows. The pixels of paintPicture's general steps; false when the steps leave 32 bits (the caller
 // then takes those).
+// Steps kept between the draws of one thread.
+AxisSteps& stepsOf(int which) {
+    static thread_local AxisSteps steps[2];
+    return steps[which];
+}
+
 template <class Write>
 bool paintUpright(Image& target, const Span* spans, std::size_t count, const Paint& p, const Write& write, int reach0,
                   int reach1) {
@@ -626,10 +705,11 @@ bool paintUpright(Image& target, const Span* spans, std::size_t count, const Pai
     const bool mixesAcross = (((anchor - 32768) | du) & 0xffff) != 0;
     // The runs of the reach whose texel (nearest) or pair (bilinear) needs no clamping.
     Run nearestRun = within(static_cast<int32_t>(uAt(0)), du, box.x0, box.x1 - 1, n);
-    Run bilinearRun = within(static_cast<int32_t>(uAt(32768)), du, box.x0, box.x1 - 2, n);
-    for (Run* r : {&nearestRun, &bilinearRun}) r->begin += reach0, r->end += reach0;
-    static thread_local RowSteps steps;
-    if (p.bilinear) steps.fill(bilinearRun.begin, bilinearRun.end, static_cast<int32_t>(anchor - 32768 + int64_t{du} * bilinearRun.begin), du);
+    nearestRun.begin += reach0, nearestRun.end += reach0;
+    // Bilinear rows take every pixel from the pairs of the steps, clamped ones too.
+    const bool pairs = p.bilinear && img.width >= 2;
+    AxisSteps& steps = stepsOf(0);
+    if (pairs) steps.fillPairs(reach0, reach1, anchor - 32768, du, box.x0, box.x1 - 1, img.width);
     for (const Span* end = spans + count; spans != end; ++spans) {
         const Span& s = *spans;
         if (s.x0 >= s.x1) continue;
@@ -637,7 +717,11 @@ bool paintUpright(Image& target, const Span* spans, std::size_t count, const Pai
         const int64_t rowV = fixed64(p.map.vx * 0.5 + p.map.vy * (s.y + 0.5) + p.map.v0);
         const bool bilinear = p.bilinear && (mixesAcross || ((rowV - 32768) & 0xffff) != 0);
         const int64_t shift = bilinear ? 32768 : 0, v = rowV - shift;
-        const Run& run = bilinear ? bilinearRun : nearestRun;
+        if (bilinear && pairs) {
+            mixAlongPairs(row, s.x0, s.x1, rowOf(v >> 16), rowOf((v >> 16) + 1), fraction(static_cast<int32_t>(v)), steps, write);
+            continue;
+        }
+        const Run run = bilinear ? Run{} : nearestRun;
         const int b = std::clamp(run.begin, s.x0, s.x1), e = std::clamp(run.end, b, s.x1);
         const int64_t u = anchor - shift + int64_t{du} * b;
         // The pixels before and after the run clamp their texels, as the general loops do.
@@ -647,14 +731,43 @@ bool paintUpright(Image& target, const Span* spans, std::size_t count, const Pai
                                                                            anchor - shift + int64_t{du} * from, v, du, 0, write);
         };
         edges(s.x0, b);
-        if (b < e) {
-            if (bilinear)
-                bilinearRow(row + b, e - b, rowOf(v >> 16), rowOf((v >> 16) + 1), static_cast<int32_t>(u), du,
-                            fraction(static_cast<int32_t>(v)), write, &steps, b);
-            else
-                nearestRow(row + b, e - b, rowOf(v >> 16), static_cast<int32_t>(u), du, write);
-        }
+        if (b < e) nearestRow(row + b, e - b, rowOf(v >> 16), static_cast<int32_t>(u), du, write);
         edges(e, s.x1);
+    }
+    return true;
+}
+
+// Pictures turned a quarter (u changes only down a column, v only along a row): a row reads one texel
+// column (a pair of them, bilinear) and the texel rows of its pixels are one for all rows. The pixels of
+// paintPicture's general steps.
+template <class Write>
+bool paintTurned(Image& target, const Span* spans, std::size_t count, const Paint& p, const Write& write, int reach0,
+                 int reach1) {
+    const Image& img = *p.picture;
+    if (img.width < 2) return false;
+    const PixelBox& box = p.sampleBox;
+    const int32_t dv = fixed(p.map.vx);
+    const int64_t anchor = fixed64(p.map.vx * 0.5 + p.map.v0);  // v at the centre of any row's pixel 0
+    const uint32_t* texels = img.pixels.data();
+    bool mixesMade = false, nearestMade = false;
+    AxisSteps &mixes = stepsOf(0), &nearest = stepsOf(1);
+    for (const Span* end = spans + count; spans != end; ++spans) {
+        const Span& s = *spans;
+        if (s.x0 >= s.x1) continue;
+        uint32_t* row = target.pixels.data() + static_cast<std::size_t>(s.y) * target.width;
+        const int64_t rowU = fixed64(p.map.ux * 0.5 + p.map.uy * (s.y + 0.5) + p.map.u0);
+        if (p.bilinear && (((rowU - 32768) | (anchor - 32768) | dv) & 0xffff) != 0) {
+            if (!mixesMade) mixes.fillRows(reach0, reach1, anchor - 32768, dv, box.y0, box.y1 - 1, img.width);
+            mixesMade = true;
+            const Pair across = pairAt(rowU - 32768, box.x0, box.x1 - 1, img.width);
+            mixAlongRows(row, s.x0, s.x1, texels + across.first, across.weight, mixes, write);
+        } else {
+            if (!nearestMade) nearest.fillNearest(reach0, reach1, anchor, dv, box.y0, box.y1 - 1, img.width);
+            nearestMade = true;
+            const uint32_t* column = texels + clampedTexel(rowU >> 16, box.x0, box.x1 - 1);
+            const int32_t* at = nearest.firstAt(s.x0);
+            for (int x = s.x0, k = 0; x < s.x1; ++x, ++k) write(row[x], column[at[k]]);
+        }
     }
     return true;
 }
@@ -670,6 +783,7 @@ void paintPicture(Image& target, const Span* spans, std::size_t count, const Pai
         if (s->x0 < s->x1) reach0 = std::min(reach0, s->x0), reach1 = std::max(reach1, s->x1);
     if (reach0 >= reach1) return;
     if (shortcuts && p.map.uy == 0 && p.map.vx == 0 && paintUpright(target, spans, count, p, write, reach0, reach1)) return;
+    if (shortcuts && p.map.ux == 0 && p.map.vy == 0 && paintTurned(target, spans, count, p, write, reach0, reach1)) return;
     RowRuns runs(p, du, dv, reach0, reach1);
     // Each pixel's texel follows from its own place: the row's first pixel centre, then whole steps,
     // so a span painted in parts (clipped, partly covered) samples as the span painted whole.
