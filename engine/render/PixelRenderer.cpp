@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -476,7 +477,7 @@ void PixelRenderer::flush() {
     visible_.clear();
     for (auto it = ops_.rbegin(); it != ops_.rend(); ++it) {
         it->visibleFirst = visible_.size();
-        const bool covers = raster::paintCovers(it->paint);
+        const bool covers = it->covers = raster::paintCovers(it->paint);
         if (it->rectangle)
             coverage_.visibleParts(it->box, covers, visible_);
         else if (!shortcuts_ || !coverage_.covered(it->box))
@@ -494,8 +495,23 @@ void PixelRenderer::flush() {
         paint(img, gaps.data(), gaps.size(), black);
         cleared_ = true;
     }
-    // In order (draw by draw keeps each draw's texels at hand).
-    for (const Op& op : ops_) paint(img, visible_.data() + op.visibleFirst, op.visibleCount, op.paint);
+    // Draw by draw, in order but for this: what a covering draw shows lies under no other draw's visible
+    // part (later draws cover it or do not show there, earlier ones are hidden there), so covering draws
+    // that follow each other are painted by picture and place in it, and draws of one part of a picture
+    // read its texels while they are at hand.
+    order_.clear();
+    for (const Op& op : ops_)
+        if (op.visibleCount) order_.push_back(&op);
+    auto byTexels = [](const Op* a, const Op* b) {
+        return std::tuple(a->paint.picture, a->paint.sampleBox.y0, a->paint.sampleBox.x0) <
+               std::tuple(b->paint.picture, b->paint.sampleBox.y0, b->paint.sampleBox.x0);
+    };
+    for (auto from = order_.begin(); shortcuts_ && from != order_.end();) {
+        auto to = std::find_if(from, order_.end(), [](const Op* op) { return !op->covers; });
+        std::sort(from, to, byTexels);
+        from = to == order_.end() ? to : to + 1;
+    }
+    for (const Op* op : order_) paint(img, visible_.data() + op->visibleFirst, op->visibleCount, op->paint);
     ops_.clear();
     spans_.clear();
 }

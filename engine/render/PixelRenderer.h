@@ -13,7 +13,8 @@
 // - A render target's surface is drawn into in its own space (rows bottom up, as GL's), so the
 //   target's sprite, flipped in y, shows it upright. Targets start transparent and keep what is drawn.
 // - Draws are kept until the surface is needed (end of the frame, a target bound or unbound) and then
-//   drawn in order, except that pixels a later opaque draw covers are skipped: the result is the same.
+//   drawn in order, except that pixels a later opaque draw covers are skipped and opaque draws that
+//   show side by side are drawn in the order of their pictures: the result is the same.
 // - Particle systems are not simulated and draw nothing.
 
 #include <memory>
@@ -65,8 +66,8 @@ public:
     };
     const std::vector<Call>& lastCalls() const { return lastCalls_; }
 
-    // Off, frames are drawn by the rasteriser's general paths only, span by span, to check the
-    // shortcuts against (the frames must come out the same).
+    // Off, frames are drawn by the rasteriser's general paths only, span by span and draw by draw in
+    // order, to check the shortcuts against (the frames must come out the same).
     void setShortcuts(bool on) { shortcuts_ = on; }
 
 private:
@@ -77,6 +78,7 @@ private:
         bool rectangle = false;             // all of the box's pixels, no spans made
         std::size_t first = 0, count = 0;   // its spans, when not a rectangle
         std::size_t visibleFirst = 0, visibleCount = 0;
+        bool covers = false;  // hides what is under it (found as the draws are flushed)
     };
     // Node space to surface pixels, x' = a·x + c·y + tx, y' = b·x + d·y + ty.
     struct Affine {
@@ -109,6 +111,7 @@ private:
     std::vector<Op> ops_;
     std::vector<raster::Span> spans_;
     std::vector<raster::Span> visible_;
+    std::vector<const Op*> order_;
     raster::Coverage coverage_;
     std::vector<Call> calls_, lastCalls_;
     std::unordered_map<std::string, std::shared_ptr<Image>> placeholders_;

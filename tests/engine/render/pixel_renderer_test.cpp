@@ -233,6 +233,37 @@ TEST_F(PixelTest, ARotatedQuadHasItsCornersWhereTheTransformPutsThem) {
     EXPECT_EQ(at(static_cast<int>(bounds.maxX()) - 2, static_cast<int>(bounds.maxY()) - 2), kBlack);
 }
 
+// Turns by whole quarters at whole pixels show each texel on one pixel, where the transform puts its
+// centre (float sines leave no sliver or gap); a small turn is not taken for none.
+TEST_F(PixelTest, QuarterTurnsShowTheirTexelsExactlyAndSmallTurnsStayTurned) {
+    constexpr int kW = 6, kH = 4;
+    auto colourOf = [](int x, int y) { return packRgba(static_cast<uint8_t>(40 * x + 10), static_cast<uint8_t>(60 * y + 20), 200, 255); };
+    const std::string name = picture("cells.png", kW, kH, colourOf);
+    for (const float turn : {90.0f, 180.0f, 270.0f, -90.0f}) {
+        SCOPED_TRACE(turn);
+        scene()->removeAllChildren();
+        eng::Sprite* s = put(eng::Sprite::create(name), {100, 100});
+        s->setRotation(turn);
+        frame();
+        const eng::AffineTransform t = s->nodeToWorldTransform();
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const Vec2 w = t.apply({x + 0.5f, kH - y - 0.5f});  // texel rows run down, points up
+                EXPECT_EQ(at(static_cast<int>(std::floor(w.x)), static_cast<int>(std::floor(w.y))), colourOf(x, y)) << x << "," << y;
+            }
+        EXPECT_EQ(inkInAndOut(Rect(0, 0, 400, 400)).first, kW * kH);
+    }
+    scene()->removeAllChildren();
+    eng::Sprite* bar = put(eng::Sprite::create(plain("bar.png", 200, 4, kRed)), {50, 100});
+    bar->setRotation(1);
+    frame();
+    int top = 400, bottom = -1;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 400; ++x)
+            if (at(x, y) != kBlack) top = std::min(top, y), bottom = std::max(bottom, y);
+    EXPECT_GE(bottom - top + 1, 7);  // 200 · sin 1° ≈ 3.5 rows of slant over its 4
+}
+
 TEST_F(PixelTest, ANineSliceKeepsItsCornersWhileItsEdgesStretch) {
     // 30 × 30: ten-pixel corners red, green (top) and blue, yellow (bottom); grey edges; white centre.
     std::string name = picture("frame.png", 30, 30, [](int x, int y) {
