@@ -98,6 +98,7 @@ challengeLayer* challengeLayer::createWithTag(eng::Size size, int priority, cons
 bool challengeLayer::initDialog(eng::Size size, int priority, int mode) {
     if (!Layer::init()) return false;
     m_nPriority = priority;
+    setTouchPriority(priority);
     m_size = size;
     m_nMode = mode;
     setContentSize(size);
@@ -163,7 +164,7 @@ void challengeLayer::keepCost(const confirm_cost_s* cost) {
 }
 
 void challengeLayer::registerWithTouchDispatcher() {
-    eng::TouchDispatcher::shared().addTargetedDelegate(this, m_nPriority, true);
+    eng::TouchDispatcher::shared().addTargetedDelegate(this, touchPriority(), true);
 }
 
 bool challengeLayer::closesOnOutsideTouch() const {

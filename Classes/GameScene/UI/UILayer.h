@@ -384,6 +384,9 @@ private:
     // Common form of opening a system window; nothing when the window is not made.
     eng::Node* openWindow(const OpenForm& form, const Payload& sender, const std::function<eng::Node*()>& make);
     void dim(eng::Node* window, eng::Vec2 offset);
+    // The dark background inside the window where it covers the visible area on screen, whatever the
+    // window's anchor, position and scale.
+    void dimOnScreen(eng::Node* window);
     void stripNewFunctionAnimation(const Payload& sender);
     void showLevelTip(int level);
     void openNpcDialogContent(eng::Node* dialog);

@@ -245,7 +245,7 @@ eng::Node* UILayer::openWindow(const OpenForm& form, const Payload& sender, cons
         if (form.place == Place::Origin) window->setPosition(0, 0);
     }
     if (form.scale) window->setScale(kWindowScale);
-    if (form.dimmed) dim(window, eng::Vec2() - window->position());
+    if (form.dimmed) dimOnScreen(window);
     parent->addChild(window, form.z, form.tag);
     return window;
 }
@@ -265,6 +265,17 @@ void UILayer::dim(eng::Node* window, eng::Vec2 offset) {
     eng::Sprite* bg = initDarkBg();
     if (!bg) return;
     bg->setPosition(bg->position() + offset);
+    window->addChild(bg, kDarkBgZ);
+}
+
+void UILayer::dimOnScreen(eng::Node* window) {
+    eng::Sprite* bg = initDarkBg();
+    if (!bg) return;
+    // Moving the background by minus the window's position alone leaves it centred on the window's
+    // lower-left corner once the window is anchored at its centre and scaled.
+    bg->setPosition(window->nodeToParentTransform().inverse().apply(bg->position()));
+    if (window->scaleX() != 0) bg->setScaleX(bg->scaleX() / window->scaleX());
+    if (window->scaleY() != 0) bg->setScaleY(bg->scaleY() / window->scaleY());
     window->addChild(bg, kDarkBgZ);
 }
 
@@ -479,11 +490,7 @@ void UILayer::bag_callback(const Payload& p) {
     eng::Node* w = openWindow(f, p, [] { return sw::WindowLayer.create(kWindowPriority); });
     if (!w) return;
     m_bagFrame = w;
-    // The frame's own centre.
-    if (eng::Sprite* bg = initDarkBg()) {
-        bg->setPosition(w->contentSize().width / 2, w->contentSize().height / 2);
-        w->addChild(bg, kDarkBgZ);
-    }
+    dimOnScreen(w);
 }
 
 void UILayer::task_callback(const Payload& p) {

@@ -87,11 +87,6 @@ void runForever(eng::Sprite* sprite, eng::Animation* animation) {
     if (animation) sprite->runAction(eng::RepeatForever::create(eng::Animate::create(animation)));
 }
 
-Player* ownPlayer() {
-    MapManagerLayer* map = MapManagerLayer::GetMapManager();
-    return map ? map->getPlayer() : nullptr;
-}
-
 }  // namespace
 
 void UILayer::sendMode(uint8_t mode) {

@@ -276,7 +276,7 @@ void UILayer::ShowZqkSys(eng::Ref* sender) {
     window->setIgnoreAnchorForPosition(false);
     window->setAnchorPoint({0, 0});
     window->setPosition(30, 2);
-    dim(window, eng::Vec2() - window->position());
+    dimOnScreen(window);
     addChild(window);
 }
 

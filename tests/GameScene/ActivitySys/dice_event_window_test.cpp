@@ -100,6 +100,7 @@ TEST_F(DiceEventWindowTest, AClaimSendsItsRowAndTheGiftButtonShowsItsGift) {
     EXPECT_EQ(tips[0]->mode(), challengeLayer::kGiftTips);
     EXPECT_EQ(tips[0]->contentSize(), (eng::Size{474, 240}));
     EXPECT_EQ(tips[0]->zOrder(), 15);
+    EXPECT_EQ(tips[0]->touchPriority(), kWindowPriority - 5);
     EXPECT_EQ(tips[0]->handlerValue(), 3);
 }
 

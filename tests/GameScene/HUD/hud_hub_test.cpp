@@ -72,9 +72,16 @@ TEST_F(HudHub, AWindowAtItsLevelOpensCentredScaledAndDimmed) {
     ASSERT_NE(bg, nullptr);
     EXPECT_NE(bg->texture()->key().find("ui/public/ui_bg_grey.png"), std::string::npos);
     EXPECT_EQ(bg->zOrder(), -4);
-    EXPECT_FLOAT_EQ(bg->scaleX(), 8);  // 800 / 100
-    EXPECT_FLOAT_EQ(bg->scaleY(), 8);  // 480 / 60
-    EXPECT_EQ(bg->position(), eng::Vec2(0, 0));
+    // Stretched to the visible size and left where it is on screen: inside the window anchored at
+    // its centre and scaled 0.86 it covers the whole visible area, not a box around the corner.
+    EXPECT_FLOAT_EQ(bg->scaleX() * pet->scale(), 8);  // 800 / 100
+    EXPECT_FLOAT_EQ(bg->scaleY() * pet->scale(), 8);  // 480 / 60
+    const eng::AffineTransform toHud = pet->nodeToParentTransform() * bg->nodeToParentTransform();
+    const eng::Vec2 low = toHud.apply({0, 0}), high = toHud.apply({100, 60});
+    EXPECT_NEAR(low.x, 0, 1e-3);
+    EXPECT_NEAR(low.y, 0, 1e-3);
+    EXPECT_NEAR(high.x, 800, 1e-3);
+    EXPECT_NEAR(high.y, 480, 1e-3);
 }
 
 TEST_F(HudHub, AFunctionWithoutARowOpensNothingAndSaysNothing) {

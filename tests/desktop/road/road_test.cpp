@@ -90,6 +90,9 @@ struct Played {
     std::string web;
 };
 
+// The line of the text that starts at `at`, without its end.
+std::string lineAt(const std::string& text, size_t at) { return text.substr(at, text.find('\n', at) - at); }
+
 size_t count(const std::string& text, const std::string& fragment) {
     size_t n = 0;
     for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) ++n;
@@ -210,7 +213,7 @@ TEST(DesktopRoad, TheTaskWalkScriptTapsTheFirstTaskAndChangesTheMap) {
     ASSERT_NE(lists, std::string::npos) << log;
     const size_t change = log.find("recv 0x0500 ", lists);
     ASSERT_NE(change, std::string::npos) << log;
-    const std::string line = log.substr(change, log.find('\n', change) - change);
+    const std::string line = lineAt(log, change);
     EXPECT_NE(line.find("map_id=520001"), std::string::npos) << line;
 }
 
@@ -236,7 +239,7 @@ TEST(DesktopRoad, TheTaskAcceptScriptTalksToTheNpcAndAcceptsTheFirstTask) {
     ASSERT_NE(change, std::string::npos) << log;
     const size_t accept = log.find("recv 0x0602 ", change);
     ASSERT_NE(accept, std::string::npos) << log;
-    const std::string line = log.substr(accept, log.find('\n', accept) - accept);
+    const std::string line = lineAt(log, accept);
     EXPECT_NE(line.find("body 00 85 80 80 82 23 81 84 69 01"), std::string::npos) << line;
     EXPECT_NE(log.find("send 0xF602 ", accept), std::string::npos) << log;
 }
@@ -273,7 +276,7 @@ TEST(DesktopRoad, TheSocialScriptTakesTheMailRedeemsATypedCodeAndOpensTheFriends
     // The typed code, its extra letter deleted, in capitals.
     const size_t code = log.find("recv 0x0408 ", take);
     ASSERT_NE(code, std::string::npos) << log;
-    const std::string line = log.substr(code, log.find('\n', code) - code);
+    const std::string line = lineAt(log, code);
     EXPECT_NE(line.find("text=GIFT2026"), std::string::npos) << line;
     EXPECT_EQ(line.find("GIFT2026X"), std::string::npos) << line;
     EXPECT_NE(log.find("send 0xF408 ", code), std::string::npos) << log;
@@ -303,7 +306,7 @@ TEST(DesktopRoad, TheShopScriptBuysFromTheShopAndFollowsTheTreasureMap) {
     ASSERT_NE(list, std::string::npos) << log;
     const size_t buy = log.find("recv 0x0401 ", list);
     ASSERT_NE(buy, std::string::npos) << log;
-    const std::string line = log.substr(buy, log.find('\n', buy) - buy);
+    const std::string line = lineAt(log, buy);
     EXPECT_NE(line.find("count=2 goods=93011 "), std::string::npos) << line;
     EXPECT_NE(line.find(" shop_type=0"), std::string::npos) << line;
     const size_t result = log.find("send 0xF401 ", buy);
@@ -325,7 +328,7 @@ TEST(DesktopRoad, TheGangScriptCreatesAGangDonatesAndApprovesAnApplicant) {
     // The typed name, created; the member window asks for its gang.
     const size_t create = log.find("recv 0x0310 ", list);
     ASSERT_NE(create, std::string::npos) << log;
-    const std::string line = log.substr(create, log.find('\n', create) - create);
+    const std::string line = lineAt(log, create);
     EXPECT_NE(line.find("name=侠客盟"), std::string::npos) << line;
     const size_t created = log.find("send 0xF310 ", create);
     ASSERT_NE(created, std::string::npos) << log;
@@ -342,7 +345,7 @@ TEST(DesktopRoad, TheGangScriptCreatesAGangDonatesAndApprovesAnApplicant) {
     ASSERT_NE(applicants, std::string::npos) << log;
     const size_t approve = log.find("recv 0x0314 ", applicants);
     ASSERT_NE(approve, std::string::npos) << log;
-    const std::string decision = log.substr(approve, log.find('\n', approve) - approve);
+    const std::string decision = lineAt(log, approve);
     EXPECT_NE(decision.find("decision=0 "), std::string::npos) << decision;
     EXPECT_NE(decision.find("applicant=300003 "), std::string::npos) << decision;
     const size_t again = log.find("recv 0x0313 ", approve);
@@ -399,11 +402,12 @@ TEST(DesktopRoad, TheCompetitionsScriptWalksTheArenaAndTheGameCopies) {
         EXPECT_EQ(client.find(std::string("window not built yet: ") + window), std::string::npos) << window;
 }
 
-TEST(DesktopRoad, TheEventsScriptWalksTheBoardTheQuizTheRechargeTheVipWindowAndTheFirstRecharge) {
+TEST(DesktopRoad, TheEventsScriptWalksTheAnnouncementsTheDiceBoardTheQuizTheRechargeTheVipWindowAndTheFirstRecharge) {
     // A data folder that has seen the opening: the board shows at entry.
     const Played played = playScript("events.script", "events.scenario", "has_first_enter_game\t1\n");
     const std::string& client = played.client;
-    for (const char* window : {"NoticeSys", "qzAnswerActivityWnd", "PayLayer", "qzVipSysWnd", "PayAwardLayer"}) {
+    for (const char* window : {"NoticeSys", "MigrationQianKunLayer", "qzAnswerActivityWnd", "PayLayer", "qzVipSysWnd",
+                               "PayAwardLayer"}) {
         EXPECT_EQ(client.find(std::string("window not built yet: ") + window), std::string::npos) << window;
         EXPECT_EQ(client.find(std::string("window could not be made: ") + window), std::string::npos) << window;
     }
@@ -414,8 +418,30 @@ TEST(DesktopRoad, TheEventsScriptWalksTheBoardTheQuizTheRechargeTheVipWindowAndT
     const std::string& log = played.server;
     const size_t enter = log.find("recv 0x0012 ");
     ASSERT_NE(enter, std::string::npos) << log;
+    // The dice board: built with the event task's window over it (the task list holds 50018), which
+    // swallows every touch until its close button ends it, so the roll shows it closed.
+    const size_t dice = client.find("open ShowMigQianKunSys!");
+    ASSERT_NE(dice, std::string::npos) << client;
+    EXPECT_NE(client.find("ui/MigrationQianKunSys/bg_mig_task.png", dice), std::string::npos) << client;
+    const size_t built = log.find("recv 0x0643 ", enter);
+    ASSERT_NE(built, std::string::npos) << log;
+    EXPECT_NE(lineAt(log, built).find(": role_id=1342177571 die=0"), std::string::npos) << lineAt(log, built);
+    const size_t roll = log.find("recv 0x0643 ", built + 1);
+    ASSERT_NE(roll, std::string::npos) << log;
+    // The roll carries the die drawn on the client, 1 to 6.
+    const std::string rolled = lineAt(log, roll), own = ": role_id=1342177571 die=";
+    const size_t die = rolled.find(own);
+    ASSERT_NE(die, std::string::npos) << rolled;
+    const std::string value = rolled.substr(die + own.size());
+    EXPECT_TRUE(value.size() == 1 && value[0] >= '1' && value[0] <= '6') << rolled;
+    EXPECT_NE(log.find("send 0xF643 ", roll), std::string::npos) << log;
+    EXPECT_EQ(log.find("recv 0x0643 ", roll + 1), std::string::npos) << log;  // rolled once
+    // The board, modal while it stands, closed before the quiz could open: the quiz's own first
+    // request follows the roll.
+    const size_t quiz = log.find("question=100001 answer=0 operation=1", roll);
+    ASSERT_NE(quiz, std::string::npos) << log;
     // The quiz: started on the client, one answer judged by the model.
-    const size_t answer = log.find("operation=2", enter);
+    const size_t answer = log.find("operation=2", quiz);
     ASSERT_NE(answer, std::string::npos) << log;
     EXPECT_NE(log.find("send 0xF620 ", answer), std::string::npos) << log;
     // The recharge window: one order from the web service, one payment call and one charge report.
