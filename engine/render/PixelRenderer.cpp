@@ -136,6 +136,7 @@ struct PixelRenderer::Picture {
     std::shared_ptr<const Image> image;
     double texelScale = 1;  // image texels per texture pixel
     bool standIn = false;   // the whole image stands for the quad; flips do not apply
+    bool fixed = true;      // its pixels do not change while it lives (all but targets' surfaces)
 };
 
 PixelRenderer::PixelRenderer() = default;
@@ -264,10 +265,25 @@ std::shared_ptr<Image> PixelRenderer::placeholder(const std::string& label, int 
     return placeholders_[key] = std::make_shared<Image>(drawPlaceholder(label, width, height, textSize));
 }
 
+const Image* PixelRenderer::turned(const std::shared_ptr<const Image>& picture) {
+    constexpr int64_t kLargestTurned = 2048 * 2048;
+    if (static_cast<int64_t>(picture->width) * picture->height > kLargestTurned) return nullptr;
+    Turned& t = turned_[picture.get()];
+    // Another picture where a gone one was has a control block of its own (the gone one's is kept by `of`).
+    if (t.image && (t.of.owner_before(picture) || picture.owner_before(t.of))) t.image.reset();
+    if (!t.image) {
+        if (turned_.size() > kKeptPlaceholders)
+            std::erase_if(turned_, [&](const auto& e) { return e.first != picture.get() && e.second.of.expired(); });
+        t.of = picture;
+        t.image = std::make_unique<Image>(raster::turned(*picture));
+    }
+    return t.image.get();
+}
+
 PixelRenderer::Picture PixelRenderer::pictureFor(const Texture& texture, const Affine& m, const Rect& rect,
                                                  Color3B colour, char32_t character) {
     Texture::Pixels& px = texture.pixels();
-    if (px.made == kTargetSurface) return {px.image, 1, false};
+    if (px.made == kTargetSurface) return {px.image, 1, false, false};
     if (const TextDrawing* d = texture.textDrawing()) {
         double s = std::max(1.0 / 64, std::round(std::sqrt(std::abs(m.a * m.d - m.b * m.c)) * 64) / 64);
         uint64_t key = textKey(colour, s);
@@ -321,6 +337,7 @@ void PixelRenderer::addPicturePart(const Affine& m, const Rect& r, const Picture
                                    static_cast<int>(std::ceil(source.maxY() - 1e-6))}
                       .intersection({0, 0, pic.image->width, pic.image->height});
     p.bilinear = bilinear && !pic.standIn;
+    if (shortcuts_ && pic.fixed && m.a == 0 && m.d == 0) p.turnedPicture = turned(pic.image);
     if (shape)
         add(outline.data(), outline.size(), p, pic.image);
     else

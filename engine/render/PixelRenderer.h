@@ -103,6 +103,8 @@ private:
                         bool flipY, const std::vector<Vec2>* shape, uint32_t tint, BlendFunc blend, bool bilinear);
     Picture pictureFor(const Texture& texture, const Affine& m, const Rect& rect, Color3B colour, char32_t character);
     std::shared_ptr<Image> placeholder(const std::string& label, int width, int height, double textSize);
+    // The picture turned, made once while the picture lives (pictures that do not change only).
+    const Image* turned(const std::shared_ptr<const Image>& picture);
     void flush();
 
     Image frame_;
@@ -115,6 +117,11 @@ private:
     raster::Coverage coverage_;
     std::vector<Call> calls_, lastCalls_;
     std::unordered_map<std::string, std::shared_ptr<Image>> placeholders_;
+    struct Turned {
+        std::weak_ptr<const Image> of;
+        std::unique_ptr<Image> image;
+    };
+    std::unordered_map<const Image*, Turned> turned_;
     bool shortcuts_ = true;
 };
 

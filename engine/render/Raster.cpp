@@ -256,7 +256,9 @@ __m128i mixed(__m128i first, __m128i second, const TwoWeights& w) {
 
 // mixPairs of two pixels at once, a channel of each to a 16-bit lane: the same products and shifts.
 // Pixel 0 mixes the texel pairs at a0 (upper row) and b0 (lower row), pixel 1 those at a1 and b1,
-// across by x and down by y. The two mixed pixels are the low 8 bytes.
+// across by x and down by y. The two mixed pixels are the low 8 bytes. `Columns`: the pairs at a are
+// the pixels' left texels, one over the other, and those at b their right ones (a turned picture's).
+template <bool Columns = false>
 __m128i mixTwo(const uint32_t* a0, const uint32_t* b0, const uint32_t* a1, const uint32_t* b1, const TwoWeights& x,
                const TwoWeights& y) {
     const __m128i zero = _mm_setzero_si128();
@@ -265,9 +267,11 @@ __m128i mixTwo(const uint32_t* a0, const uint32_t* b0, const uint32_t* a1, const
         return _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)));
     };
-    const __m128i upper = pairs(a0, a1), lower = pairs(b0, b1);
-    const __m128i up = mixed(_mm_unpacklo_epi8(upper, zero), _mm_unpackhi_epi8(upper, zero), x);
-    const __m128i down = mixed(_mm_unpacklo_epi8(lower, zero), _mm_unpackhi_epi8(lower, zero), x);
+    const __m128i a = pairs(a0, a1), b = pairs(b0, b1);
+    const __m128i up = Columns ? mixed(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), x)
+                               : mixed(_mm_unpacklo_epi8(a, zero), _mm_unpackhi_epi8(a, zero), x);
+    const __m128i down = Columns ? mixed(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), x)
+                                 : mixed(_mm_unpacklo_epi8(b, zero), _mm_unpackhi_epi8(b, zero), x);
     const __m128i both = mixed(up, down, y);
     return _mm_packus_epi16(both, both);
 }
@@ -478,10 +482,16 @@ private:
     std::vector<U16x8> lanes_;
 };
 
-// Bilinear mixes for pixels [x0, x1) of out by the steps' weights, across (`Across`) or down, and by f
-// the other way; pairs(k) gives the upper and lower texel pairs of the k-th pixel from x0.
-template <bool Across, class Pairs, class Write>
+// How a row's pixels take their pairs from the steps: across texel columns (upright pictures), down
+// texel rows (turned a quarter), or along the rows of a turned picture (its texel columns).
+enum class Along { Pairs, Rows, Columns };
+
+// Bilinear mixes for pixels [x0, x1) of out by the steps' weights, across (Pairs) or down, and by f the
+// other way; pairs(k) gives the k-th pixel's two texel pairs from x0 (upper and lower row; Columns: left
+// and right column).
+template <Along How, class Pairs, class Write>
 void mixAlong(uint32_t* out, int x0, int x1, uint32_t f, const AxisSteps& steps, const Pairs& pairs, const Write& write) {
+    constexpr bool across = How == Along::Pairs;
     const int count = x1 - x0;
     out += x0;
     int k = 0;
@@ -493,13 +503,20 @@ void mixAlong(uint32_t* out, int x0, int x1, uint32_t f, const AxisSteps& steps,
         const TwoWeights stepped{_mm_unpacklo_epi64(w0, w1), _mm_unpackhi_epi64(w0, w1)};
         const auto [a0, b0] = pairs(k);
         const auto [a1, b1] = pairs(k + 1);
-        writeTwo(out + k, mixTwo(a0, b0, a1, b1, Across ? stepped : fixedWeights, Across ? fixedWeights : stepped), write);
+        writeTwo(out + k,
+                 mixTwo<How == Along::Columns>(a0, b0, a1, b1, across ? stepped : fixedWeights, across ? fixedWeights : stepped),
+                 write);
     }
 #endif
     const uint16_t* weight = steps.weightAt(x0);
     for (; k < count; ++k) {
         const auto [a, b] = pairs(k);
-        write(out[k], Across ? mixPairs(a, b, weight[k], f) : mixPairs(a, b, f, weight[k]));
+        if constexpr (How == Along::Columns) {
+            const uint32_t upper[2] = {a[0], b[0]}, lower[2] = {a[1], b[1]};
+            write(out[k], mixPairs(upper, lower, f, weight[k]));
+        } else {
+            write(out[k], across ? mixPairs(a, b, weight[k], f) : mixPairs(a, b, f, weight[k]));
+        }
     }
 }
 
@@ -508,7 +525,7 @@ template <class Write>
 void mixAlongPairs(uint32_t* out, int x0, int x1, const uint32_t* r0, const uint32_t* r1, uint32_t fy,
                    const AxisSteps& steps, const Write& write) {
     const int32_t* pair = steps.firstAt(x0);
-    mixAlong<true>(out, x0, x1, fy, steps, [&](int k) { return std::pair(r0 + pair[k], r1 + pair[k]); }, write);
+    mixAlong<Along::Pairs>(out, x0, x1, fy, steps, [&](int k) { return std::pair(r0 + pair[k], r1 + pair[k]); }, write);
 }
 
 // The texel rows of the steps mixed down, across the pair at `column` of each by fx.
@@ -516,7 +533,16 @@ template <class Write>
 void mixAlongRows(uint32_t* out, int x0, int x1, const uint32_t* column, uint32_t fx, const AxisSteps& steps,
                   const Write& write) {
     const int32_t *upper = steps.firstAt(x0), *lower = steps.secondAt(x0);
-    mixAlong<false>(out, x0, x1, fx, steps, [&](int k) { return std::pair(column + upper[k], column + lower[k]); }, write);
+    mixAlong<Along::Rows>(out, x0, x1, fx, steps, [&](int k) { return std::pair(column + upper[k], column + lower[k]); }, write);
+}
+
+// Two rows of a turned picture (texel columns c and c + 1) mixed by fx, then each pixel's pair along them
+// (texel rows r and r + 1) by the steps' weights: mixPairs of the same texels, in its order.
+template <class Write>
+void mixAlongColumns(uint32_t* out, int x0, int x1, const uint32_t* left, const uint32_t* right, uint32_t fx,
+                     const AxisSteps& steps, const Write& write) {
+    const int32_t* pair = steps.firstAt(x0);
+    mixAlong<Along::Columns>(out, x0, x1, fx, steps, [&](int k) { return std::pair(left + pair[k], right + pair[k]); }, write);
 }
 
 // Nearest texels of texel row r for count pixels from out, u stepping du, every texel inside.
@@ -738,8 +764,9 @@ bool paintUpright(Image& target, const Span* spans, std::size_t count, const Pai
 }
 
 // Pictures turned a quarter (u changes only down a column, v only along a row): a row reads one texel
-// column (a pair of them, bilinear) and the texel rows of its pixels are one for all rows. The pixels of
-// paintPicture's general steps.
+// column (a pair of them, bilinear) and the texel rows of its pixels are one for all rows; with the
+// picture turned at hand, its rows are those columns, read in order. The pixels of paintPicture's
+// general steps.
 template <class Write>
 bool paintTurned(Image& target, const Span* spans, std::size_t count, const Paint& p, const Write& write, int reach0,
                  int reach1) {
@@ -749,6 +776,9 @@ bool paintTurned(Image& target, const Span* spans, std::size_t count, const Pain
     const int32_t dv = fixed(p.map.vx);
     const int64_t anchor = fixed64(p.map.vx * 0.5 + p.map.v0);  // v at the centre of any row's pixel 0
     const uint32_t* texels = img.pixels.data();
+    const Image* turned = p.turnedPicture && img.height >= 2 ? p.turnedPicture : nullptr;
+    const std::size_t columnStride = turned ? static_cast<std::size_t>(turned->width) : 1, rowStride = turned ? 1 : img.width;
+    auto columnAt = [&](int c) { return (turned ? turned->pixels.data() : texels) + c * columnStride; };
     bool mixesMade = false, nearestMade = false;
     AxisSteps &mixes = stepsOf(0), &nearest = stepsOf(1);
     for (const Span* end = spans + count; spans != end; ++spans) {
@@ -757,14 +787,24 @@ bool paintTurned(Image& target, const Span* spans, std::size_t count, const Pain
         uint32_t* row = target.pixels.data() + static_cast<std::size_t>(s.y) * target.width;
         const int64_t rowU = fixed64(p.map.ux * 0.5 + p.map.uy * (s.y + 0.5) + p.map.u0);
         if (p.bilinear && (((rowU - 32768) | (anchor - 32768) | dv) & 0xffff) != 0) {
+            const int64_t t = rowU - 32768;
+            if (turned) {
+                // The turned picture's rows of texel columns c and c + 1, each pixel's pair of texel rows along them.
+                if (!mixesMade) mixes.fillPairs(reach0, reach1, anchor - 32768, dv, box.y0, box.y1 - 1, img.height);
+                mixesMade = true;
+                mixAlongColumns(row, s.x0, s.x1, columnAt(clampedTexel(t >> 16, box.x0, box.x1 - 1)),
+                                columnAt(clampedTexel((t >> 16) + 1, box.x0, box.x1 - 1)), fraction(static_cast<int32_t>(t)), mixes,
+                                write);
+                continue;
+            }
             if (!mixesMade) mixes.fillRows(reach0, reach1, anchor - 32768, dv, box.y0, box.y1 - 1, img.width);
             mixesMade = true;
-            const Pair across = pairAt(rowU - 32768, box.x0, box.x1 - 1, img.width);
+            const Pair across = pairAt(t, box.x0, box.x1 - 1, img.width);
             mixAlongRows(row, s.x0, s.x1, texels + across.first, across.weight, mixes, write);
         } else {
-            if (!nearestMade) nearest.fillNearest(reach0, reach1, anchor, dv, box.y0, box.y1 - 1, img.width);
+            if (!nearestMade) nearest.fillNearest(reach0, reach1, anchor, dv, box.y0, box.y1 - 1, static_cast<std::ptrdiff_t>(rowStride));
             nearestMade = true;
-            const uint32_t* column = texels + clampedTexel(rowU >> 16, box.x0, box.x1 - 1);
+            const uint32_t* column = columnAt(clampedTexel(rowU >> 16, box.x0, box.x1 - 1));
             const int32_t* at = nearest.firstAt(s.x0);
             for (int x = s.x0, k = 0; x < s.x1; ++x, ++k) write(row[x], column[at[k]]);
         }
@@ -818,6 +858,18 @@ void paintPicture(Image& target, const Span* spans, std::size_t count, const Pai
 }
 
 }  // namespace
+
+Image turned(const Image& picture) {
+    Image out(picture.height, picture.width);
+    out.opaque = picture.opaque;
+    // In tiles, so that both pictures are walked a few cache lines at a time.
+    constexpr int kTile = 16;
+    for (int y0 = 0; y0 < picture.height; y0 += kTile)
+        for (int x0 = 0; x0 < picture.width; x0 += kTile)
+            for (int y = y0; y < std::min(picture.height, y0 + kTile); ++y)
+                for (int x = x0; x < std::min(picture.width, x0 + kTile); ++x) out.at(y, x) = picture.at(x, y);
+    return out;
+}
 
 bool paintCovers(const Paint& p) {
     bool srcWhole = isOne(p.blend.src) || p.blend.src == kBlendSrcAlpha;

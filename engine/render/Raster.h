@@ -55,10 +55,16 @@ struct Paint {
     BlendFunc blend;
     const Image* picture = nullptr;
     bool pictureOpaque = false;  // every texel of the sample box has full alpha
+    // The picture turned (texel (x, y) of one at (y, x) of the other), when at hand: draws turned a
+    // quarter read it along its rows.
+    const Image* turnedPicture = nullptr;
     TexelMap map;
     PixelBox sampleBox;  // the texels a sample may read (edges repeat beyond it)
     bool bilinear = false;
 };
+
+// The picture turned: texel (x, y) of it is texel (y, x) of the result.
+Image turned(const Image& picture);
 
 // True when painting a pixel leaves nothing of what was under it.
 bool paintCovers(const Paint& paint);

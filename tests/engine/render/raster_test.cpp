@@ -142,6 +142,8 @@ TEST(Raster, TheShortcutsGiveExactlyWhatTheGeneralPathsGive) {
         p = eng::premultiplied(static_cast<uint8_t>(pick(0, 255)), static_cast<uint8_t>(pick(0, 255)),
                                static_cast<uint8_t>(pick(0, 255)), a);
     }
+    // Quarter turns read the pictures turned where they are at hand.
+    const Image opaqueTurned = eng::raster::turned(opaque), translucentTurned = eng::raster::turned(translucent);
     Image general(kW, kH), shortcuts(kW, kH);
     for (uint32_t& p : general.pixels) p = random();
     shortcuts.pixels = general.pixels;
@@ -206,6 +208,7 @@ TEST(Raster, TheShortcutsGiveExactlyWhatTheGeneralPathsGive) {
                 case 4: ux = 0, uy = -k, vx = k, vy = 0; break;
                 default: ux = k * std::cos(turn), uy = -k * std::sin(turn), vx = k * std::sin(turn), vy = k * std::cos(turn);
             }
+            if (ux == 0 && pick(0, 1)) p.turnedPicture = &pic == &opaque ? &opaqueTurned : &translucentTurned;
             const double u0 = bx + (whole ? 0 : real(0, 1)), v0 = by + (whole ? 0 : real(0, 1));
             p.map = {ux, uy, u0 - ux * x - uy * y, vx, vy, v0 - vx * x - vy * y};
         }
