@@ -133,7 +133,8 @@ std::vector<Vec2> capsule(Vec2 a, Vec2 b, double r, int steps) {
 }  // namespace
 
 struct PixelRenderer::Picture {
-    std::shared_ptr<const Image> image;
+    const Image* image = nullptr;
+    const std::shared_ptr<Image>* owner = nullptr;  // what keeps the image (through the draw call)
     double texelScale = 1;  // image texels per texture pixel
     bool standIn = false;   // the whole image stands for the quad; flips do not apply
     bool fixed = true;      // its pixels do not change while it lives (all but targets' surfaces)
@@ -152,6 +153,7 @@ void PixelRenderer::beginFrame() {
     scale_ = d.scale();
     cleared_ = false;
     ops_.clear();
+    kept_.clear();
     spans_.clear();
     calls_.clear();
 }
@@ -229,13 +231,16 @@ void PixelRenderer::note(DrawCommand::Kind kind, const Node* node) {
 // --- drawing ---
 
 void PixelRenderer::add(const Point* polygon, std::size_t count, const raster::Paint& paint,
-                        std::shared_ptr<const Image> keep) {
+                        const std::shared_ptr<Image>* keep) {
     if (surface().empty()) return;
+    // The picture is kept alive until drawn (once for a flush; most draws share a few pictures).
+    if (keep && std::find(kept_.end() - std::min<std::ptrdiff_t>(kept_.size(), 4), kept_.end(), *keep) == kept_.end())
+        kept_.push_back(*keep);
     const raster::PixelBox clip = scissor();
     raster::PixelBox box;
     if (shortcuts_ && raster::uprightRectangle(polygon, count, clip, box)) {
         // Its rows are made when the draw is flushed, and not at all where later draws hide them.
-        if (!box.empty()) ops_.push_back({paint, std::move(keep), box, true});
+        if (!box.empty()) ops_.push_back({paint, box, true});
         return;
     }
     std::size_t first = spans_.size();
@@ -246,7 +251,7 @@ void PixelRenderer::add(const Point* polygon, std::size_t count, const raster::P
         box.x0 = std::min(box.x0, spans_[k].x0);
         box.x1 = std::max(box.x1, spans_[k].x1);
     }
-    ops_.push_back({paint, std::move(keep), box, false, first, spans_.size() - first});
+    ops_.push_back({paint, box, false, first, spans_.size() - first});
 }
 
 void PixelRenderer::addSolid(const std::vector<Point>& polygon, Color4F colour) {
@@ -258,14 +263,14 @@ void PixelRenderer::addSolid(const std::vector<Point>& polygon, Color4F colour) 
     add(polygon.data(), polygon.size(), p, nullptr);
 }
 
-std::shared_ptr<Image> PixelRenderer::placeholder(const std::string& label, int width, int height, double textSize) {
+const std::shared_ptr<Image>& PixelRenderer::placeholder(const std::string& label, int width, int height, double textSize) {
     std::string key = label + '\n' + std::to_string(width) + 'x' + std::to_string(height);
     if (auto it = placeholders_.find(key); it != placeholders_.end()) return it->second;
     if (placeholders_.size() >= kKeptPlaceholders) placeholders_.clear();
     return placeholders_[key] = std::make_shared<Image>(drawPlaceholder(label, width, height, textSize));
 }
 
-const Image* PixelRenderer::turned(const std::shared_ptr<const Image>& picture) {
+const Image* PixelRenderer::turned(const std::shared_ptr<Image>& picture) {
     constexpr int64_t kLargestTurned = 2048 * 2048;
     if (static_cast<int64_t>(picture->width) * picture->height > kLargestTurned) return nullptr;
     Turned& t = turned_[picture.get()];
@@ -283,7 +288,7 @@ const Image* PixelRenderer::turned(const std::shared_ptr<const Image>& picture) 
 PixelRenderer::Picture PixelRenderer::pictureFor(const Texture& texture, const Affine& m, const Rect& rect,
                                                  Color3B colour, char32_t character) {
     Texture::Pixels& px = texture.pixels();
-    if (px.made == kTargetSurface) return {px.image, 1, false, false};
+    if (px.made == kTargetSurface) return {px.image.get(), &px.image, 1, false, false};
     if (const TextDrawing* d = texture.textDrawing()) {
         double s = std::max(1.0 / 64, std::round(std::sqrt(std::abs(m.a * m.d - m.b * m.c)) * 64) / 64);
         uint64_t key = textKey(colour, s);
@@ -293,18 +298,21 @@ PixelRenderer::Picture PixelRenderer::pictureFor(const Texture& texture, const A
                                                                pictureSide(texture.pixelHeight() * s), cells));
             px.made = key;
         }
-        return {px.image, s, false};
+        return {px.image.get(), &px.image, s, false};
     }
     if (!texture.text().empty() || texture.key().empty()) return {};
-    if (filePixels(texture)) return {px.image, static_cast<double>(px.image->width) / texture.pixelWidth(), false};
+    if (filePixels(texture))
+        return {px.image.get(), &px.image, static_cast<double>(px.image->width) / texture.pixelWidth(), false};
     int w = pictureSide(rect.size.width * std::hypot(m.a, m.b));
     int h = pictureSide(rect.size.height * std::hypot(m.c, m.d));
     if (character) {
         std::string label;
         appendUtf8(label, character);
-        return {placeholder(label, w, h, h * 0.8), 1, true};
+        const std::shared_ptr<Image>& box = placeholder(label, w, h, h * 0.8);
+        return {box.get(), &box, 1, true};
     }
-    return {placeholder(placeholderLabel(texture.key()), w, h, 12), 1, true};
+    const std::shared_ptr<Image>& box = placeholder(placeholderLabel(texture.key()), w, h, 12);
+    return {box.get(), &box, 1, true};
 }
 
 void PixelRenderer::addPicturePart(const Affine& m, const Rect& r, const Picture& pic, const Rect& source, bool flipX,
@@ -328,7 +336,7 @@ void PixelRenderer::addPicturePart(const Affine& m, const Rect& r, const Picture
     p.kind = raster::Paint::Kind::Picture;
     p.colour = tint;
     p.blend = blend;
-    p.picture = pic.image.get();
+    p.picture = pic.image;
     p.pictureOpaque = pic.image->opaque;
     p.map = {nu * ia, nu * ic, nu * itx + nu0, nv * ib, nv * id, nv * ity + nv0};
     p.sampleBox = raster::PixelBox{static_cast<int>(std::floor(source.minX() + 1e-6)),
@@ -337,11 +345,11 @@ void PixelRenderer::addPicturePart(const Affine& m, const Rect& r, const Picture
                                    static_cast<int>(std::ceil(source.maxY() - 1e-6))}
                       .intersection({0, 0, pic.image->width, pic.image->height});
     p.bilinear = bilinear && !pic.standIn;
-    if (shortcuts_ && pic.fixed && m.a == 0 && m.d == 0) p.turnedPicture = turned(pic.image);
+    if (shortcuts_ && pic.fixed && m.a == 0 && m.d == 0) p.turnedPicture = turned(*pic.owner);
     if (shape)
-        add(outline.data(), outline.size(), p, pic.image);
+        add(outline.data(), outline.size(), p, pic.owner);
     else
-        add(corners, 4, p, pic.image);
+        add(corners, 4, p, pic.owner);
 }
 
 namespace {
@@ -485,6 +493,7 @@ void PixelRenderer::flush() {
     const bool frameSurface = !boundTarget();
     if (img.empty() || (ops_.empty() && (!frameSurface || cleared_))) {
         ops_.clear();
+        kept_.clear();
         spans_.clear();
         return;
     }
@@ -530,6 +539,7 @@ void PixelRenderer::flush() {
     }
     for (const Op* op : order_) paint(img, visible_.data() + op->visibleFirst, op->visibleCount, op->paint);
     ops_.clear();
+    kept_.clear();
     spans_.clear();
 }
 

@@ -73,7 +73,6 @@ public:
 private:
     struct Op {
         raster::Paint paint;
-        std::shared_ptr<const Image> keep;  // the picture, alive until drawn
         raster::PixelBox box;               // its pixels lie inside
         bool rectangle = false;             // all of the box's pixels, no spans made
         std::size_t first = 0, count = 0;   // its spans, when not a rectangle
@@ -95,16 +94,16 @@ private:
     raster::PixelBox scissor() const;
     // One draw: the polygon (surface pixels) painted.
     void add(const raster::Point* polygon, std::size_t count, const raster::Paint& paint,
-             std::shared_ptr<const Image> keep);
+             const std::shared_ptr<Image>* keep);
     void addSolid(const std::vector<raster::Point>& polygon, Color4F colour);
     // A textured quad with its texture's part, or a part of a polygon in node space over the quad.
     void addQuad(const TexturedQuad& quad, const std::vector<Vec2>* shape);
     void addPicturePart(const Affine& m, const Rect& rect, const Picture& pic, const Rect& source, bool flipX,
                         bool flipY, const std::vector<Vec2>* shape, uint32_t tint, BlendFunc blend, bool bilinear);
     Picture pictureFor(const Texture& texture, const Affine& m, const Rect& rect, Color3B colour, char32_t character);
-    std::shared_ptr<Image> placeholder(const std::string& label, int width, int height, double textSize);
+    const std::shared_ptr<Image>& placeholder(const std::string& label, int width, int height, double textSize);
     // The picture turned, made once while the picture lives (pictures that do not change only).
-    const Image* turned(const std::shared_ptr<const Image>& picture);
+    const Image* turned(const std::shared_ptr<Image>& picture);
     void flush();
 
     Image frame_;
@@ -114,6 +113,7 @@ private:
     std::vector<raster::Span> spans_;
     std::vector<raster::Span> visible_;
     std::vector<const Op*> order_;
+    std::vector<std::shared_ptr<Image>> kept_;  // the pictures of the draws not flushed yet
     raster::Coverage coverage_;
     std::vector<Call> calls_, lastCalls_;
     std::unordered_map<std::string, std::shared_ptr<Image>> placeholders_;
