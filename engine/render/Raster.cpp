@@ -438,7 +438,12 @@ public:
     void fillPairs(int x0, int x1, int64_t t, int32_t dt, int lo, int hi, int readable) {
         start(x0, x1);
         for (int x = x0; x < x1; ++x) {
-            const Pair pair = pairAt(t + int64_t{dt} * x, lo, hi, readable);
+            const int64_t at = t + int64_t{dt} * x;
+            if ((at >> 16) >= lo && (at >> 16) < hi) {  // most: both texels inside
+                put(x, static_cast<int32_t>(at >> 16), 0, fraction(static_cast<int32_t>(at)));
+                continue;
+            }
+            const Pair pair = pairAt(at, lo, hi, readable);
             put(x, pair.first, 0, pair.weight);
         }
     }
@@ -469,7 +474,7 @@ private:
     void start(int x0, int x1) {
         x0_ = x0;
         const auto n = static_cast<std::size_t>(std::max(0, x1 - x0));
-        first_.resize(n), second_.resize(n), weight_.resize(n), lanes_.resize(n);
+        if (first_.size() < n) first_.resize(n), second_.resize(n), weight_.resize(n), lanes_.resize(n);
     }
     void put(int x, int32_t first, int32_t second, uint32_t f) {
         const auto k = static_cast<std::size_t>(x - x0_);
