@@ -1032,14 +1032,16 @@ void Coverage::visibleParts(const PixelBox& box, bool cover, std::vector<Span>& 
     // A box within two words of a row (most are): the words read once a row.
     const int w0 = reach.w0, w1 = reach.w1;
     const uint64_t first = reach.first, last = w1 > w0 ? reach.last : 0;
-    for (int y = b.y0; y < b.y1; ++y, row += words_) {
-        const uint64_t clear0 = ~row[w0] & first, clear1 = ~row[w1] & last;
+    uint64_t *at0 = row + w0, *at1 = row + w1;
+    const std::ptrdiff_t stride = words_;
+    for (int y = b.y0; y < b.y1; ++y, at0 += stride, at1 += stride) {
+        const uint64_t clear0 = ~*at0 & first, clear1 = ~*at1 & last;
         if (!(clear0 | clear1)) continue;
         if (clear0 == first && clear1 == last)
             out.push_back({y, b.x0, b.x1});
         else
             clearRunsOfTwo(clear0, clear1, w0 << 6, y, out);
-        if (cover) row[w0] |= first, row[w1] |= last;
+        if (cover) *at0 |= first, *at1 |= last;
     }
 }
 
