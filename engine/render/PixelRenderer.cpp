@@ -513,7 +513,8 @@ void PixelRenderer::flush() {
     const auto paint = shortcuts_ ? raster::paintSpans : raster::paintSpansGeneral;
     if (frameSurface && !cleared_) {
         // The frame starts black where nothing opaque is drawn.
-        std::vector<raster::Span> gaps;
+        std::vector<raster::Span>& gaps = spans_;  // the draws' own spans are not needed any more
+        gaps.clear();
         coverage_.gaps(img.width, gaps);
         raster::Paint black;
         black.colour = packRgba(0, 0, 0, 255);
