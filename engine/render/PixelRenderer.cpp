@@ -160,6 +160,8 @@ void PixelRenderer::beginFrame() {
 
 void PixelRenderer::endFrame() {
     flush();
+    // The turned copies of pictures gone go with them.
+    std::erase_if(turned_, [](const auto& e) { return e.second.of.expired(); });
     lastCalls_.swap(calls_);
     calls_.clear();
 }
@@ -277,8 +279,6 @@ const Image* PixelRenderer::turned(const std::shared_ptr<Image>& picture) {
     // Another picture where a gone one was has a control block of its own (the gone one's is kept by `of`).
     if (t.image && (t.of.owner_before(picture) || picture.owner_before(t.of))) t.image.reset();
     if (!t.image) {
-        if (turned_.size() > kKeptPlaceholders)
-            std::erase_if(turned_, [&](const auto& e) { return e.first != picture.get() && e.second.of.expired(); });
         t.of = picture;
         t.image = std::make_unique<Image>(raster::turned(*picture));
     }

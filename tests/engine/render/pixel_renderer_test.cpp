@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "engine/render/ClippingNode.h"
@@ -427,6 +428,43 @@ TEST_F(PixelTest, ARenderTargetIsDrawnBackUpright) {
     EXPECT_EQ(at(130, 121), kRed);
     EXPECT_EQ(at(110, 110), kBlack);  // the transparent half
     EXPECT_EQ(at(110, 145), kBlack);
+}
+
+// Quarter turns read a turned copy of their picture: a target drawn anew and a label given a new
+// colour show what they are now, not what was copied of them before.
+TEST_F(PixelTest, PicturesTurnedAQuarterShowTheirNewPixels) {
+    eng::RefPtr<eng::RenderTexture> rt(eng::RenderTexture::create(40, 20));  // kept over frames
+    ASSERT_NE(rt.get(), nullptr);
+    auto fill = [&](Color4B colour) {
+        eng::ColorLayer* layer = eng::ColorLayer::create(colour, 40, 20);
+        rt->begin();
+        layer->visit(director().renderer());
+        rt->end();
+    };
+    fill(Color4B{255, 0, 0, 255});
+    eng::Sprite* turned = put(rt->getSprite(), {100, 100});
+    turned->setRotation(90);
+    eng::TextLabel* label = put(eng::TextLabel::create("AB", "DFYuanW7-GB2312.ttf", 20), {200, 100});
+    label->setRotation(90);
+    label->setColor({255, 0, 0});
+    auto colours = [&](const Rect& r) {
+        std::set<uint32_t> seen;
+        for (int y = static_cast<int>(r.minY()); y < r.maxY(); ++y)
+            for (int x = static_cast<int>(r.minX()); x < r.maxX(); ++x) seen.insert(at(x, y));
+        seen.erase(kBlack);
+        return seen;
+    };
+    frame();
+    const Rect targetBox = turned->nodeToWorldTransform().applyToRect(Rect(0, 0, 40, 20));
+    const Rect labelBox = label->nodeToWorldTransform().applyToRect(Rect(0, 0, label->contentSize().width, label->contentSize().height));
+    EXPECT_EQ(colours(targetBox), std::set<uint32_t>{kRed});
+    EXPECT_TRUE(colours(labelBox).count(kRed));
+    fill(Color4B{0, 0, 255, 255});
+    label->setColor({0, 255, 0});
+    frame();
+    EXPECT_EQ(colours(targetBox), std::set<uint32_t>{kBlue});
+    EXPECT_TRUE(colours(labelBox).count(kGreen));
+    EXPECT_FALSE(colours(labelBox).count(kRed));
 }
 
 TEST_F(PixelTest, TheClipLimitsEveryKindOfDraw) {
