@@ -951,6 +951,12 @@ void clearRunsOfTwo(uint64_t clear0, uint64_t clear1, int x0, int y, std::vector
         const auto low = static_cast<uint64_t>(v);
         return low ? __builtin_ctzll(low) : 64 + __builtin_ctzll(static_cast<uint64_t>(v >> 64));
     };
+    // One run (most): adding its lowest bit carries past its end.
+    const Bits128 lowBit = bits & (~bits + 1), after = bits + lowBit;
+    if (bits && !(after & bits)) {
+        out.push_back({y, x0 + lowest(lowBit), x0 + (after ? lowest(after) : 128)});
+        return;
+    }
     while (bits) {
         const int start = lowest(bits);
         const Bits128 rest = ~(bits >> start);

@@ -124,6 +124,29 @@ TEST(Raster, TheCoverageOfABoxIsTheCoverageOfItsRows) {
     }
     EXPECT_GT(hidden, 50);
     EXPECT_GT(shown, 50);
+    // Parts that end where a word of the coverage ends, or run on from one word into the next.
+    struct Case {
+        Span covered;
+        PixelBox box;
+        std::vector<std::tuple<int, int>> parts;
+    };
+    const Case cases[] = {
+        {{0, 40, 90}, {40, 0, 128, 1}, {{90, 128}}},
+        {{0, 110, 120}, {100, 0, 128, 1}, {{100, 110}, {120, 128}}},
+        {{0, 70, 80}, {30, 0, 160, 1}, {{30, 70}, {80, 160}}},
+        {{0, 64, 128}, {0, 0, 192, 1}, {{0, 64}, {128, 192}}},
+        {{0, 0, 1}, {0, 0, 128, 1}, {{1, 128}}},
+    };
+    for (const Case& c : cases) {
+        Coverage coverage;
+        coverage.reset(1);
+        std::vector<Span> ignored, parts;
+        coverage.visibleParts(c.covered, true, ignored);
+        coverage.visibleParts(c.box, false, parts);
+        std::vector<std::tuple<int, int>> got;
+        for (const Span& part : parts) got.emplace_back(part.x0, part.x1);
+        EXPECT_EQ(got, c.parts) << c.box.x0 << "-" << c.box.x1;
+    }
 }
 
 // Quads as the renderer makes them (upright, flipped, turned a quarter, scaled, at whole and fractional
