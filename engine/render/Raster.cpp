@@ -1004,12 +1004,12 @@ namespace {
 
 void Coverage::reset(int height) {
     height_ = std::max(0, height);
-    bits_.assign(static_cast<std::size_t>(height_) * static_cast<std::size_t>(words_), 0);
+    bits_.assign(static_cast<std::size_t>(height_) * static_cast<std::size_t>(words_) + 1, 0);
 }
 
 void Coverage::widen(int words) {
     if (words <= words_) return;
-    std::vector<uint64_t> wider(static_cast<std::size_t>(height_) * static_cast<std::size_t>(words), 0);
+    std::vector<uint64_t> wider(static_cast<std::size_t>(height_) * static_cast<std::size_t>(words) + 1, 0);
     for (int y = 0; y < height_; ++y)
         std::copy_n(bits_.data() + static_cast<std::size_t>(y) * words_, words_,
                     wider.data() + static_cast<std::size_t>(y) * words);
@@ -1040,14 +1040,30 @@ void Coverage::visibleParts(const PixelBox& box, bool cover, std::vector<Span>& 
     const uint64_t first = reach.first, last = w1 > w0 ? reach.last : 0;
     uint64_t *at0 = row + w0, *at1 = row + w1;
     const std::ptrdiff_t stride = words_;
-    for (int y = b.y0; y < b.y1; ++y, at0 += stride, at1 += stride) {
-        const uint64_t clear0 = ~*at0 & first, clear1 = ~*at1 & last;
-        if (!(clear0 | clear1)) continue;
-        if (clear0 == first && clear1 == last)
-            out.push_back({y, b.x0, b.x1});
-        else
-            clearRunsOfTwo(clear0, clear1, w0 << 6, y, out);
-        if (cover) *at0 |= first, *at1 |= last;
+    // Most boxes lie behind others: rows are looked at four together (the word after the first, masked
+    // off when the box has one word a row, is there even on the last row) and skipped when all are covered.
+    const __m128i mask = _mm_set_epi64x(static_cast<int64_t>(last), static_cast<int64_t>(first));
+    auto clearOf = [&](const uint64_t* at) {
+        return _mm_andnot_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), mask);
+    };
+    for (int y = b.y0; y < b.y1;) {
+        if (y + 4 <= b.y1) {
+            const __m128i any = _mm_or_si128(_mm_or_si128(clearOf(at0), clearOf(at0 + stride)),
+                                             _mm_or_si128(clearOf(at0 + 2 * stride), clearOf(at0 + 3 * stride)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xffff) {
+                y += 4, at0 += 4 * stride, at1 += 4 * stride;
+                continue;
+            }
+        }
+        for (const int end = std::min(y + 4, b.y1); y < end; ++y, at0 += stride, at1 += stride) {
+            const uint64_t clear0 = ~*at0 & first, clear1 = ~*at1 & last;
+            if (!(clear0 | clear1)) continue;
+            if (clear0 == first && clear1 == last)
+                out.push_back({y, b.x0, b.x1});
+            else
+                clearRunsOfTwo(clear0, clear1, w0 << 6, y, out);
+            if (cover) *at0 |= first, *at1 |= last;
+        }
     }
 }
 

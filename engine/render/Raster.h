@@ -97,7 +97,8 @@ private:
     // visibleParts of a span on its row, the row's words already there.
     void visibleRow(uint64_t* row, const Reach& reach, const Span& span, bool cover, std::vector<Span>& out);
 
-    // A bit a pixel, 64 pixels a word, words_ words a row: as wide as the spans seen need.
+    // A bit a pixel, 64 pixels a word, words_ words a row: as wide as the spans seen need (and a spare
+    // word after the last row).
     std::vector<uint64_t> bits_;
     int height_ = 0;
     int words_ = 0;

@@ -44,6 +44,7 @@ void Node::addChild(Node* child, int z, int tag) {
     child->arrival_ = ++g_arrival;
     if (tag != kInvalidTag) child->tag_ = tag;
     children_.push_back(child);
+    drawOrderStale_ = true;
     if (running_) {
         child->onEnter();
         child->onEnterTransitionFinished();
@@ -85,6 +86,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end()) return;
     children_.erase(it);
+    drawOrderStale_ = true;
     child->parent_ = nullptr;
     child->release();
 }
@@ -110,6 +112,7 @@ void Node::reorderChild(Node* child, int z) {
     if (!child || child->parent_ != this) return;
     child->z_ = z;
     child->arrival_ = ++g_arrival;
+    drawOrderStale_ = true;
 }
 
 // --- geometry ---
@@ -166,10 +169,14 @@ void Node::visit(Renderer& renderer) {
     if (!visible_) return;
     RefPtr<Node> keep(this);
     renderer.pushTransform(nodeToParentTransform());
-    // Held, so a child removed by another's draw is still safe to visit; most frames are already in order.
-    std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
-    auto before = [](const RefPtr<Node>& a, const RefPtr<Node>& b) { return drawsBefore(a.get(), b.get()); };
-    if (!std::is_sorted(kids.begin(), kids.end(), before)) std::sort(kids.begin(), kids.end(), before);
+    // The drawing order is sorted once for each change of the children, not every frame.
+    if (drawOrderStale_) {
+        drawOrder_ = children_;
+        std::sort(drawOrder_.begin(), drawOrder_.end(), drawsBefore);
+        drawOrderStale_ = false;
+    }
+    // Held, so a child removed by another's draw is still safe to visit.
+    std::vector<RefPtr<Node>> kids(drawOrder_.begin(), drawOrder_.end());
     std::size_t i = 0;
     for (; i < kids.size() && kids[i]->z_ < 0; ++i) kids[i]->visit(renderer);
     draw(renderer);

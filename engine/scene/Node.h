@@ -160,6 +160,8 @@ private:
 
     Node* parent_ = nullptr;
     std::vector<Node*> children_;  // retained
+    std::vector<Node*> drawOrder_;  // children_ sorted by drawsBefore, made again when stale
+    bool drawOrderStale_ = false;
     Vec2 position_;
     Vec2 anchor_;
     bool ignoreAnchor_ = false;

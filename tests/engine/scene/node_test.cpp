@@ -39,6 +39,47 @@ TEST_F(NodeTest, ChildrenKeepInsertionOrderAndDrawBySortedZ) {
     EXPECT_EQ(parent->getChildByTag(9), nullptr);
 }
 
+// A node that notes its name when drawn.
+struct Drawn : Node {
+    Drawn(std::vector<std::string>* out, std::string name) : out(out), name(std::move(name)) {}
+    void draw(eng::Renderer&) override { out->push_back(name); }
+    std::vector<std::string>* out;
+    std::string name;
+};
+
+// The drawing order is kept between frames: children added, reordered or removed after a frame has
+// been drawn take their places in the next.
+TEST_F(NodeTest, TheDrawingOrderFollowsChangesBetweenFrames) {
+    std::vector<std::string> drawn;
+    eng::RecordingRenderer renderer;
+    auto make = [&](const char* name) { return eng::initAndAutorelease(new Drawn(&drawn, name)); };
+    Drawn* parent = make("p");
+    Drawn* a = make("a");
+    Drawn* b = make("b");
+    parent->addChild(a, 1);
+    parent->addChild(b, -1);
+    auto draw = [&] {
+        drawn.clear();
+        renderer.beginFrame();
+        parent->visit(renderer);
+        return drawn;
+    };
+    using Order = std::vector<std::string>;
+    EXPECT_EQ(draw(), (Order{"b", "p", "a"}));
+    EXPECT_EQ(draw(), (Order{"b", "p", "a"}));
+    parent->reorderChild(b, 2);
+    EXPECT_EQ(draw(), (Order{"p", "a", "b"}));
+    Drawn* c = make("c");
+    parent->addChild(c, 1);
+    EXPECT_EQ(draw(), (Order{"p", "a", "c", "b"}));
+    parent->removeChild(a, true);
+    EXPECT_EQ(draw(), (Order{"p", "c", "b"}));
+    parent->reorderChild(c, -5);
+    EXPECT_EQ(draw(), (Order{"c", "p", "b"}));
+    parent->removeAllChildren(true);
+    EXPECT_EQ(draw(), (Order{"p"}));
+}
+
 TEST_F(NodeTest, SecondParentIsRefusedAndLogged) {
     testing_support::LogCapture log;
     Node* p1 = Node::create();
