@@ -92,7 +92,7 @@ void setRecording(bool on) {
 }
 
 eng::Node* standIn(const char* windowClass, std::vector<std::string> arguments, const eng::Size* size) {
-    eng::log("window not built yet: %s", windowClass);
+    eng::log("no window installed: %s", windowClass);
     if (!state().recording) return nullptr;
     state().creations.push_back({windowClass, arguments});
     RecordedWindow* window = RecordedWindow::create(windowClass, std::move(arguments));

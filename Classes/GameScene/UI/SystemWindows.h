@@ -1,11 +1,10 @@
 #pragma once
-// The windows the world opens before their own systems are in the game: one slot per window class,
-// with the class's own create arguments. A slot's default is a stand-in that logs
-// "window not built yet: <class>" and returns nothing; with recording on (tests) it returns a node
-// that keeps the class name and the arguments it was created with and serves every hook below. A
-// system puts its real class in its slot inside installAll(), the one registration call, made at
-// app start and by the world fixture after an engine reset; the reset returns every slot to its
-// default with recording off.
+// The windows the world opens through slots: one slot per window class, with the class's own create
+// arguments. A slot nothing installed logs "no window installed: <class>" and returns nothing; with
+// recording on (tests) it returns a node that keeps the class name and the arguments it was created
+// with and serves every hook below. A system puts its real class in its slot inside installAll(), the
+// one registration call, made at app start and by the world fixture after an engine reset; the reset
+// returns every slot to its default with recording off.
 //
 // Openers call SystemWindows::<Class>.create(...) and treat nothing as "not opened". They reach a
 // window's members only through the hook interfaces here, never through the window's own header:
@@ -226,7 +225,7 @@ public:
     WindowSlot(const WindowSlot&) = delete;
     WindowSlot& operator=(const WindowSlot&) = delete;
 
-    // The window, or nothing (not built yet, or it could not be made).
+    // The window, or nothing (none installed, or it could not be made).
     eng::Node* create(Args... args) const {
         if (m_maker) return system_windows_detail::made(m_class, m_maker(args...));
         const eng::Size* size = nullptr;

@@ -99,7 +99,7 @@ TEST_F(HudHub, AWindowOnItsStandInLogsOneLineAndKeepsNothing) {
     size_t before = hud()->childrenCount();
     testing_support::LogCapture log;
     post("go_petSys_m");
-    EXPECT_EQ(log.count("window not built yet: PetSys"), 1u);
+    EXPECT_EQ(log.count("no window installed: PetSys"), 1u);
     EXPECT_EQ(hud()->childrenCount(), before);
     me()->level = 30;
     SystemWindows::EquipViewController.install(nullptr);  // the HUD's part, whatever the window

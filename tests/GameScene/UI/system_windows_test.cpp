@@ -14,14 +14,14 @@ class SystemWindowsTest : public testing_support::EngineTest {};
 TEST_F(SystemWindowsTest, AnEmptySlotLogsAndOpensNothingUnlessRecording) {
     testing_support::LogCapture log;
     EXPECT_EQ(SystemWindows::TreasureMapLayer.create(-133, 97001), nullptr);
-    EXPECT_EQ(log.count("window not built yet: TreasureMapLayer"), 1u);
+    EXPECT_EQ(log.count("no window installed: TreasureMapLayer"), 1u);
 
     SystemWindows::setRecording(true);
     auto* window = dynamic_cast<RecordedWindow*>(SystemWindows::TreasureMapLayer.create(-133, 97001));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowClass(), "TreasureMapLayer");
     EXPECT_EQ(window->arguments(), (std::vector<std::string>{"-133", "97001"}));
-    EXPECT_EQ(log.count("window not built yet: TreasureMapLayer"), 2u);
+    EXPECT_EQ(log.count("no window installed: TreasureMapLayer"), 2u);
 }
 
 TEST_F(SystemWindowsTest, AnInstalledClassIsCreatedUntilTheReset) {

@@ -259,7 +259,7 @@ TEST(DesktopRoad, TheHudScriptOpensASubMenuButtonAndAHintRow) {
     // The first hint row opens its window (which one follows the world's hints): a slot line, the
     // rewards window's badge line once the gift hint stands there, or the bag frame's divider picture
     // once the bag hint does.
-    EXPECT_TRUE(client.find("window not built yet: ", daily + 1) != std::string::npos ||
+    EXPECT_TRUE(client.find("no window installed: ", daily + 1) != std::string::npos ||
                 client.find("pLevel=", daily) != std::string::npos ||
                 client.find("ui/public/ui_bg_divider.png", daily) != std::string::npos)
         << client;
@@ -375,7 +375,7 @@ TEST(DesktopRoad, TheRewardsScriptWalksTheAwardWindows) {
     EXPECT_NE(log.find("send 0xF671 ", shake), std::string::npos) << log;
     const std::string& client = played.client;
     for (const char* window : {"ActivitySys", "moneyTreeLayer", "qzAchievementRecordWnd", "OfflinePracticeLayer"})
-        EXPECT_EQ(client.find(std::string("window not built yet: ") + window), std::string::npos) << window;
+        EXPECT_EQ(client.find(std::string("no window installed: ") + window), std::string::npos) << window;
     EXPECT_NE(client.find("pLevel=3"), std::string::npos) << client;
 }
 
@@ -399,7 +399,7 @@ TEST(DesktopRoad, TheCompetitionsScriptWalksTheArenaAndTheGameCopies) {
     ASSERT_NE(result, std::string::npos) << log;
     EXPECT_NE(log.find("recv 0x0500 ", result), std::string::npos) << log;
     for (const char* window : {"GameCopyLayer", "competitiveSys", "GameCopyGetLayer", "mustDoEveryDaySys", "WorldBossSys"})
-        EXPECT_EQ(client.find(std::string("window not built yet: ") + window), std::string::npos) << window;
+        EXPECT_EQ(client.find(std::string("no window installed: ") + window), std::string::npos) << window;
 }
 
 TEST(DesktopRoad, TheEventsScriptWalksTheAnnouncementsTheDiceBoardTheQuizTheRechargeTheVipWindowAndTheFirstRecharge) {
@@ -408,7 +408,7 @@ TEST(DesktopRoad, TheEventsScriptWalksTheAnnouncementsTheDiceBoardTheQuizTheRech
     const std::string& client = played.client;
     for (const char* window : {"NoticeSys", "MigrationQianKunLayer", "qzAnswerActivityWnd", "PayLayer", "qzVipSysWnd",
                                "PayAwardLayer"}) {
-        EXPECT_EQ(client.find(std::string("window not built yet: ") + window), std::string::npos) << window;
+        EXPECT_EQ(client.find(std::string("no window installed: ") + window), std::string::npos) << window;
         EXPECT_EQ(client.find(std::string("window could not be made: ") + window), std::string::npos) << window;
     }
     // The board opened on the announcements and showed the third.
