@@ -1046,6 +1046,10 @@ void Coverage::visibleParts(const PixelBox& box, bool cover, std::vector<Span>& 
     auto clearOf = [&](const uint64_t* at) {
         return _mm_andnot_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), mask);
     };
+    // The clear bits of the row that showed last (none yet) and its parts, the spans appended last.
+    uint64_t shown0 = 0, shown1 = 0;
+    std::size_t shownCount = 0;
+    int shownX0 = 0, shownX1 = 0;
     for (int y = b.y0; y < b.y1;) {
         if (y + 4 <= b.y1) {
             const __m128i any = _mm_or_si128(_mm_or_si128(clearOf(at0), clearOf(at0 + stride)),
@@ -1058,11 +1062,25 @@ void Coverage::visibleParts(const PixelBox& box, bool cover, std::vector<Span>& 
         for (const int end = std::min(y + 4, b.y1); y < end; ++y, at0 += stride, at1 += stride) {
             const uint64_t clear0 = ~*at0 & first, clear1 = ~*at1 & last;
             if (!(clear0 | clear1)) continue;
+            if (cover) *at0 |= first, *at1 |= last;
+            // Most rows that show, show what the row that showed before them did: its parts again.
+            if (clear0 == shown0 && clear1 == shown1) {
+                if (shownCount == 1) {
+                    out.push_back({y, shownX0, shownX1});
+                } else {
+                    const std::size_t from = out.size() - shownCount;
+                    for (std::size_t k = 0; k < shownCount; ++k) out.push_back({y, out[from + k].x0, out[from + k].x1});
+                }
+                continue;
+            }
+            const std::size_t from = out.size();
             if (clear0 == first && clear1 == last)
                 out.push_back({y, b.x0, b.x1});
             else
                 clearRunsOfTwo(clear0, clear1, w0 << 6, y, out);
-            if (cover) *at0 |= first, *at1 |= last;
+            shown0 = clear0, shown1 = clear1;
+            shownCount = out.size() - from;
+            shownX0 = out[from].x0, shownX1 = out[from].x1;
         }
     }
 }
