@@ -1018,28 +1018,25 @@ void Coverage::visibleParts(const Span& s, bool cover, SpanList& out) {
     visibleRow(bits_.data() + static_cast<std::size_t>(s.y) * words_, Reach(x0, s.x1), Span{s.y, x0, s.x1}, cover, out);
 }
 
-void Coverage::visibleParts(const PixelBox& box, bool cover, SpanList& out) {
-    const PixelBox b = box.intersection({0, 0, INT32_MAX, height_});
-    if (b.empty()) return;
-    widen(((b.x1 - 1) >> 6) + 1);
-    const Reach reach(b.x0, b.x1);
-    uint64_t* row = bits_.data() + static_cast<std::size_t>(b.y0) * words_;
-    if (reach.w1 - reach.w0 <= 1) return visibleInTwoWords(row + reach.w0, reach, b, cover, out);
-    for (int y = b.y0; y < b.y1; ++y, row += words_)
-        if (reach.clear(row)) visibleRow(row, reach, Span{y, b.x0, b.x1}, cover, out);
-}
+namespace {
 
-void Coverage::visibleInTwoWords(uint64_t* at, const Reach& reach, const PixelBox& b, bool cover, SpanList& out) {
-    // A row's two words are read and written as one (the word after a box of one word a row is masked
-    // off, and is there even on the last row).
-    const std::ptrdiff_t stride = words_;
-    const __m128i mask = _mm_set_epi64x(static_cast<int64_t>(reach.w1 > reach.w0 ? reach.last : 0),
-                                        static_cast<int64_t>(reach.first));
+// The parts of a box within two words of a row that show, its rows `stride` words apart from `at` (its
+// first word on its first row) on, the bits of the two words in it `mask`, the first word's first pixel
+// x; with kCover, the box is covered from now on. A row's two words are read and written as one (the
+// word after a box of one word a row is masked off, and is there even on the last row).
+template <bool kCover>
+void showInTwoWords(uint64_t* at, std::ptrdiff_t stride, __m128i mask, int x, const PixelBox& b, SpanList& out) {
     const __m128i zero = _mm_setzero_si128();
     auto load = [](const uint64_t* w) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(w)); };
-    auto same = [](__m128i a, __m128i b) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) == 0xffff; };
+    auto same = [](__m128i a, __m128i c) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, c)) == 0xffff; };
     Span* put = out.room(0);
     Span* room = out.roomEnd();
+    auto roomForFour = [&] {  // rows of the most parts a row can have
+        if (room - put >= 4 * 64) return;
+        out.setEnd(put);
+        put = out.room(4 * 64);
+        room = out.roomEnd();
+    };
     // The clear bits of the row that showed last (none yet), and its parts: the spans put last.
     __m128i shown = zero;
     std::ptrdiff_t shownCount = 0;
@@ -1059,60 +1056,70 @@ void Coverage::visibleInTwoWords(uint64_t* at, const Reach& reach, const PixelBo
             *put++ = {y, b.x0, b.x1};
         else
             put = clearRunsOfTwo(static_cast<uint64_t>(_mm_cvtsi128_si64(clear)),
-                                 static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(clear, clear))),
-                                 reach.w0 << 6, y, put);
+                                 static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(clear, clear))), x, y, put);
         shown = clear;
         shownCount = put - first;
         shownX0 = first->x0, shownX1 = first->x1;
     };
     auto coverRow = [&](uint64_t* row, __m128i bits) {
-        if (cover) _mm_storeu_si128(reinterpret_cast<__m128i*>(row), _mm_or_si128(bits, mask));
+        if (kCover) _mm_storeu_si128(reinterpret_cast<__m128i*>(row), _mm_or_si128(bits, mask));
     };
-    for (int y = b.y0; y < b.y1;) {
-        // Rows are looked at four together: most boxes lie behind others, and most rows that show, show
-        // what the row above them did (the parts of the row that showed last again).
-        if (y + 4 <= b.y1) {
-            const __m128i bits0 = load(at), bits1 = load(at + stride), bits2 = load(at + 2 * stride),
-                          bits3 = load(at + 3 * stride);
-            const __m128i clear0 = _mm_andnot_si128(bits0, mask), clear1 = _mm_andnot_si128(bits1, mask),
-                          clear2 = _mm_andnot_si128(bits2, mask), clear3 = _mm_andnot_si128(bits3, mask);
-            if (same(_mm_or_si128(_mm_or_si128(clear0, clear1), _mm_or_si128(clear2, clear3)), zero)) {
-                y += 4, at += 4 * stride;
-                continue;
-            }
-            if (room - put < 4 * 64) {
-                out.setEnd(put);
-                put = out.room(4 * 64);
-                room = out.roomEnd();
-            }
-            const __m128i alike = _mm_and_si128(_mm_cmpeq_epi8(clear0, clear1),
-                                                _mm_and_si128(_mm_cmpeq_epi8(clear0, clear2), _mm_cmpeq_epi8(clear0, clear3)));
-            if (_mm_movemask_epi8(alike) == 0xffff) {
-                coverRow(at, bits0);
-                coverRow(at + stride, bits1);
-                coverRow(at + 2 * stride, bits2);
-                coverRow(at + 3 * stride, bits3);
-                show(clear0, y);
-                showAgain(y + 1);
-                showAgain(y + 2);
-                showAgain(y + 3);
-                y += 4, at += 4 * stride;
-                continue;
-            }
-        } else if (room - put < 4 * 64) {
-            out.setEnd(put);
-            put = out.room(4 * 64);
-            room = out.roomEnd();
+    auto oneRow = [&](uint64_t* row, __m128i bits, int y) {
+        const __m128i clear = _mm_andnot_si128(bits, mask);
+        if (same(clear, zero)) return;
+        coverRow(row, bits);
+        show(clear, y);
+    };
+    // Rows are looked at four together: most boxes lie behind others, and most rows that show, show what
+    // the row above them did (the parts of the row that showed last again).
+    int y = b.y0;
+    for (const int fours = b.y0 + ((b.y1 - b.y0) & ~3); y < fours; y += 4, at += 4 * stride) {
+        uint64_t *at1 = at + stride, *at2 = at + 2 * stride, *at3 = at + 3 * stride;
+        const __m128i bits0 = load(at), bits1 = load(at1), bits2 = load(at2), bits3 = load(at3);
+        if (same(_mm_andnot_si128(_mm_and_si128(_mm_and_si128(bits0, bits1), _mm_and_si128(bits2, bits3)), mask), zero))
+            continue;
+        roomForFour();
+        const __m128i clear0 = _mm_andnot_si128(bits0, mask);
+        const __m128i alike = _mm_and_si128(
+            _mm_cmpeq_epi8(clear0, _mm_andnot_si128(bits1, mask)),
+            _mm_and_si128(_mm_cmpeq_epi8(clear0, _mm_andnot_si128(bits2, mask)), _mm_cmpeq_epi8(clear0, _mm_andnot_si128(bits3, mask))));
+        if (_mm_movemask_epi8(alike) != 0xffff) {
+            oneRow(at, bits0, y);
+            oneRow(at1, bits1, y + 1);
+            oneRow(at2, bits2, y + 2);
+            oneRow(at3, bits3, y + 3);
+            continue;
         }
-        for (const int end = std::min(y + 4, b.y1); y < end; ++y, at += stride) {
-            const __m128i bits = load(at);
-            const __m128i clear = _mm_andnot_si128(bits, mask);
-            if (same(clear, zero)) continue;
-            coverRow(at, bits);
-            show(clear, y);
-        }
+        coverRow(at, bits0);
+        coverRow(at1, bits1);
+        coverRow(at2, bits2);
+        coverRow(at3, bits3);
+        show(clear0, y);
+        showAgain(y + 1);
+        showAgain(y + 2);
+        showAgain(y + 3);
     }
+    if (y < b.y1) roomForFour();
+    for (; y < b.y1; ++y, at += stride) oneRow(at, load(at), y);
     out.setEnd(put);
+}
+
+}  // namespace
+
+void Coverage::visibleParts(const PixelBox& box, bool cover, SpanList& out) {
+    const PixelBox b = box.intersection({0, 0, INT32_MAX, height_});
+    if (b.empty()) return;
+    widen(((b.x1 - 1) >> 6) + 1);
+    const Reach reach(b.x0, b.x1);
+    uint64_t* row = bits_.data() + static_cast<std::size_t>(b.y0) * words_;
+    if (reach.w1 - reach.w0 <= 1) {
+        const __m128i mask = _mm_set_epi64x(static_cast<int64_t>(reach.w1 > reach.w0 ? reach.last : 0),
+                                            static_cast<int64_t>(reach.first));
+        (cover ? showInTwoWords<true> : showInTwoWords<false>)(row + reach.w0, words_, mask, reach.w0 << 6, b, out);
+        return;
+    }
+    for (int y = b.y0; y < b.y1; ++y, row += words_)
+        if (reach.clear(row)) visibleRow(row, reach, Span{y, b.x0, b.x1}, cover, out);
 }
 
 void Coverage::visibleRow(uint64_t* row, const Reach& reach, const Span& s, bool cover, SpanList& out) {
