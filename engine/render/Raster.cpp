@@ -1083,6 +1083,7 @@ void clearRuns(const uint64_t* row, int y, int x0, int x1, SpanList& out) {
         uint64_t clear = ~row[w];
         if (w == w0) clear &= fromBit(x0);
         if (w == w1) clear &= toBit(x1 - 1);
+        if (clear == 0 - before) continue;  // no edge: the word goes on as the bit before it
         for (uint64_t edges = clear ^ ((clear << 1) | before); edges; edges &= edges - 1) {
             const int x = (w << 6) + __builtin_ctzll(edges);
             if (clear >> (x & 63) & 1)
