@@ -465,17 +465,21 @@ Pair pairAt(int64_t t, int lo, int hi, int readable) {
 
 class AxisSteps {
 public:
+    // What a path reads of the steps (the offsets of the first texel always): fills write only that.
+    enum Needs : unsigned { kSeconds = 1, kScalars = 2, kLanes = 4, kApart = 8 };
+
     // Bilinear across texel columns: each pixel's pair (pairAt).
+    template <unsigned Need>
     void fillPairs(int x0, int x1, int64_t t, int32_t dt, int lo, int hi, int readable) {
         start(x0, x1);
         for (int x = x0; x < x1; ++x) {
             const int64_t at = t + int64_t{dt} * x;
             if ((at >> 16) >= lo && (at >> 16) < hi) {  // most: both texels inside
-                put(x, static_cast<int32_t>(at >> 16), 0, fraction(static_cast<int32_t>(at)));
+                put<Need>(x, static_cast<int32_t>(at >> 16), 0, fraction(static_cast<int32_t>(at)));
                 continue;
             }
             const Pair pair = pairAt(at, lo, hi, readable);
-            put(x, pair.first, 0, pair.weight);
+            put<Need>(x, pair.first, 0, pair.weight);
         }
     }
     // Bilinear down texel rows of `stride` texels: both rows' offsets and the weight of the second.
@@ -483,7 +487,7 @@ public:
         start(x0, x1);
         for (int x = x0; x < x1; ++x) {
             const int64_t at = t + int64_t{dt} * x;
-            put(x, static_cast<int32_t>(clampedTexel(at >> 16, lo, hi) * stride),
+            put<kSeconds | kScalars | kLanes>(x, static_cast<int32_t>(clampedTexel(at >> 16, lo, hi) * stride),
                 static_cast<int32_t>(clampedTexel((at >> 16) + 1, lo, hi) * stride), fraction(static_cast<int32_t>(at)));
         }
     }
@@ -491,7 +495,7 @@ public:
     void fillNearest(int x0, int x1, int64_t t, int32_t dt, int lo, int hi, std::ptrdiff_t stride) {
         start(x0, x1);
         for (int x = x0; x < x1; ++x)
-            put(x, static_cast<int32_t>(clampedTexel((t + int64_t{dt} * x) >> 16, lo, hi) * stride), 0, 0);
+            put<0>(x, static_cast<int32_t>(clampedTexel((t + int64_t{dt} * x) >> 16, lo, hi) * stride), 0, 0);
     }
 
     const int32_t* firstAt(int x) const { return first_.data() + (x - x0_); }
@@ -500,22 +504,35 @@ public:
 #if defined(__SSE2__)
     const __m128i* lanesAt(int x) const { return reinterpret_cast<const __m128i*>(lanes_.data() + (x - x0_)); }
 #endif
+    // The weights of each pixel's first and second texel apart, four lanes each: two pixels' side by side.
+    const U16x4* firstWeightsAt(int x) const { return firstWeights_.data() + (x - x0_); }
+    const U16x4* secondWeightsAt(int x) const { return secondWeights_.data() + (x - x0_); }
 
 private:
     void start(int x0, int x1) {
         x0_ = x0;
         const auto n = static_cast<std::size_t>(std::max(0, x1 - x0));
-        if (first_.size() < n) first_.resize(n), second_.resize(n), weight_.resize(n), lanes_.resize(n);
+        if (first_.size() < n)
+            first_.resize(n), second_.resize(n), weight_.resize(n), lanes_.resize(n), firstWeights_.resize(n), secondWeights_.resize(n);
     }
+    template <unsigned Need>
     void put(int x, int32_t first, int32_t second, uint32_t f) {
         const auto k = static_cast<std::size_t>(x - x0_);
-        first_[k] = first, second_[k] = second, weight_[k] = static_cast<uint16_t>(f), lanes_[k] = kWeights.lanes[f];
+        first_[k] = first;
+        if constexpr ((Need & kSeconds) != 0) second_[k] = second;
+        if constexpr ((Need & kScalars) != 0) weight_[k] = static_cast<uint16_t>(f);
+        if constexpr ((Need & kLanes) != 0) lanes_[k] = kWeights.lanes[f];
+        if constexpr ((Need & kApart) != 0) {
+            const auto w = static_cast<uint16_t>(f), g = static_cast<uint16_t>(256 - f);
+            firstWeights_[k] = U16x4{g, g, g, g}, secondWeights_[k] = U16x4{w, w, w, w};
+        }
     }
 
     int x0_ = 0;
     std::vector<int32_t> first_, second_;
     std::vector<uint16_t> weight_;
     std::vector<U16x8> lanes_;
+    std::vector<U16x4> firstWeights_, secondWeights_;
 };
 
 // How a row's pixels take their pairs from the steps: across texel columns (upright pictures), down
@@ -580,6 +597,110 @@ void mixAlongColumns(uint32_t* out, int x0, int x1, const uint32_t* left, const 
     const int32_t* pair = steps.firstAt(x0);
     mixAlong<Along::Columns>(out, x0, x1, fx, steps, [&](int k) { return std::pair(left + pair[k], right + pair[k]); }, write);
 }
+
+#if defined(__SSE2__)
+// Mixes kept as a channel to a 16-bit lane (what mixTwo's first mixes give), 8 bytes a texel or pixel.
+using Lanes = U16x4;
+
+__m128i loadLanes(const Lanes* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+__m128i loadLane(const Lanes* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+void storeLanes(Lanes* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+void storeLane(Lanes* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
+
+// Mixed lanes of two pixels (or one, in the low half) packed to texels and written.
+template <class Write>
+void writePacked(uint32_t* out, __m128i lanes, int pixels, const Write& write) {
+    const __m128i packed = _mm_packus_epi16(lanes, lanes);
+    if (pixels == 2)
+        writeTwo(out, packed, write);
+    else
+        write(*out, static_cast<uint32_t>(_mm_cvtsi128_si32(packed)));
+}
+
+// Pixels [0, count) of out from mixed lanes: two(k) gives pixels k and k + 1, one(k) pixel k in the low
+// half; four at a time where they are stored as they are.
+template <class Write, class Two, class One>
+void writeMixed(uint32_t* out, int count, const Two& two, const One& one, const Write& write) {
+    int k = 0;
+    if constexpr (std::is_same_v<Write, Store>) {
+        for (; k + 4 <= count; k += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(two(k), two(k + 2)));
+    }
+    for (; k + 2 <= count; k += 2) writePacked(out + k, two(k), 2, write);
+    if (k < count) writePacked(out + k, one(k), 1, write);
+}
+
+// (a·(256 − f) + b·f) >> 8 in every lane, the weights splat.
+__m128i mixLanes(__m128i a, __m128i b, __m128i g, __m128i f) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, g), _mm_mullo_epi16(b, f)), 8);
+}
+
+// mixAlongPairs by each pixel's own weights side by side: the same mixes, fewer moves of weights.
+template <class Write>
+void mixPairsDown(uint32_t* out, int x0, int x1, const uint32_t* r0, const uint32_t* r1, uint32_t fy, const AxisSteps& steps,
+                  const Write& write) {
+    const int32_t* pair = steps.firstAt(x0);
+    const Lanes *g = steps.firstWeightsAt(x0), *f = steps.secondWeightsAt(x0);
+    const __m128i gy = _mm_set1_epi16(static_cast<short>(256 - fy)), fy8 = _mm_set1_epi16(static_cast<short>(fy));
+    const __m128i zero = _mm_setzero_si128();
+    auto load = [](const uint32_t* t) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t)); };
+    auto two = [&](int k) {
+        const __m128i a = _mm_unpacklo_epi32(load(r0 + pair[k]), load(r0 + pair[k + 1]));
+        const __m128i b = _mm_unpacklo_epi32(load(r1 + pair[k]), load(r1 + pair[k + 1]));
+        const __m128i wg = loadLanes(g + k), wf = loadLanes(f + k);
+        const __m128i up = mixLanes(_mm_unpacklo_epi8(a, zero), _mm_unpackhi_epi8(a, zero), wg, wf);
+        const __m128i down = mixLanes(_mm_unpacklo_epi8(b, zero), _mm_unpackhi_epi8(b, zero), wg, wf);
+        return mixLanes(up, down, gy, fy8);
+    };
+    // One pixel: its pair of each row in one register, the two texels' products added.
+    auto one = [&](int k) {
+        const __m128i w = _mm_unpacklo_epi64(loadLane(g + k), loadLane(f + k));
+        auto across = [&](const uint32_t* r) {
+            const __m128i products = _mm_mullo_epi16(_mm_unpacklo_epi8(load(r + pair[k]), zero), w);
+            return _mm_srli_epi16(_mm_add_epi16(products, _mm_srli_si128(products, 8)), 8);
+        };
+        return mixLanes(across(r0), across(r1), gy, fy8);
+    };
+    writeMixed(out + x0, x1 - x0, two, one, write);
+}
+
+// mixAlongColumns with each texel row's pair (of columns c and c + 1) mixed once for the span: the
+// neighbouring pixels of a row read mostly the same texel rows. The same mixes, in the same order.
+// `m` holds a mix for each texel row the steps read (texel row r at m[r]).
+template <class Write>
+void mixColumnsOnce(uint32_t* out, int x0, int x1, const uint32_t* left, const uint32_t* right, uint32_t fx,
+                    const AxisSteps& steps, Lanes* m, const Write& write) {
+    const int32_t* pair = steps.firstAt(x0);
+    const int count = x1 - x0;
+    // The pairs step one way along a row: the texel rows read are those between the ends' pairs.
+    const int lo = std::min(pair[0], pair[count - 1]), hi = std::max(pair[0], pair[count - 1]) + 2;
+    const __m128i g = _mm_set1_epi16(static_cast<short>(256 - fx)), f = _mm_set1_epi16(static_cast<short>(fx));
+    const __m128i zero = _mm_setzero_si128();
+    int r = lo;
+    for (; r + 4 <= hi; r += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + r));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right + r));
+        storeLanes(m + r, mixLanes(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), g, f));
+        storeLanes(m + r + 2, mixLanes(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), g, f));
+    }
+    for (; r < hi; ++r) {
+        const __m128i a = _mm_cvtsi32_si128(static_cast<int>(left[r])), b = _mm_cvtsi32_si128(static_cast<int>(right[r]));
+        storeLane(m + r, mixLanes(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), g, f));
+    }
+    // Each pixel: its texel rows' mixes, side by side, by the steps' weights.
+    const __m128i* lanes = steps.lanesAt(x0);
+    auto products = [&](int k) { return _mm_mullo_epi16(loadLanes(m + pair[k]), _mm_load_si128(lanes + k)); };
+    auto two = [&](int k) {
+        const __m128i p0 = products(k), p1 = products(k + 1);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(p0, p1), _mm_unpackhi_epi64(p0, p1)), 8);
+    };
+    auto one = [&](int k) {
+        const __m128i p = products(k);
+        return _mm_srli_epi16(_mm_add_epi16(p, _mm_srli_si128(p, 8)), 8);
+    };
+    writeMixed(out + x0, count, two, one, write);
+}
+#endif
 
 // Nearest texels of texel row r for count pixels from out, u stepping du, every texel inside.
 template <class Write>
@@ -771,7 +892,12 @@ bool paintUpright(Image& target, const Span* spans, std::size_t count, const Pai
     // Bilinear rows take every pixel from the pairs of the steps, clamped ones too.
     const bool pairs = p.bilinear && img.width >= 2;
     AxisSteps& steps = stepsOf(0);
-    if (pairs) steps.fillPairs(reach0, reach1, anchor - 32768, du, box.x0, box.x1 - 1, img.width);
+#if defined(__SSE2__)
+    constexpr unsigned kPairsNeed = AxisSteps::kApart;
+#else
+    constexpr unsigned kPairsNeed = AxisSteps::kScalars;
+#endif
+    if (pairs) steps.fillPairs<kPairsNeed>(reach0, reach1, anchor - 32768, du, box.x0, box.x1 - 1, img.width);
     for (const Span* end = spans + count; spans != end; ++spans) {
         const Span& s = *spans;
         if (s.x0 >= s.x1) continue;
@@ -780,7 +906,11 @@ bool paintUpright(Image& target, const Span* spans, std::size_t count, const Pai
         const bool bilinear = p.bilinear && (mixesAcross || ((rowV - 32768) & 0xffff) != 0);
         const int64_t shift = bilinear ? 32768 : 0, v = rowV - shift;
         if (bilinear && pairs) {
+#if defined(__SSE2__)
+            mixPairsDown(row, s.x0, s.x1, rowOf(v >> 16), rowOf((v >> 16) + 1), fraction(static_cast<int32_t>(v)), steps, write);
+#else
             mixAlongPairs(row, s.x0, s.x1, rowOf(v >> 16), rowOf((v >> 16) + 1), fraction(static_cast<int32_t>(v)), steps, write);
+#endif
             continue;
         }
         const Run run = bilinear ? Run{} : nearestRun;
@@ -817,6 +947,9 @@ bool paintTurned(Image& target, const Span* spans, std::size_t count, const Pain
     auto columnAt = [&](int c) { return (turned ? turned->pixels.data() : texels) + c * columnStride; };
     bool mixesMade = false, nearestMade = false;
     AxisSteps &mixes = stepsOf(0), &nearest = stepsOf(1);
+#if defined(__SSE2__)
+    static thread_local std::vector<Lanes> columnMixes;
+#endif
     for (const Span* end = spans + count; spans != end; ++spans) {
         const Span& s = *spans;
         if (s.x0 >= s.x1) continue;
@@ -826,11 +959,24 @@ bool paintTurned(Image& target, const Span* spans, std::size_t count, const Pain
             const int64_t t = rowU - 32768;
             if (turned) {
                 // The turned picture's rows of texel columns c and c + 1, each pixel's pair of texel rows along them.
-                if (!mixesMade) mixes.fillPairs(reach0, reach1, anchor - 32768, dv, box.y0, box.y1 - 1, img.height);
+                if (!mixesMade) {
+#if defined(__SSE2__)
+                    mixes.fillPairs<AxisSteps::kLanes>(reach0, reach1, anchor - 32768, dv, box.y0, box.y1 - 1, img.height);
+                    if (columnMixes.size() < static_cast<std::size_t>(img.height)) columnMixes.resize(static_cast<std::size_t>(img.height));
+#else
+                    mixes.fillPairs<AxisSteps::kScalars>(reach0, reach1, anchor - 32768, dv, box.y0, box.y1 - 1, img.height);
+#endif
+                }
                 mixesMade = true;
+#if defined(__SSE2__)
+                mixColumnsOnce(row, s.x0, s.x1, columnAt(clampedTexel(t >> 16, box.x0, box.x1 - 1)),
+                               columnAt(clampedTexel((t >> 16) + 1, box.x0, box.x1 - 1)), fraction(static_cast<int32_t>(t)), mixes,
+                               columnMixes.data(), write);
+#else
                 mixAlongColumns(row, s.x0, s.x1, columnAt(clampedTexel(t >> 16, box.x0, box.x1 - 1)),
                                 columnAt(clampedTexel((t >> 16) + 1, box.x0, box.x1 - 1)), fraction(static_cast<int32_t>(t)), mixes,
                                 write);
+#endif
                 continue;
             }
             if (!mixesMade) mixes.fillRows(reach0, reach1, anchor - 32768, dv, box.y0, box.y1 - 1, img.width);
@@ -842,6 +988,12 @@ bool paintTurned(Image& target, const Span* spans, std::size_t count, const Pain
             nearestMade = true;
             const uint32_t* column = columnAt(clampedTexel(rowU >> 16, box.x0, box.x1 - 1));
             const int32_t* at = nearest.firstAt(s.x0);
+            const int n = s.x1 - s.x0;
+            // At its own size along the turned picture's rows, unclamped: its texels in order.
+            if (turned && (dv == 65536 || dv == -65536) && at[n - 1] - at[0] == (dv > 0 ? n - 1 : 1 - n)) {
+                nearestRow(row + s.x0, n, column + at[0], 0, dv, write);
+                continue;
+            }
             for (int x = s.x0, k = 0; x < s.x1; ++x, ++k) write(row[x], column[at[k]]);
         }
     }

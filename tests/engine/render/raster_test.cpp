@@ -368,3 +368,86 @@ TEST(Raster, APixelSamplesTheSameTexelWhereverItsPieceOfTheRowStarts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Draws upright or turned a quarter, as the shortcuts paint them: upright pairs mixed across by each
+// pixel's weights, the turned picture's texel rows mixed once for a row of pixels, or copied at their
+// own size. Rows that run past the sample box at either end, flips both ways, scales, tints and boxes
+// down to two texels: bit for bit what the general paths give, painted whole or in pieces.
+TEST(Raster, UprightAndQuarterTurnedDrawsGiveExactlyWhatTheGeneralPathsGive) {
+    std::mt19937 random(31);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    Image opaque(24, 20), translucent(24, 20);
+    opaque.opaque = true;
+    for (uint32_t& p : opaque.pixels) p = random() | 0xff000000u;
+    for (uint32_t& p : translucent.pixels)
+        p = eng::premultiplied(static_cast<uint8_t>(pick(0, 255)), static_cast<uint8_t>(pick(0, 255)),
+                               static_cast<uint8_t>(pick(0, 255)), static_cast<uint8_t>(pick(0, 255)));
+    const Image opaqueTurned = eng::raster::turned(opaque), translucentTurned = eng::raster::turned(translucent);
+    struct Case {
+        bool turned;      // texel rows along the pixel rows, or texel columns
+        double scale;
+        int along, down;  // the signs of the coordinate along a row and of the one down a column
+        PixelBox box;
+        double along0, down0;  // the coordinates at pixel (0, 0), in texels
+        bool bilinear, tinted, translucent;
+    };
+    const Case cases[] = {
+        {true, 0.86, 1, 1, {0, 0, 24, 20}, -2.7, 0.3, true, false, false},        // past both ends of the rows
+        {true, 1 / 0.86, -1, 1, {3, 2, 20, 17}, 24.4, 5.1, true, false, false},  // flipped along, an inner box
+        {true, 0.86, 1, -1, {0, 18, 24, 20}, -1.2, 20.6, true, false, false},    // two texel rows at the bottom
+        {true, 0.86, -1, -1, {0, 0, 24, 2}, 3.1, 23.2, true, true, false},       // two texel rows at the top
+        {true, 2, 1, 1, {5, 5, 7, 7}, 4.25, 4.5, true, false, true},             // a box of two by two
+        {true, 0.5, 1, 1, {0, 0, 24, 20}, 0.4, 1.75, true, true, true},
+        {true, 1, 1, 1, {0, 0, 24, 20}, 0.25, 0.5, true, false, false},          // own size, between texels
+        {true, 1, 1, -1, {0, 0, 24, 20}, -8, 20, false, false, false},           // own size: copies, clamped at both ends
+        {true, 1, -1, 1, {0, 0, 24, 20}, 22, 3, false, false, false},            // copies backwards
+        {true, 1, -1, 1, {2, 4, 24, 9}, 30, 3, false, false, true},
+        {true, 1, 1, 1, {0, 0, 24, 20}, 1, 2, false, true, true},                // tinted over what is there
+        {true, 1, -1, -1, {0, 0, 24, 20}, 21, 18, true, false, false},           // on texel centres: nearest
+        {false, 0.86, 1, 1, {0, 0, 24, 20}, -2.7, 0.3, true, false, false},
+        {false, 1 / 0.86, -1, -1, {3, 2, 20, 17}, 24.4, 18.1, true, true, false},
+        {false, 0.86, 1, 1, {0, 18, 24, 20}, -1.2, 17.6, true, false, true},     // two texel rows
+        {false, 2, -1, 1, {5, 5, 7, 7}, 7.5, 4.25, true, false, false},          // a box of two by two
+        {false, 0.5, 1, -1, {0, 0, 24, 20}, 0.4, 12.75, true, true, true},
+    };
+    constexpr int kW = 40, kH = 16;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.turned ? "turned" : "upright") << " scale " << c.scale << " along " << c.along
+                                        << " down " << c.down << " box " << c.box.x0 << "," << c.box.y0 << " " << c.box.x1
+                                        << "," << c.box.y1);
+        Paint p;
+        p.kind = Paint::Kind::Picture;
+        p.picture = c.translucent ? &translucent : &opaque;
+        p.turnedPicture = c.translucent ? &translucentTurned : &opaqueTurned;
+        p.pictureOpaque = !c.translucent;
+        p.bilinear = c.bilinear;
+        p.blend = {eng::kBlendOne, eng::kBlendOneMinusSrcAlpha};
+        p.colour = c.tinted ? packRgba(200, 180, 160, 220) : 0xffffffffu;
+        p.sampleBox = c.box;
+        // At pixel centres: a = along·scale·x + along0 and d = down·scale·y + down0; turned, a is v and d is u.
+        const double a = c.along * c.scale, d = c.down * c.scale;
+        const double a0 = c.along0 - a * 0.5, d0 = c.down0 - d * 0.5;
+        p.map = c.turned ? eng::raster::TexelMap{0, d, d0, a, 0, a0} : eng::raster::TexelMap{a, 0, a0, 0, d, d0};
+        std::vector<Span> whole, pieces;
+        for (int y = 0; y < kH; ++y) {
+            whole.push_back({y, 0, kW});
+            for (int x = pick(0, 3); x < kW;) {
+                const int next = std::min(kW, x + pick(1, 9));
+                pieces.push_back({y, x, next});
+                x = next + pick(0, 2);
+            }
+        }
+        for (const std::vector<Span>* spans : {&whole, &pieces}) {
+            Image fast(kW, kH), general(kW, kH);
+            for (uint32_t& px : fast.pixels) px = random();
+            general.pixels = fast.pixels;
+            eng::raster::paintSpans(fast, spans->data(), spans->size(), p);
+            eng::raster::paintSpansGeneral(general, spans->data(), spans->size(), p);
+            ASSERT_EQ(fast.pixels, general.pixels) << (spans == &whole ? "whole rows" : "pieces");
+        }
+    }
+}
+
+}  // namespace
