@@ -554,13 +554,12 @@ void PixelRenderer::flush() {
     const auto paint = shortcuts_ ? raster::paintSpans : raster::paintSpansGeneral;
     if (frameSurface && !cleared_) {
         // The frame starts black where nothing opaque is drawn.
-        std::vector<raster::Span>& gaps = spans_;  // the draws' own spans are not needed any more
-        gaps.clear();
-        coverage_.gaps(img.width, gaps);
+        gaps_.clear();
+        coverage_.gaps(img.width, gaps_);
         raster::Paint black;
         black.colour = packRgba(0, 0, 0, 255);
         black.blend = {kBlendOne, kBlendZero};
-        paint(img, gaps.data(), gaps.size(), black);
+        paint(img, gaps_.data(), gaps_.size(), black);
         cleared_ = true;
     }
     // Draw by draw, in order but for this: what a covering draw shows lies under no other draw's visible

@@ -114,7 +114,7 @@ private:
     bool cleared_ = false;
     std::vector<Op> ops_;
     std::vector<raster::Span> spans_;
-    std::vector<raster::Span> visible_;
+    raster::SpanList visible_, gaps_;
     std::vector<const Op*> order_;
     std::vector<std::shared_ptr<Image>> kept_;  // the pictures of the draws not flushed yet
     raster::Coverage coverage_;

@@ -1097,6 +1097,8 @@ void paintSpanGeneral(Image& target, const Span& span, const Paint& p) { paint(t
 
 // --- coverage ---
 
+void SpanList::grow(std::size_t n) { room_.resize(std::max(size_ + n, 2 * room_.size() + 256)); }
+
 namespace {
 
 uint64_t fromBit(int x) { return ~uint64_t{0} << (x & 63); }
@@ -1104,7 +1106,7 @@ uint64_t toBit(int x) { return ~uint64_t{0} >> (63 - (x & 63)); }  // bits up to
 
 // Appends the clear runs of [x0, x1) of a row whose words reach x1: each run starts where a clear bit
 // follows a set one (or x0) and ends where a set bit follows a clear one (or at x1).
-void clearRuns(const uint64_t* row, int y, int x0, int x1, std::vector<Span>& out) {
+void clearRuns(const uint64_t* row, int y, int x0, int x1, SpanList& out) {
     const int w0 = x0 >> 6, w1 = (x1 - 1) >> 6;
     uint64_t before = 0;  // the bit before the word's first: clear (1) or not
     int start = 0;
@@ -1112,6 +1114,7 @@ void clearRuns(const uint64_t* row, int y, int x0, int x1, std::vector<Span>& ou
         uint64_t clear = ~row[w];
         if (w == w0) clear &= fromBit(x0);
         if (w == w1) clear &= toBit(x1 - 1);
+        if (clear == 0 - before) continue;  // no edge: the word goes on as the bit before it
         for (uint64_t edges = clear ^ ((clear << 1) | before); edges; edges &= edges - 1) {
             const int x = (w << 6) + __builtin_ctzll(edges);
             if (clear >> (x & 63) & 1)
@@ -1124,30 +1127,25 @@ void clearRuns(const uint64_t* row, int y, int x0, int x1, std::vector<Span>& ou
     if (before) out.push_back({y, start, x1});
 }
 
-// Appends the runs of set bits of two words, the first's bit 0 being pixel x0 of row y (the second's
-// words follow the first's).
+// Writes the runs of set bits of two words from `at` on (64 at most), the first's bit 0 being pixel x0
+// of row y (the second's bits follow the first's), and gives where they end.
 __extension__ typedef unsigned __int128 Bits128;
 
-void clearRunsOfTwo(uint64_t clear0, uint64_t clear1, int x0, int y, std::vector<Span>& out) {
+[[gnu::noinline]] Span* clearRunsOfTwo(uint64_t clear0, uint64_t clear1, int x0, int y, Span* at) {
     Bits128 bits = (static_cast<Bits128>(clear1) << 64) | clear0;
     auto lowest = [](Bits128 v) {
         const auto low = static_cast<uint64_t>(v);
         return low ? __builtin_ctzll(low) : 64 + __builtin_ctzll(static_cast<uint64_t>(v >> 64));
     };
-    // One run (most): adding its lowest bit carries past its end.
-    const Bits128 lowBit = bits & (~bits + 1), after = bits + lowBit;
-    if (bits && !(after & bits)) {
-        out.push_back({y, x0 + lowest(lowBit), x0 + (after ? lowest(after) : 128)});
-        return;
-    }
     while (bits) {
         const int start = lowest(bits);
         const Bits128 rest = ~(bits >> start);
         const int length = rest ? lowest(rest) : 128 - start;
-        out.push_back({y, x0 + start, x0 + start + length});
+        *at++ = {y, x0 + start, x0 + start + length};
         if (start + length >= 128) break;
         bits &= ~Bits128{0} << (start + length);
     }
+    return at;
 }
 
 }  // namespace
@@ -1182,9 +1180,6 @@ struct Coverage::Reach {
     }
 };
 
-namespace {
-}  // namespace
-
 void Coverage::reset(int height) {
     height_ = std::max(0, height);
     bits_.assign(static_cast<std::size_t>(height_) * static_cast<std::size_t>(words_) + 1, 0);
@@ -1200,57 +1195,118 @@ void Coverage::widen(int words) {
     words_ = words;
 }
 
-void Coverage::visibleParts(const Span& s, bool cover, std::vector<Span>& out) {
+void Coverage::visibleParts(const Span& s, bool cover, SpanList& out) {
     const int x0 = std::max(0, s.x0);
     if (x0 >= s.x1 || s.y < 0 || s.y >= height_) return;
     widen(((s.x1 - 1) >> 6) + 1);
     visibleRow(bits_.data() + static_cast<std::size_t>(s.y) * words_, Reach(x0, s.x1), Span{s.y, x0, s.x1}, cover, out);
 }
 
-void Coverage::visibleParts(const PixelBox& box, bool cover, std::vector<Span>& out) {
+namespace {
+
+// The parts of a box within two words of a row that show, its rows `stride` words apart from `at` (its
+// first word on its first row) on, the bits of the two words in it `mask`, the first word's first pixel
+// x; with kCover, the box is covered from now on. A row's two words are read and written as one (the
+// word after a box of one word a row is masked off, and is there even on the last row).
+template <bool kCover>
+void showInTwoWords(uint64_t* at, std::ptrdiff_t stride, __m128i mask, int x, const PixelBox& b, SpanList& out) {
+    const __m128i zero = _mm_setzero_si128();
+    auto load = [](const uint64_t* w) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(w)); };
+    auto same = [](__m128i a, __m128i c) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, c)) == 0xffff; };
+    Span* put = out.room(0);
+    Span* room = out.roomEnd();
+    auto roomForFour = [&] {  // rows of the most parts a row can have
+        if (room - put >= 4 * 64) return;
+        out.setEnd(put);
+        put = out.room(4 * 64);
+        room = out.roomEnd();
+    };
+    // The clear bits of the row that showed last (none yet), and its parts: the spans put last.
+    __m128i shown = zero;
+    std::ptrdiff_t shownCount = 0;
+    int shownX0 = 0, shownX1 = 0;
+    auto showAgain = [&](int y) {
+        if (shownCount == 1) {
+            *put++ = {y, shownX0, shownX1};
+            return;
+        }
+        const Span* from = put - shownCount;
+        for (std::ptrdiff_t k = 0; k < shownCount; ++k) *put++ = {y, from[k].x0, from[k].x1};
+    };
+    auto show = [&](__m128i clear, int y) {
+        if (same(clear, shown)) return showAgain(y);
+        Span* const first = put;
+        if (same(clear, mask))
+            *put++ = {y, b.x0, b.x1};
+        else
+            put = clearRunsOfTwo(static_cast<uint64_t>(_mm_cvtsi128_si64(clear)),
+                                 static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(clear, clear))), x, y, put);
+        shown = clear;
+        shownCount = put - first;
+        shownX0 = first->x0, shownX1 = first->x1;
+    };
+    auto coverRow = [&](uint64_t* row, __m128i bits) {
+        if (kCover) _mm_storeu_si128(reinterpret_cast<__m128i*>(row), _mm_or_si128(bits, mask));
+    };
+    auto oneRow = [&](uint64_t* row, __m128i bits, int y) {
+        const __m128i clear = _mm_andnot_si128(bits, mask);
+        if (same(clear, zero)) return;
+        coverRow(row, bits);
+        show(clear, y);
+    };
+    // Rows are looked at four together: most boxes lie behind others, and most rows that show, show what
+    // the row above them did (the parts of the row that showed last again).
+    int y = b.y0;
+    for (const int fours = b.y0 + ((b.y1 - b.y0) & ~3); y < fours; y += 4, at += 4 * stride) {
+        uint64_t *at1 = at + stride, *at2 = at + 2 * stride, *at3 = at + 3 * stride;
+        const __m128i bits0 = load(at), bits1 = load(at1), bits2 = load(at2), bits3 = load(at3);
+        if (same(_mm_andnot_si128(_mm_and_si128(_mm_and_si128(bits0, bits1), _mm_and_si128(bits2, bits3)), mask), zero))
+            continue;
+        roomForFour();
+        const __m128i clear0 = _mm_andnot_si128(bits0, mask);
+        const __m128i alike = _mm_and_si128(
+            _mm_cmpeq_epi8(clear0, _mm_andnot_si128(bits1, mask)),
+            _mm_and_si128(_mm_cmpeq_epi8(clear0, _mm_andnot_si128(bits2, mask)), _mm_cmpeq_epi8(clear0, _mm_andnot_si128(bits3, mask))));
+        if (_mm_movemask_epi8(alike) != 0xffff) {
+            oneRow(at, bits0, y);
+            oneRow(at1, bits1, y + 1);
+            oneRow(at2, bits2, y + 2);
+            oneRow(at3, bits3, y + 3);
+            continue;
+        }
+        coverRow(at, bits0);
+        coverRow(at1, bits1);
+        coverRow(at2, bits2);
+        coverRow(at3, bits3);
+        show(clear0, y);
+        showAgain(y + 1);
+        showAgain(y + 2);
+        showAgain(y + 3);
+    }
+    if (y < b.y1) roomForFour();
+    for (; y < b.y1; ++y, at += stride) oneRow(at, load(at), y);
+    out.setEnd(put);
+}
+
+}  // namespace
+
+void Coverage::visibleParts(const PixelBox& box, bool cover, SpanList& out) {
     const PixelBox b = box.intersection({0, 0, INT32_MAX, height_});
     if (b.empty()) return;
     widen(((b.x1 - 1) >> 6) + 1);
     const Reach reach(b.x0, b.x1);
     uint64_t* row = bits_.data() + static_cast<std::size_t>(b.y0) * words_;
-    if (reach.w1 - reach.w0 > 1) {
-        for (int y = b.y0; y < b.y1; ++y, row += words_)
-            if (reach.clear(row)) visibleRow(row, reach, Span{y, b.x0, b.x1}, cover, out);
+    if (reach.w1 - reach.w0 <= 1) {
+        const __m128i mask = _mm_set_epi64x(static_cast<int64_t>(reach.w1 > reach.w0 ? reach.last : 0),
+                                            static_cast<int64_t>(reach.first));
+        (cover ? showInTwoWords<true> : showInTwoWords<false>)(row + reach.w0, words_, mask, reach.w0 << 6, b, out);
         return;
     }
-    // A box within two words of a row (most are): the words read once a row.
-    const int w0 = reach.w0, w1 = reach.w1;
-    const uint64_t first = reach.first, last = w1 > w0 ? reach.last : 0;
-    uint64_t *at0 = row + w0, *at1 = row + w1;
-    const std::ptrdiff_t stride = words_;
-    // Most boxes lie behind others: rows are looked at four together (the word after the first, masked
-    // off when the box has one word a row, is there even on the last row) and skipped when all are covered.
-    const __m128i mask = _mm_set_epi64x(static_cast<int64_t>(last), static_cast<int64_t>(first));
-    auto clearOf = [&](const uint64_t* at) {
-        return _mm_andnot_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), mask);
-    };
-    for (int y = b.y0; y < b.y1;) {
-        if (y + 4 <= b.y1) {
-            const __m128i any = _mm_or_si128(_mm_or_si128(clearOf(at0), clearOf(at0 + stride)),
-                                             _mm_or_si128(clearOf(at0 + 2 * stride), clearOf(at0 + 3 * stride)));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xffff) {
-                y += 4, at0 += 4 * stride, at1 += 4 * stride;
-                continue;
-            }
-        }
-        for (const int end = std::min(y + 4, b.y1); y < end; ++y, at0 += stride, at1 += stride) {
-            const uint64_t clear0 = ~*at0 & first, clear1 = ~*at1 & last;
-            if (!(clear0 | clear1)) continue;
-            if (clear0 == first && clear1 == last)
-                out.push_back({y, b.x0, b.x1});
-            else
-                clearRunsOfTwo(clear0, clear1, w0 << 6, y, out);
-            if (cover) *at0 |= first, *at1 |= last;
-        }
-    }
+    for (int y = b.y0; y < b.y1; ++y, row += words_)
+        if (reach.clear(row)) visibleRow(row, reach, Span{y, b.x0, b.x1}, cover, out);
 }
 
-void Coverage::visibleRow(uint64_t* row, const Reach& reach, const Span& s, bool cover, std::vector<Span>& out) {
+void Coverage::visibleRow(uint64_t* row, const Reach& reach, const Span& s, bool cover, SpanList& out) {
     // Most spans behind others are covered whole, and most others not at all: a look at their words.
     if (!reach.clear(row)) return;
     if (!reach.set(row))
@@ -1269,7 +1325,7 @@ bool Coverage::covered(const PixelBox& box) const {
     return true;
 }
 
-void Coverage::gaps(int width, std::vector<Span>& out) {
+void Coverage::gaps(int width, SpanList& out) {
     if (width <= 0) return;
     widen(((width - 1) >> 6) + 1);
     for (int y = 0; y < height_; ++y) clearRuns(bits_.data() + static_cast<std::size_t>(y) * words_, y, 0, width, out);

@@ -81,25 +81,58 @@ void polygonSpansGeneral(const Point* points, std::size_t count, const PixelBox&
 void paintSpanGeneral(Image& target, const Span& span, const Paint& paint);
 void paintSpansGeneral(Image& target, const Span* spans, std::size_t count, const Paint& paint);
 
+// A list of spans that keeps its room when cleared, so that the spans of one frame after another are
+// appended without being made anew; an appender may write into the room and then say where it ended.
+class SpanList {
+public:
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const Span* data() const { return room_.data(); }
+    const Span* begin() const { return room_.data(); }
+    const Span* end() const { return room_.data() + size_; }
+    const Span& operator[](std::size_t k) const { return room_[k]; }
+    void clear() { size_ = 0; }
+    void push_back(const Span& s) {
+        if (size_ == room_.size()) grow(1);
+        room_[size_++] = s;
+    }
+
+    // Where the next span goes, with room for n spans from there on.
+    Span* room(std::size_t n) {
+        if (room_.size() - size_ < n) grow(n);
+        return room_.data() + size_;
+    }
+    // The end of the room given by room().
+    Span* roomEnd() { return room_.data() + room_.size(); }
+    // The spans written into the room end at `end`.
+    void setEnd(const Span* end) { size_ = static_cast<std::size_t>(end - room_.data()); }
+
+private:
+    void grow(std::size_t n);
+
+    std::vector<Span> room_;
+    std::size_t size_ = 0;
+};
+
 // Rows of covered pixels (x from 0 on), for drawing only what later opaque paint leaves visible.
 class Coverage {
 public:
     void reset(int height);
     // Appends the parts of the span not covered yet; with `cover`, the span is covered from now on.
-    void visibleParts(const Span& span, bool cover, std::vector<Span>& out);
+    void visibleParts(const Span& span, bool cover, SpanList& out);
     // The same for each row of the box, top down.
-    void visibleParts(const PixelBox& box, bool cover, std::vector<Span>& out);
+    void visibleParts(const PixelBox& box, bool cover, SpanList& out);
     // True when every pixel of the box is covered.
     bool covered(const PixelBox& box) const;
     // Appends the parts of rows [0, height) × [0, width) that nothing covers.
-    void gaps(int width, std::vector<Span>& out);
+    void gaps(int width, SpanList& out);
 
 private:
     // Makes rows words wide at least, keeping their bits.
     void widen(int words);
     struct Reach;
     // visibleParts of a span on its row, the row's words already there.
-    void visibleRow(uint64_t* row, const Reach& reach, const Span& span, bool cover, std::vector<Span>& out);
+    void visibleRow(uint64_t* row, const Reach& reach, const Span& span, bool cover, SpanList& out);
 
     // A bit a pixel, 64 pixels a word, words_ words a row: as wide as the spans seen need (and a spare
     // word after the last row).

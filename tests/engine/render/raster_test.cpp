@@ -20,6 +20,7 @@ using eng::raster::Paint;
 using eng::raster::PixelBox;
 using eng::raster::Point;
 using eng::raster::Span;
+using eng::raster::SpanList;
 
 // How many of the polygons cover each pixel of a w × h box.
 std::vector<int> counts(const std::vector<std::vector<Point>>& polygons, int w, int h) {
@@ -154,7 +155,7 @@ TEST(Raster, PaintingOnlyTheVisiblePartsGivesWhatPaintingEverythingGives) {
         for (const Span& s : d.spans) eng::raster::paintSpan(all, s, d.paint);
     Coverage coverage;
     coverage.reset(kH);
-    std::vector<std::vector<Span>> parts(draws.size());
+    std::vector<SpanList> parts(draws.size());
     int skipped = 0;
     for (std::size_t i = draws.size(); i-- > 0;)
         for (const Span& s : draws[i].spans) {
@@ -172,11 +173,18 @@ TEST(Raster, PaintingOnlyTheVisiblePartsGivesWhatPaintingEverythingGives) {
         if (eng::raster::paintCovers(d.paint))
             for (const Span& s : d.spans)
                 for (int x = s.x0; x < s.x1; ++x) opaque[static_cast<std::size_t>(s.y * kW + x)] = true;
-    std::vector<Span> gaps;
+    SpanList gaps;
     coverage.gaps(kW, gaps);
     for (const Span& s : gaps)
         for (int x = s.x0; x < s.x1; ++x) gap[static_cast<std::size_t>(s.y * kW + x)] = true;
     for (std::size_t i = 0; i < gap.size(); ++i) EXPECT_NE(gap[i], opaque[i]) << i;
+}
+
+// The spans of a list as (row, from, to), to compare lists whole.
+std::vector<std::tuple<int, int, int>> listed(const SpanList& spans) {
+    std::vector<std::tuple<int, int, int>> out;
+    for (const Span& s : spans) out.emplace_back(s.y, s.x0, s.x1);
+    return out;
 }
 
 // A box asked of the coverage at once gives what its rows asked one by one give, and a box covered
@@ -194,16 +202,11 @@ TEST(Raster, TheCoverageOfABoxIsTheCoverageOfItsRows) {
         const int x0 = pick(-10, kW), y0 = pick(-10, kH), x1 = x0 + pick(0, 90), y1 = y0 + pick(0, 30);
         const PixelBox box{x0, y0, x1, y1};
         const bool cover = pick(0, 3) != 0;
-        std::vector<Span> fromBox, fromRows;
+        SpanList fromBox, fromRows;
         const bool wasCovered = boxes.covered(box.intersection({0, 0, kW + 100, kH}));
         boxes.visibleParts(box, cover, fromBox);
         for (int y = y0; y < y1; ++y) rows.visibleParts(Span{y, x0, x1}, cover, fromRows);
-        ASSERT_EQ(fromBox.size(), fromRows.size());
-        for (std::size_t k = 0; k < fromBox.size(); ++k) {
-            EXPECT_EQ(fromBox[k].y, fromRows[k].y);
-            EXPECT_EQ(fromBox[k].x0, fromRows[k].x0);
-            EXPECT_EQ(fromBox[k].x1, fromRows[k].x1);
-        }
+        ASSERT_EQ(listed(fromBox), listed(fromRows));
         EXPECT_EQ(wasCovered, fromBox.empty());
         ++(fromBox.empty() ? hidden : shown);
     }
@@ -225,12 +228,61 @@ TEST(Raster, TheCoverageOfABoxIsTheCoverageOfItsRows) {
     for (const Case& c : cases) {
         Coverage coverage;
         coverage.reset(1);
-        std::vector<Span> ignored, parts;
+        SpanList ignored, parts;
         coverage.visibleParts(c.covered, true, ignored);
         coverage.visibleParts(c.box, false, parts);
         std::vector<std::tuple<int, int>> got;
         for (const Span& part : parts) got.emplace_back(part.x0, part.x1);
         EXPECT_EQ(got, c.parts) << c.box.x0 << "-" << c.box.x1;
+    }
+}
+
+// Boxes whose rows show what the row above them showed, in fours or not, of one word of the coverage or
+// two: each gives exactly the parts its rows asked one by one give, and covers the same pixels.
+TEST(Raster, ABoxWhoseRowsShowAlikeGivesWhatItsRowsGive) {
+    // Every other pixel of [0, 128) covered on rows [0, height): 64 parts a row.
+    auto combed = [](int height) {
+        std::vector<PixelBox> teeth;
+        for (int x = 0; x < 128; x += 2) teeth.push_back({x, 0, x + 1, height});
+        return teeth;
+    };
+    struct Case {
+        const char* what;
+        int height;
+        std::vector<PixelBox> before;  // covered first
+        PixelBox box;
+    };
+    const Case cases[] = {
+        {"one part, rows alike in fours", 16, {{0, 0, 40, 16}}, {20, 0, 80, 16}},
+        {"several parts, rows alike in fours", 16, {{10, 0, 12, 16}, {30, 0, 35, 16}, {70, 0, 90, 16}}, {0, 0, 100, 16}},
+        {"parts that change inside a four", 12, {{10, 0, 20, 2}, {40, 2, 50, 3}, {10, 3, 20, 12}}, {0, 0, 64, 12}},
+        {"the same parts again after a hidden row", 12, {{10, 0, 20, 12}, {0, 5, 64, 6}}, {0, 0, 64, 12}},
+        {"rows hidden and shown in one four", 12, {{0, 0, 64, 1}, {0, 2, 64, 3}, {0, 5, 64, 7}}, {5, 0, 60, 12}},
+        {"a part running on into the next word", 9, {{60, 0, 70, 9}}, {40, 0, 100, 9}},
+        {"a part ending where a word ends", 9, {{100, 0, 128, 9}}, {70, 0, 128, 9}},
+        {"a coverage one word wide", 10, {{0, 1, 10, 4}, {20, 3, 40, 8}}, {0, 0, 40, 10}},
+        {"more parts than the room made at first", 40, combed(40), {0, 0, 128, 40}},
+        {"a box past the rows and the left edge", 7, {{0, 0, 20, 7}, {150, 0, 190, 7}}, {-5, -3, 110, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Coverage boxes, rows;
+        boxes.reset(c.height);
+        rows.reset(c.height);
+        SpanList ignored, fromBox, fromRows;
+        for (const PixelBox& b : c.before)
+            for (int y = b.y0; y < b.y1; ++y) {
+                boxes.visibleParts(Span{y, b.x0, b.x1}, true, ignored);
+                rows.visibleParts(Span{y, b.x0, b.x1}, true, ignored);
+            }
+        boxes.visibleParts(c.box, true, fromBox);
+        for (int y = c.box.y0; y < c.box.y1; ++y) rows.visibleParts(Span{y, c.box.x0, c.box.x1}, true, fromRows);
+        EXPECT_FALSE(fromBox.empty());
+        EXPECT_EQ(listed(fromBox), listed(fromRows));
+        SpanList leftInBoxes, leftInRows;
+        boxes.gaps(256, leftInBoxes);
+        rows.gaps(256, leftInRows);
+        EXPECT_EQ(listed(leftInBoxes), listed(leftInRows));
     }
 }
 
