@@ -206,6 +206,18 @@ struct WeightTable {
 };
 constexpr WeightTable kWeights;
 
+// f in every lane, for each f of [0, 256].
+struct SplatTable {
+    U16x8 lanes[257];
+    constexpr SplatTable() : lanes{} {
+        for (int f = 0; f <= 256; ++f) {
+            const auto w = static_cast<uint16_t>(f);
+            lanes[f] = U16x8{w, w, w, w, w, w, w, w};
+        }
+    }
+};
+constexpr SplatTable kSplats;
+
 #if !defined(__SSE2__)
 U16x8 pairLanes(const uint32_t* t) {
     U8x8 bytes;
@@ -317,6 +329,25 @@ int64_t fixed64(double v) {
 }
 
 int32_t fixed(double v) { return static_cast<int32_t>(std::clamp<int64_t>(fixed64(v), INT32_MIN, INT32_MAX)); }
+
+// fixed64(a·0.5 + b·(y + 0.5) + c) of rows y of [top, bottom]: a coordinate at the centre of a row's
+// pixel 0. The same values; without fixed64's clamp and sign where the first and last rows' are in
+// [0, 2^62] (the value rises or falls with y, so every row's between is).
+class RowCoordinate {
+public:
+    RowCoordinate(double a, double b, double c, int top, int bottom)
+        : half_(a * 0.5), b_(b), c_(c), plain_(plain(scaled(top)) && plain(scaled(bottom))) {}
+    int64_t at(int y) const {
+        return plain_ ? static_cast<int64_t>(scaled(y) + 0.5) : fixed64(half_ + b_ * (y + 0.5) + c_);
+    }
+
+private:
+    double scaled(int y) const { return (half_ + b_ * (y + 0.5) + c_) * 65536.0; }
+    static bool plain(double t) { return t >= 0 && t <= 0x1p62; }
+
+    double half_, b_, c_;
+    bool plain_;
+};
 
 // Writes one sampled texel with the tint and blend of the paint.
 struct Writer {
@@ -599,9 +630,26 @@ void writeMixed(uint32_t* out, int count, const Two& two, const One& one, const 
     if (k < count) writePacked(out + k, one(k), 1, write);
 }
 
+__m128i splat(uint32_t f) { return reinterpret_cast<const __m128i&>(kSplats.lanes[f]); }
+
 // (a·(256 − f) + b·f) >> 8 in every lane, the weights splat.
 __m128i mixLanes(__m128i a, __m128i b, __m128i g, __m128i f) {
     return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, g), _mm_mullo_epi16(b, f)), 8);
+}
+
+__m128i loadPair(const uint32_t* t) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t)); }
+
+// Texel row r's pairs at p0 and p1 mixed across by their weights (mixTwo's first mixes of two pixels).
+__m128i acrossTwo(const uint32_t* r, int32_t p0, int32_t p1, __m128i first, __m128i second) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_unpacklo_epi32(loadPair(r + p0), loadPair(r + p1));
+    return mixLanes(_mm_unpacklo_epi8(a, zero), _mm_unpackhi_epi8(a, zero), first, second);
+}
+
+// The same for one pixel, its two weights side by side: the pair in one register, the products added.
+__m128i acrossOne(const uint32_t* r, int32_t p, __m128i weights) {
+    const __m128i products = _mm_mullo_epi16(_mm_unpacklo_epi8(loadPair(r + p), _mm_setzero_si128()), weights);
+    return _mm_srli_epi16(_mm_add_epi16(products, _mm_srli_si128(products, 8)), 8);
 }
 
 // mixAlongPairs by each pixel's own weights side by side: the same mixes, fewer moves of weights.
@@ -611,26 +659,78 @@ void mixPairsDown(uint32_t* out, int x0, int x1, const uint32_t* r0, const uint3
     const int32_t* pair = steps.firstAt(x0);
     const Lanes *g = steps.firstWeightsAt(x0), *f = steps.secondWeightsAt(x0);
     const __m128i gy = _mm_set1_epi16(static_cast<short>(256 - fy)), fy8 = _mm_set1_epi16(static_cast<short>(fy));
-    const __m128i zero = _mm_setzero_si128();
-    auto load = [](const uint32_t* t) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t)); };
     auto two = [&](int k) {
-        const __m128i a = _mm_unpacklo_epi32(load(r0 + pair[k]), load(r0 + pair[k + 1]));
-        const __m128i b = _mm_unpacklo_epi32(load(r1 + pair[k]), load(r1 + pair[k + 1]));
         const __m128i wg = loadLanes(g + k), wf = loadLanes(f + k);
-        const __m128i up = mixLanes(_mm_unpacklo_epi8(a, zero), _mm_unpackhi_epi8(a, zero), wg, wf);
-        const __m128i down = mixLanes(_mm_unpacklo_epi8(b, zero), _mm_unpackhi_epi8(b, zero), wg, wf);
-        return mixLanes(up, down, gy, fy8);
+        return mixLanes(acrossTwo(r0, pair[k], pair[k + 1], wg, wf), acrossTwo(r1, pair[k], pair[k + 1], wg, wf), gy, fy8);
     };
-    // One pixel: its pair of each row in one register, the two texels' products added.
     auto one = [&](int k) {
         const __m128i w = _mm_unpacklo_epi64(loadLane(g + k), loadLane(f + k));
-        auto across = [&](const uint32_t* r) {
-            const __m128i products = _mm_mullo_epi16(_mm_unpacklo_epi8(load(r + pair[k]), zero), w);
-            return _mm_srli_epi16(_mm_add_epi16(products, _mm_srli_si128(products, 8)), 8);
-        };
-        return mixLanes(across(r0), across(r1), gy, fy8);
+        return mixLanes(acrossOne(r0, pair[k], w), acrossOne(r1, pair[k], w), gy, fy8);
     };
     writeMixed(out + x0, x1 - x0, two, one, write);
+}
+
+// A row of a block of an upright bilinear draw: texel rows upper over lower, mixed down by fy.
+struct BlockRow {
+    enum Reuse { kNew, kLower, kBoth };  // of the row above's mixes: none, its lower texel row's as upper, both
+    __m128i g, f;  // 256 − fy and fy in every lane
+    const uint32_t* upper;
+    const uint32_t* lower;
+    Reuse reuse;
+};
+
+// Rows alike of an upright bilinear draw (pixels [x0, x1) of each, out stepping `stride` a row, the
+// first row's reuse kNew) painted two columns at a time, down all the rows: a column's mixes across
+// of a texel row stay in registers while the rows below read that texel row again (a scaled draw's
+// neighbouring rows mostly share one). The same mixes as mixPairsDown's.
+template <class Write>
+void mixPairsBlock(uint32_t* out, std::ptrdiff_t stride, int x0, int x1, const BlockRow* rows, std::size_t n,
+                   const AxisSteps& steps, const Write& write) {
+    const int32_t* pair = steps.firstAt(x0);
+    const Lanes *g = steps.firstWeightsAt(x0), *f = steps.secondWeightsAt(x0);
+    const int count = x1 - x0;
+    out += x0;
+    // Columns k and k + 1 down the rows: their mixes of the upper and lower texel rows.
+    struct Columns {
+        int32_t p0, p1;
+        __m128i wg, wf, upper, lower;
+        void next(const BlockRow& row) {
+            if (row.reuse == BlockRow::kLower) {
+                upper = lower, lower = acrossTwo(row.lower, p0, p1, wg, wf);
+            } else if (row.reuse == BlockRow::kNew) {
+                upper = acrossTwo(row.upper, p0, p1, wg, wf), lower = acrossTwo(row.lower, p0, p1, wg, wf);
+            }
+        }
+        __m128i mixed(const BlockRow& row) const { return mixLanes(upper, lower, row.g, row.f); }
+    };
+    auto columns = [&](int k) {
+        return Columns{pair[k], pair[k + 1], loadLanes(g + k), loadLanes(f + k), _mm_setzero_si128(), _mm_setzero_si128()};
+    };
+    int k = 0;
+    if constexpr (std::is_same_v<Write, Store>) {
+        for (; k + 4 <= count; k += 4) {
+            Columns a = columns(k), b = columns(k + 2);
+            uint32_t* o = out + k;
+            for (const BlockRow* row = rows; row != rows + n; ++row, o += stride) {
+                a.next(*row), b.next(*row);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(a.mixed(*row), b.mixed(*row)));
+            }
+        }
+    }
+    for (; k + 2 <= count; k += 2) {
+        Columns a = columns(k);
+        uint32_t* o = out + k;
+        for (const BlockRow* row = rows; row != rows + n; ++row, o += stride) {
+            a.next(*row);
+            writePacked(o, a.mixed(*row), 2, write);
+        }
+    }
+    if (k < count) {
+        const __m128i w = _mm_unpacklo_epi64(loadLane(g + k), loadLane(f + k));
+        uint32_t* o = out + k;
+        for (const BlockRow* row = rows; row != rows + n; ++row, o += stride)
+            writePacked(o, mixLanes(acrossOne(row->upper, pair[k], w), acrossOne(row->lower, pair[k], w), row->g, row->f), 1, write);
+    }
 }
 
 // mixAlongColumns with each texel row's pair (of columns c and c + 1) mixed once for the span: the
@@ -643,7 +743,7 @@ void mixColumnsOnce(uint32_t* out, int x0, int x1, const uint32_t* left, const u
     const int count = x1 - x0;
     // The pairs step one way along a row: the texel rows read are those between the ends' pairs.
     const int lo = std::min(pair[0], pair[count - 1]), hi = std::max(pair[0], pair[count - 1]) + 2;
-    const __m128i g = _mm_set1_epi16(static_cast<short>(256 - fx)), f = _mm_set1_epi16(static_cast<short>(fx));
+    const __m128i g = splat(256 - fx), f = splat(fx);
     const __m128i zero = _mm_setzero_si128();
     int r = lo;
     for (; r + 4 <= hi; r += 4) {
@@ -844,7 +944,7 @@ AxisSteps& stepsOf(int which) {
 
 template <class Write>
 bool paintUpright(Image& target, const Span* spans, std::size_t count, const Paint& p, const Write& write, int reach0,
-                  int reach1) {
+                  int reach1, int top, int bottom) {
     const int32_t du = fixed(p.map.ux);
     const int64_t anchor = fixed64(p.map.ux * 0.5 + p.map.u0);  // u at the centre of any row's pixel 0
     const int n = reach1 - reach0;
@@ -860,6 +960,7 @@ bool paintUpright(Image& target, const Span* spans, std::size_t count, const Pai
     nearestRun.begin += reach0, nearestRun.end += reach0;
     // Bilinear rows take every pixel from the pairs of the steps, clamped ones too.
     const bool pairs = p.bilinear && img.width >= 2;
+    const RowCoordinate rowVOf(p.map.vx, p.map.vy, p.map.v0, top, bottom);
     AxisSteps& steps = stepsOf(0);
 #if defined(__SSE2__)
     constexpr unsigned kPairsNeed = AxisSteps::kApart;
@@ -867,15 +968,43 @@ bool paintUpright(Image& target, const Span* spans, std::size_t count, const Pai
     constexpr unsigned kPairsNeed = AxisSteps::kScalars;
 #endif
     if (pairs) steps.fillPairs<kPairsNeed>(reach0, reach1, anchor - 32768, du, box.x0, box.x1 - 1, img.width);
+#if defined(__SSE2__)
+    const uint32_t* texels = img.pixels.data();
+    static thread_local std::vector<BlockRow> blockRows;
+#endif
     for (const Span* end = spans + count; spans != end; ++spans) {
         const Span& s = *spans;
         if (s.x0 >= s.x1) continue;
         uint32_t* row = target.pixels.data() + static_cast<std::size_t>(s.y) * target.width;
-        const int64_t rowV = fixed64(p.map.vx * 0.5 + p.map.vy * (s.y + 0.5) + p.map.v0);
+        const int64_t rowV = rowVOf.at(s.y);
         const bool bilinear = p.bilinear && (mixesAcross || ((rowV - 32768) & 0xffff) != 0);
         const int64_t shift = bilinear ? 32768 : 0, v = rowV - shift;
         if (bilinear && pairs) {
 #if defined(__SSE2__)
+            // The rows below alike (the same pixels, every row mixing) painted with this one as a block.
+            const Span* last = spans;
+            if (mixesAcross)
+                while (last + 1 != end && last[1].y == last->y + 1 && last[1].x0 == s.x0 && last[1].x1 == s.x1) ++last;
+            if (last != spans) {
+                blockRows.resize(static_cast<std::size_t>(last - spans + 1));
+                BlockRow* into = blockRows.data();
+                int above0 = 0, above1 = 0;
+                for (const Span* b = spans; b <= last; ++b, ++into) {
+                    const int64_t t = rowVOf.at(b->y) - 32768;
+                    const int r0 = clampedTexel(t >> 16, box.y0, box.y1 - 1), r1 = clampedTexel((t >> 16) + 1, box.y0, box.y1 - 1);
+                    const uint32_t fy = fraction(static_cast<int32_t>(t));
+                    const auto reuse = b == spans                  ? BlockRow::kNew
+                                       : r0 == above0 && r1 == above1 ? BlockRow::kBoth
+                                       : r0 == above1               ? BlockRow::kLower
+                                                                    : BlockRow::kNew;
+                    *into = {splat(256 - fy), splat(fy), texels + static_cast<std::size_t>(r0) * img.width,
+                             texels + static_cast<std::size_t>(r1) * img.width, reuse};
+                    above0 = r0, above1 = r1;
+                }
+                mixPairsBlock(row, target.width, s.x0, s.x1, blockRows.data(), blockRows.size(), steps, write);
+                spans = last;
+                continue;
+            }
             mixPairsDown(row, s.x0, s.x1, rowOf(v >> 16), rowOf((v >> 16) + 1), fraction(static_cast<int32_t>(v)), steps, write);
 #else
             mixAlongPairs(row, s.x0, s.x1, rowOf(v >> 16), rowOf((v >> 16) + 1), fraction(static_cast<int32_t>(v)), steps, write);
@@ -904,7 +1033,7 @@ bool paintUpright(Image& target, const Span* spans, std::size_t count, const Pai
 // general steps.
 template <class Write>
 bool paintTurned(Image& target, const Span* spans, std::size_t count, const Paint& p, const Write& write, int reach0,
-                 int reach1) {
+                 int reach1, int top, int bottom) {
     const Image& img = *p.picture;
     if (img.width < 2) return false;
     const PixelBox& box = p.sampleBox;
@@ -915,6 +1044,7 @@ bool paintTurned(Image& target, const Span* spans, std::size_t count, const Pain
     const std::size_t columnStride = turned ? static_cast<std::size_t>(turned->width) : 1, rowStride = turned ? 1 : img.width;
     auto columnAt = [&](int c) { return (turned ? turned->pixels.data() : texels) + c * columnStride; };
     bool mixesMade = false, nearestMade = false;
+    const RowCoordinate rowUOf(p.map.ux, p.map.uy, p.map.u0, top, bottom);
     AxisSteps &mixes = stepsOf(0), &nearest = stepsOf(1);
 #if defined(__SSE2__)
     static thread_local std::vector<Lanes> columnMixes;
@@ -923,7 +1053,7 @@ bool paintTurned(Image& target, const Span* spans, std::size_t count, const Pain
         const Span& s = *spans;
         if (s.x0 >= s.x1) continue;
         uint32_t* row = target.pixels.data() + static_cast<std::size_t>(s.y) * target.width;
-        const int64_t rowU = fixed64(p.map.ux * 0.5 + p.map.uy * (s.y + 0.5) + p.map.u0);
+        const int64_t rowU = rowUOf.at(s.y);
         if (p.bilinear && (((rowU - 32768) | (anchor - 32768) | dv) & 0xffff) != 0) {
             const int64_t t = rowU - 32768;
             if (turned) {
@@ -975,12 +1105,14 @@ void paintPicture(Image& target, const Span* spans, std::size_t count, const Pai
                   bool shortcuts) {
     const int32_t du = fixed(p.map.ux), dv = fixed(p.map.vx);
     constexpr bool plain = std::is_same_v<Write, Store>;
-    int reach0 = INT32_MAX, reach1 = INT32_MIN;
+    // The pixels [reach0, reach1) and rows [top, bottom] the spans reach.
+    int reach0 = INT32_MAX, reach1 = INT32_MIN, top = INT32_MAX, bottom = INT32_MIN;
     for (const Span* s = spans; s != spans + count; ++s)
-        if (s->x0 < s->x1) reach0 = std::min(reach0, s->x0), reach1 = std::max(reach1, s->x1);
+        if (s->x0 < s->x1)
+            reach0 = std::min(reach0, s->x0), reach1 = std::max(reach1, s->x1), top = std::min(top, s->y), bottom = std::max(bottom, s->y);
     if (reach0 >= reach1) return;
-    if (shortcuts && p.map.uy == 0 && p.map.vx == 0 && paintUpright(target, spans, count, p, write, reach0, reach1)) return;
-    if (shortcuts && p.map.ux == 0 && p.map.vy == 0 && paintTurned(target, spans, count, p, write, reach0, reach1)) return;
+    if (shortcuts && p.map.uy == 0 && p.map.vx == 0 && paintUpright(target, spans, count, p, write, reach0, reach1, top, bottom)) return;
+    if (shortcuts && p.map.ux == 0 && p.map.vy == 0 && paintTurned(target, spans, count, p, write, reach0, reach1, top, bottom)) return;
     RowRuns runs(p, du, dv, reach0, reach1);
     // Each pixel's texel follows from its own place: the row's first pixel centre, then whole steps,
     // so a span painted in parts (clipped, partly covered) samples as the span painted whole.

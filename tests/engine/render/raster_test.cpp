@@ -338,10 +338,11 @@ TEST(Raster, APixelSamplesTheSameTexelWhereverItsPieceOfTheRowStarts) {
 
 namespace {
 
-// Draws upright or turned a quarter, as the shortcuts paint them: upright pairs mixed across by each
-// pixel's weights, the turned picture's texel rows mixed once for a row of pixels, or copied at their
-// own size. Rows that run past the sample box at either end, flips both ways, scales, tints and boxes
-// down to two texels: bit for bit what the general paths give, painted whole or in pieces.
+// Draws upright or turned a quarter, as the shortcuts paint them: upright rows alike painted as blocks
+// down their columns, the turned picture's texel rows mixed once for a row of pixels, or copied at
+// their own size. Rows that run past the sample box at either end, flips both ways, scales (texel rows
+// shared by neighbouring rows, both or one, or none), tints and boxes down to two texels: bit for bit
+// what the general paths give, painted whole, in blocks of rows of a few widths, or in pieces.
 TEST(Raster, UprightAndQuarterTurnedDrawsGiveExactlyWhatTheGeneralPathsGive) {
     std::mt19937 random(31);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
@@ -378,6 +379,9 @@ TEST(Raster, UprightAndQuarterTurnedDrawsGiveExactlyWhatTheGeneralPathsGive) {
         {false, 0.86, 1, 1, {0, 18, 24, 20}, -1.2, 17.6, true, false, true},     // two texel rows
         {false, 2, -1, 1, {5, 5, 7, 7}, 7.5, 4.25, true, false, false},          // a box of two by two
         {false, 0.5, 1, -1, {0, 0, 24, 20}, 0.4, 12.75, true, true, true},
+        {false, 1 / 0.86, 1, 1, {0, 0, 24, 20}, 0.6, -3.3, true, false, false},   // past the top and the bottom
+        {false, 0.86, -1, 1, {0, 0, 24, 20}, 30.2, 0.7, true, false, false},
+        {false, 1, 1, 1, {0, 0, 24, 20}, 0.25, 0.5, true, false, false},          // own size, between texels
     };
     constexpr int kW = 40, kH = 16;
     for (const Case& c : cases) {
@@ -397,22 +401,24 @@ TEST(Raster, UprightAndQuarterTurnedDrawsGiveExactlyWhatTheGeneralPathsGive) {
         const double a = c.along * c.scale, d = c.down * c.scale;
         const double a0 = c.along0 - a * 0.5, d0 = c.down0 - d * 0.5;
         p.map = c.turned ? eng::raster::TexelMap{0, d, d0, a, 0, a0} : eng::raster::TexelMap{a, 0, a0, 0, d, d0};
-        std::vector<Span> whole, pieces;
+        std::vector<Span> whole, blocks, pieces;
         for (int y = 0; y < kH; ++y) {
             whole.push_back({y, 0, kW});
+            constexpr int kWidths[][2] = {{1, 36}, {4, 11}, {0, kW}, {2, 3}};
+            blocks.push_back({y, kWidths[y / 4][0], kWidths[y / 4][1]});
             for (int x = pick(0, 3); x < kW;) {
                 const int next = std::min(kW, x + pick(1, 9));
                 pieces.push_back({y, x, next});
                 x = next + pick(0, 2);
             }
         }
-        for (const std::vector<Span>* spans : {&whole, &pieces}) {
+        for (const std::vector<Span>* spans : {&whole, &blocks, &pieces}) {
             Image fast(kW, kH), general(kW, kH);
             for (uint32_t& px : fast.pixels) px = random();
             general.pixels = fast.pixels;
             eng::raster::paintSpans(fast, spans->data(), spans->size(), p);
             eng::raster::paintSpansGeneral(general, spans->data(), spans->size(), p);
-            ASSERT_EQ(fast.pixels, general.pixels) << (spans == &whole ? "whole rows" : "pieces");
+            ASSERT_EQ(fast.pixels, general.pixels) << (spans == &whole ? "whole rows" : spans == &blocks ? "blocks" : "pieces");
         }
     }
 }
