@@ -9,15 +9,9 @@ Ref::~Ref() {
     if (weak_) weak_->object = nullptr;
 }
 
-void Ref::retain() {
-    if (destroying_) {
-        logAssert(false, "retain of an object in destruction");
-        return;
-    }
-    ++refs_;
-}
+void Ref::retainDead() { logAssert(false, "retain of an object in destruction"); }
 
-void Ref::release() {
+void Ref::releaseLast() {
     if (refs_ == 0 || destroying_) {
         logAssert(false, "release of a dead object");
         return;

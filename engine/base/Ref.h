@@ -14,9 +14,21 @@ public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
-    void retain();
+    void retain() {
+        if (destroying_) {
+            retainDead();
+            return;
+        }
+        ++refs_;
+    }
     // Deletes the object when the count reaches zero.
-    void release();
+    void release() {
+        if (refs_ > 1 && !destroying_) {
+            --refs_;
+            return;
+        }
+        releaseLast();
+    }
     // Queues one release for the end of the frame (the current pool's drain).
     Ref* autorelease();
     unsigned retainCount() const { return refs_; }
@@ -32,6 +44,9 @@ protected:
     Ref() = default;
 
 private:
+    void retainDead();
+    void releaseLast();
+
     unsigned refs_ = 1;
     bool destroying_ = false;
     std::shared_ptr<WeakState> weak_;

@@ -38,8 +38,18 @@ uint8_t byteOf(float unit) { return static_cast<uint8_t>(std::lround(std::clamp(
 
 uint32_t straight(Color4F c) { return packRgba(byteOf(c.r), byteOf(c.g), byteOf(c.b), byteOf(c.a)); }
 
+// Premultiplying by a full alpha leaves every channel as it is.
+constexpr bool fullAlphaKeepsChannels() {
+    for (uint32_t x = 0; x < 256; ++x)
+        if (mul255(x, 255) != x) return false;
+    return true;
+}
+static_assert(fullAlphaKeepsChannels());
+
 // The picture's own colour left as it is, faded by the opacity (premultiplied).
-uint32_t vertexColour(Color3B c, uint8_t opacity) { return premultiplied(c.r, c.g, c.b, opacity); }
+uint32_t vertexColour(Color3B c, uint8_t opacity) {
+    return opacity == 255 ? packRgba(c.r, c.g, c.b, 255) : premultiplied(c.r, c.g, c.b, opacity);
+}
 
 // A text picture is drawn for one colour and scale (scale kept to 1/64).
 uint64_t textKey(Color3B c, double scale) {
@@ -151,6 +161,8 @@ void PixelRenderer::beginFrame() {
     int w = pictureSide(d.frameSize().width), h = pictureSide(d.frameSize().height);
     if (frame_.width != w || frame_.height != h) frame_ = Image(w, h, 0);
     scale_ = d.scale();
+    // World to frame pixels: the frame's rows run down.
+    framePixels_ = {scale_, 0, 0, -static_cast<double>(scale_), 0, static_cast<double>(frame_.height)};
     cleared_ = false;
     ops_.clear();
     kept_.clear();
@@ -199,19 +211,33 @@ const Image& PixelRenderer::surface() const { return const_cast<PixelRenderer*>(
 
 PixelRenderer::Affine PixelRenderer::toPixels() const {
     const AffineTransform& t = transform();
-    Affine p;  // world to pixels: targets keep their own space, the frame flips rows
-    if (!boundTarget()) p = {scale_, 0, 0, -static_cast<double>(scale_), 0, static_cast<double>(frame_.height)};
+    static constexpr Affine kOwnPoints;  // a target's pixels are its points
+    const Affine& p = boundTarget() ? kOwnPoints : framePixels_;
     Affine m{p.a * t.a + p.c * t.b, p.b * t.a + p.d * t.b, p.a * t.c + p.c * t.d,
              p.b * t.c + p.d * t.d, p.a * t.tx + p.c * t.ty + p.tx, p.b * t.tx + p.d * t.ty + p.ty};
     // Turns by whole quarters come out of float sines and cosines a hair off the axes (cos 90° is not 0):
     // such entries are taken as the 0 they stand for, so those draws stay upright rectangles.
-    const double largest = std::max({std::abs(m.a), std::abs(m.b), std::abs(m.c), std::abs(m.d)});
-    for (double* e : {&m.a, &m.b, &m.c, &m.d})
-        if (std::abs(*e) < largest * 1e-6) *e = 0;
+    double largest = std::abs(m.a);  // compared in the order std::max of a list compares them
+    largest = std::max(largest, std::abs(m.b));
+    largest = std::max(largest, std::abs(m.c));
+    largest = std::max(largest, std::abs(m.d));
+    const double small = largest * 1e-6;
+    if (std::abs(m.a) < small) m.a = 0;
+    if (std::abs(m.b) < small) m.b = 0;
+    if (std::abs(m.c) < small) m.c = 0;
+    if (std::abs(m.d) < small) m.d = 0;
     return m;
 }
 
-raster::PixelBox PixelRenderer::scissor() const {
+const raster::PixelBox& PixelRenderer::scissor() {
+    if (scissorFor_ != clipChanges()) {
+        scissor_ = workScissor();
+        scissorFor_ = clipChanges();
+    }
+    return scissor_;
+}
+
+raster::PixelBox PixelRenderer::workScissor() const {
     const Image& s = surface();
     raster::PixelBox box{0, 0, s.width, s.height};
     std::optional<Rect> c = clip();
@@ -232,37 +258,47 @@ void PixelRenderer::note(DrawCommand::Kind kind, const Node* node) {
 
 // --- drawing ---
 
-void PixelRenderer::add(const Point* polygon, std::size_t count, const raster::Paint& paint,
-                        const std::shared_ptr<Image>* keep) {
-    if (surface().empty()) return;
+void PixelRenderer::place(const Point* polygon, std::size_t count, const std::shared_ptr<Image>* keep) {
+    if (surface().empty()) {
+        ops_.pop_back();
+        return;
+    }
     // The picture is kept alive until drawn (once for a flush; most draws share a few pictures).
-    if (keep && std::find(kept_.end() - std::min<std::ptrdiff_t>(kept_.size(), 4), kept_.end(), *keep) == kept_.end())
+    if (keep && (kept_.empty() || kept_.back() != *keep) &&
+        std::find(kept_.end() - std::min<std::ptrdiff_t>(kept_.size(), 4), kept_.end(), *keep) == kept_.end())
         kept_.push_back(*keep);
-    const raster::PixelBox clip = scissor();
-    raster::PixelBox box;
-    if (shortcuts_ && raster::uprightRectangle(polygon, count, clip, box)) {
+    const raster::PixelBox& clip = scissor();
+    Op& op = ops_.back();
+    if (shortcuts_ && raster::uprightRectangle(polygon, count, clip, op.box)) {
         // Its rows are made when the draw is flushed, and not at all where later draws hide them.
-        if (!box.empty()) ops_.push_back({paint, box, true});
+        op.rectangle = true;
+        if (op.box.empty()) ops_.pop_back();
         return;
     }
     std::size_t first = spans_.size();
     (shortcuts_ ? raster::polygonSpans : raster::polygonSpansGeneral)(polygon, count, clip, spans_);
-    if (spans_.size() == first) return;
-    box = {spans_[first].x0, spans_[first].y, spans_[first].x1, spans_.back().y + 1};
+    if (spans_.size() == first) {
+        ops_.pop_back();
+        return;
+    }
+    raster::PixelBox box{spans_[first].x0, spans_[first].y, spans_[first].x1, spans_.back().y + 1};
     for (std::size_t k = first + 1; k < spans_.size(); ++k) {
         box.x0 = std::min(box.x0, spans_[k].x0);
         box.x1 = std::max(box.x1, spans_[k].x1);
     }
-    ops_.push_back({paint, box, false, first, spans_.size() - first});
+    op.box = box;
+    op.first = first;
+    op.count = spans_.size() - first;
 }
 
 void PixelRenderer::addSolid(const std::vector<Point>& polygon, Color4F colour) {
-    raster::Paint p;
+    const uint32_t straightColour = straight(colour);
+    if (alpha(straightColour) == 0) return;
+    raster::Paint& p = ops_.emplace_back().paint;
     p.kind = raster::Paint::Kind::Solid;
-    p.colour = straight(colour);
+    p.colour = straightColour;
     p.blend = {kBlendSrcAlpha, kBlendOneMinusSrcAlpha};
-    if (alpha(p.colour) == 0) return;
-    add(polygon.data(), polygon.size(), p, nullptr);
+    place(polygon.data(), polygon.size(), nullptr);
 }
 
 const std::shared_ptr<Image>& PixelRenderer::placeholder(const std::string& label, int width, int height, double textSize) {
@@ -321,35 +357,34 @@ void PixelRenderer::addPicturePart(const Affine& m, const Rect& r, const Picture
     if (r.size.width <= 0 || r.size.height <= 0 || source.size.width <= 0 || source.size.height <= 0) return;
     double det = m.a * m.d - m.b * m.c;
     if (std::abs(det) < 1e-12) return;
-    const Point corners[] = {m.apply(r.minX(), r.minY()), m.apply(r.maxX(), r.minY()), m.apply(r.maxX(), r.maxY()),
-                             m.apply(r.minX(), r.maxY())};
-    std::vector<Point> outline;
-    if (shape)
-        for (Vec2 p : *shape) outline.push_back(m.apply(p.x, p.y));
     // Node to texel (rows run down), then pixel to node by the inverse of m.
     double ku = source.size.width / r.size.width, kv = source.size.height / r.size.height;
     double nu = flipX ? -ku : ku, nu0 = flipX ? source.minX() + r.maxX() * ku : source.minX() - r.minX() * ku;
     double nv = flipY ? kv : -kv, nv0 = flipY ? source.minY() - r.minY() * kv : source.minY() + r.maxY() * kv;
     double ia = m.d / det, ic = -m.c / det, itx = (m.c * m.ty - m.d * m.tx) / det;
     double ib = -m.b / det, id = m.a / det, ity = (m.b * m.tx - m.a * m.ty) / det;
-    raster::Paint p;
+    // The op is made in place; place() drops it again when it shows nothing.
+    raster::Paint& p = ops_.emplace_back().paint;
     p.kind = raster::Paint::Kind::Picture;
     p.colour = tint;
     p.blend = blend;
     p.picture = pic.image;
     p.pictureOpaque = pic.image->opaque;
     p.map = {nu * ia, nu * ic, nu * itx + nu0, nv * ib, nv * id, nv * ity + nv0};
-    p.sampleBox = raster::PixelBox{static_cast<int>(std::floor(source.minX() + 1e-6)),
-                                   static_cast<int>(std::floor(source.minY() + 1e-6)),
-                                   static_cast<int>(std::ceil(source.maxX() - 1e-6)),
-                                   static_cast<int>(std::ceil(source.maxY() - 1e-6))}
-                      .intersection({0, 0, pic.image->width, pic.image->height});
+    p.sampleBox = raster::partTexels(source.minX(), source.minY(), source.maxX(), source.maxY(), pic.image->width,
+                                     pic.image->height);
     p.bilinear = bilinear && !pic.standIn;
     if (shortcuts_ && pic.fixed && m.a == 0 && m.d == 0) p.turnedPicture = turned(*pic.owner);
-    if (shape)
-        add(outline.data(), outline.size(), p, pic.owner);
-    else
-        add(corners, 4, p, pic.owner);
+    if (shape) {
+        std::vector<Point> outline;
+        outline.reserve(shape->size());
+        for (Vec2 v : *shape) outline.push_back(m.apply(v.x, v.y));
+        place(outline.data(), outline.size(), pic.owner);
+        return;
+    }
+    const Point corners[] = {m.apply(r.minX(), r.minY()), m.apply(r.maxX(), r.minY()), m.apply(r.maxX(), r.maxY()),
+                             m.apply(r.minX(), r.maxY())};
+    place(corners, 4, pic.owner);
 }
 
 namespace {
@@ -362,7 +397,13 @@ Rect scaled(const Rect& r, double k) {
 void PixelRenderer::addQuad(const TexturedQuad& q, const std::vector<Vec2>* shape) {
     if (!q.texture) return;
     Affine m = toPixels();
-    Picture pic = pictureFor(*q.texture, m, q.rect, q.color, q.character);
+    const Texture& texture = *q.texture;
+    Texture::Pixels& px = texture.pixels();
+    // Most draws show a picture decoded from its file (what filePixels gives once it has tried).
+    Picture pic = px.made == kFileTried && px.image && !texture.textDrawing() && texture.text().empty() &&
+                          !texture.key().empty()
+                      ? Picture{px.image.get(), &px.image, static_cast<double>(px.image->width) / texture.pixelWidth(), false}
+                      : pictureFor(texture, m, q.rect, q.color, q.character);
     if (!pic.image || pic.image->empty()) return;
     // A text picture has its colour drawn in; others take the displayed colour as a tint.
     uint32_t tint = q.texture->textDrawing() ? vertexColour({255, 255, 255}, q.opacity) : vertexColour(q.color, q.opacity);

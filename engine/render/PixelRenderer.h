@@ -91,10 +91,12 @@ private:
     Image& surface();
     const Image& surface() const;
     Affine toPixels() const;
-    raster::PixelBox scissor() const;
-    // One draw: the polygon (surface pixels) painted.
-    void add(const raster::Point* polygon, std::size_t count, const raster::Paint& paint,
-             const std::shared_ptr<Image>* keep);
+    // The clip in force in surface pixels, worked out again only when the clip or the target changed.
+    const raster::PixelBox& scissor();
+    raster::PixelBox workScissor() const;
+    // One draw: the op last added (its paint filled in) covers the polygon (surface pixels); it is
+    // dropped again when it shows nothing.
+    void place(const raster::Point* polygon, std::size_t count, const std::shared_ptr<Image>* keep);
     void addSolid(const std::vector<raster::Point>& polygon, Color4F colour);
     // A textured quad with its texture's part, or a part of a polygon in node space over the quad.
     void addQuad(const TexturedQuad& quad, const std::vector<Vec2>* shape);
@@ -108,6 +110,7 @@ private:
 
     Image frame_;
     float scale_ = 1;
+    Affine framePixels_{1, 0, 0, -1, 0, 0};  // world to frame pixels (scale_, rows down)
     bool cleared_ = false;
     std::vector<Op> ops_;
     std::vector<raster::Span> spans_;
@@ -123,6 +126,8 @@ private:
     };
     std::unordered_map<const Image*, Turned> turned_;
     bool shortcuts_ = true;
+    raster::PixelBox scissor_;
+    uint64_t scissorFor_ = ~uint64_t{0};
 };
 
 }  // namespace eng

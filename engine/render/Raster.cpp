@@ -26,8 +26,12 @@ struct Crossing {
     int direction;
 };
 
-// The first pixel whose centre is at or right of x.
-int firstCentreAtOrAfter(double x) { return static_cast<int>(std::ceil(x - 0.5)); }
+// The first pixel whose centre is at or right of x; beyond the ints, the nearest int (NaN the least).
+int firstCentreAtOrAfter(double x) {
+    const double c = std::ceil(x - 0.5);
+    if (!(c >= -2147483648.0)) return INT32_MIN;
+    return c > 2147483647.0 ? INT32_MAX : static_cast<int>(c);
+}
 
 // The same for |x| < 2^62, without the library call.
 int firstCentreAtOrAfterNear(double x) {
@@ -55,13 +59,40 @@ bool convex(const Point* p, std::size_t n) {
 
 }  // namespace
 
+namespace {
+
+// floor(v) and ceil(v) as ints without the library's rounding calls; beyond the ints, the nearest int
+// (NaN the least).
+int floorToInt(double v) {
+    if (!(v >= -2147483648.0 && v < 2147483648.0)) return v > 0 ? INT32_MAX : INT32_MIN;
+    const int t = static_cast<int>(v);
+    return t - (v < t);
+}
+
+int ceilToInt(double v) {
+    if (!(v > -2147483649.0 && v <= 2147483647.0)) return v > 0 ? INT32_MAX : INT32_MIN;
+    const int t = static_cast<int>(v);
+    return t + (v > t);
+}
+
+}  // namespace
+
+PixelBox partTexels(double x0, double y0, double x1, double y1, int width, int height) {
+    constexpr double kHair = 1e-6;
+    return {std::max(0, floorToInt(x0 + kHair)), std::max(0, floorToInt(y0 + kHair)),
+            std::min(width, ceilToInt(x1 - kHair)), std::min(height, ceilToInt(y1 - kHair))};
+}
+
 bool uprightRectangle(const Point* p, std::size_t count, const PixelBox& box, PixelBox& out) {
     if (count != 4) return false;
-    for (std::size_t i = 0; i < 4; ++i)  // far from any surface (and no NaN): the general path's limits
-        if (!(std::abs(p[i].x) < 1e15) || !(std::abs(p[i].y) < 1e15)) return false;
+    // Each of the eight coordinates takes part in both tests, so a NaN anywhere fails them.
     const bool along = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
     const bool across = p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
     if (!along && !across) return false;
+    // The other corners repeat the coordinates of these two. Far from any surface: the general path's limits.
+    if (!(std::abs(p[0].x) < 1e15) || !(std::abs(p[0].y) < 1e15) || !(std::abs(p[2].x) < 1e15) ||
+        !(std::abs(p[2].y) < 1e15))
+        return false;
     out = {};
     const double top = std::min(p[0].y, p[2].y), bottom = std::max(p[0].y, p[2].y);
     const double left = std::min(p[0].x, p[2].x), right = std::max(p[0].x, p[2].x);

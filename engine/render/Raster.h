@@ -41,6 +41,10 @@ void polygonSpans(const Point* points, std::size_t count, const PixelBox& box, s
 // the pixels polygonSpans gives it (empty when none). False when the polygon is no such rectangle.
 bool uprightRectangle(const Point* points, std::size_t count, const PixelBox& box, PixelBox& out);
 
+// The texels [floor(x0 + ε), ceil(x1 − ε)) × [floor(y0 + ε), ceil(y1 − ε)) of a picture part's edges (texels;
+// ε = 1e-6, so edges a hair off whole texels take no texel more), within a width × height picture.
+PixelBox partTexels(double x0, double y0, double x1, double y1, int width, int height);
+
 // Pixel centre to texel: u = ux·x + uy·y + u0, v = vx·x + vy·y + v0 (texels, rows down).
 struct TexelMap {
     double ux = 0, uy = 0, u0 = 0;

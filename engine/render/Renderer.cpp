@@ -9,12 +9,14 @@ void Renderer::beginFrame() {
     transforms_.assign(1, AffineTransform::identity());
     clips_.clear();
     bound_.clear();
+    ++clipChanges_;
 }
 
 void Renderer::bindTarget(RenderTarget& target) {
     bound_.push_back({&target, std::move(transforms_), std::move(clips_)});
     transforms_.assign(1, AffineTransform::identity());
     clips_.clear();
+    ++clipChanges_;
 }
 
 void Renderer::unbindTarget() {
@@ -25,6 +27,7 @@ void Renderer::unbindTarget() {
     transforms_ = std::move(bound_.back().transforms);
     clips_ = std::move(bound_.back().clips);
     bound_.pop_back();
+    ++clipChanges_;
 }
 
 void Renderer::pushTransform(const AffineTransform& local) { transforms_.push_back(transforms_.back() * local); }
@@ -38,6 +41,7 @@ void Renderer::popTransform() {
 }
 
 void Renderer::pushClip(const Rect& worldRect, bool fromStencil) {
+    ++clipChanges_;
     if (clips_.empty()) {
         clips_.push_back({worldRect, fromStencil});
         return;
@@ -51,6 +55,7 @@ void Renderer::popClip() {
         return;
     }
     clips_.pop_back();
+    ++clipChanges_;
 }
 
 std::optional<Rect> Renderer::clip() const {

@@ -141,6 +141,9 @@ public:
     std::optional<Rect> clip() const;
     // True when a stencil takes part in the clip in force.
     bool clipHasStencil() const { return !clips_.empty() && clips_.back().stencil; }
+    // Changes with every push and pop of a clip, binding, unbinding and new frame: what is worked out from
+    // the clip in force and the bound target holds while it stays the same.
+    uint64_t clipChanges() const { return clipChanges_; }
 
 private:
     struct Clip {
@@ -156,6 +159,7 @@ private:
     std::vector<AffineTransform> transforms_{AffineTransform::identity()};
     std::vector<Clip> clips_;
     std::vector<Binding> bound_;
+    uint64_t clipChanges_ = 0;
     Color4F drawColor_;
     float lineWidth_ = 1;
     float pointSize_ = 1;

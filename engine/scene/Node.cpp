@@ -123,11 +123,14 @@ Vec2 Node::anchorPointInPoints() const {
 }
 
 AffineTransform Node::nodeToParentTransform() const {
-    double rad = rotation_ * std::numbers::pi / 180.0;
-    float cs = static_cast<float>(std::cos(rad));
-    float sn = static_cast<float>(std::sin(rad));
-    if (rotation_ == 0) cs = 1, sn = 0;
-    AffineTransform t;
+    if (!toParentStale_) return toParent_;
+    float cs = 1, sn = 0;
+    if (rotation_ != 0) {
+        double rad = rotation_ * std::numbers::pi / 180.0;
+        cs = static_cast<float>(std::cos(rad));
+        sn = static_cast<float>(std::sin(rad));
+    }
+    AffineTransform& t = toParent_;
     // Clockwise rotation in a y-up space.
     t.a = cs * scaleX_;
     t.b = -sn * scaleX_;
@@ -136,6 +139,7 @@ AffineTransform Node::nodeToParentTransform() const {
     Vec2 ap = anchorPointInPoints();
     t.tx = position_.x - (t.a * ap.x + t.c * ap.y);
     t.ty = position_.y - (t.b * ap.x + t.d * ap.y);
+    toParentStale_ = false;
     return t;
 }
 
@@ -151,15 +155,13 @@ Rect Node::boundingBox() const {
 
 // --- colour ---
 
-Color3B Node::displayedColor() const {
-    if (!parent_ || !parent_->cascadeColor_) return color_;
+Color3B Node::cascadedColor() const {
     Color3B p = parent_->displayedColor();
     return {static_cast<uint8_t>(color_.r * p.r / 255), static_cast<uint8_t>(color_.g * p.g / 255),
             static_cast<uint8_t>(color_.b * p.b / 255)};
 }
 
-uint8_t Node::displayedOpacity() const {
-    if (!parent_ || !parent_->cascadeOpacity_) return opacity_;
+uint8_t Node::cascadedOpacity() const {
     return static_cast<uint8_t>(opacity_ * parent_->displayedOpacity() / 255);
 }
 
@@ -174,6 +176,11 @@ void Node::visit(Renderer& renderer) {
         drawOrder_ = children_;
         std::sort(drawOrder_.begin(), drawOrder_.end(), drawsBefore);
         drawOrderStale_ = false;
+    }
+    if (drawOrder_.empty()) {
+        draw(renderer);
+        renderer.popTransform();
+        return;
     }
     // Held, so a child removed by another's draw is still safe to visit.
     std::vector<RefPtr<Node>> kids(drawOrder_.begin(), drawOrder_.end());

@@ -43,26 +43,26 @@ public:
 
     // --- geometry ---
     Vec2 position() const { return position_; }
-    virtual void setPosition(Vec2 p) { position_ = p; }
+    virtual void setPosition(Vec2 p) { position_ = p; toParentStale_ = true; }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     Vec2 anchorPoint() const { return anchor_; }
-    virtual void setAnchorPoint(Vec2 a) { anchor_ = a; }
+    virtual void setAnchorPoint(Vec2 a) { anchor_ = a; toParentStale_ = true; }
     bool ignoresAnchorForPosition() const { return ignoreAnchor_; }
-    void setIgnoreAnchorForPosition(bool ignore) { ignoreAnchor_ = ignore; }
+    void setIgnoreAnchorForPosition(bool ignore) { ignoreAnchor_ = ignore; toParentStale_ = true; }
     // anchor × content size, or (0, 0) when the anchor is ignored for positioning.
     Vec2 anchorPointInPoints() const;
     Size contentSize() const { return contentSize_; }
-    virtual void setContentSize(Size s) { contentSize_ = s; }
+    virtual void setContentSize(Size s) { contentSize_ = s; toParentStale_ = true; }
     float scaleX() const { return scaleX_; }
     float scaleY() const { return scaleY_; }
     // Meaningful when both axes agree.
     float scale() const { return scaleX_; }
-    virtual void setScale(float s) { scaleX_ = scaleY_ = s; }
-    virtual void setScaleX(float s) { scaleX_ = s; }
-    virtual void setScaleY(float s) { scaleY_ = s; }
+    virtual void setScale(float s) { scaleX_ = scaleY_ = s; toParentStale_ = true; }
+    virtual void setScaleX(float s) { scaleX_ = s; toParentStale_ = true; }
+    virtual void setScaleY(float s) { scaleY_ = s; toParentStale_ = true; }
     // Degrees, positive clockwise.
     float rotation() const { return rotation_; }
-    virtual void setRotation(float degrees) { rotation_ = degrees; }
+    virtual void setRotation(float degrees) { rotation_ = degrees; toParentStale_ = true; }
     bool isVisible() const { return visible_; }
     virtual void setVisible(bool v) { visible_ = v; }
     int zOrder() const { return z_; }
@@ -79,7 +79,8 @@ public:
     void setUserObject(Ref* o) { userObject_ = o; }
 
     // --- transforms ---
-    // translate(position) · rotate · scale · translate(−anchor in points)
+    // translate(position) · rotate · scale · translate(−anchor in points); worked out again only after
+    // one of those changed.
     AffineTransform nodeToParentTransform() const;
     AffineTransform nodeToWorldTransform() const;
     AffineTransform worldToNodeTransform() const { return nodeToWorldTransform().inverse(); }
@@ -96,8 +97,8 @@ public:
     uint8_t opacity() const { return opacity_; }
     virtual void setOpacity(uint8_t o) { opacity_ = o; }
     // Own value × the parent's displayed value when the parent cascades.
-    Color3B displayedColor() const;
-    uint8_t displayedOpacity() const;
+    Color3B displayedColor() const { return parent_ && parent_->cascadeColor_ ? cascadedColor() : color_; }
+    uint8_t displayedOpacity() const { return parent_ && parent_->cascadeOpacity_ ? cascadedOpacity() : opacity_; }
     bool cascadesColor() const { return cascadeColor_; }
     void setCascadesColor(bool on) { cascadeColor_ = on; }
     bool cascadesOpacity() const { return cascadeOpacity_; }
@@ -156,6 +157,8 @@ protected:
 
 private:
     static bool drawsBefore(const Node* a, const Node* b);  // z, then order of arrival
+    Color3B cascadedColor() const;
+    uint8_t cascadedOpacity() const;
     void detachChild(Node* child, bool cleanup);
 
     Node* parent_ = nullptr;
@@ -168,6 +171,8 @@ private:
     Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
+    mutable AffineTransform toParent_;
+    mutable bool toParentStale_ = true;
     bool visible_ = true;
     int z_ = 0;
     uint64_t arrival_ = 0;

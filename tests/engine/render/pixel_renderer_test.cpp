@@ -520,6 +520,80 @@ TEST_F(PixelTest, TheClipLimitsEveryKindOfDraw) {
     }
 }
 
+// One renderer drawing frame after frame (frame sizes and scales changing, clips side by side and inside
+// each other, a clip left and entered again) draws each frame as a new renderer draws it.
+TEST_F(PixelTest, ARendererKeptOverFramesDrawsWhatANewOneDraws) {
+    std::string smooth = picture("noise.png", 64, 48, [](int x, int y) { return packRgba(x * 4, y * 5, (x ^ y) * 8, 255); });
+    auto sprite = [&](Vec2 at, float turn, float scale) {
+        auto* s = eng::Sprite::create(smooth, Rect(3, 2, 50, 40));
+        s->setPosition(at);
+        s->setRotation(turn);
+        s->setScale(scale);
+        return s;
+    };
+    scene()->addChild(sprite({280, 170}, 0, 1.5f));  // under no clip, first, over the frame's edges
+    Clipper* left = put(Clipper::create(Rect(20, 30, 120, 90)), {0, 0});
+    left->addChild(sprite({60, 60}, 0, 1.5f));
+    left->addChild(sprite({110, 100}, 90, 1));
+    Clipper* inner = put(Clipper::create(Rect(90, 60, 35, 200)), {0, 0}, left);
+    inner->addChild(sprite({100, 80}, 0, 2));
+    Clipper* right = put(Clipper::create(Rect(150.4f, 10.6f, 60.2f, 70)), {0, 0});
+    right->addChild(sprite({170, 40}, 33, 1));
+    scene()->addChild(sprite({140, 130}, 0, 0.86f));  // under no clip, after them
+    const struct {
+        Size frame, design;
+    } steps[] = {{{320, 200}, {320, 200}}, {{640, 400}, {320, 200}}, {{200, 120}, {320, 200}}, {{320, 200}, {320, 200}}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.frame.width << " x " << step.frame.height);
+        director().setFrameSize(step.frame);
+        director().setDesignResolution(step.design);
+        const Image kept = frame();
+        eng::PixelRenderer fresh;
+        fresh.beginFrame();
+        scene()->visit(fresh);
+        fresh.endFrame();
+        ASSERT_EQ(kept.width, fresh.frame().width);
+        EXPECT_EQ(kept.pixels, fresh.frame().pixels);
+        EXPECT_GT(std::count_if(kept.pixels.begin(), kept.pixels.end(), [](uint32_t p) { return p != kBlack; }), 1000);
+    }
+}
+
+// A target drawn into while a clip is in force takes its draws whole (the frame's clip is set aside),
+// and the clip holds again for the frame's draws after it.
+TEST_F(PixelTest, ATargetBoundUnderAClipIsNotCutAndTheClipHoldsAgainAfterIt) {
+    struct DrawsIntoTarget : Node {
+        void draw(eng::Renderer& r) override {
+            target->begin();
+            fill->visit(r);
+            target->end();
+        }
+        eng::RenderTexture* target = nullptr;
+        eng::ColorLayer* fill = nullptr;
+    };
+    eng::RefPtr<eng::RenderTexture> rt(eng::RenderTexture::create(40, 40));
+    ASSERT_NE(rt.get(), nullptr);
+    eng::RefPtr<eng::ColorLayer> red(eng::ColorLayer::create(Color4B{255, 0, 0, 255}, 40, 40));
+    const Rect clip(30, 30, 20, 20);
+    Clipper* clipper = put(Clipper::create(clip), {0, 0});
+    auto* into = eng::autoreleased(new DrawsIntoTarget);
+    into->target = rt.get();
+    into->fill = red.get();
+    clipper->addChild(into);
+    put(eng::ColorLayer::create(Color4B{0, 255, 0, 255}, 100, 100), {0, 0}, clipper);  // after the target
+    frame();
+    auto [in, out] = inkInAndOut(clip);
+    EXPECT_EQ(in, 400);
+    EXPECT_EQ(out, 0);
+    EXPECT_EQ(at(35, 35), kGreen);
+    // The target's every pixel is red: its sprite shows it whole.
+    scene()->removeAllChildren();
+    put(rt->getSprite(), {120, 100});
+    frame();
+    EXPECT_EQ(inkInAndOut(Rect(120, 100, 40, 40)), std::make_pair(1600, 0));
+    EXPECT_EQ(at(120, 100), kRed);
+    EXPECT_EQ(at(159, 139), kRed);
+}
+
 // A picture turned and scaled (smooth and sharp) shows the same pixels whole, cut by a clip or partly
 // hidden under a later opaque picture: where it shows, a pixel takes the texel of its own place.
 TEST_F(PixelTest, ADrawCutByAClipOrACoverShowsThePixelsOfTheWholeDraw) {

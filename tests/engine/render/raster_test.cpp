@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -45,6 +47,89 @@ TEST(Raster, PolygonsSharingEdgesShareNoPixelAndLeaveNoGap) {
     std::vector<int> notched = counts({{{2, 2}, {18, 2}, {18, 18}, {10, 6}, {2, 18}}}, 20, 20);
     EXPECT_EQ(notched[static_cast<std::size_t>(4 * 20 + 10)], 1);
     EXPECT_EQ(notched[static_cast<std::size_t>(15 * 20 + 10)], 0);
+}
+
+// Quads at the edges of what an upright rectangle is: corners in either turn and from any corner, centres
+// on edges, rows narrower than a pixel, the shortcut's reach, NaNs and infinities in each coordinate, a
+// corner a hair off. The rectangle's box (when it is one) and the spans are exactly the general path's.
+TEST(Raster, UprightRectanglesAtTheirEdgesTakeTheGeneralPathsPixels) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN(), kInf = std::numeric_limits<double>::infinity();
+    constexpr double kNextToTwo = 1.9999999999999998;  // -kNextToTwo - 0.5 rounds to a half
+    auto box = [](double x0, double y0, double x1, double y1) {
+        return std::vector<Point>{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    };
+    struct Case {
+        const char* name;
+        std::vector<Point> quad;
+        bool rectangle;
+    };
+    std::vector<Case> cases = {
+        {"whole pixels", box(2, 3, 12, 9), true},
+        {"across", {{12, 9}, {12, 3}, {2, 3}, {2, 9}}, true},
+        {"from the far corner", {{12, 9}, {2, 9}, {2, 3}, {12, 3}}, true},
+        {"centres on the edges", box(2.5, 3.5, 12.5, 9.5), true},
+        {"fractions", box(2.25, 3.75, 11.9, 9.1), true},
+        {"a row between centres", box(1, 4.6, 9, 5.4), true},
+        {"thinner than a pixel, no centre", box(1, 4.6, 9, 4.9), true},
+        {"no width", box(4, 2, 4, 9), true},
+        {"no height", box(2, 5, 9, 5), true},
+        {"turned inside out", box(12, 9, 2, 3), true},
+        {"over the box's edges", box(-7.3, -2.5, 40.2, 31.5), true},
+        {"outside the box", box(-30, -20, -10, -5), true},
+        {"a hair below zero", box(-1e-20, -1e-20, 3, 3), true},
+        {"next to minus two", box(-kNextToTwo, -kNextToTwo, 3, 3), true},
+        {"near the reach", box(-9.9e14, -9.9e14, 9.9e14 + 0.25, 9.9e14 + 0.75), true},
+        {"at the reach", box(0, 0, 1e15, 5), false},
+        {"a corner a hair off", {{2, 3}, {12, 3 + 1e-9}, {12, 9}, {2, 9}}, false},
+    };
+    for (const double odd : {kNaN, kInf, -kInf})
+        for (int k = 0; k < 8; ++k) {
+            std::vector<Point> q = box(2, 3, 12, 9);
+            (k % 2 ? q[k / 2].y : q[k / 2].x) = odd;
+            cases.push_back({std::isnan(odd) ? "NaN" : "infinite", q, false});
+        }
+    const PixelBox boxes[] = {{0, 0, 20, 16}, {-6, -6, 20, 16}, {3, 4, 8, 6}, {5, 5, 5, 9}};
+    auto key = [](const Span& s) { return std::tuple(s.y, s.x0, s.x1); };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(testing::Message() << c.name << " (" << i << ")");
+        for (const PixelBox& clip : boxes) {
+            std::vector<Span> fast, slow;
+            eng::raster::polygonSpans(c.quad.data(), c.quad.size(), clip, fast);
+            eng::raster::polygonSpansGeneral(c.quad.data(), c.quad.size(), clip, slow);
+            ASSERT_EQ(fast.size(), slow.size());
+            for (std::size_t k = 0; k < fast.size(); ++k) ASSERT_EQ(key(fast[k]), key(slow[k]));
+            PixelBox r{-1, -1, -1, -1};
+            ASSERT_EQ(eng::raster::uprightRectangle(c.quad.data(), c.quad.size(), clip, r), c.rectangle);
+            if (!c.rectangle) continue;
+            ASSERT_EQ(r.empty() ? 0 : r.y1 - r.y0, static_cast<int>(slow.size()));
+            for (std::size_t k = 0; k < slow.size(); ++k)
+                ASSERT_EQ(key(slow[k]), std::tuple(r.y0 + static_cast<int>(k), r.x0, r.x1));
+        }
+    }
+}
+
+// A part's texels by whole texels, a hair inside its edges, within the picture: as floor and ceil give
+// them, for whole and nearly whole edges, negative ones, edges past the picture and past the ints.
+TEST(Raster, APartTakesTheTexelsFloorAndCeilGiveItsEdges) {
+    auto reference = [](double v, bool up) {
+        const double r = up ? std::ceil(v - 1e-6) : std::floor(v + 1e-6);
+        return static_cast<int>(std::clamp(r, -2147483648.0, 2147483647.0));
+    };
+    const double edges[] = {0, -0.0, 3, 3 + 1e-7, 3 - 1e-7, 3 + 1e-5, 3 - 1e-5, 2.5, -0.5, -1e-7, -3.2, -3 - 1e-7,
+                            63.999999, 64.0000001, 64, 70.5, 2147483646.5, 2147483647.5, 3e9, -2147483648.5, -3e9};
+    for (const double a : edges)
+        for (const double b : edges) {
+            SCOPED_TRACE(testing::Message() << a << ", " << b);
+            const PixelBox got = eng::raster::partTexels(a, b, b, a, 64, 48);
+            EXPECT_EQ(got.x0, std::max(0, reference(a, false)));
+            EXPECT_EQ(got.y0, std::max(0, reference(b, false)));
+            EXPECT_EQ(got.x1, std::min(64, reference(b, true)));
+            EXPECT_EQ(got.y1, std::min(48, reference(a, true)));
+        }
+    // No texel for a NaN edge.
+    EXPECT_TRUE(eng::raster::partTexels(std::nan(""), 0, 10, 10, 64, 48).x0 == 0);
+    EXPECT_TRUE(eng::raster::partTexels(0, 0, std::nan(""), 10, 64, 48).empty());
 }
 
 TEST(Raster, PaintingOnlyTheVisiblePartsGivesWhatPaintingEverythingGives) {

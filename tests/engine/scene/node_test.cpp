@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/actions/IntervalActions.h"
@@ -198,6 +201,44 @@ TEST_F(NodeTest, TransformsConvertBothWays) {
     child->setScaleX(-1);  // mirrored
     Vec2 m = child->convertToWorldSpace({40, 0});
     EXPECT_NEAR(m.x, 100 + 2 * (10 - 40), 1e-3);
+}
+
+// Each change of a node's geometry after its transform was last asked for shows in the next one: the
+// transform is that of a node given the same geometry afresh.
+TEST_F(NodeTest, ATransformFollowsEveryChangeOfGeometry) {
+    using Change = std::function<void(Node&)>;
+    const std::pair<const char*, Change> changes[] = {
+        {"position", [](Node& n) { n.setPosition(7.5f, -3); }},
+        {"anchor", [](Node& n) { n.setAnchorPoint({0.25f, 1}); }},
+        {"anchor ignored", [](Node& n) { n.setIgnoreAnchorForPosition(true); }},
+        {"content size", [](Node& n) { n.setContentSize({30, 12}); }},
+        {"scale", [](Node& n) { n.setScale(0.86f); }},
+        {"scale x", [](Node& n) { n.setScaleX(-2); }},
+        {"scale y", [](Node& n) { n.setScaleY(1.5f); }},
+        {"rotation", [](Node& n) { n.setRotation(33); }},
+        {"rotation back to none", [](Node& n) { n.setRotation(0); }},
+    };
+    auto start = [](Node& n) {
+        n.setContentSize({40, 20});
+        n.setAnchorPoint({0.5f, 0.5f});
+        n.setPosition(100, 50);
+        n.setRotation(90);
+    };
+    auto same = [](const eng::AffineTransform& a, const eng::AffineTransform& b) {
+        return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+    };
+    Node* kept = Node::create();
+    start(*kept);
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        SCOPED_TRACE(changes[i].first);
+        (void)kept->nodeToParentTransform();
+        changes[i].second(*kept);
+        Node* fresh = Node::create();
+        start(*fresh);
+        for (std::size_t k = 0; k <= i; ++k) changes[k].second(*fresh);
+        EXPECT_TRUE(same(kept->nodeToParentTransform(), fresh->nodeToParentTransform()));
+        EXPECT_EQ(kept->convertToWorldSpace({3, 4}), fresh->convertToWorldSpace({3, 4}));
+    }
 }
 
 TEST_F(NodeTest, ColourAndOpacityCascadeOnlyWhenTheParentCascades) {
