@@ -323,29 +323,23 @@ void paintSolid(uint32_t* row, const Span& s, const Paint& p) {
 // 16.16 fixed point, rounded half away from zero (as llround, without the library call), held to
 // what 64 bits hold.
 int64_t fixed64(double v) {
-    const double t = std::clamp(v * 65536.0, -0x1p62, 0x1p62);
+    const double scaled = v * 65536.0;
+    if (scaled >= 0 && scaled <= 0x1p62) return static_cast<int64_t>(scaled + 0.5);  // most: no clamp, no sign
+    const double t = std::clamp(scaled, -0x1p62, 0x1p62);
     return t >= 0 ? static_cast<int64_t>(t + 0.5) : -static_cast<int64_t>(0.5 - t);
 }
 
 int32_t fixed(double v) { return static_cast<int32_t>(std::clamp<int64_t>(fixed64(v), INT32_MIN, INT32_MAX)); }
 
-// fixed64(a·0.5 + b·(y + 0.5) + c) of rows y of [top, bottom]: a coordinate at the centre of a row's
-// pixel 0. The same values; without fixed64's clamp and sign where the first and last rows' are in
-// [0, 2^62] (the value rises or falls with y, so every row's between is).
+// fixed64(a·0.5 + b·(y + 0.5) + c): a coordinate at the centre of row y's pixel 0, its parts held
+// apart from the paint (which pixels written may alias) and a's half taken once.
 class RowCoordinate {
 public:
-    RowCoordinate(double a, double b, double c, int top, int bottom)
-        : half_(a * 0.5), b_(b), c_(c), plain_(plain(scaled(top)) && plain(scaled(bottom))) {}
-    int64_t at(int y) const {
-        return plain_ ? static_cast<int64_t>(scaled(y) + 0.5) : fixed64(half_ + b_ * (y + 0.5) + c_);
-    }
+    RowCoordinate(double a, double b, double c) : half_(a * 0.5), b_(b), c_(c) {}
+    int64_t at(int y) const { return fixed64(half_ + b_ * (y + 0.5) + c_); }
 
 private:
-    double scaled(int y) const { return (half_ + b_ * (y + 0.5) + c_) * 65536.0; }
-    static bool plain(double t) { return t >= 0 && t <= 0x1p62; }
-
     double half_, b_, c_;
-    bool plain_;
 };
 
 // Writes one sampled texel with the tint and blend of the paint.
@@ -732,42 +726,59 @@ void mixPairsBlock(uint32_t* out, std::ptrdiff_t stride, int x0, int x1, const B
     }
 }
 
-// mixAlongColumns with each texel row's pair (of columns c and c + 1) mixed once for the span: the
-// neighbouring pixels of a row read mostly the same texel rows. The same mixes, in the same order.
-// `m` holds a mix for each texel row the steps read (texel row r at m[r]).
-template <class Write>
-void mixColumnsOnce(uint32_t* out, int x0, int x1, const uint32_t* left, const uint32_t* right, uint32_t fx,
-                    const AxisSteps& steps, Lanes* m, const Write& write) {
-    const int32_t* pair = steps.firstAt(x0);
-    const int count = x1 - x0;
-    // The pairs step one way along a row: the texel rows read are those between the ends' pairs.
-    const int lo = std::min(pair[0], pair[count - 1]), hi = std::max(pair[0], pair[count - 1]) + 2;
-    const __m128i g = splat(256 - fx), f = splat(fx);
-    const __m128i zero = _mm_setzero_si128();
-    int r = lo;
-    for (; r + 4 <= hi; r += 4) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + r));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right + r));
-        storeLanes(m + r, mixLanes(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), g, f));
-        storeLanes(m + r + 2, mixLanes(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), g, f));
+// mixAlongColumns for rows alike (pixels [x0, x1) of each): a row's texel rows' pairs (of columns c and
+// c + 1) mixed once for the row, as neighbouring pixels read mostly the same texel rows, then each
+// pixel's two of them by the steps' weights. The same mixes, in the same order. `m` has room for a mix
+// of each of the picture's `readable` texel rows (texel row r at m[r]).
+class ColumnsOnce {
+public:
+    ColumnsOnce(int x0, int x1, const AxisSteps& steps, Lanes* m, int readable)
+        : pair_(steps.firstAt(x0)), lanes_(steps.lanesAt(x0)), m_(m), x0_(x0), count_(x1 - x0) {
+        // The pairs step one way along a row: the texel rows read are those between the ends' pairs,
+        // mixed four at a time (on past the last where the picture has the rows).
+        lo_ = std::min(pair_[0], pair_[count_ - 1]), hi_ = std::max(pair_[0], pair_[count_ - 1]) + 2;
+        const int fours = lo_ + (hi_ - lo_ + 3) / 4 * 4;
+        fours_ = fours <= readable ? fours : lo_ + (hi_ - lo_) / 4 * 4;
     }
-    for (; r < hi; ++r) {
-        const __m128i a = _mm_cvtsi32_si128(static_cast<int>(left[r])), b = _mm_cvtsi32_si128(static_cast<int>(right[r]));
-        storeLane(m + r, mixLanes(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), g, f));
+
+    // Row `out` from the turned picture's rows left (texel column c) and right (c + 1), mixed by fx.
+    template <class Write>
+    void paint(uint32_t* out, const uint32_t* left, const uint32_t* right, uint32_t fx, const Write& write) const {
+        const __m128i g = splat(256 - fx), f = splat(fx);
+        const __m128i zero = _mm_setzero_si128();
+        Lanes* m = m_;
+        int r = lo_;
+        for (; r < fours_; r += 4) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + r));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right + r));
+            storeLanes(m + r, mixLanes(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), g, f));
+            storeLanes(m + r + 2, mixLanes(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), g, f));
+        }
+        for (; r < hi_; ++r) {
+            const __m128i a = _mm_cvtsi32_si128(static_cast<int>(left[r])), b = _mm_cvtsi32_si128(static_cast<int>(right[r]));
+            storeLane(m + r, mixLanes(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), g, f));
+        }
+        // Each pixel: its texel rows' mixes, side by side, by the steps' weights.
+        const int32_t* pair = pair_;
+        const __m128i* lanes = lanes_;
+        auto products = [&](int k) { return _mm_mullo_epi16(loadLanes(m + pair[k]), _mm_load_si128(lanes + k)); };
+        auto two = [&](int k) {
+            const __m128i p0 = products(k), p1 = products(k + 1);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(p0, p1), _mm_unpackhi_epi64(p0, p1)), 8);
+        };
+        auto one = [&](int k) {
+            const __m128i p = products(k);
+            return _mm_srli_epi16(_mm_add_epi16(p, _mm_srli_si128(p, 8)), 8);
+        };
+        writeMixed(out + x0_, count_, two, one, write);
     }
-    // Each pixel: its texel rows' mixes, side by side, by the steps' weights.
-    const __m128i* lanes = steps.lanesAt(x0);
-    auto products = [&](int k) { return _mm_mullo_epi16(loadLanes(m + pair[k]), _mm_load_si128(lanes + k)); };
-    auto two = [&](int k) {
-        const __m128i p0 = products(k), p1 = products(k + 1);
-        return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(p0, p1), _mm_unpackhi_epi64(p0, p1)), 8);
-    };
-    auto one = [&](int k) {
-        const __m128i p = products(k);
-        return _mm_srli_epi16(_mm_add_epi16(p, _mm_srli_si128(p, 8)), 8);
-    };
-    writeMixed(out + x0, count, two, one, write);
-}
+
+private:
+    const int32_t* pair_;
+    const __m128i* lanes_;
+    Lanes* m_;
+    int x0_, count_, lo_, hi_, fours_;
+};
 #endif
 
 // Nearest texels of texel row r for count pixels from out, u stepping du, every texel inside.
@@ -882,6 +893,13 @@ void sampleBilinearRun(uint32_t* row, const Span& s, const Paint& p, int32_t u, 
 
 bool fitsInt32(int64_t t) { return t >= INT32_MIN && t <= INT32_MAX; }
 
+// The last of the spans from s on that are rows alike: each the row below the one before, with the
+// same pixels.
+const Span* lastAlike(const Span* s, const Span* end) {
+    while (s + 1 != end && s[1].y == s->y + 1 && s[1].x0 == s->x0 && s[1].x1 == s->x1) ++s;
+    return s;
+}
+
 // The pixels of a row whose texels need no clamping, as the shortcuts take them: a pixel's texel
 // follows from its row's anchors (u and v at the row's pixel 0) alone, so the run is worked out once
 // for the reach of all spans and kept while the anchors stay (most draws have one or a few).
@@ -943,7 +961,7 @@ AxisSteps& stepsOf(int which) {
 
 template <class Write>
 bool paintUpright(Image& target, const Span* spans, std::size_t count, const Paint& p, const Write& write, int reach0,
-                  int reach1, int top, int bottom) {
+                  int reach1) {
     const int32_t du = fixed(p.map.ux);
     const int64_t anchor = fixed64(p.map.ux * 0.5 + p.map.u0);  // u at the centre of any row's pixel 0
     const int n = reach1 - reach0;
@@ -959,7 +977,7 @@ bool paintUpright(Image& target, const Span* spans, std::size_t count, const Pai
     nearestRun.begin += reach0, nearestRun.end += reach0;
     // Bilinear rows take every pixel from the pairs of the steps, clamped ones too.
     const bool pairs = p.bilinear && img.width >= 2;
-    const RowCoordinate rowVOf(p.map.vx, p.map.vy, p.map.v0, top, bottom);
+    const RowCoordinate rowVOf(p.map.vx, p.map.vy, p.map.v0);
     AxisSteps& steps = stepsOf(0);
 #if defined(__SSE2__)
     constexpr unsigned kPairsNeed = AxisSteps::kApart;
@@ -981,9 +999,7 @@ bool paintUpright(Image& target, const Span* spans, std::size_t count, const Pai
         if (bilinear && pairs) {
 #if defined(__SSE2__)
             // The rows below alike (the same pixels, every row mixing) painted with this one as a block.
-            const Span* last = spans;
-            if (mixesAcross)
-                while (last + 1 != end && last[1].y == last->y + 1 && last[1].x0 == s.x0 && last[1].x1 == s.x1) ++last;
+            const Span* last = mixesAcross ? lastAlike(spans, end) : spans;
             if (last != spans) {
                 blockRows.resize(static_cast<std::size_t>(last - spans + 1));
                 BlockRow* into = blockRows.data();
@@ -1014,14 +1030,23 @@ bool paintUpright(Image& target, const Span* spans, std::size_t count, const Pai
         const int b = std::clamp(run.begin, s.x0, s.x1), e = std::clamp(run.end, b, s.x1);
         const int64_t u = anchor - shift + int64_t{du} * b;
         // The pixels before and after the run clamp their texels, as the general loops do.
-        auto edges = [&](int from, int to) {
-            if (from < to)
-                (bilinear ? sampleBilinear<Write> : sampleNearest<Write>)(row, Span{s.y, from, to}, p,
-                                                                           anchor - shift + int64_t{du} * from, v, du, 0, write);
+        auto paintRow = [&](uint32_t* into, int y, int64_t at) {
+            auto edges = [&](int from, int to) {
+                if (from < to)
+                    (bilinear ? sampleBilinear<Write> : sampleNearest<Write>)(into, Span{y, from, to}, p,
+                                                                               anchor - shift + int64_t{du} * from, at, du, 0, write);
+            };
+            edges(s.x0, b);
+            if (b < e) nearestRow(into + b, e - b, rowOf(at >> 16), static_cast<int32_t>(u), du, write);
+            edges(e, s.x1);
         };
-        edges(s.x0, b);
-        if (b < e) nearestRow(row + b, e - b, rowOf(v >> 16), static_cast<int32_t>(u), du, write);
-        edges(e, s.x1);
+        paintRow(row, s.y, v);
+        // The rows below alike that mix nothing either take the same run.
+        for (const Span* last = bilinear ? spans : lastAlike(spans, end); spans != last; ++spans) {
+            const int64_t next = rowVOf.at(spans[1].y);
+            if (p.bilinear && (mixesAcross || ((next - 32768) & 0xffff) != 0)) break;
+            paintRow(target.pixels.data() + static_cast<std::size_t>(spans[1].y) * target.width, spans[1].y, next);
+        }
     }
     return true;
 }
@@ -1032,7 +1057,7 @@ bool paintUpright(Image& target, const Span* spans, std::size_t count, const Pai
 // general steps.
 template <class Write>
 bool paintTurned(Image& target, const Span* spans, std::size_t count, const Paint& p, const Write& write, int reach0,
-                 int reach1, int top, int bottom) {
+                 int reach1) {
     const Image& img = *p.picture;
     if (img.width < 2) return false;
     const PixelBox& box = p.sampleBox;
@@ -1043,7 +1068,8 @@ bool paintTurned(Image& target, const Span* spans, std::size_t count, const Pain
     const std::size_t columnStride = turned ? static_cast<std::size_t>(turned->width) : 1, rowStride = turned ? 1 : img.width;
     auto columnAt = [&](int c) { return (turned ? turned->pixels.data() : texels) + c * columnStride; };
     bool mixesMade = false, nearestMade = false;
-    const RowCoordinate rowUOf(p.map.ux, p.map.uy, p.map.u0, top, bottom);
+    const RowCoordinate rowUOf(p.map.ux, p.map.uy, p.map.u0);
+    const bool mixesAlong = (((anchor - 32768) | dv) & 0xffff) != 0;
     AxisSteps &mixes = stepsOf(0), &nearest = stepsOf(1);
 #if defined(__SSE2__)
     static thread_local std::vector<Lanes> columnMixes;
@@ -1067,9 +1093,17 @@ bool paintTurned(Image& target, const Span* spans, std::size_t count, const Pain
                 }
                 mixesMade = true;
 #if defined(__SSE2__)
-                mixColumnsOnce(row, s.x0, s.x1, columnAt(clampedTexel(t >> 16, box.x0, box.x1 - 1)),
-                               columnAt(clampedTexel((t >> 16) + 1, box.x0, box.x1 - 1)), fraction(static_cast<int32_t>(t)), mixes,
-                               columnMixes.data(), write);
+                // Every row mixing, the rows below alike are painted with this one.
+                const Span* last = mixesAlong ? lastAlike(spans, end) : spans;
+                const ColumnsOnce once(s.x0, s.x1, mixes, columnMixes.data(), img.height);
+                for (const Span* b = spans;; ++b) {
+                    const int64_t bt = b == spans ? t : rowUOf.at(b->y) - 32768;
+                    once.paint(target.pixels.data() + static_cast<std::size_t>(b->y) * target.width,
+                               columnAt(clampedTexel(bt >> 16, box.x0, box.x1 - 1)), columnAt(clampedTexel((bt >> 16) + 1, box.x0, box.x1 - 1)),
+                               fraction(static_cast<int32_t>(bt)), write);
+                    if (b == last) break;
+                }
+                spans = last;
 #else
                 mixAlongColumns(row, s.x0, s.x1, columnAt(clampedTexel(t >> 16, box.x0, box.x1 - 1)),
                                 columnAt(clampedTexel((t >> 16) + 1, box.x0, box.x1 - 1)), fraction(static_cast<int32_t>(t)), mixes,
@@ -1084,15 +1118,25 @@ bool paintTurned(Image& target, const Span* spans, std::size_t count, const Pain
         } else {
             if (!nearestMade) nearest.fillNearest(reach0, reach1, anchor, dv, box.y0, box.y1 - 1, static_cast<std::ptrdiff_t>(rowStride));
             nearestMade = true;
-            const uint32_t* column = columnAt(clampedTexel(rowU >> 16, box.x0, box.x1 - 1));
             const int32_t* at = nearest.firstAt(s.x0);
             const int n = s.x1 - s.x0;
             // At its own size along the turned picture's rows, unclamped: its texels in order.
-            if (turned && (dv == 65536 || dv == -65536) && at[n - 1] - at[0] == (dv > 0 ? n - 1 : 1 - n)) {
-                nearestRow(row + s.x0, n, column + at[0], 0, dv, write);
-                continue;
+            const bool inOrder = turned && (dv == 65536 || dv == -65536) && at[n - 1] - at[0] == (dv > 0 ? n - 1 : 1 - n);
+            auto paintRow = [&](uint32_t* into, int64_t u) {
+                const uint32_t* column = columnAt(clampedTexel(u >> 16, box.x0, box.x1 - 1));
+                if (inOrder) {
+                    nearestRow(into + s.x0, n, column + at[0], 0, dv, write);
+                    return;
+                }
+                for (int x = s.x0, k = 0; x < s.x1; ++x, ++k) write(into[x], column[at[k]]);
+            };
+            paintRow(row, rowU);
+            // The rows below alike that mix nothing either take the same texel offsets.
+            for (const Span* last = lastAlike(spans, end); spans != last; ++spans) {
+                const int64_t next = rowUOf.at(spans[1].y);
+                if (p.bilinear && (((next - 32768) | (anchor - 32768) | dv) & 0xffff) != 0) break;
+                paintRow(target.pixels.data() + static_cast<std::size_t>(spans[1].y) * target.width, next);
             }
-            for (int x = s.x0, k = 0; x < s.x1; ++x, ++k) write(row[x], column[at[k]]);
         }
     }
     return true;
@@ -1104,14 +1148,19 @@ void paintPicture(Image& target, const Span* spans, std::size_t count, const Pai
                   bool shortcuts) {
     const int32_t du = fixed(p.map.ux), dv = fixed(p.map.vx);
     constexpr bool plain = std::is_same_v<Write, Store>;
-    // The pixels [reach0, reach1) and rows [top, bottom] the spans reach.
-    int reach0 = INT32_MAX, reach1 = INT32_MIN, top = INT32_MAX, bottom = INT32_MIN;
-    for (const Span* s = spans; s != spans + count; ++s)
-        if (s->x0 < s->x1)
-            reach0 = std::min(reach0, s->x0), reach1 = std::max(reach1, s->x1), top = std::min(top, s->y), bottom = std::max(bottom, s->y);
+    // The pixels [reach0, reach1) the spans reach (most spans reach as far as the one before).
+    int reach0 = INT32_MAX, reach1 = INT32_MIN;
+    uint64_t before = 0;  // the x0 and x1 of the span before, an empty span's at first
+    for (const Span* s = spans; s != spans + count; ++s) {
+        uint64_t across;
+        std::memcpy(&across, &s->x0, sizeof across);
+        if (across == before) continue;
+        before = across;
+        if (s->x0 < s->x1) reach0 = std::min(reach0, s->x0), reach1 = std::max(reach1, s->x1);
+    }
     if (reach0 >= reach1) return;
-    if (shortcuts && p.map.uy == 0 && p.map.vx == 0 && paintUpright(target, spans, count, p, write, reach0, reach1, top, bottom)) return;
-    if (shortcuts && p.map.ux == 0 && p.map.vy == 0 && paintTurned(target, spans, count, p, write, reach0, reach1, top, bottom)) return;
+    if (shortcuts && p.map.uy == 0 && p.map.vx == 0 && paintUpright(target, spans, count, p, write, reach0, reach1)) return;
+    if (shortcuts && p.map.ux == 0 && p.map.vy == 0 && paintTurned(target, spans, count, p, write, reach0, reach1)) return;
     RowRuns runs(p, du, dv, reach0, reach1);
     // Each pixel's texel follows from its own place: the row's first pixel centre, then whole steps,
     // so a span painted in parts (clipped, partly covered) samples as the span painted whole.

@@ -445,6 +445,7 @@ TEST(Raster, UprightAndQuarterTurnedDrawsGiveExactlyWhatTheGeneralPathsGive) {
         PixelBox box;
         double along0, down0;  // the coordinates at pixel (0, 0), in texels
         bool bilinear, tinted, translucent;
+        double stretch = 1;  // of the scale down a column
     };
     const Case cases[] = {
         {true, 0.86, 1, 1, {0, 0, 24, 20}, -2.7, 0.3, true, false, false},        // past both ends of the rows
@@ -467,6 +468,8 @@ TEST(Raster, UprightAndQuarterTurnedDrawsGiveExactlyWhatTheGeneralPathsGive) {
         {false, 1 / 0.86, 1, 1, {0, 0, 24, 20}, 0.6, -3.3, true, false, false},   // past the top and the bottom
         {false, 0.86, -1, 1, {0, 0, 24, 20}, 30.2, 0.7, true, false, false},
         {false, 1, 1, 1, {0, 0, 24, 20}, 0.25, 0.5, true, false, false},          // own size, between texels
+        {false, 1, 1, 1, {0, 0, 24, 20}, 0.5, 0.5, true, false, false, 0.5},      // rows on texel centres and between
+        {true, 1, -1, 1, {0, 0, 24, 20}, 22.5, 0.5, true, false, false, 0.5},
     };
     constexpr int kW = 40, kH = 16;
     for (const Case& c : cases) {
@@ -483,7 +486,7 @@ TEST(Raster, UprightAndQuarterTurnedDrawsGiveExactlyWhatTheGeneralPathsGive) {
         p.colour = c.tinted ? packRgba(200, 180, 160, 220) : 0xffffffffu;
         p.sampleBox = c.box;
         // At pixel centres: a = along·scale·x + along0 and d = down·scale·y + down0; turned, a is v and d is u.
-        const double a = c.along * c.scale, d = c.down * c.scale;
+        const double a = c.along * c.scale, d = c.down * c.scale * c.stretch;
         const double a0 = c.along0 - a * 0.5, d0 = c.down0 - d * 0.5;
         p.map = c.turned ? eng::raster::TexelMap{0, d, d0, a, 0, a0} : eng::raster::TexelMap{a, 0, a0, 0, d, d0};
         std::vector<Span> whole, blocks, pieces;
