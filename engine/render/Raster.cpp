@@ -51,32 +51,6 @@ bool convex(const Point* p, std::size_t n) {
 
 }  // namespace
 
-namespace {
-
-// floor(v) and ceil(v) as ints without the library's rounding calls; beyond the ints, the nearest int
-// (NaN the least).
-double withinInts(double v) { return std::max(-2147483648.0, std::min(v, 2147483647.0)); }
-
-int floorToInt(double v) {
-    const double c = withinInts(v);
-    const int t = static_cast<int>(c);
-    return t - (c < t);
-}
-
-int ceilToInt(double v) {
-    const double c = withinInts(v);
-    const int t = static_cast<int>(c);
-    return t + (c > t);
-}
-
-}  // namespace
-
-PixelBox partTexels(double x0, double y0, double x1, double y1, int width, int height) {
-    constexpr double kHair = 1e-6;
-    return {std::max(0, floorToInt(x0 + kHair)), std::max(0, floorToInt(y0 + kHair)),
-            std::min(width, ceilToInt(x1 - kHair)), std::min(height, ceilToInt(y1 - kHair))};
-}
-
 void polygonSpans(const Point* points, std::size_t count, const PixelBox& box, std::vector<Span>& out) {
     PixelBox r;
     if (!uprightRectangle(points, count, box, r)) {

@@ -41,12 +41,12 @@ struct Span {
 void polygonSpans(const Point* points, std::size_t count, const PixelBox& box, std::vector<Span>& out);
 // An upright rectangle (corners in either turn) takes the same pixels every row: `out` is the box of
 // the pixels polygonSpans gives it (empty when none). False when the polygon is no such rectangle.
-// (Defined below: the renderer asks it of every draw.)
 inline bool uprightRectangle(const Point* points, std::size_t count, const PixelBox& box, PixelBox& out);
 
 // The texels [floor(x0 + ε), ceil(x1 − ε)) × [floor(y0 + ε), ceil(y1 − ε)) of a picture part's edges (texels;
 // ε = 1e-6, so edges a hair off whole texels take no texel more), within a width × height picture.
-PixelBox partTexels(double x0, double y0, double x1, double y1, int width, int height);
+// (This and uprightRectangle are defined below: the renderer asks them of every draw.)
+inline PixelBox partTexels(double x0, double y0, double x1, double y1, int width, int height);
 
 // Pixel centre to texel: u = ux·x + uy·y + u0, v = vx·x + vy·y + v0 (texels, rows down).
 struct TexelMap {
@@ -154,7 +154,30 @@ inline int firstCentreAtOrAfterNear(double x) {
     return static_cast<int>(std::clamp<int64_t>(c, INT32_MIN, INT32_MAX));
 }
 
+// floor(v) and ceil(v) as ints without the library's rounding calls; beyond the ints, the nearest int
+// (NaN the least).
+inline double withinInts(double v) { return std::max(-2147483648.0, std::min(v, 2147483647.0)); }
+
+inline int floorToInt(double v) {
+    const double c = withinInts(v);
+    const int t = static_cast<int>(c);
+    return t - (c < t);
+}
+
+inline int ceilToInt(double v) {
+    const double c = withinInts(v);
+    const int t = static_cast<int>(c);
+    return t + (c > t);
+}
+
 }  // namespace detail
+
+inline PixelBox partTexels(double x0, double y0, double x1, double y1, int width, int height) {
+    using detail::ceilToInt, detail::floorToInt;
+    constexpr double kHair = 1e-6;
+    return {std::max(0, floorToInt(x0 + kHair)), std::max(0, floorToInt(y0 + kHair)),
+            std::min(width, ceilToInt(x1 - kHair)), std::min(height, ceilToInt(y1 - kHair))};
+}
 
 inline bool uprightRectangle(const Point* p, std::size_t count, const PixelBox& box, PixelBox& out) {
     using detail::firstCentreAtOrAfterNear;
