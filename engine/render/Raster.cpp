@@ -1227,27 +1227,29 @@ namespace {
 uint64_t fromBit(int x) { return ~uint64_t{0} << (x & 63); }
 uint64_t toBit(int x) { return ~uint64_t{0} >> (63 - (x & 63)); }  // bits up to x's, inclusive
 
-// Appends the clear runs of [x0, x1) of a row whose words reach x1: each run starts where a clear bit
-// follows a set one (or x0) and ends where a set bit follows a clear one (or at x1).
-void clearRuns(const uint64_t* row, int y, int x0, int x1, SpanList& out) {
-    const int w0 = x0 >> 6, w1 = (x1 - 1) >> 6;
-    uint64_t before = 0;  // the bit before the word's first: clear (1) or not
-    int start = 0;
-    for (int w = w0; w <= w1; ++w) {
-        uint64_t clear = ~row[w];
-        if (w == w0) clear &= fromBit(x0);
-        if (w == w1) clear &= toBit(x1 - 1);
-        if (clear == 0 - before) continue;  // no edge: the word goes on as the bit before it
-        for (uint64_t edges = clear ^ ((clear << 1) | before); edges; edges &= edges - 1) {
-            const int x = (w << 6) + __builtin_ctzll(edges);
-            if (clear >> (x & 63) & 1)
-                start = x;
-            else
-                out.push_back({y, start, x});
-        }
-        before = clear >> 63;
+// The first pixel at or after x, before x1, whose bit is clear (kClear) or set, or x1 when none is; the
+// row's words reach x1.
+template <bool kClear>
+int nextBit(const uint64_t* row, int x, int x1) {
+    const int last = (x1 - 1) >> 6;
+    int w = x >> 6;
+    uint64_t bits = (kClear ? ~row[w] : row[w]) & fromBit(x);
+    while (!bits) {
+        if (++w > last) return x1;
+        bits = kClear ? ~row[w] : row[w];
     }
-    if (before) out.push_back({y, start, x1});
+    return std::min(x1, (w << 6) + __builtin_ctzll(bits));
+}
+
+// Appends the clear runs of [x0, x1) of a row whose words reach x1 (words covered whole are passed over
+// a word at a time).
+void clearRuns(const uint64_t* row, int y, int x0, int x1, SpanList& out) {
+    for (int x = nextBit<true>(row, x0, x1); x < x1;) {
+        const int end = nextBit<false>(row, x, x1);
+        out.push_back({y, x, end});
+        if (end >= x1) break;
+        x = nextBit<true>(row, end, x1);
+    }
 }
 
 // Writes the runs of set bits of two words from `at` on (64 at most), the first's bit 0 being pixel x0
@@ -1425,6 +1427,10 @@ void Coverage::visibleParts(const PixelBox& box, bool cover, SpanList& out) {
         (cover ? showInTwoWords<true> : showInTwoWords<false>)(row + reach.w0, words_, mask, reach.w0 << 6, b, out);
         return;
     }
+    visibleRows(row, reach, b, cover, out);
+}
+
+void Coverage::visibleRows(uint64_t* row, const Reach& reach, const PixelBox& b, bool cover, SpanList& out) {
     for (int y = b.y0; y < b.y1; ++y, row += words_)
         if (reach.clear(row)) visibleRow(row, reach, Span{y, b.x0, b.x1}, cover, out);
 }

@@ -136,6 +136,8 @@ private:
     struct Reach;
     // visibleParts of a span on its row, the row's words already there.
     void visibleRow(uint64_t* row, const Reach& reach, const Span& span, bool cover, SpanList& out);
+    // visibleParts of each row of a box, from its first row on.
+    [[gnu::noinline]] void visibleRows(uint64_t* row, const Reach& reach, const PixelBox& box, bool cover, SpanList& out);
 
     // A bit a pixel, 64 pixels a word, words_ words a row: as wide as the spans seen need (and a spare
     // word after the last row).
