@@ -13,11 +13,6 @@ Rect Rect::intersection(const Rect& o) const {
     return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
-AffineTransform AffineTransform::operator*(const AffineTransform& o) const {
-    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-            a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
-}
-
 AffineTransform AffineTransform::inverse() const {
     float det = a * d - b * c;
     if (det == 0) return identity();

@@ -61,8 +61,11 @@ struct AffineTransform {
 
     static constexpr AffineTransform identity() { return {}; }
     Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-    // (this · o): applies o first, then this.
-    AffineTransform operator*(const AffineTransform& o) const;
+    // (this · o): applies o first, then this (inline: the visit composes one a node).
+    AffineTransform operator*(const AffineTransform& o) const {
+        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
+                a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    }
     AffineTransform inverse() const;
     // The axis-aligned bounds of a rectangle mapped by this transform.
     Rect applyToRect(const Rect& r) const;

@@ -308,7 +308,7 @@ const std::shared_ptr<Image>& PixelRenderer::placeholder(const std::string& labe
     return placeholders_[key] = std::make_shared<Image>(drawPlaceholder(label, width, height, textSize));
 }
 
-const Image* PixelRenderer::turned(const std::shared_ptr<Image>& picture) {
+[[gnu::noinline]] const Image* PixelRenderer::turned(const std::shared_ptr<Image>& picture) {
     constexpr int64_t kLargestTurned = 2048 * 2048;
     if (static_cast<int64_t>(picture->width) * picture->height > kLargestTurned) return nullptr;
     Turned& t = turned_[picture.get()];
@@ -321,7 +321,7 @@ const Image* PixelRenderer::turned(const std::shared_ptr<Image>& picture) {
     return t.image.get();
 }
 
-PixelRenderer::Picture PixelRenderer::pictureFor(const Texture& texture, const Affine& m, const Rect& rect,
+[[gnu::noinline]] PixelRenderer::Picture PixelRenderer::pictureFor(const Texture& texture, const Affine& m, const Rect& rect,
                                                  Color3B colour, char32_t character) {
     Texture::Pixels& px = texture.pixels();
     if (px.made == kTargetSurface) return {px.image.get(), &px.image, 1, false, false};
@@ -413,7 +413,8 @@ void PixelRenderer::addQuad(const TexturedQuad& q, const std::vector<Vec2>* shap
                    q.texture->filter() == Texture::Filter::Smooth);
 }
 
-void PixelRenderer::drawTexturedQuad(const Node* node, const TexturedQuad& quad) {
+// The commonest draw: its setup in one piece, the rare paths (pictures made anew, turned) called.
+[[gnu::flatten]] void PixelRenderer::drawTexturedQuad(const Node* node, const TexturedQuad& quad) {
     note(DrawCommand::Kind::TexturedQuad, node);
     addQuad(quad, nullptr);
 }

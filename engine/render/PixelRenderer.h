@@ -72,6 +72,7 @@ public:
 
 private:
     struct Op {
+        Op() {}  // members by their initialisers, without clearing the whole first
         raster::Paint paint;
         raster::PixelBox box;               // its pixels lie inside
         bool rectangle = false;             // all of the box's pixels, no spans made

@@ -33,14 +33,6 @@ int firstCentreAtOrAfter(double x) {
     return c > 2147483647.0 ? INT32_MAX : static_cast<int>(c);
 }
 
-// The same for |x| < 2^62, without the library call.
-int firstCentreAtOrAfterNear(double x) {
-    const double t = x - 0.5;
-    int64_t c = static_cast<int64_t>(t);
-    c += static_cast<double>(c) < t;
-    return static_cast<int>(std::clamp<int64_t>(c, INT32_MIN, INT32_MAX));
-}
-
 }  // namespace
 
 namespace {
@@ -58,56 +50,6 @@ bool convex(const Point* p, std::size_t n) {
 }
 
 }  // namespace
-
-namespace {
-
-// floor(v) and ceil(v) as ints without the library's rounding calls; beyond the ints, the nearest int
-// (NaN the least).
-int floorToInt(double v) {
-    if (!(v >= -2147483648.0 && v < 2147483648.0)) return v > 0 ? INT32_MAX : INT32_MIN;
-    const int t = static_cast<int>(v);
-    return t - (v < t);
-}
-
-int ceilToInt(double v) {
-    if (!(v > -2147483649.0 && v <= 2147483647.0)) return v > 0 ? INT32_MAX : INT32_MIN;
-    const int t = static_cast<int>(v);
-    return t + (v > t);
-}
-
-}  // namespace
-
-PixelBox partTexels(double x0, double y0, double x1, double y1, int width, int height) {
-    constexpr double kHair = 1e-6;
-    return {std::max(0, floorToInt(x0 + kHair)), std::max(0, floorToInt(y0 + kHair)),
-            std::min(width, ceilToInt(x1 - kHair)), std::min(height, ceilToInt(y1 - kHair))};
-}
-
-bool uprightRectangle(const Point* p, std::size_t count, const PixelBox& box, PixelBox& out) {
-    if (count != 4) return false;
-    // Each of the eight coordinates takes part in both tests, so a NaN anywhere fails them.
-    const bool along = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
-    const bool across = p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
-    if (!along && !across) return false;
-    // The other corners repeat the coordinates of these two. Far from any surface: the general path's limits.
-    if (!(std::abs(p[0].x) < 1e15) || !(std::abs(p[0].y) < 1e15) || !(std::abs(p[2].x) < 1e15) ||
-        !(std::abs(p[2].y) < 1e15))
-        return false;
-    out = {};
-    const double top = std::min(p[0].y, p[2].y), bottom = std::max(p[0].y, p[2].y);
-    const double left = std::min(p[0].x, p[2].x), right = std::max(p[0].x, p[2].x);
-    if (box.empty() || !(left < right)) return true;
-    const int x0 = std::max(box.x0, firstCentreAtOrAfterNear(left));
-    const int x1 = std::min(box.x1, firstCentreAtOrAfterNear(right));
-    if (x0 >= x1) return true;
-    int y0 = std::max(box.y0, firstCentreAtOrAfterNear(top));
-    int y1 = std::min(box.y1, firstCentreAtOrAfterNear(bottom));
-    // The rows whose centres the general path finds between the two sides (centres rise row by row).
-    while (y0 < y1 && !(y0 + 0.5 >= top && y0 + 0.5 < bottom)) ++y0;
-    while (y1 > y0 && !(y1 - 0.5 >= top && y1 - 0.5 < bottom)) --y1;
-    if (y0 < y1) out = {x0, y0, x1, y1};
-    return true;
-}
 
 void polygonSpans(const Point* points, std::size_t count, const PixelBox& box, std::vector<Span>& out) {
     PixelBox r;

@@ -3,6 +3,8 @@
 // with a colour or a picture and blended as the GL blend functions say. Pixel values come from integer
 // arithmetic only (texture coordinates step in 16.16 fixed point), so a frame is exact on one build.
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -39,11 +41,12 @@ struct Span {
 void polygonSpans(const Point* points, std::size_t count, const PixelBox& box, std::vector<Span>& out);
 // An upright rectangle (corners in either turn) takes the same pixels every row: `out` is the box of
 // the pixels polygonSpans gives it (empty when none). False when the polygon is no such rectangle.
-bool uprightRectangle(const Point* points, std::size_t count, const PixelBox& box, PixelBox& out);
+inline bool uprightRectangle(const Point* points, std::size_t count, const PixelBox& box, PixelBox& out);
 
 // The texels [floor(x0 + ε), ceil(x1 − ε)) × [floor(y0 + ε), ceil(y1 − ε)) of a picture part's edges (texels;
 // ε = 1e-6, so edges a hair off whole texels take no texel more), within a width × height picture.
-PixelBox partTexels(double x0, double y0, double x1, double y1, int width, int height);
+// (This and uprightRectangle are defined below: the renderer asks them of every draw.)
+inline PixelBox partTexels(double x0, double y0, double x1, double y1, int width, int height);
 
 // Pixel centre to texel: u = ux·x + uy·y + u0, v = vx·x + vy·y + v0 (texels, rows down).
 struct TexelMap {
@@ -142,5 +145,67 @@ private:
     int height_ = 0;
     int words_ = 0;
 };
+
+namespace detail {
+
+// The first pixel whose centre is at or right of x, for |x| < 2^62, without the library call.
+inline int firstCentreAtOrAfterNear(double x) {
+    const double t = x - 0.5;
+    int64_t c = static_cast<int64_t>(t);
+    c += static_cast<double>(c) < t;
+    return static_cast<int>(std::clamp<int64_t>(c, INT32_MIN, INT32_MAX));
+}
+
+// floor(v) and ceil(v) as ints without the library's rounding calls; beyond the ints, the nearest int
+// (NaN the least).
+inline double withinInts(double v) { return std::max(-2147483648.0, std::min(v, 2147483647.0)); }
+
+inline int floorToInt(double v) {
+    const double c = withinInts(v);
+    const int t = static_cast<int>(c);
+    return t - (c < t);
+}
+
+inline int ceilToInt(double v) {
+    const double c = withinInts(v);
+    const int t = static_cast<int>(c);
+    return t + (c > t);
+}
+
+}  // namespace detail
+
+inline PixelBox partTexels(double x0, double y0, double x1, double y1, int width, int height) {
+    using detail::ceilToInt, detail::floorToInt;
+    constexpr double kHair = 1e-6;
+    return {std::max(0, floorToInt(x0 + kHair)), std::max(0, floorToInt(y0 + kHair)),
+            std::min(width, ceilToInt(x1 - kHair)), std::min(height, ceilToInt(y1 - kHair))};
+}
+
+inline bool uprightRectangle(const Point* p, std::size_t count, const PixelBox& box, PixelBox& out) {
+    using detail::firstCentreAtOrAfterNear;
+    if (count != 4) return false;
+    // Each of the eight coordinates takes part in both tests, so a NaN anywhere fails them.
+    const bool along = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
+    const bool across = p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
+    if (!along && !across) return false;
+    // The other corners repeat the coordinates of these two. Far from any surface: the general path's limits.
+    if (!(std::abs(p[0].x) < 1e15) || !(std::abs(p[0].y) < 1e15) || !(std::abs(p[2].x) < 1e15) ||
+        !(std::abs(p[2].y) < 1e15))
+        return false;
+    out = {};
+    const double top = std::min(p[0].y, p[2].y), bottom = std::max(p[0].y, p[2].y);
+    const double left = std::min(p[0].x, p[2].x), right = std::max(p[0].x, p[2].x);
+    if (box.empty() || !(left < right)) return true;
+    const int x0 = std::max(box.x0, firstCentreAtOrAfterNear(left));
+    const int x1 = std::min(box.x1, firstCentreAtOrAfterNear(right));
+    if (x0 >= x1) return true;
+    int y0 = std::max(box.y0, firstCentreAtOrAfterNear(top));
+    int y1 = std::min(box.y1, firstCentreAtOrAfterNear(bottom));
+    // The rows whose centres the general path finds between the two sides (centres rise row by row).
+    while (y0 < y1 && !(y0 + 0.5 >= top && y0 + 0.5 < bottom)) ++y0;
+    while (y1 > y0 && !(y1 - 0.5 >= top && y1 - 0.5 < bottom)) --y1;
+    if (y0 < y1) out = {x0, y0, x1, y1};
+    return true;
+}
 
 }  // namespace eng::raster
