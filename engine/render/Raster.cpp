@@ -490,8 +490,9 @@ private:
         if constexpr ((Need & kScalars) != 0) weight_[k] = static_cast<uint16_t>(f);
         if constexpr ((Need & kLanes) != 0) lanes_[k] = kWeights.lanes[f];
         if constexpr ((Need & kApart) != 0) {
-            const auto w = static_cast<uint16_t>(f), g = static_cast<uint16_t>(256 - f);
-            firstWeights_[k] = U16x4{g, g, g, g}, secondWeights_[k] = U16x4{w, w, w, w};
+            const U16x8& both = kWeights.lanes[f];
+            firstWeights_[k] = __builtin_shufflevector(both, both, 0, 1, 2, 3);
+            secondWeights_[k] = __builtin_shufflevector(both, both, 4, 5, 6, 7);
         }
     }
 
@@ -646,6 +647,26 @@ struct BlockRow {
     Reuse reuse;
 };
 
+// Columns k and k + 1 of a block (or k alone, its weights side by side in wg) down the rows: their mixes of
+// the upper and lower texel rows.
+template <bool Two>
+struct BlockColumns {
+    int32_t p0, p1;
+    __m128i wg, wf, upper, lower;
+    __m128i across(const uint32_t* r) const {
+        if constexpr (Two) return acrossTwo(r, p0, p1, wg, wf);
+        return acrossOne(r, p0, wg);
+    }
+    void next(const BlockRow& row) {
+        if (row.reuse == BlockRow::kLower) {
+            upper = lower, lower = across(row.lower);
+        } else if (row.reuse == BlockRow::kNew) {
+            upper = across(row.upper), lower = across(row.lower);
+        }
+    }
+    __m128i mixed(const BlockRow& row) const { return mixLanes(upper, lower, row.g, row.f); }
+};
+
 // Rows alike of an upright bilinear draw (pixels [x0, x1) of each, out stepping `stride` a row, the
 // first row's reuse kNew) painted two columns at a time, down all the rows: a column's mixes across
 // of a texel row stay in registers while the rows below read that texel row again (a scaled draw's
@@ -657,26 +678,12 @@ void mixPairsBlock(uint32_t* out, std::ptrdiff_t stride, int x0, int x1, const B
     const Lanes *g = steps.firstWeightsAt(x0), *f = steps.secondWeightsAt(x0);
     const int count = x1 - x0;
     out += x0;
-    // Columns k and k + 1 down the rows: their mixes of the upper and lower texel rows.
-    struct Columns {
-        int32_t p0, p1;
-        __m128i wg, wf, upper, lower;
-        void next(const BlockRow& row) {
-            if (row.reuse == BlockRow::kLower) {
-                upper = lower, lower = acrossTwo(row.lower, p0, p1, wg, wf);
-            } else if (row.reuse == BlockRow::kNew) {
-                upper = acrossTwo(row.upper, p0, p1, wg, wf), lower = acrossTwo(row.lower, p0, p1, wg, wf);
-            }
-        }
-        __m128i mixed(const BlockRow& row) const { return mixLanes(upper, lower, row.g, row.f); }
-    };
-    auto columns = [&](int k) {
-        return Columns{pair[k], pair[k + 1], loadLanes(g + k), loadLanes(f + k), _mm_setzero_si128(), _mm_setzero_si128()};
-    };
+    const __m128i zero = _mm_setzero_si128();
+    auto columns = [&](int k) { return BlockColumns<true>{pair[k], pair[k + 1], loadLanes(g + k), loadLanes(f + k), zero, zero}; };
     int k = 0;
     if constexpr (std::is_same_v<Write, Store>) {
         for (; k + 4 <= count; k += 4) {
-            Columns a = columns(k), b = columns(k + 2);
+            BlockColumns<true> a = columns(k), b = columns(k + 2);
             uint32_t* o = out + k;
             for (const BlockRow* row = rows; row != rows + n; ++row, o += stride) {
                 a.next(*row), b.next(*row);
@@ -685,7 +692,7 @@ void mixPairsBlock(uint32_t* out, std::ptrdiff_t stride, int x0, int x1, const B
         }
     }
     for (; k + 2 <= count; k += 2) {
-        Columns a = columns(k);
+        BlockColumns<true> a = columns(k);
         uint32_t* o = out + k;
         for (const BlockRow* row = rows; row != rows + n; ++row, o += stride) {
             a.next(*row);
@@ -693,10 +700,12 @@ void mixPairsBlock(uint32_t* out, std::ptrdiff_t stride, int x0, int x1, const B
         }
     }
     if (k < count) {
-        const __m128i w = _mm_unpacklo_epi64(loadLane(g + k), loadLane(f + k));
+        BlockColumns<false> a{pair[k], 0, _mm_unpacklo_epi64(loadLane(g + k), loadLane(f + k)), zero, zero, zero};
         uint32_t* o = out + k;
-        for (const BlockRow* row = rows; row != rows + n; ++row, o += stride)
-            writePacked(o, mixLanes(acrossOne(row->upper, pair[k], w), acrossOne(row->lower, pair[k], w), row->g, row->f), 1, write);
+        for (const BlockRow* row = rows; row != rows + n; ++row, o += stride) {
+            a.next(*row);
+            writePacked(o, a.mixed(*row), 1, write);
+        }
     }
 }
 
