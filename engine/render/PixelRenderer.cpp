@@ -357,24 +357,18 @@ void PixelRenderer::addPicturePart(const Affine& m, const Rect& r, const Picture
     if (r.size.width <= 0 || r.size.height <= 0 || source.size.width <= 0 || source.size.height <= 0) return;
     double det = m.a * m.d - m.b * m.c;
     if (std::abs(det) < 1e-12) return;
-    // Node to texel (rows run down), then pixel to node by the inverse of m.
-    double ku = source.size.width / r.size.width, kv = source.size.height / r.size.height;
-    double nu = flipX ? -ku : ku, nu0 = flipX ? source.minX() + r.maxX() * ku : source.minX() - r.minX() * ku;
-    double nv = flipY ? kv : -kv, nv0 = flipY ? source.minY() - r.minY() * kv : source.minY() + r.maxY() * kv;
-    double ia = m.d / det, ic = -m.c / det, itx = (m.c * m.ty - m.d * m.tx) / det;
-    double ib = -m.b / det, id = m.a / det, ity = (m.b * m.tx - m.a * m.ty) / det;
     // The op is made in place; place() drops it again when it shows nothing.
-    raster::Paint& p = ops_.emplace_back().paint;
+    Op& op = ops_.emplace_back();
+    raster::Paint& p = op.paint;
     p.kind = raster::Paint::Kind::Picture;
     p.colour = tint;
     p.blend = blend;
     p.picture = pic.image;
     p.pictureOpaque = pic.image->opaque;
-    p.map = {nu * ia, nu * ic, nu * itx + nu0, nv * ib, nv * id, nv * ity + nv0};
-    p.sampleBox = raster::partTexels(source.minX(), source.minY(), source.maxX(), source.maxY(), pic.image->width,
-                                     pic.image->height);
     p.bilinear = bilinear && !pic.standIn;
     if (shortcuts_ && pic.fixed && m.a == 0 && m.d == 0) p.turnedPicture = turned(*pic.owner);
+    op.texelsToMap = true;
+    op.part = {m, r, source, flipX, flipY};
     if (shape) {
         std::vector<Point> outline;
         outline.reserve(shape->size());
@@ -385,6 +379,24 @@ void PixelRenderer::addPicturePart(const Affine& m, const Rect& r, const Picture
     const Point corners[] = {m.apply(r.minX(), r.minY()), m.apply(r.maxX(), r.minY()), m.apply(r.maxX(), r.maxY()),
                              m.apply(r.minX(), r.maxY())};
     place(corners, 4, pic.owner);
+}
+
+void PixelRenderer::mapTexels(Op& op) {
+    const Affine& m = op.part.m;
+    const Rect &r = op.part.rect, &source = op.part.source;
+    const bool flipX = op.part.flipX, flipY = op.part.flipY;
+    const double det = m.a * m.d - m.b * m.c;
+    // Node to texel (rows run down), then pixel to node by the inverse of m.
+    double ku = source.size.width / r.size.width, kv = source.size.height / r.size.height;
+    double nu = flipX ? -ku : ku, nu0 = flipX ? source.minX() + r.maxX() * ku : source.minX() - r.minX() * ku;
+    double nv = flipY ? kv : -kv, nv0 = flipY ? source.minY() - r.minY() * kv : source.minY() + r.maxY() * kv;
+    double ia = m.d / det, ic = -m.c / det, itx = (m.c * m.ty - m.d * m.tx) / det;
+    double ib = -m.b / det, id = m.a / det, ity = (m.b * m.tx - m.a * m.ty) / det;
+    raster::Paint& p = op.paint;
+    p.map = {nu * ia, nu * ic, nu * itx + nu0, nv * ib, nv * id, nv * ity + nv0};
+    p.sampleBox = raster::partTexels(source.minX(), source.minY(), source.maxX(), source.maxY(), p.picture->width,
+                                     p.picture->height);
+    op.texelsToMap = false;
 }
 
 namespace {
@@ -568,8 +580,11 @@ void PixelRenderer::flush() {
     // that follow each other are painted by picture and place in it, and draws of one part of a picture
     // read its texels while they are at hand.
     order_.clear();
-    for (const Op& op : ops_)
-        if (op.visibleCount) order_.push_back(&op);
+    for (Op& op : ops_) {
+        if (!op.visibleCount) continue;
+        if (op.texelsToMap) mapTexels(op);
+        order_.push_back(&op);
+    }
     auto byTexels = [](const Op* a, const Op* b) {
         return std::tuple(a->paint.picture, a->paint.sampleBox.y0, a->paint.sampleBox.x0) <
                std::tuple(b->paint.picture, b->paint.sampleBox.y0, b->paint.sampleBox.x0);

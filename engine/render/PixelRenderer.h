@@ -71,6 +71,18 @@ public:
     void setShortcuts(bool on) { shortcuts_ = on; }
 
 private:
+    // Node space to surface pixels, x' = a·x + c·y + tx, y' = b·x + d·y + ty.
+    struct Affine {
+        double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+        raster::Point apply(double x, double y) const { return {a * x + c * y + tx, b * x + d * y + ty}; }
+    };
+    // Where a picture part lies: what its paint's texel map and sample box follow from.
+    struct PartPlace {
+        Affine m;
+        Rect rect;    // node space
+        Rect source;  // texels
+        bool flipX = false, flipY = false;
+    };
     struct Op {
         Op() {}  // members by their initialisers, without clearing the whole first
         raster::Paint paint;
@@ -79,11 +91,9 @@ private:
         std::size_t first = 0, count = 0;   // its spans, when not a rectangle
         std::size_t visibleFirst = 0, visibleCount = 0;
         bool covers = false;  // hides what is under it (found as the draws are flushed)
-    };
-    // Node space to surface pixels, x' = a·x + c·y + tx, y' = b·x + d·y + ty.
-    struct Affine {
-        double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-        raster::Point apply(double x, double y) const { return {a * x + c * y + tx, b * x + d * y + ty}; }
+        // A picture's texel map and sample box are worked out from `part` once the draw is found to show.
+        bool texelsToMap = false;
+        PartPlace part;
     };
     struct Picture;
 
@@ -103,6 +113,7 @@ private:
     void addQuad(const TexturedQuad& quad, const std::vector<Vec2>* shape);
     void addPicturePart(const Affine& m, const Rect& rect, const Picture& pic, const Rect& source, bool flipX,
                         bool flipY, const std::vector<Vec2>* shape, uint32_t tint, BlendFunc blend, bool bilinear);
+    static void mapTexels(Op& op);
     Picture pictureFor(const Texture& texture, const Affine& m, const Rect& rect, Color3B colour, char32_t character);
     const std::shared_ptr<Image>& placeholder(const std::string& label, int width, int height, double textSize);
     // The picture turned, made once while the picture lives (pictures that do not change only).

@@ -362,6 +362,49 @@ TEST_F(PixelTest, AChineseLabelDrawsDistinctGlyphsInsideItsBoxOnly) {
     EXPECT_TRUE(fullColour);
 }
 
+// One text picture shown by two sprites in one frame at another scale or colour is drawn anew between
+// the two draws: each shows what it shows drawn alone.
+TEST_F(PixelTest, APictureMadeAnewBetweenTwoDrawsOfAFrameShowsEachAsDrawnAlone) {
+    eng::RefPtr<eng::TextLabel> label(eng::TextLabel::create("AB进入", "DFYuanW7-GB2312.ttf", 20));
+    struct Look {
+        float scale;
+        Color3B colour;
+    };
+    const std::pair<Look, Look> cases[] = {{{1, {255, 0, 0}}, {2, {255, 0, 0}}},
+                                           {{1.5f, {0, 255, 0}}, {1.5f, {0, 0, 255}}},
+                                           {{2, {255, 255, 0}}, {0.5f, {0, 255, 255}}}};
+    const Vec2 places[] = {{10, 10}, {10, 120}};
+    auto show = [&](const Look& look, Vec2 at) {
+        eng::Sprite* s = put(eng::Sprite::createWithTexture(label->texture()), at);
+        s->setScale(look.scale);
+        s->setColor(look.colour);
+    };
+    auto region = [&](Vec2 at) {
+        std::vector<uint32_t> px;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) px.push_back(this->at(static_cast<int>(at.x) + x, static_cast<int>(at.y) + y));
+        return px;
+    };
+    for (const auto& [first, second] : cases) {
+        SCOPED_TRACE(testing::Message() << first.scale << " then " << second.scale);
+        scene()->removeAllChildren();
+        show(first, places[0]);
+        frame();
+        const std::vector<uint32_t> firstAlone = region(places[0]);
+        scene()->removeAllChildren();
+        show(second, places[1]);
+        frame();
+        const std::vector<uint32_t> secondAlone = region(places[1]);
+        scene()->removeAllChildren();
+        show(first, places[0]);
+        show(second, places[1]);
+        frame();
+        EXPECT_EQ(region(places[0]), firstAlone);
+        EXPECT_EQ(region(places[1]), secondAlone);
+        EXPECT_GT(std::count_if(firstAlone.begin(), firstAlone.end(), [](uint32_t p) { return p != kBlack; }), 50);
+    }
+}
+
 TEST_F(PixelTest, WithoutTheFontTextsDrawAsBoxesAndThatIsLoggedOnce) {
     testing_support::LogCapture log;
     eng::Glyphs::shared().setFontFile(dir.str() + "none.ttf");
