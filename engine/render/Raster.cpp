@@ -1391,11 +1391,20 @@ void showInTwoWords(uint64_t* at, std::ptrdiff_t stride, __m128i mask, int x, co
     // Rows are looked at four together: most boxes lie behind others, and most rows that show, show what
     // the row above them did (the parts of the row that showed last again).
     int y = b.y0;
-    for (const int fours = b.y0 + ((b.y1 - b.y0) & ~3); y < fours; y += 4, at += 4 * stride) {
+    const std::ptrdiff_t stride4 = 4 * stride;
+    for (const int fours = b.y0 + ((b.y1 - b.y0) & ~3); y < fours; y += 4, at += stride4) {
+        // Fours covered whole are passed over in a loop of their own (the four that stops it is read
+        // again below).
+        while (same(_mm_andnot_si128(_mm_and_si128(_mm_and_si128(load(at), load(at + stride)),
+                                                   _mm_and_si128(load(at + 2 * stride), load(at + 3 * stride))),
+                                     mask),
+                    zero)) {
+            y += 4, at += stride4;
+            if (y >= fours) break;
+        }
+        if (y >= fours) break;
         uint64_t *at1 = at + stride, *at2 = at + 2 * stride, *at3 = at + 3 * stride;
         const __m128i bits0 = load(at), bits1 = load(at1), bits2 = load(at2), bits3 = load(at3);
-        if (same(_mm_andnot_si128(_mm_and_si128(_mm_and_si128(bits0, bits1), _mm_and_si128(bits2, bits3)), mask), zero))
-            continue;
         roomForFour();
         const __m128i clear0 = _mm_andnot_si128(bits0, mask);
         const __m128i alike = _mm_and_si128(
