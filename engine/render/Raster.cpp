@@ -135,6 +135,12 @@ uint32_t factor(unsigned f, uint32_t srcAlpha) {
 
 bool isOne(unsigned f) { return f != kBlendZero && f != kBlendSrcAlpha && f != kBlendOneMinusSrcAlpha; }
 
+// A full-alpha source takes the whole of the pixel: its factor one or its alpha, the destination's
+// nothing or one minus the source's alpha.
+bool replacesUnder(const BlendFunc& b) {
+    return b.src != kBlendZero && b.src != kBlendOneMinusSrcAlpha && (b.dst == kBlendOneMinusSrcAlpha || b.dst == kBlendZero);
+}
+
 uint32_t channelSum(uint32_t s, uint32_t fs, uint32_t d, uint32_t fd) {
     return std::min<uint32_t>(255, mul255(s, fs) + mul255(d, fd));
 }
@@ -278,19 +284,25 @@ void writeTwo(uint32_t* out, __m128i two, const Write& write) {
 }
 #endif
 
-void paintSolid(uint32_t* row, const Span& s, const Paint& p) {
-    uint32_t c = p.colour;
-    uint32_t sa = alpha(c);
-    uint32_t fs = factor(p.blend.src, sa), fd = factor(p.blend.dst, sa);
-    uint32_t sr = mul255(red(c), fs), sg = mul255(green(c), fs), sb = mul255(blue(c), fs), sA = mul255(sa, fs);
-    if (fd == 0) {
-        std::fill(row + s.x0, row + s.x1, packRgba(sr, sg, sb, sA));
-        return;
-    }
-    for (int x = s.x0; x < s.x1; ++x) {
-        uint32_t d = row[x];
-        row[x] = packRgba(std::min<uint32_t>(255, sr + mul255(red(d), fd)), std::min<uint32_t>(255, sg + mul255(green(d), fd)),
-                          std::min<uint32_t>(255, sb + mul255(blue(d), fd)), std::min<uint32_t>(255, sA + mul255(alpha(d), fd)));
+// The spans of a solid paint, its source's share worked out once.
+void paintSolid(Image& target, const Span* spans, std::size_t count, const Paint& p) {
+    const uint32_t c = p.colour;
+    const uint32_t sa = alpha(c);
+    const uint32_t fs = factor(p.blend.src, sa), fd = factor(p.blend.dst, sa);
+    const uint32_t sr = mul255(red(c), fs), sg = mul255(green(c), fs), sb = mul255(blue(c), fs), sA = mul255(sa, fs);
+    for (const Span* end = spans + count; spans != end; ++spans) {
+        const Span& s = *spans;
+        if (s.x0 >= s.x1) continue;
+        uint32_t* row = target.pixels.data() + static_cast<std::size_t>(s.y) * target.width;
+        if (fd == 0) {
+            std::fill(row + s.x0, row + s.x1, packRgba(sr, sg, sb, sA));
+            continue;
+        }
+        for (int x = s.x0; x < s.x1; ++x) {
+            uint32_t d = row[x];
+            row[x] = packRgba(std::min<uint32_t>(255, sr + mul255(red(d), fd)), std::min<uint32_t>(255, sg + mul255(green(d), fd)),
+                              std::min<uint32_t>(255, sb + mul255(blue(d), fd)), std::min<uint32_t>(255, sA + mul255(alpha(d), fd)));
+        }
     }
 }
 
@@ -326,8 +338,7 @@ struct Writer {
     explicit Writer(const Paint& paint)
         : p(paint),
           white(paint.colour == 0xffffffffu),
-          overwrite((isOne(paint.blend.src) || paint.blend.src == kBlendSrcAlpha) &&
-                    (paint.blend.dst == kBlendOneMinusSrcAlpha || paint.blend.dst == kBlendZero)),
+          overwrite(replacesUnder(paint.blend)),
           keepsUnder(paint.blend.dst == kBlendOneMinusSrcAlpha || isOne(paint.blend.dst)) {}
 
     void operator()(uint32_t& d, uint32_t texel) const {
@@ -438,31 +449,32 @@ public:
     // Bilinear across texel columns: each pixel's pair (pairAt).
     template <unsigned Need>
     void fillPairs(int x0, int x1, int64_t t, int32_t dt, int lo, int hi, int readable) {
-        start(x0, x1);
-        for (int x = x0; x < x1; ++x) {
-            const int64_t at = t + int64_t{dt} * x;
+        const Into into = start(x0, x1);
+        int64_t at = t + int64_t{dt} * x0;
+        for (std::size_t k = 0; k < into.count; ++k, at += dt) {
             if ((at >> 16) >= lo && (at >> 16) < hi) {  // most: both texels inside
-                put<Need>(x, static_cast<int32_t>(at >> 16), 0, fraction(static_cast<int32_t>(at)));
+                into.put<Need>(k, static_cast<int32_t>(at >> 16), 0, fraction(static_cast<int32_t>(at)));
                 continue;
             }
             const Pair pair = pairAt(at, lo, hi, readable);
-            put<Need>(x, pair.first, 0, pair.weight);
+            into.put<Need>(k, pair.first, 0, pair.weight);
         }
     }
     // Bilinear down texel rows of `stride` texels: both rows' offsets and the weight of the second.
     void fillRows(int x0, int x1, int64_t t, int32_t dt, int lo, int hi, std::ptrdiff_t stride) {
-        start(x0, x1);
-        for (int x = x0; x < x1; ++x) {
-            const int64_t at = t + int64_t{dt} * x;
-            put<kSeconds | kScalars | kLanes>(x, static_cast<int32_t>(clampedTexel(at >> 16, lo, hi) * stride),
-                static_cast<int32_t>(clampedTexel((at >> 16) + 1, lo, hi) * stride), fraction(static_cast<int32_t>(at)));
-        }
+        const Into into = start(x0, x1);
+        int64_t at = t + int64_t{dt} * x0;
+        for (std::size_t k = 0; k < into.count; ++k, at += dt)
+            into.put<kSeconds | kScalars | kLanes>(k, static_cast<int32_t>(clampedTexel(at >> 16, lo, hi) * stride),
+                                                   static_cast<int32_t>(clampedTexel((at >> 16) + 1, lo, hi) * stride),
+                                                   fraction(static_cast<int32_t>(at)));
     }
     // Nearest: the offset of the one texel (texel rows of `stride` texels).
     void fillNearest(int x0, int x1, int64_t t, int32_t dt, int lo, int hi, std::ptrdiff_t stride) {
-        start(x0, x1);
-        for (int x = x0; x < x1; ++x)
-            put<0>(x, static_cast<int32_t>(clampedTexel((t + int64_t{dt} * x) >> 16, lo, hi) * stride), 0, 0);
+        const Into into = start(x0, x1);
+        int64_t at = t + int64_t{dt} * x0;
+        for (std::size_t k = 0; k < into.count; ++k, at += dt)
+            into.put<0>(k, static_cast<int32_t>(clampedTexel(at >> 16, lo, hi) * stride), 0, 0);
     }
 
     const int32_t* firstAt(int x) const { return first_.data() + (x - x0_); }
@@ -476,24 +488,36 @@ public:
     const U16x4* secondWeightsAt(int x) const { return secondWeights_.data() + (x - x0_); }
 
 private:
-    void start(int x0, int x1) {
+    // Where a fill writes the steps of its pixels (k from the first).
+    struct Into {
+        std::size_t count;
+        int32_t* first;
+        int32_t* second;
+        uint16_t* weight;
+        U16x8* lanes;
+        U16x4* firstWeights;
+        U16x4* secondWeights;
+
+        template <unsigned Need>
+        void put(std::size_t k, int32_t offset, int32_t secondOffset, uint32_t f) const {
+            first[k] = offset;
+            if constexpr ((Need & kSeconds) != 0) second[k] = secondOffset;
+            if constexpr ((Need & kScalars) != 0) weight[k] = static_cast<uint16_t>(f);
+            if constexpr ((Need & kLanes) != 0) lanes[k] = kWeights.lanes[f];
+            if constexpr ((Need & kApart) != 0) {
+                const U16x8& both = kWeights.lanes[f];
+                firstWeights[k] = __builtin_shufflevector(both, both, 0, 1, 2, 3);
+                secondWeights[k] = __builtin_shufflevector(both, both, 4, 5, 6, 7);
+            }
+        }
+    };
+
+    Into start(int x0, int x1) {
         x0_ = x0;
         const auto n = static_cast<std::size_t>(std::max(0, x1 - x0));
         if (first_.size() < n)
             first_.resize(n), second_.resize(n), weight_.resize(n), lanes_.resize(n), firstWeights_.resize(n), secondWeights_.resize(n);
-    }
-    template <unsigned Need>
-    void put(int x, int32_t first, int32_t second, uint32_t f) {
-        const auto k = static_cast<std::size_t>(x - x0_);
-        first_[k] = first;
-        if constexpr ((Need & kSeconds) != 0) second_[k] = second;
-        if constexpr ((Need & kScalars) != 0) weight_[k] = static_cast<uint16_t>(f);
-        if constexpr ((Need & kLanes) != 0) lanes_[k] = kWeights.lanes[f];
-        if constexpr ((Need & kApart) != 0) {
-            const U16x8& both = kWeights.lanes[f];
-            firstWeights_[k] = __builtin_shufflevector(both, both, 0, 1, 2, 3);
-            secondWeights_[k] = __builtin_shufflevector(both, both, 4, 5, 6, 7);
-        }
+        return {n, first_.data(), second_.data(), weight_.data(), lanes_.data(), firstWeights_.data(), secondWeights_.data()};
     }
 
     int x0_ = 0;
@@ -1192,19 +1216,14 @@ Image turned(const Image& picture) {
 }
 
 bool paintCovers(const Paint& p) {
-    bool srcWhole = isOne(p.blend.src) || p.blend.src == kBlendSrcAlpha;
-    bool dstGone = p.blend.dst == kBlendOneMinusSrcAlpha || p.blend.dst == kBlendZero;
-    if (!srcWhole || !dstGone || alpha(p.colour) != 255) return false;
-    return p.kind == Paint::Kind::Solid || p.pictureOpaque;
+    return alpha(p.colour) == 255 && (p.kind == Paint::Kind::Solid || p.pictureOpaque) && replacesUnder(p.blend);
 }
 
 namespace {
 
 void paint(Image& target, const Span* spans, std::size_t count, const Paint& paint, bool shortcuts) {
     if (paint.kind == Paint::Kind::Solid) {
-        for (const Span* end = spans + count; spans != end; ++spans)
-            if (spans->x0 < spans->x1)
-                paintSolid(target.pixels.data() + static_cast<std::size_t>(spans->y) * target.width, *spans, paint);
+        paintSolid(target, spans, count, paint);
         return;
     }
     if (!paint.picture || paint.picture->empty() || paint.sampleBox.empty()) return;
