@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "SpriteScene.h"
 #include "bench/support/Ratios.h"
@@ -65,7 +68,9 @@ uint64_t frameHash(const eng::Image& img) {
 
 void BM_PixelVisitSprites(benchmark::State& state) {
     eng::resetEngine();
-    std::filesystem::path root = std::filesystem::temp_directory_path() / "pixel_bench_pictures";
+    // A folder of this run's own: runs at the same time must not remove each other's pictures.
+    std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("pixel_bench_pictures_" + std::to_string(getpid()));
     writePicture(root, bench_scene::kTiles, 1024, 1);
     writePicture(root, bench_scene::kItems, 512, 2);
     eng::FileUtils::shared().setPackageRoot(root.string());
