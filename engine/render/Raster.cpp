@@ -1365,11 +1365,42 @@ namespace {
 // first word on its first row) on, the bits of the two words in it `mask`, the first word's first pixel
 // x; with kCover, the box is covered from now on. A row's two words are read and written as one (the
 // word after a box of one word a row is masked off, and is there even on the last row).
+// Two words of a coverage row, read, tested and written as one.
+#if defined(__SSE2__)
+using TwoWords = __m128i;
+TwoWords loadTwo(const uint64_t* w) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(w)); }
+void storeTwo(uint64_t* w, TwoWords v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v); }
+TwoWords twoOf(uint64_t low, uint64_t high) { return _mm_set_epi64x(static_cast<int64_t>(high), static_cast<int64_t>(low)); }
+uint64_t lowOf(TwoWords v) { return static_cast<uint64_t>(_mm_cvtsi128_si64(v)); }
+uint64_t highOf(TwoWords v) { return static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v))); }
+TwoWords clearOf(TwoWords bits, TwoWords mask) { return _mm_andnot_si128(bits, mask); }  // of the mask's bits
+TwoWords both(TwoWords a, TwoWords c) { return _mm_and_si128(a, c); }
+TwoWords either(TwoWords a, TwoWords c) { return _mm_or_si128(a, c); }
+bool same(TwoWords a, TwoWords c) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, c)) == 0xffff; }
+bool none(TwoWords a) { return same(a, _mm_setzero_si128()); }
+bool sameAsAll(TwoWords a, TwoWords c, TwoWords d, TwoWords e) {
+    return _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, c), _mm_and_si128(_mm_cmpeq_epi8(a, d), _mm_cmpeq_epi8(a, e)))) ==
+           0xffff;
+}
+#else
+struct TwoWords {
+    uint64_t low, high;
+};
+TwoWords loadTwo(const uint64_t* w) { return {w[0], w[1]}; }
+void storeTwo(uint64_t* w, TwoWords v) { w[0] = v.low, w[1] = v.high; }
+TwoWords twoOf(uint64_t low, uint64_t high) { return {low, high}; }
+uint64_t lowOf(TwoWords v) { return v.low; }
+uint64_t highOf(TwoWords v) { return v.high; }
+TwoWords clearOf(TwoWords bits, TwoWords mask) { return {~bits.low & mask.low, ~bits.high & mask.high}; }
+TwoWords both(TwoWords a, TwoWords c) { return {a.low & c.low, a.high & c.high}; }
+TwoWords either(TwoWords a, TwoWords c) { return {a.low | c.low, a.high | c.high}; }
+bool same(TwoWords a, TwoWords c) { return a.low == c.low && a.high == c.high; }
+bool none(TwoWords a) { return !(a.low | a.high); }
+bool sameAsAll(TwoWords a, TwoWords c, TwoWords d, TwoWords e) { return same(a, c) && same(a, d) && same(a, e); }
+#endif
+
 template <bool kCover>
-void showInTwoWords(uint64_t* at, std::ptrdiff_t stride, __m128i mask, int x, const PixelBox& b, SpanList& out) {
-    const __m128i zero = _mm_setzero_si128();
-    auto load = [](const uint64_t* w) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(w)); };
-    auto same = [](__m128i a, __m128i c) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, c)) == 0xffff; };
+void showInTwoWords(uint64_t* at, std::ptrdiff_t stride, TwoWords mask, int x, const PixelBox& b, SpanList& out) {
     Span* put = out.room(0);
     Span* room = out.roomEnd();
     auto roomForFour = [&] {  // rows of the most parts a row can have
@@ -1379,7 +1410,7 @@ void showInTwoWords(uint64_t* at, std::ptrdiff_t stride, __m128i mask, int x, co
         room = out.roomEnd();
     };
     // The clear bits of the row that showed last (none yet), and its parts: the spans put last.
-    __m128i shown = zero;
+    TwoWords shown = twoOf(0, 0);
     std::ptrdiff_t shownCount = 0;
     int shownX0 = 0, shownX1 = 0;
     auto showAgain = [&](int y) {
@@ -1390,24 +1421,23 @@ void showInTwoWords(uint64_t* at, std::ptrdiff_t stride, __m128i mask, int x, co
         const Span* from = put - shownCount;
         for (std::ptrdiff_t k = 0; k < shownCount; ++k) *put++ = {y, from[k].x0, from[k].x1};
     };
-    auto show = [&](__m128i clear, int y) {
+    auto show = [&](TwoWords clear, int y) {
         if (same(clear, shown)) return showAgain(y);
         Span* const first = put;
         if (same(clear, mask))
             *put++ = {y, b.x0, b.x1};
         else
-            put = clearRunsOfTwo(static_cast<uint64_t>(_mm_cvtsi128_si64(clear)),
-                                 static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(clear, clear))), x, y, put);
+            put = clearRunsOfTwo(lowOf(clear), highOf(clear), x, y, put);
         shown = clear;
         shownCount = put - first;
         shownX0 = first->x0, shownX1 = first->x1;
     };
-    auto coverRow = [&](uint64_t* row, __m128i bits) {
-        if (kCover) _mm_storeu_si128(reinterpret_cast<__m128i*>(row), _mm_or_si128(bits, mask));
+    auto coverRow = [&](uint64_t* row, TwoWords bits) {
+        if (kCover) storeTwo(row, either(bits, mask));
     };
-    auto oneRow = [&](uint64_t* row, __m128i bits, int y) {
-        const __m128i clear = _mm_andnot_si128(bits, mask);
-        if (same(clear, zero)) return;
+    auto oneRow = [&](uint64_t* row, TwoWords bits, int y) {
+        const TwoWords clear = clearOf(bits, mask);
+        if (none(clear)) return;
         coverRow(row, bits);
         show(clear, y);
     };
@@ -1418,22 +1448,17 @@ void showInTwoWords(uint64_t* at, std::ptrdiff_t stride, __m128i mask, int x, co
     for (const int fours = b.y0 + ((b.y1 - b.y0) & ~3); y < fours; y += 4, at += stride4) {
         // Fours covered whole are passed over in a loop of their own (the four that stops it is read
         // again below).
-        while (same(_mm_andnot_si128(_mm_and_si128(_mm_and_si128(load(at), load(at + stride)),
-                                                   _mm_and_si128(load(at + 2 * stride), load(at + 3 * stride))),
-                                     mask),
-                    zero)) {
+        while (none(clearOf(both(both(loadTwo(at), loadTwo(at + stride)), both(loadTwo(at + 2 * stride), loadTwo(at + 3 * stride))),
+                            mask))) {
             y += 4, at += stride4;
             if (y >= fours) break;
         }
         if (y >= fours) break;
         uint64_t *at1 = at + stride, *at2 = at + 2 * stride, *at3 = at + 3 * stride;
-        const __m128i bits0 = load(at), bits1 = load(at1), bits2 = load(at2), bits3 = load(at3);
+        const TwoWords bits0 = loadTwo(at), bits1 = loadTwo(at1), bits2 = loadTwo(at2), bits3 = loadTwo(at3);
         roomForFour();
-        const __m128i clear0 = _mm_andnot_si128(bits0, mask);
-        const __m128i alike = _mm_and_si128(
-            _mm_cmpeq_epi8(clear0, _mm_andnot_si128(bits1, mask)),
-            _mm_and_si128(_mm_cmpeq_epi8(clear0, _mm_andnot_si128(bits2, mask)), _mm_cmpeq_epi8(clear0, _mm_andnot_si128(bits3, mask))));
-        if (_mm_movemask_epi8(alike) != 0xffff) {
+        const TwoWords clear0 = clearOf(bits0, mask);
+        if (!sameAsAll(clear0, clearOf(bits1, mask), clearOf(bits2, mask), clearOf(bits3, mask))) {
             oneRow(at, bits0, y);
             oneRow(at1, bits1, y + 1);
             oneRow(at2, bits2, y + 2);
@@ -1450,7 +1475,7 @@ void showInTwoWords(uint64_t* at, std::ptrdiff_t stride, __m128i mask, int x, co
         showAgain(y + 3);
     }
     if (y < b.y1) roomForFour();
-    for (; y < b.y1; ++y, at += stride) oneRow(at, load(at), y);
+    for (; y < b.y1; ++y, at += stride) oneRow(at, loadTwo(at), y);
     out.setEnd(put);
 }
 
@@ -1463,8 +1488,7 @@ void Coverage::visibleParts(const PixelBox& box, bool cover, SpanList& out) {
     const Reach reach(b.x0, b.x1);
     uint64_t* row = bits_.data() + static_cast<std::size_t>(b.y0) * words_;
     if (reach.w1 - reach.w0 <= 1) {
-        const __m128i mask = _mm_set_epi64x(static_cast<int64_t>(reach.w1 > reach.w0 ? reach.last : 0),
-                                            static_cast<int64_t>(reach.first));
+        const TwoWords mask = twoOf(reach.first, reach.w1 > reach.w0 ? reach.last : 0);
         (cover ? showInTwoWords<true> : showInTwoWords<false>)(row + reach.w0, words_, mask, reach.w0 << 6, b, out);
         return;
     }
