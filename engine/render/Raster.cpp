@@ -970,6 +970,7 @@ template <class Write>
 bool paintUpright(Image& target, const Span* spans, std::size_t count, const Paint& p, const Write& write, int reach0,
                   int reach1) {
     const int32_t du = fixed(p.map.ux);
+    constexpr bool plain = std::is_same_v<Write, Store>;
     const int64_t anchor = fixed64(p.map.ux * 0.5 + p.map.u0);  // u at the centre of any row's pixel 0
     const int n = reach1 - reach0;
     auto uAt = [&](int64_t shift) { return anchor - shift + int64_t{du} * reach0; };
@@ -1044,7 +1045,10 @@ bool paintUpright(Image& target, const Span* spans, std::size_t count, const Pai
                                                                                anchor - shift + int64_t{du} * from, at, du, 0, write);
             };
             edges(s.x0, b);
-            if (b < e) nearestRow(into + b, e - b, rowOf(at >> 16), static_cast<int32_t>(u), du, write);
+            if (b < e && plain && du == 65536)  // most nearest rows: copies
+                std::copy_n(rowOf(at >> 16) + (u >> 16), e - b, into + b);
+            else if (b < e)
+                nearestRow(into + b, e - b, rowOf(at >> 16), static_cast<int32_t>(u), du, write);
             edges(e, s.x1);
         };
         paintRow(row, s.y, v);
