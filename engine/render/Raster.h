@@ -149,11 +149,10 @@ private:
 namespace detail {
 
 // The first pixel whose centre is at or right of x, for |x| < 2^62, without the library call.
-inline int firstCentreAtOrAfterNear(double x) {
+inline int64_t firstCentreAtOrAfterNear(double x) {
     const double t = x - 0.5;
-    int64_t c = static_cast<int64_t>(t);
-    c += static_cast<double>(c) < t;
-    return static_cast<int>(std::clamp<int64_t>(c, INT32_MIN, INT32_MAX));
+    const int64_t c = static_cast<int64_t>(t);
+    return c + (static_cast<double>(c) < t);
 }
 
 // floor(v) and ceil(v) as ints without the library's rounding calls; beyond the ints, the nearest int
@@ -196,15 +195,16 @@ inline bool uprightRectangle(const Point* p, std::size_t count, const PixelBox& 
     const double top = std::min(p[0].y, p[2].y), bottom = std::max(p[0].y, p[2].y);
     const double left = std::min(p[0].x, p[2].x), right = std::max(p[0].x, p[2].x);
     if (box.empty() || !(left < right)) return true;
-    const int x0 = std::max(box.x0, firstCentreAtOrAfterNear(left));
-    const int x1 = std::min(box.x1, firstCentreAtOrAfterNear(right));
+    // Compared as they come (within the box they are ints).
+    const int64_t x0 = std::max<int64_t>(box.x0, firstCentreAtOrAfterNear(left));
+    const int64_t x1 = std::min<int64_t>(box.x1, firstCentreAtOrAfterNear(right));
     if (x0 >= x1) return true;
-    int y0 = std::max(box.y0, firstCentreAtOrAfterNear(top));
-    int y1 = std::min(box.y1, firstCentreAtOrAfterNear(bottom));
+    int64_t y0 = std::max<int64_t>(box.y0, firstCentreAtOrAfterNear(top));
+    int64_t y1 = std::min<int64_t>(box.y1, firstCentreAtOrAfterNear(bottom));
     // The rows whose centres the general path finds between the two sides (centres rise row by row).
-    while (y0 < y1 && !(y0 + 0.5 >= top && y0 + 0.5 < bottom)) ++y0;
-    while (y1 > y0 && !(y1 - 0.5 >= top && y1 - 0.5 < bottom)) --y1;
-    if (y0 < y1) out = {x0, y0, x1, y1};
+    while (y0 < y1 && !(static_cast<double>(y0) + 0.5 >= top && static_cast<double>(y0) + 0.5 < bottom)) ++y0;
+    while (y1 > y0 && !(static_cast<double>(y1) - 0.5 >= top && static_cast<double>(y1) - 0.5 < bottom)) --y1;
+    if (y0 < y1) out = {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
     return true;
 }
 
