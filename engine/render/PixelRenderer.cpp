@@ -321,6 +321,12 @@ const std::shared_ptr<Image>& PixelRenderer::placeholder(const std::string& labe
     return t.image.get();
 }
 
+// The picture decoded from the texture's file (there).
+PixelRenderer::Picture PixelRenderer::filePicture(const Texture& texture) {
+    const std::shared_ptr<Image>& image = texture.pixels().image;
+    return {image.get(), &image, static_cast<double>(image->width) / texture.pixelWidth(), false};
+}
+
 [[gnu::noinline]] PixelRenderer::Picture PixelRenderer::pictureFor(const Texture& texture, const Affine& m, const Rect& rect,
                                                  Color3B colour, char32_t character) {
     Texture::Pixels& px = texture.pixels();
@@ -337,8 +343,7 @@ const std::shared_ptr<Image>& PixelRenderer::placeholder(const std::string& labe
         return {px.image.get(), &px.image, s, false};
     }
     if (!texture.text().empty() || texture.key().empty()) return {};
-    if (filePixels(texture))
-        return {px.image.get(), &px.image, static_cast<double>(px.image->width) / texture.pixelWidth(), false};
+    if (filePixels(texture)) return filePicture(texture);
     int w = pictureSide(rect.size.width * std::hypot(m.a, m.b));
     int h = pictureSide(rect.size.height * std::hypot(m.c, m.d));
     if (character) {
@@ -411,10 +416,10 @@ void PixelRenderer::addQuad(const TexturedQuad& q, const std::vector<Vec2>* shap
     Affine m = toPixels();
     const Texture& texture = *q.texture;
     Texture::Pixels& px = texture.pixels();
-    // Most draws show a picture decoded from its file (what filePixels gives once it has tried).
+    // Most draws show a picture decoded from its file (what pictureFor gives once filePixels has tried).
     Picture pic = px.made == kFileTried && px.image && !texture.textDrawing() && texture.text().empty() &&
                           !texture.key().empty()
-                      ? Picture{px.image.get(), &px.image, static_cast<double>(px.image->width) / texture.pixelWidth(), false}
+                      ? filePicture(texture)
                       : pictureFor(texture, m, q.rect, q.color, q.character);
     if (!pic.image || pic.image->empty()) return;
     // A text picture has its colour drawn in; others take the displayed colour as a tint.

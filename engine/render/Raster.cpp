@@ -1361,10 +1361,6 @@ void Coverage::visibleParts(const Span& s, bool cover, SpanList& out) {
 
 namespace {
 
-// The parts of a box within two words of a row that show, its rows `stride` words apart from `at` (its
-// first word on its first row) on, the bits of the two words in it `mask`, the first word's first pixel
-// x; with kCover, the box is covered from now on. A row's two words are read and written as one (the
-// word after a box of one word a row is masked off, and is there even on the last row).
 // Two words of a coverage row, read, tested and written as one.
 #if defined(__SSE2__)
 using TwoWords = __m128i;
@@ -1399,6 +1395,10 @@ bool none(TwoWords a) { return !(a.low | a.high); }
 bool sameAsAll(TwoWords a, TwoWords c, TwoWords d, TwoWords e) { return same(a, c) && same(a, d) && same(a, e); }
 #endif
 
+// The parts of a box within two words of a row that show, its rows `stride` words apart from `at` (its
+// first word on its first row) on, the bits of the two words in it `mask`, the first word's first pixel
+// x; with kCover, the box is covered from now on. A row's two words are read and written as one (the
+// word after a box of one word a row is masked off, and is there even on the last row).
 template <bool kCover>
 void showInTwoWords(uint64_t* at, std::ptrdiff_t stride, TwoWords mask, int x, const PixelBox& b, SpanList& out) {
     Span* put = out.room(0);
