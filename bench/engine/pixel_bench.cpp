@@ -80,6 +80,11 @@ void BM_PixelVisitSprites(benchmark::State& state) {
     eng::PixelRenderer& pixels = *owned;
     d.setRenderer(std::move(owned));
     eng::Scene* scene = bench_scene::spriteScene();
+    // The first frame decodes the pictures from their files (tens of milliseconds, once a run): it is
+    // drawn before the timing, so that the figure is what every later frame takes.
+    pixels.beginFrame();
+    scene->visit(pixels);
+    pixels.endFrame();
     for (auto _ : state) {
         pixels.beginFrame();
         scene->visit(pixels);
