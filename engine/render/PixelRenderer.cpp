@@ -74,8 +74,12 @@ struct DecodedPicture : Image {
         for (int y = 0; y < height; ++y)
             std::copy_n(pixels.data() + static_cast<std::size_t>(y) * width, width,
                         spaced.data() + static_cast<std::size_t>(y) * stride);
+        texels = spaced.data();
     }
-    std::vector<uint32_t> spaced;  // none when the picture's own rows serve
+    DecodedPicture(const DecodedPicture&) = delete;  // `texels` points into its own rows
+    DecodedPicture& operator=(const DecodedPicture&) = delete;
+    std::vector<uint32_t> spaced;
+    const uint32_t* texels = nullptr;  // the copy's, none when the picture's own rows serve
     int stride = 0;
 };
 
@@ -351,7 +355,7 @@ PixelRenderer::Picture PixelRenderer::filePicture(const Texture& texture) {
     const std::shared_ptr<Image>& image = texture.pixels().image;
     const auto& decoded = static_cast<const DecodedPicture&>(*image);
     return {image.get(), &image, static_cast<double>(image->width) / texture.pixelWidth(), false, true,
-            decoded.spaced.empty() ? nullptr : decoded.spaced.data(), decoded.stride};
+            decoded.texels, decoded.stride};
 }
 
 [[gnu::noinline]] PixelRenderer::Picture PixelRenderer::pictureFor(const Texture& texture, const Affine& m, const Rect& rect,
