@@ -63,12 +63,14 @@ uint64_t textKey(Color3B c, double scale) {
 // rows are made a cache line longer.
 int spacedRowLength(int width) { return width % 256 == 0 ? width + 16 : width; }
 
-// A picture decoded from its file, as its texture keeps it, and where its draws read its texels: a
-// large picture whose rows would share cache sets, from a copy with spaced rows.
+// A picture decoded from its file, as its texture keeps it, and where its draws read its texels: one
+// whose rows would share cache sets, from a copy with spaced rows (unless it has no more rows than a
+// cache set has room for, or is too large to keep twice).
 struct DecodedPicture : Image {
     explicit DecodedPicture(Image&& decoded) : Image(std::move(decoded)) {
+        constexpr int kFewRows = 8;
         constexpr int64_t kLargestSpaced = 2048 * 2048;
-        if (spacedRowLength(width) == width || height < 16 || int64_t{width} * height > kLargestSpaced) return;
+        if (spacedRowLength(width) == width || height <= kFewRows || int64_t{width} * height > kLargestSpaced) return;
         stride = spacedRowLength(width);
         spaced.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height));
         for (int y = 0; y < height; ++y)
