@@ -1,9 +1,10 @@
 #include "engine/render/PixelRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
-#include <tuple>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -562,6 +563,56 @@ void PixelRenderer::drawParticles(const Node* node, const Texture*, BlendFunc) {
 
 // --- flushing ---
 
+// Sorts draws by their texels' order (ties in any order). Many draws of few pictures are sorted by a key of
+// the picture's rank and the sample box's first row and column, a byte at a time from the last on: a few
+// passes without a branch to guess, where comparing sorts guess at every step.
+void PixelRenderer::sortByTexels(Shown* first, Shown* last) {
+    constexpr std::size_t kFewPictures = 64;
+    constexpr uint64_t kTexelLimit = 1 << 13;
+    const auto n = static_cast<std::size_t>(last - first);
+    pictures_.clear();
+    bool keyed = n >= 64;
+    for (const Shown* s = first; keyed && s != last; ++s) {
+        if ((s->texel >> 32) >= kTexelLimit || (s->texel & 0xffffffffu) >= kTexelLimit) keyed = false;
+        if (std::find(pictures_.begin(), pictures_.end(), s->picture) == pictures_.end()) pictures_.push_back(s->picture);
+        if (pictures_.size() > kFewPictures) keyed = false;
+    }
+    if (!keyed) {
+        std::sort(first, last, [](const Shown& a, const Shown& b) {
+            return a.picture < b.picture || (a.picture == b.picture && a.texel < b.texel);
+        });
+        return;
+    }
+    std::sort(pictures_.begin(), pictures_.end());
+    keys_.resize(n);
+    uint64_t lastPicture = first->picture;
+    uint32_t rank = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const Shown& s = first[k];
+        if (k == 0 || s.picture != lastPicture) {
+            lastPicture = s.picture;
+            rank = static_cast<uint32_t>(std::lower_bound(pictures_.begin(), pictures_.end(), s.picture) - pictures_.begin());
+        }
+        keys_[k] = {rank << 26 | static_cast<uint32_t>(s.texel >> 32) << 13 | static_cast<uint32_t>(s.texel), static_cast<uint32_t>(k)};
+    }
+    uint32_t counts[4][256] = {};
+    for (const Key& key : keys_)
+        for (int b = 0; b < 4; ++b) ++counts[b][(key.order >> (8 * b)) & 255];
+    spareKeys_.resize(n);
+    Key *from = keys_.data(), *to = spareKeys_.data();
+    for (int b = 0; b < 4; ++b) {
+        uint32_t* at = counts[b];
+        if (at[(from->order >> (8 * b)) & 255] == n) continue;  // a byte all share
+        uint32_t sum = 0;
+        for (int c = 0; c < 256; ++c) sum += std::exchange(at[c], sum);
+        for (const Key* key = from; key != from + n; ++key) to[at[(key->order >> (8 * b)) & 255]++] = *key;
+        std::swap(from, to);
+    }
+    sorting_.resize(n);
+    for (std::size_t k = 0; k < n; ++k) sorting_[k] = first[from[k].at];
+    std::copy(sorting_.begin(), sorting_.end(), first);
+}
+
 void PixelRenderer::flush() {
     Image& img = surface();
     const bool frameSurface = !boundTarget();
@@ -577,7 +628,7 @@ void PixelRenderer::flush() {
     visible_.clear();
     for (auto it = ops_.rbegin(); it != ops_.rend(); ++it) {
         const std::size_t first = visible_.size();
-        const bool covers = raster::paintCovers(it->colour, !it->picture || it->pictureOpaque, it->blend);
+        const bool covers = it->covers = raster::paintCovers(it->colour, !it->picture || it->pictureOpaque, it->blend);
         if (it->rectangle)
             coverage_.visibleParts(it->box, covers, visible_);
         else if (!shortcuts_ || !coverage_.covered(it->box))
@@ -603,15 +654,13 @@ void PixelRenderer::flush() {
     shown_.clear();
     for (const Op& op : ops_) {
         if (!op.visibleCount) continue;
-        const bool covers = raster::paintCovers(op.colour, !op.picture || op.pictureOpaque, op.blend);
-        shown_.push_back({&op, op.picture, op.picture ? sampleBox(op) : raster::PixelBox{}, covers});
+        const raster::PixelBox texels = op.picture ? sampleBox(op) : raster::PixelBox{};
+        shown_.push_back({reinterpret_cast<uintptr_t>(op.picture),
+                          uint64_t{static_cast<uint32_t>(texels.y0)} << 32 | static_cast<uint32_t>(texels.x0), &op});
     }
-    auto byTexels = [](const Shown& a, const Shown& b) {
-        return std::tuple(a.picture, a.sampleBox.y0, a.sampleBox.x0) < std::tuple(b.picture, b.sampleBox.y0, b.sampleBox.x0);
-    };
     for (auto from = shown_.begin(); shortcuts_ && from != shown_.end();) {
-        auto to = std::find_if(from, shown_.end(), [](const Shown& s) { return !s.covers; });
-        std::sort(from, to, byTexels);
+        auto to = std::find_if(from, shown_.end(), [](const Shown& s) { return !s.op->covers; });
+        sortByTexels(&*from, &*from + (to - from));
         from = to == shown_.end() ? to : to + 1;
     }
     for (const Shown& s : shown_) {

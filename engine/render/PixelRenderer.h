@@ -92,14 +92,14 @@ private:
         uint32_t first, count;  // its spans, when not a rectangle
         uint32_t visibleFirst, visibleCount;
         bool rectangle;  // all of the box's pixels, no spans made
+        bool covers;     // hides what is under it (found as the draws are flushed)
         bool flipX, flipY, bilinear, pictureOpaque;
     };
-    // A draw that shows, with the texels it reads (its paint is made as it is painted).
+    // A draw that shows (its paint is made as it is painted), with the order of its texels: its picture,
+    // then the first row and column of its sample box (never negative).
     struct Shown {
+        uint64_t picture, texel;
         const Op* op;
-        const Image* picture;
-        raster::PixelBox sampleBox;
-        bool covers;  // hides what is under it
     };
     struct Picture;
 
@@ -130,6 +130,7 @@ private:
     const std::shared_ptr<Image>& placeholder(const std::string& label, int width, int height, double textSize);
     // The picture turned, made once while the picture lives (pictures that do not change only).
     const Image* turned(const std::shared_ptr<Image>& picture);
+    void sortByTexels(Shown* first, Shown* last);
     void flush();
 
     Image frame_;
@@ -139,7 +140,13 @@ private:
     std::vector<Op> ops_;
     std::vector<raster::Span> spans_;
     raster::SpanList visible_, gaps_;
-    std::vector<Shown> shown_;
+    std::vector<Shown> shown_, sorting_;
+    // Sorting by texels: the pictures of the draws sorted, and the draws' keys (a draw's order, where it is).
+    std::vector<uint64_t> pictures_;
+    struct Key {
+        uint32_t order, at;
+    };
+    std::vector<Key> keys_, spareKeys_;
     std::vector<std::shared_ptr<Image>> kept_;  // the pictures of the draws not flushed yet
     raster::Coverage coverage_;
     std::vector<Call> calls_, lastCalls_;
