@@ -58,6 +58,34 @@ uint64_t textKey(Color3B c, double scale) {
     return (uint64_t{1} << 63) | (s << 24) | (uint64_t{c.r} << 16) | (uint64_t{c.g} << 8) | c.b;
 }
 
+// The length of the rows of a copy of a picture `width` texels wide that draws read. Rows whose length
+// is a multiple of 1 KiB put the texels of a column into the same few cache sets, so that reading a
+// column down many rows (as a scaled draw's block of rows does) evicts what it has just read: such
+// rows are made a cache line longer.
+int spacedRowLength(int width) { return width % 256 == 0 ? width + 16 : width; }
+
+// A picture decoded from its file, as its texture keeps it, and where its draws read its texels: one
+// whose rows would share cache sets, from a copy with spaced rows (unless it has no more rows than a
+// cache set has room for, or is too large to keep twice).
+struct DecodedPicture : Image {
+    explicit DecodedPicture(Image&& decoded) : Image(std::move(decoded)) {
+        constexpr int kFewRows = 8;
+        constexpr int64_t kLargestSpaced = 2048 * 2048;
+        if (spacedRowLength(width) == width || height <= kFewRows || int64_t{width} * height > kLargestSpaced) return;
+        stride = spacedRowLength(width);
+        spaced.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height));
+        for (int y = 0; y < height; ++y)
+            std::copy_n(pixels.data() + static_cast<std::size_t>(y) * width, width,
+                        spaced.data() + static_cast<std::size_t>(y) * stride);
+        texels = spaced.data();
+    }
+    DecodedPicture(const DecodedPicture&) = delete;  // `texels` points into its own rows
+    DecodedPicture& operator=(const DecodedPicture&) = delete;
+    std::vector<uint32_t> spaced;
+    const uint32_t* texels = nullptr;  // the copy's, none when the picture's own rows serve
+    int stride = 0;
+};
+
 // Decodes a texture's file once; nothing when it has none.
 const Image* filePixels(const Texture& texture) {
     Texture::Pixels& px = texture.pixels();
@@ -66,7 +94,7 @@ const Image* filePixels(const Texture& texture) {
         if (!texture.isPlaceholder() && !texture.key().empty() && texture.text().empty()) {
             if (auto data = FileUtils::shared().getFileData(texture.key())) {
                 if (auto img = decodePng(data->data(), data->size()))
-                    px.image = std::make_shared<Image>(std::move(*img));
+                    px.image = std::make_shared<DecodedPicture>(std::move(*img));
                 else
                     log("picture not readable as PNG: %s", texture.key().c_str());
             }
@@ -149,6 +177,9 @@ struct PixelRenderer::Picture {
     double texelScale = 1;  // image texels per texture pixel
     bool standIn = false;   // the whole image stands for the quad; flips do not apply
     bool fixed = true;      // its pixels do not change while it lives (all but targets' surfaces)
+    // Where its draws read its texels, when not from the image's own pixels (Paint::texels).
+    const uint32_t* texels = nullptr;
+    int stride = 0;
 };
 
 PixelRenderer::PixelRenderer() = default;
@@ -317,15 +348,17 @@ const std::shared_ptr<Image>& PixelRenderer::placeholder(const std::string& labe
     if (t.image && (t.of.owner_before(picture) || picture.owner_before(t.of))) t.image.reset();
     if (!t.image) {
         t.of = picture;
-        t.image = std::make_unique<Image>(raster::turned(*picture));
+        t.image = std::make_unique<Image>(raster::turned(*picture, spacedRowLength(picture->height)));
     }
     return t.image.get();
 }
 
-// The picture decoded from the texture's file (there).
+// The picture decoded from the texture's file (there: only filePixels makes the pixels of a file tried).
 PixelRenderer::Picture PixelRenderer::filePicture(const Texture& texture) {
     const std::shared_ptr<Image>& image = texture.pixels().image;
-    return {image.get(), &image, static_cast<double>(image->width) / texture.pixelWidth(), false};
+    const auto& decoded = static_cast<const DecodedPicture&>(*image);
+    return {image.get(), &image, static_cast<double>(image->width) / texture.pixelWidth(), false, true,
+            decoded.texels, decoded.stride};
 }
 
 [[gnu::noinline]] PixelRenderer::Picture PixelRenderer::pictureFor(const Texture& texture, const Affine& m, const Rect& rect,
@@ -369,6 +402,8 @@ void PixelRenderer::addPicturePart(const Affine& m, const Rect& r, const Picture
     op.rect = r;
     op.source = source;
     op.picture = pic.image;
+    op.texels = shortcuts_ ? pic.texels : nullptr;
+    op.stride = shortcuts_ ? pic.stride : 0;
     op.turnedPicture = shortcuts_ && pic.fixed && m.a == 0 && m.d == 0 ? turned(*pic.owner) : nullptr;
     op.colour = tint;
     op.blend = blend;
@@ -394,6 +429,8 @@ void PixelRenderer::paintOf(const Op& op, raster::Paint& p) const {
     if (!op.picture) return;
     p.kind = raster::Paint::Kind::Picture;
     p.picture = op.picture;
+    p.texels = op.texels;
+    p.stride = op.stride;
     p.pictureOpaque = op.pictureOpaque;
     p.bilinear = op.bilinear;
     p.turnedPicture = op.turnedPicture;

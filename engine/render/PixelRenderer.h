@@ -86,6 +86,8 @@ private:
         Affine m;
         Rect rect, source;
         const Image* picture;  // nothing for a solid
+        const uint32_t* texels;  // as the paint's
+        int stride;
         const Image* turnedPicture;
         uint32_t colour;  // a solid's straight colour, a picture's tint
         BlendFunc blend;

@@ -358,20 +358,20 @@ int clampedTexel(int64_t t, int lo, int hi) { return static_cast<int>(std::clamp
 template <class Write>
 void sampleNearest(uint32_t* row, const Span& s, const Paint& p, int64_t u, int64_t v, int32_t du, int32_t dv,
                    const Write& write) {
-    const Image& img = *p.picture;
+    const uint32_t* texels = p.texelRows();
+    const int stride = p.texelStride();
     const PixelBox& box = p.sampleBox;
     const int xMax = box.x1 - 1, yMax = box.y1 - 1;
     for (int x = s.x0; x < s.x1; ++x, u += du, v += dv)
-        write(row[x], img.pixels[static_cast<std::size_t>(clampedTexel(v >> 16, box.y0, yMax)) * img.width +
-                                 clampedTexel(u >> 16, box.x0, xMax)]);
+        write(row[x], texels[static_cast<std::size_t>(clampedTexel(v >> 16, box.y0, yMax)) * stride +
+                             clampedTexel(u >> 16, box.x0, xMax)]);
 }
 
 template <class Write>
 void sampleBilinear(uint32_t* row, const Span& s, const Paint& p, int64_t u, int64_t v, int32_t du, int32_t dv,
                     const Write& write) {
-    const Image& img = *p.picture;
-    const uint32_t* texels = img.pixels.data();
-    const std::size_t w = static_cast<std::size_t>(img.width);
+    const uint32_t* texels = p.texelRows();
+    const std::size_t w = static_cast<std::size_t>(p.texelStride());
     const PixelBox& box = p.sampleBox;
     const int xMax = box.x1 - 1, yMax = box.y1 - 1;
     auto rowOf = [&](int64_t t) { return texels + static_cast<std::size_t>(clampedTexel(t, box.y0, yMax)) * w; };
@@ -821,19 +821,19 @@ void bilinearRow(uint32_t* out, int count, const uint32_t* r0, const uint32_t* r
 template <class Write>
 void sampleNearestRun(uint32_t* row, const Span& s, const Paint& p, int32_t u, int32_t v, int32_t du, int32_t dv,
                       const Write& write, bool plain, Run run) {
-    const Image& img = *p.picture;
+    const uint32_t* texels = p.texelRows();
+    const int stride = p.texelStride();
     auto general = [&](const Span& part, int32_t pu, int32_t pv) { sampleNearest(row, part, p, pu, pv, du, dv, write); };
     auto body = [&](int x0, int count, int32_t bu, int32_t bv) {
         uint32_t* out = row + x0;
         if (dv == 0) {
-            nearestRow(out, count, img.pixels.data() + static_cast<std::size_t>(bv >> 16) * img.width, bu, du, write);
+            nearestRow(out, count, texels + static_cast<std::size_t>(bv >> 16) * stride, bu, du, write);
             return;
         }
-        const uint32_t* texels = img.pixels.data();
-        const std::size_t w = static_cast<std::size_t>(img.width);
+        const std::size_t w = static_cast<std::size_t>(stride);
         if (du == 0 && (dv == 65536 || dv == -65536)) {  // turned a quarter at its own size: a texel column
-            std::ptrdiff_t at = static_cast<std::ptrdiff_t>(bv >> 16) * img.width + (bu >> 16);
-            const std::ptrdiff_t down = dv > 0 ? img.width : -img.width;
+            std::ptrdiff_t at = static_cast<std::ptrdiff_t>(bv >> 16) * stride + (bu >> 16);
+            const std::ptrdiff_t down = dv > 0 ? stride : -stride;
             for (int k = 0; k < count; ++k, at += down) write(out[k], texels[at]);
             return;
         }
@@ -846,10 +846,9 @@ void sampleNearestRun(uint32_t* row, const Span& s, const Paint& p, int32_t u, i
 template <class Write>
 void sampleBilinearRun(uint32_t* row, const Span& s, const Paint& p, int32_t u, int32_t v, int32_t du, int32_t dv,
                        const Write& write, Run run) {
-    const Image& img = *p.picture;
     const PixelBox& box = p.sampleBox;
-    const uint32_t* texels = img.pixels.data();
-    const std::size_t w = static_cast<std::size_t>(img.width);
+    const uint32_t* texels = p.texelRows();
+    const std::size_t w = static_cast<std::size_t>(p.texelStride());
     // A pair reaching past the box takes its edge texel twice, as the general loop does.
     auto general = [&](const Span& part, int32_t pu, int32_t pv) {
         for (int x = part.x0; x < part.x1; ++x, pu += du, pv += dv) {
@@ -978,7 +977,9 @@ bool paintUpright(Image& target, const Span* spans, std::size_t count, const Pai
         if (!fitsInt32(uAt(shift)) || !fitsInt32(uAt(shift) + int64_t{du} * n)) return false;
     const Image& img = *p.picture;
     const PixelBox& box = p.sampleBox;
-    auto rowOf = [&](int64_t t) { return img.pixels.data() + static_cast<std::size_t>(clampedTexel(t, box.y0, box.y1 - 1)) * img.width; };
+    const uint32_t* texels = p.texelRows();
+    const int stride = p.texelStride();
+    auto rowOf = [&](int64_t t) { return texels + static_cast<std::size_t>(clampedTexel(t, box.y0, box.y1 - 1)) * stride; };
     const bool mixesAcross = (((anchor - 32768) | du) & 0xffff) != 0;
     // The runs of the reach whose texel (nearest) or pair (bilinear) needs no clamping.
     Run nearestRun = within(static_cast<int32_t>(uAt(0)), du, box.x0, box.x1 - 1, n);
@@ -994,7 +995,6 @@ bool paintUpright(Image& target, const Span* spans, std::size_t count, const Pai
 #endif
     if (pairs) steps.fillPairs<kPairsNeed>(reach0, reach1, anchor - 32768, du, box.x0, box.x1 - 1, img.width);
 #if defined(__SSE2__)
-    const uint32_t* texels = img.pixels.data();
     static thread_local std::vector<BlockRow> blockRows;
 #endif
     for (const Span* end = spans + count; spans != end; ++spans) {
@@ -1020,8 +1020,8 @@ bool paintUpright(Image& target, const Span* spans, std::size_t count, const Pai
                                        : r0 == above0 && r1 == above1 ? BlockRow::kBoth
                                        : r0 == above1               ? BlockRow::kLower
                                                                     : BlockRow::kNew;
-                    *into = {splat(256 - fy), splat(fy), texels + static_cast<std::size_t>(r0) * img.width,
-                             texels + static_cast<std::size_t>(r1) * img.width, reuse};
+                    *into = {splat(256 - fy), splat(fy), texels + static_cast<std::size_t>(r0) * stride,
+                             texels + static_cast<std::size_t>(r1) * stride, reuse};
                     above0 = r0, above1 = r1;
                 }
                 mixPairsBlock(row, target.width, s.x0, s.x1, blockRows.data(), blockRows.size(), steps, write);
@@ -1074,9 +1074,10 @@ bool paintTurned(Image& target, const Span* spans, std::size_t count, const Pain
     const PixelBox& box = p.sampleBox;
     const int32_t dv = fixed(p.map.vx);
     const int64_t anchor = fixed64(p.map.vx * 0.5 + p.map.v0);  // v at the centre of any row's pixel 0
-    const uint32_t* texels = img.pixels.data();
+    const uint32_t* texels = p.texelRows();
     const Image* turned = p.turnedPicture && img.height >= 2 ? p.turnedPicture : nullptr;
-    const std::size_t columnStride = turned ? static_cast<std::size_t>(turned->width) : 1, rowStride = turned ? 1 : img.width;
+    const std::size_t columnStride = turned ? static_cast<std::size_t>(turned->width) : 1,
+                      rowStride = turned ? 1 : static_cast<std::size_t>(p.texelStride());
     auto columnAt = [&](int c) { return (turned ? turned->pixels.data() : texels) + c * columnStride; };
     bool mixesMade = false, nearestMade = false;
     const RowCoordinate rowUOf(p.map.ux, p.map.uy, p.map.u0);
@@ -1122,7 +1123,7 @@ bool paintTurned(Image& target, const Span* spans, std::size_t count, const Pain
 #endif
                 continue;
             }
-            if (!mixesMade) mixes.fillRows(reach0, reach1, anchor - 32768, dv, box.y0, box.y1 - 1, img.width);
+            if (!mixesMade) mixes.fillRows(reach0, reach1, anchor - 32768, dv, box.y0, box.y1 - 1, p.texelStride());
             mixesMade = true;
             const Pair across = pairAt(t, box.x0, box.x1 - 1, img.width);
             mixAlongRows(row, s.x0, s.x1, texels + across.first, across.weight, mixes, write);
@@ -1207,8 +1208,8 @@ void paintPicture(Image& target, const Span* spans, std::size_t count, const Pai
 
 }  // namespace
 
-Image turned(const Image& picture) {
-    Image out(picture.height, picture.width);
+Image turned(const Image& picture, int rowLength) {
+    Image out(std::max(picture.height, rowLength), picture.width);
     out.opaque = picture.opaque;
     // In tiles, so that both pictures are walked a few cache lines at a time.
     constexpr int kTile = 16;

@@ -62,16 +62,23 @@ struct Paint {
     BlendFunc blend;
     const Image* picture = nullptr;
     bool pictureOpaque = false;  // every texel of the sample box has full alpha
-    // The picture turned (texel (x, y) of one at (y, x) of the other), when at hand: draws turned a
-    // quarter read it along its rows.
+    // Where the picture's texels are read, when not from its own pixels: texel (x, y) at
+    // texels[y · stride + x] of a copy whose rows lie further apart (nothing past a row's end is read).
+    const uint32_t* texels = nullptr;
+    int stride = 0;
+    const uint32_t* texelRows() const { return texels ? texels : picture->pixels.data(); }
+    int texelStride() const { return texels ? stride : picture->width; }
+    // The picture turned (texel (x, y) of one at (y, x) of the other; its rows may run on past the
+    // picture's height), when at hand: draws turned a quarter read it along its rows.
     const Image* turnedPicture = nullptr;
     TexelMap map;
     PixelBox sampleBox;  // the texels a sample may read (edges repeat beyond it)
     bool bilinear = false;
 };
 
-// The picture turned: texel (x, y) of it is texel (y, x) of the result.
-Image turned(const Image& picture);
+// The picture turned: texel (x, y) of it is texel (y, x) of the result, whose rows are `rowLength`
+// texels long when that is longer than the picture is tall (the texels past its height transparent).
+Image turned(const Image& picture, int rowLength = 0);
 
 // True when painting a pixel leaves nothing of what was under it.
 bool paintCovers(const Paint& paint);

@@ -834,4 +834,64 @@ TEST_F(PixelTest, OpaqueDrawsPaintedByPictureDrawTheFrameDrawnInOrder) {
     pixels->setShortcuts(true);
 }
 
+// Pictures whose rows are a whole number of KiB long are read from copies with longer rows (their
+// turned copies alike): parts up to their right and bottom edges, drawn upright, flipped, scaled and
+// turned, nearest and bilinear, tinted and translucent, show exactly what the general paths show
+// reading the pictures' own rows.
+TEST_F(PixelTest, PicturesWithRowsOfWholeKibibytesDrawAsFromTheirOwnRows) {
+    std::mt19937 random(37);
+    const std::string opaque = picture("rows.png", 256, 256, [&](int, int) { return static_cast<uint32_t>(random()) | 0xff000000u; });
+    const std::string glass = picture("glass.png", 512, 32, [&](int, int) { return static_cast<uint32_t>(random()); });
+    struct Case {
+        const std::string& file;
+        Rect part;  // texels, rows down
+        float scale, turn;
+        bool flipX, flipY, smooth;
+        Vec2 at;
+        uint8_t opacity = 255;
+    };
+    const Case cases[] = {
+        {opaque, Rect(200, 0, 56, 40), 1, 0, false, false, true, {10.5f, 20.25f}},       // to the right edge
+        {opaque, Rect(0, 216, 40, 40), 0.86f, 0, false, false, true, {30, 40}},          // to the bottom edge
+        {opaque, Rect(224, 224, 32, 32), 1.5f, 0, true, false, true, {5.3f, 7.7f}},      // the corner, flipped
+        {opaque, Rect(232, 236, 40, 30), 1.5f, 0, false, false, true, {100, 100}},      // past the corner: its edges repeat
+        {opaque, Rect(236, 232, 30, 40), 1, 270, false, false, false, {200, 100}},
+        {opaque, Rect(0, 0, 256, 256), 0.86f, 0, false, true, true, {12, 3}},            // whole, flipped down
+        {opaque, Rect(0, 0, 256, 256), 1.25f, 0, false, false, true, {-20.4f, -30.6f}},  // past the frame's edges
+        {opaque, Rect(100, 150, 156, 106), 1, 0, false, false, false, {50, 60}},         // nearest: copies
+        {opaque, Rect(192, 0, 64, 256), 2, 0, true, true, false, {0.5f, 0.5f}},          // nearest, scaled, both flips
+        {opaque, Rect(240, 0, 16, 256), 0.5f, 90, false, false, true, {100, 200}},       // turned, at the right edge
+        {opaque, Rect(0, 0, 256, 256), 0.86f, 270, true, false, true, {40.5f, 300}},
+        {opaque, Rect(200, 200, 56, 56), 1, 90, false, false, false, {150, 150}},        // turned at its own size
+        {opaque, Rect(0, 180, 256, 76), 1.5f, 180, false, false, true, {400, 200}},
+        {opaque, Rect(30, 20, 200, 200), 1, 33, false, false, true, {200, 100}},         // any turn
+        {glass, Rect(400, 0, 112, 32), 2.5f, 0, false, false, true, {20, 20}, 180},      // translucent, faded
+        {glass, Rect(0, 16, 512, 16), 0.7f, 90, false, true, true, {300, 450}},
+        {glass, Rect(256, 0, 256, 32), 1, 0, true, false, false, {0, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.file << " " << c.part.minX() << "," << c.part.minY() << " scale " << c.scale
+                                        << " turn " << c.turn);
+        scene()->removeAllChildren();
+        // Over a layer, so that what a translucent draw lets through shows too.
+        put(eng::ColorLayer::create(Color4B{90, 140, 200, 255}, 800, 480), {0, 0});
+        auto* s = eng::Sprite::create(c.file, c.part);
+        s->texture()->setFilter(c.smooth ? eng::Texture::Filter::Smooth : eng::Texture::Filter::Nearest);
+        s->setScale(c.scale);
+        s->setRotation(c.turn);
+        s->setFlipX(c.flipX);
+        s->setFlipY(c.flipY);
+        s->setOpacity(c.opacity);
+        put(s, c.at);
+        pixels->setShortcuts(true);
+        const Image read = frame();
+        pixels->setShortcuts(false);
+        const Image own = frame();
+        EXPECT_EQ(read.pixels, own.pixels);
+        const uint32_t layer = at(799, 479);
+        EXPECT_GT(std::count_if(own.pixels.begin(), own.pixels.end(), [&](uint32_t p) { return p != layer; }), 400);
+    }
+    pixels->setShortcuts(true);
+}
+
 }  // namespace

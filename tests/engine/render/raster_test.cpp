@@ -423,6 +423,44 @@ TEST(Raster, APixelSamplesTheSameTexelWhereverItsPieceOfTheRowStarts) {
 
 namespace {
 
+// The rows of a w × h target as spans three ways: whole, in blocks of rows alike of a few widths, and
+// in random pieces with gaps.
+struct RowsThreeWays {
+    std::vector<Span> whole, blocks, pieces;
+    const char* name(const std::vector<Span>* spans) const {
+        return spans == &whole ? "whole rows" : spans == &blocks ? "blocks" : "pieces";
+    }
+};
+
+RowsThreeWays rowsThreeWays(int w, int h, std::mt19937& random) {
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    RowsThreeWays rows;
+    for (int y = 0; y < h; ++y) {
+        rows.whole.push_back({y, 0, w});
+        const int widths[][2] = {{1, w - 4}, {4, 11}, {0, w}, {2, 3}};
+        rows.blocks.push_back({y, widths[y / 4 % 4][0], widths[y / 4 % 4][1]});
+        for (int x = pick(0, 3); x < w;) {
+            const int next = std::min(w, x + pick(1, 9));
+            rows.pieces.push_back({y, x, next});
+            x = next + pick(0, 2);
+        }
+    }
+    return rows;
+}
+
+// A paint of the picture's texels in the box, blended over what is there, tinted or not.
+Paint picturePaint(const Image& picture, bool bilinear, bool tinted, const PixelBox& box) {
+    Paint p;
+    p.kind = Paint::Kind::Picture;
+    p.picture = &picture;
+    p.pictureOpaque = picture.opaque;
+    p.bilinear = bilinear;
+    p.blend = {eng::kBlendOne, eng::kBlendOneMinusSrcAlpha};
+    p.colour = tinted ? packRgba(200, 180, 160, 220) : 0xffffffffu;
+    p.sampleBox = box;
+    return p;
+}
+
 // Draws upright or turned a quarter, as the shortcuts paint them: upright rows alike painted as blocks
 // down their columns, the turned picture's texel rows mixed once for a row of pixels, or copied at
 // their own size. Rows that run past the sample box at either end, flips both ways, scales (texel rows
@@ -476,37 +514,113 @@ TEST(Raster, UprightAndQuarterTurnedDrawsGiveExactlyWhatTheGeneralPathsGive) {
         SCOPED_TRACE(testing::Message() << (c.turned ? "turned" : "upright") << " scale " << c.scale << " along " << c.along
                                         << " down " << c.down << " box " << c.box.x0 << "," << c.box.y0 << " " << c.box.x1
                                         << "," << c.box.y1);
-        Paint p;
-        p.kind = Paint::Kind::Picture;
-        p.picture = c.translucent ? &translucent : &opaque;
+        Paint p = picturePaint(c.translucent ? translucent : opaque, c.bilinear, c.tinted, c.box);
         p.turnedPicture = c.translucent ? &translucentTurned : &opaqueTurned;
-        p.pictureOpaque = !c.translucent;
-        p.bilinear = c.bilinear;
-        p.blend = {eng::kBlendOne, eng::kBlendOneMinusSrcAlpha};
-        p.colour = c.tinted ? packRgba(200, 180, 160, 220) : 0xffffffffu;
-        p.sampleBox = c.box;
         // At pixel centres: a = along·scale·x + along0 and d = down·scale·y + down0; turned, a is v and d is u.
         const double a = c.along * c.scale, d = c.down * c.scale * c.stretch;
         const double a0 = c.along0 - a * 0.5, d0 = c.down0 - d * 0.5;
         p.map = c.turned ? eng::raster::TexelMap{0, d, d0, a, 0, a0} : eng::raster::TexelMap{a, 0, a0, 0, d, d0};
-        std::vector<Span> whole, blocks, pieces;
-        for (int y = 0; y < kH; ++y) {
-            whole.push_back({y, 0, kW});
-            constexpr int kWidths[][2] = {{1, 36}, {4, 11}, {0, kW}, {2, 3}};
-            blocks.push_back({y, kWidths[y / 4][0], kWidths[y / 4][1]});
-            for (int x = pick(0, 3); x < kW;) {
-                const int next = std::min(kW, x + pick(1, 9));
-                pieces.push_back({y, x, next});
-                x = next + pick(0, 2);
-            }
-        }
-        for (const std::vector<Span>* spans : {&whole, &blocks, &pieces}) {
+        const RowsThreeWays rows = rowsThreeWays(kW, kH, random);
+        for (const std::vector<Span>* spans : {&rows.whole, &rows.blocks, &rows.pieces}) {
             Image fast(kW, kH), general(kW, kH);
             for (uint32_t& px : fast.pixels) px = random();
             general.pixels = fast.pixels;
             eng::raster::paintSpans(fast, spans->data(), spans->size(), p);
             eng::raster::paintSpansGeneral(general, spans->data(), spans->size(), p);
-            ASSERT_EQ(fast.pixels, general.pixels) << (spans == &whole ? "whole rows" : spans == &blocks ? "blocks" : "pieces");
+            ASSERT_EQ(fast.pixels, general.pixels) << rows.name(spans);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A picture read from a copy with longer rows (and from a turned copy whose rows run on past the
+// picture's height), what lies past the rows' ends noise: upright, flipped, scaled, turned a quarter
+// (with the turned copy and without) and slanted draws, their rows running past the picture's right
+// and bottom edges or their boxes there, give bit for bit what the general paths give reading the
+// picture's own rows.
+TEST(Raster, APictureReadFromRowsSpacedApartPaintsAsFromItsOwnRows) {
+    std::mt19937 random(41);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    constexpr int kPicW = 256, kPicH = 20, kSpacing = 16;
+    Image opaque(kPicW, kPicH), translucent(kPicW, kPicH);
+    opaque.opaque = true;
+    for (uint32_t& p : opaque.pixels) p = random() | 0xff000000u;
+    for (uint32_t& p : translucent.pixels)
+        p = eng::premultiplied(static_cast<uint8_t>(pick(0, 255)), static_cast<uint8_t>(pick(0, 255)),
+                               static_cast<uint8_t>(pick(0, 255)), static_cast<uint8_t>(pick(0, 255)));
+    struct Copies {
+        std::vector<uint32_t> spaced;
+        Image turned;
+    };
+    auto copiesOf = [&](const Image& pic) {
+        Copies c{std::vector<uint32_t>(static_cast<std::size_t>((kPicW + kSpacing) * kPicH)),
+                 eng::raster::turned(pic, kPicH + kSpacing)};
+        for (uint32_t& t : c.spaced) t = random();
+        for (int y = 0; y < kPicH; ++y) std::copy_n(pic.pixels.data() + y * kPicW, kPicW, c.spaced.data() + y * (kPicW + kSpacing));
+        EXPECT_EQ(c.turned.width, kPicH + kSpacing);
+        for (int y = 0; y < c.turned.height; ++y)
+            for (int x = kPicH; x < c.turned.width; ++x) c.turned.at(x, y) = random();
+        return c;
+    };
+    const Copies opaqueCopies = copiesOf(opaque), translucentCopies = copiesOf(translucent);
+    enum Way { kUpright, kTurned, kTurnedOwnRows, kSlanted };
+    struct Case {
+        Way way;
+        double scale;
+        int along, down;  // the signs of the coordinate along a row and of the one down a column
+        PixelBox box;
+        double along0, down0;  // the coordinates at pixel (0, 0), in texels
+        bool bilinear, tinted, translucent;
+    };
+    const Case cases[] = {
+        {kUpright, 1, 1, 1, {0, 0, 256, 20}, 230.25, 3.5, true, false, false},     // past the right edge
+        {kUpright, 0.86, -1, 1, {240, 0, 256, 20}, 262, 1.2, true, true, false},   // a part at the right edge
+        {kUpright, 1 / 0.86, 1, 1, {0, 0, 256, 20}, 228.6, 9.3, true, false, true}, // past the right and bottom edges
+        {kUpright, 0.5, 1, -1, {0, 18, 256, 20}, 240.4, 19.75, true, false, false}, // two texel rows at the bottom
+        {kUpright, 2, -1, 1, {254, 18, 256, 20}, 257.5, 18.25, true, false, false}, // two by two in the corner
+        {kUpright, 1, 1, 1, {0, 0, 256, 20}, 220, 10, false, false, false},         // copies, past both edges
+        {kUpright, 1, -1, 1, {200, 4, 256, 20}, 270, 6, false, false, true},        // copies backwards
+        {kUpright, 1.5, 1, 1, {0, 0, 256, 20}, 235.2, 12.6, false, true, false},
+        {kTurned, 0.86, 1, 1, {0, 0, 256, 20}, -1.3, 243.4, true, false, false},    // rows past the right edge
+        {kTurned, 1 / 0.86, -1, 1, {240, 2, 256, 20}, 22.6, 250.1, true, true, true},
+        {kTurned, 1, 1, 1, {0, 0, 256, 20}, -3, 248, false, false, false},          // own size: texels in order
+        {kTurned, 1, -1, 1, {0, 0, 256, 20}, 23, 250, false, false, true},
+        {kTurnedOwnRows, 0.86, 1, 1, {0, 0, 256, 20}, -1.3, 243.4, true, false, false},
+        {kTurnedOwnRows, 1, -1, 1, {240, 0, 256, 20}, 22.5, 249, false, true, false},
+        {kSlanted, 0.9, 1, 1, {0, 0, 256, 20}, 232.3, -2.4, true, false, false},
+        {kSlanted, 1.1, 1, 1, {0, 0, 256, 20}, 231.7, 4.1, false, false, true},
+    };
+    constexpr int kW = 48, kH = 16;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "way " << c.way << " scale " << c.scale << " along " << c.along << " down "
+                                        << c.down << " box " << c.box.x0 << "," << c.box.y0);
+        Paint own = picturePaint(c.translucent ? translucent : opaque, c.bilinear, c.tinted, c.box);
+        const double a = c.along * c.scale, d = c.down * c.scale;
+        const double a0 = c.along0 - a * 0.5, d0 = c.down0 - d * 0.5;
+        switch (c.way) {
+            case kUpright: own.map = {a, 0, a0, 0, d, d0}; break;
+            case kSlanted: own.map = {a, 0.07, a0, -0.05, d, d0}; break;
+            default: own.map = {0, d, d0, a, 0, a0};
+        }
+        const Copies& copies = c.translucent ? translucentCopies : opaqueCopies;
+        Paint spaced = own;
+        spaced.texels = copies.spaced.data();
+        spaced.stride = kPicW + kSpacing;
+        if (c.way == kTurned) spaced.turnedPicture = &copies.turned;
+        const RowsThreeWays rows = rowsThreeWays(kW, kH, random);
+        for (const std::vector<Span>* spans : {&rows.whole, &rows.blocks, &rows.pieces}) {
+            SCOPED_TRACE(rows.name(spans));
+            Image reference(kW, kH);
+            for (uint32_t& px : reference.pixels) px = random();
+            Image fast = reference, general = reference;
+            eng::raster::paintSpansGeneral(reference, spans->data(), spans->size(), own);
+            eng::raster::paintSpans(fast, spans->data(), spans->size(), spaced);
+            eng::raster::paintSpansGeneral(general, spans->data(), spans->size(), spaced);
+            ASSERT_EQ(fast.pixels, reference.pixels) << "shortcuts";
+            ASSERT_EQ(general.pixels, reference.pixels) << "general paths";
         }
     }
 }
