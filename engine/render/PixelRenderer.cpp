@@ -1,9 +1,10 @@
 #include "engine/render/PixelRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
-#include <tuple>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -240,8 +241,7 @@ Image& PixelRenderer::surface() {
 
 const Image& PixelRenderer::surface() const { return const_cast<PixelRenderer*>(this)->surface(); }
 
-PixelRenderer::Affine PixelRenderer::toPixels() const {
-    const AffineTransform& t = transform();
+PixelRenderer::Affine PixelRenderer::toPixels(const AffineTransform& t) const {
     static constexpr Affine kOwnPoints;  // a target's pixels are its points
     const Affine& p = boundTarget() ? kOwnPoints : framePixels_;
     Affine m{p.a * t.a + p.c * t.b, p.b * t.a + p.d * t.b, p.a * t.c + p.c * t.d,
@@ -306,6 +306,7 @@ void PixelRenderer::place(const Point* polygon, std::size_t count, const std::sh
         if (op.box.empty()) ops_.pop_back();
         return;
     }
+    op.rectangle = false;
     std::size_t first = spans_.size();
     (shortcuts_ ? raster::polygonSpans : raster::polygonSpansGeneral)(polygon, count, clip, spans_);
     if (spans_.size() == first) {
@@ -318,17 +319,17 @@ void PixelRenderer::place(const Point* polygon, std::size_t count, const std::sh
         box.x1 = std::max(box.x1, spans_[k].x1);
     }
     op.box = box;
-    op.first = first;
-    op.count = spans_.size() - first;
+    op.first = static_cast<uint32_t>(first);
+    op.count = static_cast<uint32_t>(spans_.size() - first);
 }
 
 void PixelRenderer::addSolid(const std::vector<Point>& polygon, Color4F colour) {
     const uint32_t straightColour = straight(colour);
     if (alpha(straightColour) == 0) return;
-    raster::Paint& p = ops_.emplace_back().paint;
-    p.kind = raster::Paint::Kind::Solid;
-    p.colour = straightColour;
-    p.blend = {kBlendSrcAlpha, kBlendOneMinusSrcAlpha};
+    Op& op = ops_.emplace_back();
+    op.picture = nullptr;
+    op.colour = straightColour;
+    op.blend = {kBlendSrcAlpha, kBlendOneMinusSrcAlpha};
     place(polygon.data(), polygon.size(), nullptr);
 }
 
@@ -397,17 +398,19 @@ void PixelRenderer::addPicturePart(const Affine& m, const Rect& r, const Picture
     if (std::abs(det) < 1e-12) return;
     // The op is made in place; place() drops it again when it shows nothing.
     Op& op = ops_.emplace_back();
-    raster::Paint& p = op.paint;
-    p.kind = raster::Paint::Kind::Picture;
-    p.colour = tint;
-    p.blend = blend;
-    p.picture = pic.image;
-    p.pictureOpaque = pic.image->opaque;
-    if (shortcuts_) p.texels = pic.texels, p.stride = pic.stride;
-    p.bilinear = bilinear && !pic.standIn;
-    if (shortcuts_ && pic.fixed && m.a == 0 && m.d == 0) p.turnedPicture = turned(*pic.owner);
-    op.texelsToMap = true;
-    op.part = {m, r, source, flipX, flipY};
+    op.m = m;
+    op.rect = r;
+    op.source = source;
+    op.picture = pic.image;
+    op.texels = shortcuts_ ? pic.texels : nullptr;
+    op.stride = shortcuts_ ? pic.stride : 0;
+    op.turnedPicture = shortcuts_ && pic.fixed && m.a == 0 && m.d == 0 ? turned(*pic.owner) : nullptr;
+    op.colour = tint;
+    op.blend = blend;
+    op.flipX = flipX;
+    op.flipY = flipY;
+    op.bilinear = bilinear && !pic.standIn;
+    op.pictureOpaque = pic.image->opaque;
     if (shape) {
         std::vector<Point> outline;
         outline.reserve(shape->size());
@@ -420,10 +423,23 @@ void PixelRenderer::addPicturePart(const Affine& m, const Rect& r, const Picture
     place(corners, 4, pic.owner);
 }
 
-void PixelRenderer::mapTexels(Op& op) {
-    const Affine& m = op.part.m;
-    const Rect &r = op.part.rect, &source = op.part.source;
-    const bool flipX = op.part.flipX, flipY = op.part.flipY;
+void PixelRenderer::paintOf(const Op& op, raster::Paint& p) const {
+    p.colour = op.colour;
+    p.blend = op.blend;
+    if (!op.picture) return;
+    p.kind = raster::Paint::Kind::Picture;
+    p.picture = op.picture;
+    p.texels = op.texels;
+    p.stride = op.stride;
+    p.pictureOpaque = op.pictureOpaque;
+    p.bilinear = op.bilinear;
+    p.turnedPicture = op.turnedPicture;
+    mapTexels(op, op.m, p);
+}
+
+void PixelRenderer::mapTexels(const Op& op, const Affine& m, raster::Paint& p) {
+    const Rect &r = op.rect, &source = op.source;
+    const bool flipX = op.flipX, flipY = op.flipY;
     const double det = m.a * m.d - m.b * m.c;
     // Node to texel (rows run down), then pixel to node by the inverse of m.
     double ku = source.size.width / r.size.width, kv = source.size.height / r.size.height;
@@ -431,11 +447,14 @@ void PixelRenderer::mapTexels(Op& op) {
     double nv = flipY ? kv : -kv, nv0 = flipY ? source.minY() - r.minY() * kv : source.minY() + r.maxY() * kv;
     double ia = m.d / det, ic = -m.c / det, itx = (m.c * m.ty - m.d * m.tx) / det;
     double ib = -m.b / det, id = m.a / det, ity = (m.b * m.tx - m.a * m.ty) / det;
-    raster::Paint& p = op.paint;
     p.map = {nu * ia, nu * ic, nu * itx + nu0, nv * ib, nv * id, nv * ity + nv0};
-    p.sampleBox = raster::partTexels(source.minX(), source.minY(), source.maxX(), source.maxY(), p.picture->width,
-                                     p.picture->height);
-    op.texelsToMap = false;
+    p.sampleBox = sampleBox(op);
+}
+
+raster::PixelBox PixelRenderer::sampleBox(const Op& op) {
+    const Rect& source = op.source;
+    return raster::partTexels(source.minX(), source.minY(), source.maxX(), source.maxY(), op.picture->width,
+                              op.picture->height);
 }
 
 namespace {
@@ -581,6 +600,56 @@ void PixelRenderer::drawParticles(const Node* node, const Texture*, BlendFunc) {
 
 // --- flushing ---
 
+// Sorts draws by their texels' order (ties in any order). Many draws of few pictures are sorted by a key of
+// the picture's rank and the sample box's first row and column, a byte at a time from the last on: a few
+// passes without a branch to guess, where comparing sorts guess at every step.
+void PixelRenderer::sortByTexels(Shown* first, Shown* last) {
+    constexpr std::size_t kFewPictures = 64;
+    constexpr uint64_t kTexelLimit = 1 << 13;
+    const auto n = static_cast<std::size_t>(last - first);
+    pictures_.clear();
+    bool keyed = n >= 64;
+    for (const Shown* s = first; keyed && s != last; ++s) {
+        if ((s->texel >> 32) >= kTexelLimit || (s->texel & 0xffffffffu) >= kTexelLimit) keyed = false;
+        if (std::find(pictures_.begin(), pictures_.end(), s->picture) == pictures_.end()) pictures_.push_back(s->picture);
+        if (pictures_.size() > kFewPictures) keyed = false;
+    }
+    if (!keyed) {
+        std::sort(first, last, [](const Shown& a, const Shown& b) {
+            return a.picture < b.picture || (a.picture == b.picture && a.texel < b.texel);
+        });
+        return;
+    }
+    std::sort(pictures_.begin(), pictures_.end());
+    keys_.resize(n);
+    uint64_t lastPicture = first->picture;
+    uint32_t rank = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const Shown& s = first[k];
+        if (k == 0 || s.picture != lastPicture) {
+            lastPicture = s.picture;
+            rank = static_cast<uint32_t>(std::lower_bound(pictures_.begin(), pictures_.end(), s.picture) - pictures_.begin());
+        }
+        keys_[k] = {rank << 26 | static_cast<uint32_t>(s.texel >> 32) << 13 | static_cast<uint32_t>(s.texel), static_cast<uint32_t>(k)};
+    }
+    uint32_t counts[4][256] = {};
+    for (const Key& key : keys_)
+        for (int b = 0; b < 4; ++b) ++counts[b][(key.order >> (8 * b)) & 255];
+    spareKeys_.resize(n);
+    Key *from = keys_.data(), *to = spareKeys_.data();
+    for (int b = 0; b < 4; ++b) {
+        uint32_t* at = counts[b];
+        if (at[(from->order >> (8 * b)) & 255] == n) continue;  // a byte all share
+        uint32_t sum = 0;
+        for (int c = 0; c < 256; ++c) sum += std::exchange(at[c], sum);
+        for (const Key* key = from; key != from + n; ++key) to[at[(key->order >> (8 * b)) & 255]++] = *key;
+        std::swap(from, to);
+    }
+    sorting_.resize(n);
+    for (std::size_t k = 0; k < n; ++k) sorting_[k] = first[from[k].at];
+    std::copy(sorting_.begin(), sorting_.end(), first);
+}
+
 void PixelRenderer::flush() {
     Image& img = surface();
     const bool frameSurface = !boundTarget();
@@ -595,13 +664,14 @@ void PixelRenderer::flush() {
     coverage_.reset(img.height);
     visible_.clear();
     for (auto it = ops_.rbegin(); it != ops_.rend(); ++it) {
-        it->visibleFirst = visible_.size();
-        const bool covers = it->covers = raster::paintCovers(it->paint);
+        const std::size_t first = visible_.size();
+        const bool covers = it->covers = raster::paintCovers(it->colour, !it->picture || it->pictureOpaque, it->blend);
         if (it->rectangle)
             coverage_.visibleParts(it->box, covers, visible_);
         else if (!shortcuts_ || !coverage_.covered(it->box))
             for (std::size_t k = it->first; k < it->first + it->count; ++k) coverage_.visibleParts(spans_[k], covers, visible_);
-        it->visibleCount = visible_.size() - it->visibleFirst;
+        it->visibleFirst = static_cast<uint32_t>(first);
+        it->visibleCount = static_cast<uint32_t>(visible_.size() - first);
     }
     const auto paint = shortcuts_ ? raster::paintSpans : raster::paintSpansGeneral;
     if (frameSurface && !cleared_) {
@@ -618,22 +688,23 @@ void PixelRenderer::flush() {
     // part (later draws cover it or do not show there, earlier ones are hidden there), so covering draws
     // that follow each other are painted by picture and place in it, and draws of one part of a picture
     // read its texels while they are at hand.
-    order_.clear();
-    for (Op& op : ops_) {
+    shown_.clear();
+    for (const Op& op : ops_) {
         if (!op.visibleCount) continue;
-        if (op.texelsToMap) mapTexels(op);
-        order_.push_back(&op);
+        const raster::PixelBox texels = op.picture ? sampleBox(op) : raster::PixelBox{};
+        shown_.push_back({reinterpret_cast<uintptr_t>(op.picture),
+                          uint64_t{static_cast<uint32_t>(texels.y0)} << 32 | static_cast<uint32_t>(texels.x0), &op});
     }
-    auto byTexels = [](const Op* a, const Op* b) {
-        return std::tuple(a->paint.picture, a->paint.sampleBox.y0, a->paint.sampleBox.x0) <
-               std::tuple(b->paint.picture, b->paint.sampleBox.y0, b->paint.sampleBox.x0);
-    };
-    for (auto from = order_.begin(); shortcuts_ && from != order_.end();) {
-        auto to = std::find_if(from, order_.end(), [](const Op* op) { return !op->covers; });
-        std::sort(from, to, byTexels);
-        from = to == order_.end() ? to : to + 1;
+    for (auto from = shown_.begin(); shortcuts_ && from != shown_.end();) {
+        auto to = std::find_if(from, shown_.end(), [](const Shown& s) { return !s.op->covers; });
+        sortByTexels(&*from, &*from + (to - from));
+        from = to == shown_.end() ? to : to + 1;
     }
-    for (const Op* op : order_) paint(img, visible_.data() + op->visibleFirst, op->visibleCount, op->paint);
+    for (const Shown& s : shown_) {
+        raster::Paint p;
+        paintOf(*s.op, p);
+        paint(img, visible_.data() + s.op->visibleFirst, s.op->visibleCount, p);
+    }
     ops_.clear();
     kept_.clear();
     spans_.clear();

@@ -76,24 +76,32 @@ private:
         double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
         raster::Point apply(double x, double y) const { return {a * x + c * y + tx, b * x + d * y + ty}; }
     };
-    // Where a picture part lies: what its paint's texel map and sample box follow from.
-    struct PartPlace {
-        Affine m;
-        Rect rect;    // node space
-        Rect source;  // texels
-        bool flipX = false, flipY = false;
-    };
+    // A draw kept until the flush: its pixels and what its paint is made of once it is found to show.
+    // A frame keeps one for every draw, most of them hidden later, so it holds no more than that: the
+    // paint, the picture's texel map among it, is made at the flush for the draws that show.
     struct Op {
-        Op() {}  // members by their initialisers, without clearing the whole first
-        raster::Paint paint;
-        raster::PixelBox box;               // its pixels lie inside
-        bool rectangle = false;             // all of the box's pixels, no spans made
-        std::size_t first = 0, count = 0;   // its spans, when not a rectangle
-        std::size_t visibleFirst = 0, visibleCount = 0;
-        bool covers = false;  // hides what is under it (found as the draws are flushed)
-        // A picture's texel map and sample box are worked out from `part` once the draw is found to show.
-        bool texelsToMap = false;
-        PartPlace part;
+        Op() {}  // each adder sets what its kind of draw needs
+        raster::PixelBox box;  // its pixels lie inside
+        // A picture part: node space to surface pixels, the part in node space and its texels.
+        Affine m;
+        Rect rect, source;
+        const Image* picture;  // nothing for a solid
+        const uint32_t* texels;  // as the paint's
+        int stride;
+        const Image* turnedPicture;
+        uint32_t colour;  // a solid's straight colour, a picture's tint
+        BlendFunc blend;
+        uint32_t first, count;  // its spans, when not a rectangle
+        uint32_t visibleFirst, visibleCount;
+        bool rectangle;  // all of the box's pixels, no spans made
+        bool covers;     // hides what is under it (found as the draws are flushed)
+        bool flipX, flipY, bilinear, pictureOpaque;
+    };
+    // A draw that shows (its paint is made as it is painted), with the order of its texels: its picture,
+    // then the first row and column of its sample box (never negative).
+    struct Shown {
+        uint64_t picture, texel;
+        const Op* op;
     };
     struct Picture;
 
@@ -101,11 +109,12 @@ private:
     // The bound target's pixels, or the frame's.
     Image& surface();
     const Image& surface() const;
-    Affine toPixels() const;
+    Affine toPixels() const { return toPixels(transform()); }
+    Affine toPixels(const AffineTransform& t) const;
     // The clip in force in surface pixels, worked out again only when the clip or the target changed.
     const raster::PixelBox& scissor();
     raster::PixelBox workScissor() const;
-    // One draw: the op last added (its paint filled in) covers the polygon (surface pixels); it is
+    // One draw: the op last added (what its paint is made of filled in) covers the polygon (surface pixels); it is
     // dropped again when it shows nothing.
     void place(const raster::Point* polygon, std::size_t count, const std::shared_ptr<Image>* keep);
     void addSolid(const std::vector<raster::Point>& polygon, Color4F colour);
@@ -113,12 +122,17 @@ private:
     void addQuad(const TexturedQuad& quad, const std::vector<Vec2>* shape);
     void addPicturePart(const Affine& m, const Rect& rect, const Picture& pic, const Rect& source, bool flipX,
                         bool flipY, const std::vector<Vec2>* shape, uint32_t tint, BlendFunc blend, bool bilinear);
-    static void mapTexels(Op& op);
+    // The paint of a draw found to show, into a paint made anew.
+    void paintOf(const Op& op, raster::Paint& p) const;
+    static void mapTexels(const Op& op, const Affine& m, raster::Paint& p);
+    // The texels a picture part's samples may read.
+    static raster::PixelBox sampleBox(const Op& op);
     Picture pictureFor(const Texture& texture, const Affine& m, const Rect& rect, Color3B colour, char32_t character);
     static Picture filePicture(const Texture& texture);
     const std::shared_ptr<Image>& placeholder(const std::string& label, int width, int height, double textSize);
     // The picture turned, made once while the picture lives (pictures that do not change only).
     const Image* turned(const std::shared_ptr<Image>& picture);
+    void sortByTexels(Shown* first, Shown* last);
     void flush();
 
     Image frame_;
@@ -128,7 +142,13 @@ private:
     std::vector<Op> ops_;
     std::vector<raster::Span> spans_;
     raster::SpanList visible_, gaps_;
-    std::vector<const Op*> order_;
+    std::vector<Shown> shown_, sorting_;
+    // Sorting by texels: the pictures of the draws sorted, and the draws' keys (a draw's order, where it is).
+    std::vector<uint64_t> pictures_;
+    struct Key {
+        uint32_t order, at;
+    };
+    std::vector<Key> keys_, spareKeys_;
     std::vector<std::shared_ptr<Image>> kept_;  // the pictures of the draws not flushed yet
     raster::Coverage coverage_;
     std::vector<Call> calls_, lastCalls_;

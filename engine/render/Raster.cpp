@@ -1229,7 +1229,11 @@ Image turned(const Image& picture, int rowLength) {
 }
 
 bool paintCovers(const Paint& p) {
-    return alpha(p.colour) == 255 && (p.kind == Paint::Kind::Solid || p.pictureOpaque) && replacesUnder(p.blend);
+    return paintCovers(p.colour, p.kind == Paint::Kind::Solid || p.pictureOpaque, p.blend);
+}
+
+bool paintCovers(uint32_t colour, bool opaqueSource, const BlendFunc& blend) {
+    return alpha(colour) == 255 && opaqueSource && replacesUnder(blend);
 }
 
 namespace {

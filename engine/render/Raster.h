@@ -82,6 +82,9 @@ Image turned(const Image& picture, int rowLength = 0);
 
 // True when painting a pixel leaves nothing of what was under it.
 bool paintCovers(const Paint& paint);
+// The same for a paint of this colour (a solid's, a picture's tint) and blend, its source opaque (a solid,
+// or a picture whose sample box has full alpha) or not.
+bool paintCovers(uint32_t colour, bool opaqueSource, const BlendFunc& blend);
 void paintSpan(Image& target, const Span& span, const Paint& paint);
 void paintSpans(Image& target, const Span* spans, std::size_t count, const Paint& paint);
 

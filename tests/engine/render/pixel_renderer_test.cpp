@@ -792,6 +792,48 @@ TEST_F(PixelTest, TheShortcutsDrawTheFramesTheGeneralPathsDraw) {
     pixels->setShortcuts(true);
 }
 
+// Opaque draws that show side by side are painted in the order of their pictures: many of them, few or
+// many pictures, parts shared, runs cut by draws that do not cover.
+TEST_F(PixelTest, OpaqueDrawsPaintedByPictureDrawTheFrameDrawnInOrder) {
+    std::mt19937 random(5);
+    auto noise = [&random](int, int) { return static_cast<uint32_t>(random()) | 0xff000000u; };
+    std::vector<std::string> files;
+    for (int k = 0; k < 70; ++k) files.push_back(picture("p" + std::to_string(k) + ".png", 32, 32, noise));
+    struct Case {
+        const char* name;
+        int pictures;     // the draws' pictures, taken in turn
+        int parts;        // the parts of a picture they show, taken in turn
+        int glassEvery;   // a translucent draw after every so many (0: none)
+    };
+    const Case cases[] = {
+        {"many draws of two pictures, parts shared", 2, 3, 0},
+        {"one picture, one part", 1, 1, 0},
+        {"runs cut by translucent draws", 3, 4, 90},
+        {"more pictures than are ranked", 70, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene()->removeAllChildren();
+        for (int i = 0; i < 300; ++i) {
+            const int part = i % c.parts;
+            auto* s = eng::Sprite::create(files[static_cast<std::size_t>(i % c.pictures)],
+                                          Rect(static_cast<float>(part * 5), static_cast<float>(part * 3), 16, 12));
+            s->setPosition({static_cast<float>((i * 7) % 230), static_cast<float>((i * 11) % 170)});
+            scene()->addChild(s);
+            if (c.glassEvery && i % c.glassEvery == c.glassEvery - 1) {
+                s->setOpacity(128);
+                s->setScale(4);
+            }
+        }
+        pixels->setShortcuts(true);
+        const Image byPicture = frame();
+        pixels->setShortcuts(false);
+        const Image inOrder = frame();
+        EXPECT_EQ(byPicture.pixels, inOrder.pixels);
+    }
+    pixels->setShortcuts(true);
+}
+
 // Pictures whose rows are a whole number of KiB long are read from copies with longer rows (their
 // turned copies alike): parts up to their right and bottom edges, drawn upright, flipped, scaled and
 // turned, nearest and bilinear, tinted and translucent, show exactly what the general paths show
