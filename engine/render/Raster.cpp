@@ -807,7 +807,14 @@ void nearestRow(uint32_t* out, int count, const uint32_t* r, int32_t u, int32_t 
         std::copy_n(r + (u >> 16), count, out);
     } else if (plain && du == -65536) {
         const uint32_t* from = r + (u >> 16);
-        for (int k = 0; k < count; ++k) out[k] = from[-k];
+        int k = 0;
+#if defined(__SSE2__)
+        for (; k + 4 <= count; k += 4) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from - k - 3));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_shuffle_epi32(four, _MM_SHUFFLE(0, 1, 2, 3)));
+        }
+#endif
+        for (; k < count; ++k) out[k] = from[-k];
     } else {
         for (int k = 0; k < count; ++k, u += du) write(out[k], r[u >> 16]);
     }
@@ -912,7 +919,11 @@ bool fitsInt32(int64_t t) { return t >= INT32_MIN && t <= INT32_MAX; }
 
 // Whether the span after s (before end) is the row below s with the same pixels: rows alike.
 bool alikeBelow(const Span* s, const Span* end) {
-    return s + 1 != end && s[1].y == s->y + 1 && s[1].x0 == s->x0 && s[1].x1 == s->x1;
+    if (s + 1 == end || s[1].y != s->y + 1) return false;
+    uint64_t across, below;  // x0 and x1 of each
+    std::memcpy(&across, &s->x0, sizeof across);
+    std::memcpy(&below, &s[1].x0, sizeof below);
+    return below == across;
 }
 
 // The pixels of a row whose texels need no clamping, as the shortcuts take them: a pixel's texel
