@@ -235,10 +235,12 @@ struct TwoWeights {
     __m128i first, second;
 };
 
+// Of two pixels whose weights side by side (as kWeights has them) are at w[0] and w[1].
+TwoWeights twoWeights(const __m128i* w) { return {_mm_unpacklo_epi64(w[0], w[1]), _mm_unpackhi_epi64(w[0], w[1])}; }
+
 TwoWeights twoWeights(uint32_t f0, uint32_t f1) {
-    const __m128i w0 = reinterpret_cast<const __m128i&>(kWeights.lanes[f0]);
-    const __m128i w1 = reinterpret_cast<const __m128i&>(kWeights.lanes[f1]);
-    return {_mm_unpacklo_epi64(w0, w1), _mm_unpackhi_epi64(w0, w1)};
+    const __m128i w[2] = {reinterpret_cast<const __m128i&>(kWeights.lanes[f0]), reinterpret_cast<const __m128i&>(kWeights.lanes[f1])};
+    return twoWeights(w);
 }
 
 __m128i mixed(__m128i first, __m128i second, const TwoWeights& w) {
@@ -444,7 +446,7 @@ Pair pairAt(int64_t t, int lo, int hi, int readable) {
 class AxisSteps {
 public:
     // What a path reads of the steps (the offsets of the first texel always): fills write only that.
-    enum Needs : unsigned { kSeconds = 1, kScalars = 2, kLanes = 4, kApart = 8 };
+    enum Needs : unsigned { kSeconds = 1, kScalars = 2, kLanes = 4 };
 
     // Bilinear across texel columns: each pixel's pair (pairAt).
     template <unsigned Need>
@@ -483,9 +485,6 @@ public:
 #if defined(__SSE2__)
     const __m128i* lanesAt(int x) const { return reinterpret_cast<const __m128i*>(lanes_.data() + (x - x0_)); }
 #endif
-    // The weights of each pixel's first and second texel apart, four lanes each: two pixels' side by side.
-    const U16x4* firstWeightsAt(int x) const { return firstWeights_.data() + (x - x0_); }
-    const U16x4* secondWeightsAt(int x) const { return secondWeights_.data() + (x - x0_); }
 
 private:
     // Where a fill writes the steps of its pixels (k from the first).
@@ -495,8 +494,6 @@ private:
         int32_t* second;
         uint16_t* weight;
         U16x8* lanes;
-        U16x4* firstWeights;
-        U16x4* secondWeights;
 
         template <unsigned Need>
         void put(std::size_t k, int32_t offset, int32_t secondOffset, uint32_t f) const {
@@ -504,27 +501,20 @@ private:
             if constexpr ((Need & kSeconds) != 0) second[k] = secondOffset;
             if constexpr ((Need & kScalars) != 0) weight[k] = static_cast<uint16_t>(f);
             if constexpr ((Need & kLanes) != 0) lanes[k] = kWeights.lanes[f];
-            if constexpr ((Need & kApart) != 0) {
-                const U16x8& both = kWeights.lanes[f];
-                firstWeights[k] = __builtin_shufflevector(both, both, 0, 1, 2, 3);
-                secondWeights[k] = __builtin_shufflevector(both, both, 4, 5, 6, 7);
-            }
         }
     };
 
     Into start(int x0, int x1) {
         x0_ = x0;
         const auto n = static_cast<std::size_t>(std::max(0, x1 - x0));
-        if (first_.size() < n)
-            first_.resize(n), second_.resize(n), weight_.resize(n), lanes_.resize(n), firstWeights_.resize(n), secondWeights_.resize(n);
-        return {n, first_.data(), second_.data(), weight_.data(), lanes_.data(), firstWeights_.data(), secondWeights_.data()};
+        if (first_.size() < n) first_.resize(n), second_.resize(n), weight_.resize(n), lanes_.resize(n);
+        return {n, first_.data(), second_.data(), weight_.data(), lanes_.data()};
     }
 
     int x0_ = 0;
     std::vector<int32_t> first_, second_;
     std::vector<uint16_t> weight_;
     std::vector<U16x8> lanes_;
-    std::vector<U16x4> firstWeights_, secondWeights_;
 };
 
 // How a row's pixels take their pairs from the steps: across texel columns (upright pictures), down
@@ -544,8 +534,7 @@ void mixAlong(uint32_t* out, int x0, int x1, uint32_t f, const AxisSteps& steps,
     const TwoWeights fixedWeights = twoWeights(f, f);
     const __m128i* lanes = steps.lanesAt(x0);
     for (; k + 2 <= count; k += 2) {
-        const __m128i w0 = _mm_load_si128(lanes + k), w1 = _mm_load_si128(lanes + k + 1);
-        const TwoWeights stepped{_mm_unpacklo_epi64(w0, w1), _mm_unpackhi_epi64(w0, w1)};
+        const TwoWeights stepped = twoWeights(lanes + k);
         const auto [a0, b0] = pairs(k);
         const auto [a1, b1] = pairs(k + 1);
         writeTwo(out + k,
@@ -649,14 +638,15 @@ template <class Write>
 void mixPairsDown(uint32_t* out, int x0, int x1, const uint32_t* r0, const uint32_t* r1, uint32_t fy, const AxisSteps& steps,
                   const Write& write) {
     const int32_t* pair = steps.firstAt(x0);
-    const Lanes *g = steps.firstWeightsAt(x0), *f = steps.secondWeightsAt(x0);
+    const __m128i* lanes = steps.lanesAt(x0);
     const __m128i gy = _mm_set1_epi16(static_cast<short>(256 - fy)), fy8 = _mm_set1_epi16(static_cast<short>(fy));
     auto two = [&](int k) {
-        const __m128i wg = loadLanes(g + k), wf = loadLanes(f + k);
-        return mixLanes(acrossTwo(r0, pair[k], pair[k + 1], wg, wf), acrossTwo(r1, pair[k], pair[k + 1], wg, wf), gy, fy8);
+        const TwoWeights w = twoWeights(lanes + k);
+        return mixLanes(acrossTwo(r0, pair[k], pair[k + 1], w.first, w.second), acrossTwo(r1, pair[k], pair[k + 1], w.first, w.second),
+                        gy, fy8);
     };
     auto one = [&](int k) {
-        const __m128i w = _mm_unpacklo_epi64(loadLane(g + k), loadLane(f + k));
+        const __m128i w = _mm_load_si128(lanes + k);
         return mixLanes(acrossOne(r0, pair[k], w), acrossOne(r1, pair[k], w), gy, fy8);
     };
     writeMixed(out + x0, x1 - x0, two, one, write);
@@ -699,11 +689,14 @@ template <class Write>
 void mixPairsBlock(uint32_t* out, std::ptrdiff_t stride, int x0, int x1, const BlockRow* rows, std::size_t n,
                    const AxisSteps& steps, const Write& write) {
     const int32_t* pair = steps.firstAt(x0);
-    const Lanes *g = steps.firstWeightsAt(x0), *f = steps.secondWeightsAt(x0);
+    const __m128i* lanes = steps.lanesAt(x0);
     const int count = x1 - x0;
     out += x0;
     const __m128i zero = _mm_setzero_si128();
-    auto columns = [&](int k) { return BlockColumns<true>{pair[k], pair[k + 1], loadLanes(g + k), loadLanes(f + k), zero, zero}; };
+    auto columns = [&](int k) {
+        const TwoWeights w = twoWeights(lanes + k);
+        return BlockColumns<true>{pair[k], pair[k + 1], w.first, w.second, zero, zero};
+    };
     int k = 0;
     if constexpr (std::is_same_v<Write, Store>) {
         // Eight columns a pass where there are: fewer passes read the rows' steps and walk the block's
@@ -735,7 +728,7 @@ void mixPairsBlock(uint32_t* out, std::ptrdiff_t stride, int x0, int x1, const B
         }
     }
     if (k < count) {
-        BlockColumns<false> a{pair[k], 0, _mm_unpacklo_epi64(loadLane(g + k), loadLane(f + k)), zero, zero, zero};
+        BlockColumns<false> a{pair[k], 0, _mm_load_si128(lanes + k), zero, zero, zero};
         uint32_t* o = out + k;
         for (const BlockRow* row = rows; row != rows + n; ++row, o += stride) {
             a.next(*row);
@@ -1009,7 +1002,7 @@ bool paintUpright(Image& target, const Span* spans, std::size_t count, const Pai
     const RowCoordinate rowVOf(p.map.vx, p.map.vy, p.map.v0);
     AxisSteps& steps = stepsOf(0);
 #if defined(__SSE2__)
-    constexpr unsigned kPairsNeed = AxisSteps::kApart;
+    constexpr unsigned kPairsNeed = AxisSteps::kLanes;
 #else
     constexpr unsigned kPairsNeed = AxisSteps::kScalars;
 #endif
