@@ -132,6 +132,7 @@ private:
     const std::shared_ptr<Image>& placeholder(const std::string& label, int width, int height, double textSize);
     // The picture turned, made once while the picture lives (pictures that do not change only).
     const Image* turned(const std::shared_ptr<Image>& picture);
+    static Shown shownOf(const Op& op);
     void sortByTexels(Shown* first, Shown* last);
     void flush();
 
@@ -146,7 +147,8 @@ private:
     // Sorting by texels: the pictures of the draws sorted, and the draws' keys (a draw's order, where it is).
     std::vector<uint64_t> pictures_;
     struct Key {
-        uint32_t order, at;
+        uint64_t order;
+        uint32_t at;
     };
     std::vector<Key> keys_, spareKeys_;
     std::vector<std::shared_ptr<Image>> kept_;  // the pictures of the draws not flushed yet
