@@ -634,6 +634,7 @@ void PixelRenderer::sortByTexels(Shown* first, Shown* last) {
     std::sort(pictures_.begin(), pictures_.end());
     const int columnBits = std::bit_width(highestColumn), rowBits = std::bit_width(highestRow);
     const int bits = columnBits + rowBits + std::bit_width(pictures_.size() - 1);  // 32 at most
+    if (bits == 0) return;  // one key
     const int passes = (bits + kDigitBits - 1) / kDigitBits, digitBits = (bits + passes - 1) / passes;
     const uint32_t digits = 1u << digitBits;
     keys_.resize(n);
