@@ -449,10 +449,10 @@ void PixelRenderer::mapTexels(const Op& op, const Affine& m, raster::Paint& p) {
     double ia = m.d / det, ic = -m.c / det, itx = (m.c * m.ty - m.d * m.tx) / det;
     double ib = -m.b / det, id = m.a / det, ity = (m.b * m.tx - m.a * m.ty) / det;
     p.map = {nu * ia, nu * ic, nu * itx + nu0, nv * ib, nv * id, nv * ity + nv0};
-    p.sampleBox = sampleBox(op);
+    p.sampleBox = op.sampleBox;
 }
 
-raster::PixelBox PixelRenderer::sampleBox(const Op& op) {
+raster::PixelBox PixelRenderer::sampleBoxOf(const Op& op) {
     const Rect& source = op.source;
     return raster::partTexels(source.minX(), source.minY(), source.maxX(), source.maxY(), op.picture->width,
                               op.picture->height);
@@ -665,7 +665,7 @@ void PixelRenderer::sortByTexels(Shown* first, Shown* last) {
 }
 
 PixelRenderer::Shown PixelRenderer::shownOf(const Op& op) {
-    const raster::PixelBox texels = op.picture ? sampleBox(op) : raster::PixelBox{};
+    const raster::PixelBox& texels = op.sampleBox;
     return {reinterpret_cast<uintptr_t>(op.picture),
             uint64_t{static_cast<uint32_t>(texels.y0)} << 32 | static_cast<uint32_t>(texels.x0), &op};
 }
@@ -693,7 +693,9 @@ void PixelRenderer::flush() {
             for (std::size_t k = it->first; k < it->first + it->count; ++k) coverage_.visibleParts(spans_[k], covers, visible_);
         it->visibleFirst = static_cast<uint32_t>(first);
         it->visibleCount = static_cast<uint32_t>(visible_.size() - first);
-        if (it->visibleCount) shown_.push_back(shownOf(*it));
+        if (!it->visibleCount) continue;
+        it->sampleBox = it->picture ? sampleBoxOf(*it) : raster::PixelBox{};
+        shown_.push_back(shownOf(*it));
     }
     std::reverse(shown_.begin(), shown_.end());
     const auto paint = shortcuts_ ? raster::paintSpans : raster::paintSpansGeneral;
