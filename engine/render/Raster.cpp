@@ -308,7 +308,7 @@ void paintSolid(Image& target, const Span* spans, std::size_t count, const Paint
 
 // 16.16 fixed point, rounded half away from zero (as llround, without the library call), held to
 // what 64 bits hold.
-int64_t fixed64(double v) {
+[[gnu::always_inline]] inline int64_t fixed64(double v) {
     const double scaled = v * 65536.0;
     if (scaled >= 0 && scaled <= 0x1p62) return static_cast<int64_t>(scaled + 0.5);  // most: no clamp, no sign
     const double t = std::clamp(scaled, -0x1p62, 0x1p62);
@@ -322,7 +322,7 @@ int32_t fixed(double v) { return static_cast<int32_t>(std::clamp<int64_t>(fixed6
 class RowCoordinate {
 public:
     RowCoordinate(double a, double b, double c) : half_(a * 0.5), b_(b), c_(c) {}
-    int64_t at(int y) const { return fixed64(half_ + b_ * (y + 0.5) + c_); }
+    [[gnu::always_inline]] int64_t at(int y) const { return fixed64(half_ + b_ * (y + 0.5) + c_); }
 
 private:
     double half_, b_, c_;
@@ -706,6 +706,17 @@ void mixPairsBlock(uint32_t* out, std::ptrdiff_t stride, int x0, int x1, const B
     auto columns = [&](int k) { return BlockColumns<true>{pair[k], pair[k + 1], loadLanes(g + k), loadLanes(f + k), zero, zero}; };
     int k = 0;
     if constexpr (std::is_same_v<Write, Store>) {
+        // Eight columns a pass where there are: fewer passes read the rows' steps and walk the block's
+        // texel rows again.
+        for (; k + 8 <= count; k += 8) {
+            BlockColumns<true> a = columns(k), b = columns(k + 2), c = columns(k + 4), d = columns(k + 6);
+            uint32_t* o = out + k;
+            for (const BlockRow* row = rows; row != rows + n; ++row, o += stride) {
+                a.next(*row), b.next(*row), c.next(*row), d.next(*row);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(a.mixed(*row), b.mixed(*row)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 4), _mm_packus_epi16(c.mixed(*row), d.mixed(*row)));
+            }
+        }
         for (; k + 4 <= count; k += 4) {
             BlockColumns<true> a = columns(k), b = columns(k + 2);
             uint32_t* o = out + k;
@@ -796,7 +807,14 @@ void nearestRow(uint32_t* out, int count, const uint32_t* r, int32_t u, int32_t 
         std::copy_n(r + (u >> 16), count, out);
     } else if (plain && du == -65536) {
         const uint32_t* from = r + (u >> 16);
-        for (int k = 0; k < count; ++k) out[k] = from[-k];
+        int k = 0;
+#if defined(__SSE2__)
+        for (; k + 4 <= count; k += 4) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from - k - 3));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_shuffle_epi32(four, _MM_SHUFFLE(0, 1, 2, 3)));
+        }
+#endif
+        for (; k < count; ++k) out[k] = from[-k];
     } else {
         for (int k = 0; k < count; ++k, u += du) write(out[k], r[u >> 16]);
     }
@@ -899,11 +917,13 @@ void sampleBilinearRun(uint32_t* row, const Span& s, const Paint& p, int32_t u, 
 
 bool fitsInt32(int64_t t) { return t >= INT32_MIN && t <= INT32_MAX; }
 
-// The last of the spans from s on that are rows alike: each the row below the one before, with the
-// same pixels.
-const Span* lastAlike(const Span* s, const Span* end) {
-    while (s + 1 != end && s[1].y == s->y + 1 && s[1].x0 == s->x0 && s[1].x1 == s->x1) ++s;
-    return s;
+// Whether the span after s (before end) is the row below s with the same pixels: rows alike.
+bool alikeBelow(const Span* s, const Span* end) {
+    if (s + 1 == end || s[1].y != s->y + 1) return false;
+    uint64_t across, below;  // x0 and x1 of each
+    std::memcpy(&across, &s->x0, sizeof across);
+    std::memcpy(&below, &s[1].x0, sizeof below);
+    return below == across;
 }
 
 // The pixels of a row whose texels need no clamping, as the shortcuts take them: a pixel's texel
@@ -1007,12 +1027,11 @@ bool paintUpright(Image& target, const Span* spans, std::size_t count, const Pai
         if (bilinear && pairs) {
 #if defined(__SSE2__)
             // The rows below alike (the same pixels, every row mixing) painted with this one as a block.
-            const Span* last = mixesAcross ? lastAlike(spans, end) : spans;
-            if (last != spans) {
-                blockRows.resize(static_cast<std::size_t>(last - spans + 1));
+            if (mixesAcross && alikeBelow(spans, end)) {
+                if (blockRows.size() < static_cast<std::size_t>(end - spans)) blockRows.resize(static_cast<std::size_t>(end - spans));
                 BlockRow* into = blockRows.data();
                 int above0 = 0, above1 = 0;
-                for (const Span* b = spans; b <= last; ++b, ++into) {
+                for (const Span* b = spans;; ++b, ++into) {
                     const int64_t t = rowVOf.at(b->y) - 32768;
                     const int r0 = clampedTexel(t >> 16, box.y0, box.y1 - 1), r1 = clampedTexel((t >> 16) + 1, box.y0, box.y1 - 1);
                     const uint32_t fy = fraction(static_cast<int32_t>(t));
@@ -1023,9 +1042,12 @@ bool paintUpright(Image& target, const Span* spans, std::size_t count, const Pai
                     *into = {splat(256 - fy), splat(fy), texels + static_cast<std::size_t>(r0) * stride,
                              texels + static_cast<std::size_t>(r1) * stride, reuse};
                     above0 = r0, above1 = r1;
+                    if (!alikeBelow(b, end)) {
+                        spans = b;
+                        break;
+                    }
                 }
-                mixPairsBlock(row, target.width, s.x0, s.x1, blockRows.data(), blockRows.size(), steps, write);
-                spans = last;
+                mixPairsBlock(row, target.width, s.x0, s.x1, blockRows.data(), static_cast<std::size_t>(into - blockRows.data() + 1), steps, write);
                 continue;
             }
             mixPairsDown(row, s.x0, s.x1, rowOf(v >> 16), rowOf((v >> 16) + 1), fraction(static_cast<int32_t>(v)), steps, write);
@@ -1053,7 +1075,7 @@ bool paintUpright(Image& target, const Span* spans, std::size_t count, const Pai
         };
         paintRow(row, s.y, v);
         // The rows below alike that mix nothing either take the same run.
-        for (const Span* last = bilinear ? spans : lastAlike(spans, end); spans != last; ++spans) {
+        for (; !bilinear && alikeBelow(spans, end); ++spans) {
             const int64_t next = rowVOf.at(spans[1].y);
             if (p.bilinear && (mixesAcross || ((next - 32768) & 0xffff) != 0)) break;
             paintRow(target.pixels.data() + static_cast<std::size_t>(spans[1].y) * target.width, spans[1].y, next);
@@ -1106,16 +1128,13 @@ bool paintTurned(Image& target, const Span* spans, std::size_t count, const Pain
                 mixesMade = true;
 #if defined(__SSE2__)
                 // Every row mixing, the rows below alike are painted with this one.
-                const Span* last = mixesAlong ? lastAlike(spans, end) : spans;
                 const ColumnsOnce once(s.x0, s.x1, mixes, columnMixes.data(), img.height);
-                for (const Span* b = spans;; ++b) {
-                    const int64_t bt = b == spans ? t : rowUOf.at(b->y) - 32768;
-                    once.paint(target.pixels.data() + static_cast<std::size_t>(b->y) * target.width,
+                for (int64_t bt = t;; bt = rowUOf.at((++spans)->y) - 32768) {
+                    once.paint(target.pixels.data() + static_cast<std::size_t>(spans->y) * target.width,
                                columnAt(clampedTexel(bt >> 16, box.x0, box.x1 - 1)), columnAt(clampedTexel((bt >> 16) + 1, box.x0, box.x1 - 1)),
                                fraction(static_cast<int32_t>(bt)), write);
-                    if (b == last) break;
+                    if (!mixesAlong || !alikeBelow(spans, end)) break;
                 }
-                spans = last;
 #else
                 mixAlongColumns(row, s.x0, s.x1, columnAt(clampedTexel(t >> 16, box.x0, box.x1 - 1)),
                                 columnAt(clampedTexel((t >> 16) + 1, box.x0, box.x1 - 1)), fraction(static_cast<int32_t>(t)), mixes,
@@ -1144,7 +1163,7 @@ bool paintTurned(Image& target, const Span* spans, std::size_t count, const Pain
             };
             paintRow(row, rowU);
             // The rows below alike that mix nothing either take the same texel offsets.
-            for (const Span* last = lastAlike(spans, end); spans != last; ++spans) {
+            for (; alikeBelow(spans, end); ++spans) {
                 const int64_t next = rowUOf.at(spans[1].y);
                 if (p.bilinear && (((next - 32768) | (anchor - 32768) | dv) & 0xffff) != 0) break;
                 paintRow(target.pixels.data() + static_cast<std::size_t>(spans[1].y) * target.width, next);

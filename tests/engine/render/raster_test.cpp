@@ -508,6 +508,10 @@ TEST(Raster, UprightAndQuarterTurnedDrawsGiveExactlyWhatTheGeneralPathsGive) {
         {false, 1, 1, 1, {0, 0, 24, 20}, 0.25, 0.5, true, false, false},          // own size, between texels
         {false, 1, 1, 1, {0, 0, 24, 20}, 0.5, 0.5, true, false, false, 0.5},      // rows on texel centres and between
         {true, 1, -1, 1, {0, 0, 24, 20}, 22.5, 0.5, true, false, false, 0.5},
+        {false, 1, -1, 1, {0, 0, 24, 20}, 22, 3, false, false, false},           // copies backwards, clamped at the left
+        {false, 1, -1, -1, {2, 4, 24, 9}, 30, 8, false, false, true},            // backwards over what is there
+        {false, 2, 1, 1, {0, 0, 24, 20}, 0.3, 0.6, true, false, false},          // each row two texel rows on
+        {false, 1.5, -1, 1, {0, 0, 24, 20}, 23.1, 0.2, true, false, false},      // one or two texel rows on
     };
     constexpr int kW = 40, kH = 16;
     for (const Case& c : cases) {
