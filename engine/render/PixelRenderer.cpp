@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -448,10 +449,10 @@ void PixelRenderer::mapTexels(const Op& op, const Affine& m, raster::Paint& p) {
     double ia = m.d / det, ic = -m.c / det, itx = (m.c * m.ty - m.d * m.tx) / det;
     double ib = -m.b / det, id = m.a / det, ity = (m.b * m.tx - m.a * m.ty) / det;
     p.map = {nu * ia, nu * ic, nu * itx + nu0, nv * ib, nv * id, nv * ity + nv0};
-    p.sampleBox = sampleBox(op);
+    p.sampleBox = op.sampleBox;
 }
 
-raster::PixelBox PixelRenderer::sampleBox(const Op& op) {
+raster::PixelBox PixelRenderer::sampleBoxOf(const Op& op) {
     const Rect& source = op.source;
     return raster::partTexels(source.minX(), source.minY(), source.maxX(), source.maxY(), op.picture->width,
                               op.picture->height);
@@ -600,54 +601,73 @@ void PixelRenderer::drawParticles(const Node* node, const Texture*, BlendFunc) {
 
 // --- flushing ---
 
-// Sorts draws by their texels' order (ties in any order). Many draws of few pictures are sorted by a key of
-// the picture's rank and the sample box's first row and column, a byte at a time from the last on: a few
-// passes without a branch to guess, where comparing sorts guess at every step.
+// Sorts draws by their texels' order (ties in any order). Many draws of few pictures are sorted by a key
+// of the picture's rank and the sample box's first row and column, each given the bits its largest value
+// needs, in two or three passes of a digit each from the last on: passes without a branch to guess, where
+// comparing sorts guess at every step.
 void PixelRenderer::sortByTexels(Shown* first, Shown* last) {
     constexpr std::size_t kFewPictures = 64;
     constexpr uint64_t kTexelLimit = 1 << 13;
+    constexpr int kDigitBits = 11;
     const auto n = static_cast<std::size_t>(last - first);
     pictures_.clear();
+    uint64_t lastPicture = 0, highestRow = 0, highestColumn = 0;
     bool keyed = n >= 64;
     for (const Shown* s = first; keyed && s != last; ++s) {
-        if ((s->texel >> 32) >= kTexelLimit || (s->texel & 0xffffffffu) >= kTexelLimit) keyed = false;
-        if (std::find(pictures_.begin(), pictures_.end(), s->picture) == pictures_.end()) pictures_.push_back(s->picture);
-        if (pictures_.size() > kFewPictures) keyed = false;
+        highestRow = std::max(highestRow, s->texel >> 32);
+        highestColumn = std::max(highestColumn, s->texel & 0xffffffffu);
+        if ((s != first && s->picture == lastPicture) ||
+            std::find(pictures_.begin(), pictures_.end(), s->picture) != pictures_.end()) {
+            lastPicture = s->picture;
+            continue;
+        }
+        lastPicture = s->picture;
+        pictures_.push_back(s->picture);
+        keyed = pictures_.size() <= kFewPictures;
     }
-    if (!keyed) {
+    if (!keyed || highestRow >= kTexelLimit || highestColumn >= kTexelLimit) {
         std::sort(first, last, [](const Shown& a, const Shown& b) {
             return a.picture < b.picture || (a.picture == b.picture && a.texel < b.texel);
         });
         return;
     }
     std::sort(pictures_.begin(), pictures_.end());
+    const int columnBits = std::bit_width(highestColumn), rowBits = std::bit_width(highestRow);
+    const int bits = columnBits + rowBits + std::bit_width(pictures_.size() - 1);  // 32 at most
+    if (bits == 0) return;  // one key
+    const int passes = (bits + kDigitBits - 1) / kDigitBits, digitBits = (bits + passes - 1) / passes;
+    const uint32_t digits = 1u << digitBits;
     keys_.resize(n);
-    uint64_t lastPicture = first->picture;
     uint32_t rank = 0;
     for (std::size_t k = 0; k < n; ++k) {
         const Shown& s = first[k];
-        if (k == 0 || s.picture != lastPicture) {
-            lastPicture = s.picture;
+        if (k == 0 || s.picture != first[k - 1].picture)
             rank = static_cast<uint32_t>(std::lower_bound(pictures_.begin(), pictures_.end(), s.picture) - pictures_.begin());
-        }
-        keys_[k] = {rank << 26 | static_cast<uint32_t>(s.texel >> 32) << 13 | static_cast<uint32_t>(s.texel), static_cast<uint32_t>(k)};
+        const auto row = static_cast<uint32_t>(s.texel >> 32), column = static_cast<uint32_t>(s.texel);
+        keys_[k] = {(uint64_t{rank} << (columnBits + rowBits)) | (uint64_t{row} << columnBits) | column, static_cast<uint32_t>(k)};
     }
-    uint32_t counts[4][256] = {};
-    for (const Key& key : keys_)
-        for (int b = 0; b < 4; ++b) ++counts[b][(key.order >> (8 * b)) & 255];
     spareKeys_.resize(n);
     Key *from = keys_.data(), *to = spareKeys_.data();
-    for (int b = 0; b < 4; ++b) {
-        uint32_t* at = counts[b];
-        if (at[(from->order >> (8 * b)) & 255] == n) continue;  // a byte all share
+    std::array<uint32_t, std::size_t{1} << kDigitBits> counts;
+    for (int pass = 0; pass < passes; ++pass) {
+        const int shift = pass * digitBits;
+        auto digit = [&](const Key& key) { return static_cast<uint32_t>(key.order >> shift) & (digits - 1); };
+        std::fill_n(counts.begin(), digits, 0);
+        for (const Key* key = from; key != from + n; ++key) ++counts[digit(*key)];
         uint32_t sum = 0;
-        for (int c = 0; c < 256; ++c) sum += std::exchange(at[c], sum);
-        for (const Key* key = from; key != from + n; ++key) to[at[(key->order >> (8 * b)) & 255]++] = *key;
+        for (uint32_t c = 0; c < digits; ++c) sum += std::exchange(counts[c], sum);
+        for (const Key* key = from; key != from + n; ++key) to[counts[digit(*key)]++] = *key;
         std::swap(from, to);
     }
     sorting_.resize(n);
     for (std::size_t k = 0; k < n; ++k) sorting_[k] = first[from[k].at];
     std::copy(sorting_.begin(), sorting_.end(), first);
+}
+
+PixelRenderer::Shown PixelRenderer::shownOf(const Op& op) {
+    const raster::PixelBox& texels = op.sampleBox;
+    return {reinterpret_cast<uintptr_t>(op.picture),
+            uint64_t{static_cast<uint32_t>(texels.y0)} << 32 | static_cast<uint32_t>(texels.x0), &op};
 }
 
 void PixelRenderer::flush() {
@@ -663,6 +683,7 @@ void PixelRenderer::flush() {
     // are hidden whole; a rectangle's rows are made only where they show).
     coverage_.reset(img.height);
     visible_.clear();
+    shown_.clear();
     for (auto it = ops_.rbegin(); it != ops_.rend(); ++it) {
         const std::size_t first = visible_.size();
         const bool covers = it->covers = raster::paintCovers(it->colour, !it->picture || it->pictureOpaque, it->blend);
@@ -672,7 +693,11 @@ void PixelRenderer::flush() {
             for (std::size_t k = it->first; k < it->first + it->count; ++k) coverage_.visibleParts(spans_[k], covers, visible_);
         it->visibleFirst = static_cast<uint32_t>(first);
         it->visibleCount = static_cast<uint32_t>(visible_.size() - first);
+        if (!it->visibleCount) continue;
+        it->sampleBox = it->picture ? sampleBoxOf(*it) : raster::PixelBox{};
+        shown_.push_back(shownOf(*it));
     }
+    std::reverse(shown_.begin(), shown_.end());
     const auto paint = shortcuts_ ? raster::paintSpans : raster::paintSpansGeneral;
     if (frameSurface && !cleared_) {
         // The frame starts black where nothing opaque is drawn.
@@ -688,13 +713,6 @@ void PixelRenderer::flush() {
     // part (later draws cover it or do not show there, earlier ones are hidden there), so covering draws
     // that follow each other are painted by picture and place in it, and draws of one part of a picture
     // read its texels while they are at hand.
-    shown_.clear();
-    for (const Op& op : ops_) {
-        if (!op.visibleCount) continue;
-        const raster::PixelBox texels = op.picture ? sampleBox(op) : raster::PixelBox{};
-        shown_.push_back({reinterpret_cast<uintptr_t>(op.picture),
-                          uint64_t{static_cast<uint32_t>(texels.y0)} << 32 | static_cast<uint32_t>(texels.x0), &op});
-    }
     for (auto from = shown_.begin(); shortcuts_ && from != shown_.end();) {
         auto to = std::find_if(from, shown_.end(), [](const Shown& s) { return !s.op->covers; });
         sortByTexels(&*from, &*from + (to - from));

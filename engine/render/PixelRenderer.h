@@ -93,6 +93,7 @@ private:
         BlendFunc blend;
         uint32_t first, count;  // its spans, when not a rectangle
         uint32_t visibleFirst, visibleCount;
+        raster::PixelBox sampleBox;  // the texels its samples may read, once it is found to show
         bool rectangle;  // all of the box's pixels, no spans made
         bool covers;     // hides what is under it (found as the draws are flushed)
         bool flipX, flipY, bilinear, pictureOpaque;
@@ -126,12 +127,13 @@ private:
     void paintOf(const Op& op, raster::Paint& p) const;
     static void mapTexels(const Op& op, const Affine& m, raster::Paint& p);
     // The texels a picture part's samples may read.
-    static raster::PixelBox sampleBox(const Op& op);
+    static raster::PixelBox sampleBoxOf(const Op& op);
     Picture pictureFor(const Texture& texture, const Affine& m, const Rect& rect, Color3B colour, char32_t character);
     static Picture filePicture(const Texture& texture);
     const std::shared_ptr<Image>& placeholder(const std::string& label, int width, int height, double textSize);
     // The picture turned, made once while the picture lives (pictures that do not change only).
     const Image* turned(const std::shared_ptr<Image>& picture);
+    static Shown shownOf(const Op& op);
     void sortByTexels(Shown* first, Shown* last);
     void flush();
 
@@ -146,7 +148,8 @@ private:
     // Sorting by texels: the pictures of the draws sorted, and the draws' keys (a draw's order, where it is).
     std::vector<uint64_t> pictures_;
     struct Key {
-        uint32_t order, at;
+        uint64_t order;
+        uint32_t at;
     };
     std::vector<Key> keys_, spareKeys_;
     std::vector<std::shared_ptr<Image>> kept_;  // the pictures of the draws not flushed yet

@@ -30,15 +30,7 @@ void Renderer::unbindTarget() {
     ++clipChanges_;
 }
 
-void Renderer::pushTransform(const AffineTransform& local) { transforms_.push_back(transforms_.back() * local); }
-
-void Renderer::popTransform() {
-    if (transforms_.size() <= 1) {
-        logAssert(false, "transform stack underflow");
-        return;
-    }
-    transforms_.pop_back();
-}
+void Renderer::transformStackUnderflow() { logAssert(false, "transform stack underflow"); }
 
 void Renderer::pushClip(const Rect& worldRect, bool fromStencil) {
     ++clipChanges_;

@@ -128,9 +128,12 @@ public:
     virtual void unbindTarget();
     RenderTarget* boundTarget() const { return bound_.empty() ? nullptr : bound_.back().target; }
 
-    // transform := transform · local
-    void pushTransform(const AffineTransform& local);
-    void popTransform();
+    // transform := transform · local (both inline: the visit pushes and pops one a node)
+    void pushTransform(const AffineTransform& local) { transforms_.push_back(transforms_.back() * local); }
+    void popTransform() {
+        if (transforms_.size() <= 1) return transformStackUnderflow();
+        transforms_.pop_back();
+    }
     const AffineTransform& transform() const { return transforms_.back(); }
 
     // The pushed rectangle (world, design points) intersects with the clip in force; pop restores it.
@@ -146,6 +149,8 @@ public:
     uint64_t clipChanges() const { return clipChanges_; }
 
 private:
+    [[gnu::cold]] static void transformStackUnderflow();
+
     struct Clip {
         Rect rect;
         bool stencil = false;
