@@ -120,6 +120,19 @@ protected:
         (parent ? parent : scene())->addChild(node);
         return node;
     }
+    // The next frame drawn with the shortcuts, and drawn again by the general paths only (the shortcuts
+    // are on again after).
+    std::pair<Image, Image> withAndWithoutShortcuts() {
+        pixels->setShortcuts(true);
+        Image fast = frame();
+        pixels->setShortcuts(false);
+        Image general = frame();
+        pixels->setShortcuts(true);
+        return {std::move(fast), std::move(general)};
+    }
+    static std::ptrdiff_t inked(const Image& f) {
+        return std::count_if(f.pixels.begin(), f.pixels.end(), [](uint32_t p) { return p != kBlack; });
+    }
     // Pixels of the last frame with any colour, inside and outside a world rectangle.
     std::pair<int, int> inkInAndOut(const Rect& r) {
         const Image& f = pixels->frame();
@@ -825,13 +838,9 @@ TEST_F(PixelTest, OpaqueDrawsPaintedByPictureDrawTheFrameDrawnInOrder) {
                 s->setScale(4);
             }
         }
-        pixels->setShortcuts(true);
-        const Image byPicture = frame();
-        pixels->setShortcuts(false);
-        const Image inOrder = frame();
+        const auto [byPicture, inOrder] = withAndWithoutShortcuts();
         EXPECT_EQ(byPicture.pixels, inOrder.pixels);
     }
-    pixels->setShortcuts(true);
 }
 
 // A draw's texel map divides by its transform's determinant and by its quad's sides: those that are powers
@@ -863,14 +872,10 @@ TEST_F(PixelTest, TexelMapsOverPowersOfTwoAndOthersDrawAsTheGeneralPaths) {
         s->setFlipX(c.flipX);
         s->setPosition({101.25f, 83.5f});
         scene()->addChild(s);
-        pixels->setShortcuts(true);
-        const Image fast = frame();
-        pixels->setShortcuts(false);
-        const Image general = frame();
+        const auto [fast, general] = withAndWithoutShortcuts();
         EXPECT_EQ(fast.pixels, general.pixels);
-        EXPECT_GT(std::count_if(general.pixels.begin(), general.pixels.end(), [](uint32_t p) { return p != kBlack; }), 20);
+        EXPECT_GT(inked(general), 20);
     }
-    pixels->setShortcuts(true);
 }
 
 // Pictures whose rows are a whole number of KiB long are read from copies with longer rows (their
