@@ -435,19 +435,40 @@ void PixelRenderer::paintOf(const Op& op, raster::Paint& p) const {
     p.pictureOpaque = op.pictureOpaque;
     p.bilinear = op.bilinear;
     p.turnedPicture = op.turnedPicture;
-    mapTexels(op, op.m, p);
+    mapTexels(op, op.m, p, shortcuts_);
 }
 
-void PixelRenderer::mapTexels(const Op& op, const Affine& m, raster::Paint& p) {
+namespace {
+
+// Division by a number, as a product by its reciprocal where that is exact (a normal power of two): the
+// same quotient, each correctly rounded from the same real number, without the divider's wait.
+class Divisor {
+public:
+    Divisor(double d, bool shortcuts) : d_(d) {
+        const auto bits = std::bit_cast<uint64_t>(d);
+        const uint64_t exponent = (bits >> 52) & 0x7ff;
+        exact_ = shortcuts && (bits & 0x000fffffffffffffu) == 0 && exponent != 0 && exponent != 0x7ff;
+        inverse_ = exact_ ? 1 / d : 0;
+    }
+    double of(double x) const { return exact_ ? x * inverse_ : x / d_; }
+
+private:
+    double d_, inverse_;
+    bool exact_;
+};
+
+}  // namespace
+
+void PixelRenderer::mapTexels(const Op& op, const Affine& m, raster::Paint& p, bool shortcuts) {
     const Rect &r = op.rect, &source = op.source;
     const bool flipX = op.flipX, flipY = op.flipY;
-    const double det = m.a * m.d - m.b * m.c;
+    const Divisor det(m.a * m.d - m.b * m.c, shortcuts);
     // Node to texel (rows run down), then pixel to node by the inverse of m.
-    double ku = source.size.width / r.size.width, kv = source.size.height / r.size.height;
+    double ku = Divisor(r.size.width, shortcuts).of(source.size.width), kv = Divisor(r.size.height, shortcuts).of(source.size.height);
     double nu = flipX ? -ku : ku, nu0 = flipX ? source.minX() + r.maxX() * ku : source.minX() - r.minX() * ku;
     double nv = flipY ? kv : -kv, nv0 = flipY ? source.minY() - r.minY() * kv : source.minY() + r.maxY() * kv;
-    double ia = m.d / det, ic = -m.c / det, itx = (m.c * m.ty - m.d * m.tx) / det;
-    double ib = -m.b / det, id = m.a / det, ity = (m.b * m.tx - m.a * m.ty) / det;
+    double ia = det.of(m.d), ic = det.of(-m.c), itx = det.of(m.c * m.ty - m.d * m.tx);
+    double ib = det.of(-m.b), id = det.of(m.a), ity = det.of(m.b * m.tx - m.a * m.ty);
     p.map = {nu * ia, nu * ic, nu * itx + nu0, nv * ib, nv * id, nv * ity + nv0};
     p.sampleBox = op.sampleBox;
 }

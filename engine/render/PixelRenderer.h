@@ -125,7 +125,8 @@ private:
                         bool flipY, const std::vector<Vec2>* shape, uint32_t tint, BlendFunc blend, bool bilinear);
     // The paint of a draw found to show, into a paint made anew.
     void paintOf(const Op& op, raster::Paint& p) const;
-    static void mapTexels(const Op& op, const Affine& m, raster::Paint& p);
+    // With shortcuts, quotients by powers of two are taken as products (the same numbers).
+    static void mapTexels(const Op& op, const Affine& m, raster::Paint& p, bool shortcuts);
     // The texels a picture part's samples may read.
     static raster::PixelBox sampleBoxOf(const Op& op);
     Picture pictureFor(const Texture& texture, const Affine& m, const Rect& rect, Color3B colour, char32_t character);

@@ -120,6 +120,19 @@ protected:
         (parent ? parent : scene())->addChild(node);
         return node;
     }
+    // The next frame drawn with the shortcuts, and drawn again by the general paths only (the shortcuts
+    // are on again after).
+    std::pair<Image, Image> withAndWithoutShortcuts() {
+        pixels->setShortcuts(true);
+        Image fast = frame();
+        pixels->setShortcuts(false);
+        Image general = frame();
+        pixels->setShortcuts(true);
+        return {std::move(fast), std::move(general)};
+    }
+    static std::ptrdiff_t inked(const Image& f) {
+        return std::count_if(f.pixels.begin(), f.pixels.end(), [](uint32_t p) { return p != kBlack; });
+    }
     // Pixels of the last frame with any colour, inside and outside a world rectangle.
     std::pair<int, int> inkInAndOut(const Rect& r) {
         const Image& f = pixels->frame();
@@ -825,13 +838,44 @@ TEST_F(PixelTest, OpaqueDrawsPaintedByPictureDrawTheFrameDrawnInOrder) {
                 s->setScale(4);
             }
         }
-        pixels->setShortcuts(true);
-        const Image byPicture = frame();
-        pixels->setShortcuts(false);
-        const Image inOrder = frame();
+        const auto [byPicture, inOrder] = withAndWithoutShortcuts();
         EXPECT_EQ(byPicture.pixels, inOrder.pixels);
     }
-    pixels->setShortcuts(true);
+}
+
+// A draw's texel map divides by its transform's determinant and by its quad's sides: those that are powers
+// of two (of either sign, large or small) and those that are not, bilinear and nearest, flipped and
+// turned, draw what the general paths draw.
+TEST_F(PixelTest, TexelMapsOverPowersOfTwoAndOthersDrawAsTheGeneralPaths) {
+    std::mt19937 random(11);
+    const std::string file = picture("map.png", 64, 64, [&](int, int) { return static_cast<uint32_t>(random()) | 0xff000000u; });
+    struct Case {
+        Size part;  // texels: the quad's sides in node space
+        float scaleX, scaleY, turn;
+        bool flipX, smooth;
+    };
+    const Case cases[] = {
+        {{32, 16}, 1, 1, 0, false, true},       {{32, 16}, 0.5f, 2, 0, true, true},    {{32, 16}, -1, 1, 0, false, false},
+        {{32, 16}, 0.25f, 0.25f, 90, false, true}, {{24, 20}, 1, 1, 0, false, true}, {{24, 20}, 0.75f, 1.5f, 0, true, true},
+        {{24, 20}, 0.86f, 0.86f, 270, false, false}, {{1, 64}, 8, 0.125f, 0, false, true}, {{48, 3}, 1.25f, 4, 33, true, true},
+        {{64, 64}, 0.0625f, 16, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.part.width << "x" << c.part.height << " scale " << c.scaleX << "," << c.scaleY
+                                        << " turn " << c.turn);
+        scene()->removeAllChildren();
+        auto* s = eng::Sprite::create(file, Rect(3, 5, c.part.width, c.part.height));
+        s->texture()->setFilter(c.smooth ? eng::Texture::Filter::Smooth : eng::Texture::Filter::Nearest);
+        s->setScaleX(c.scaleX);
+        s->setScaleY(c.scaleY);
+        s->setRotation(c.turn);
+        s->setFlipX(c.flipX);
+        s->setPosition({101.25f, 83.5f});
+        scene()->addChild(s);
+        const auto [fast, general] = withAndWithoutShortcuts();
+        EXPECT_EQ(fast.pixels, general.pixels);
+        EXPECT_GT(inked(general), 20);
+    }
 }
 
 // Pictures whose rows are a whole number of KiB long are read from copies with longer rows (their
