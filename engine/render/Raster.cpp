@@ -739,12 +739,12 @@ void mixPairsBlock(uint32_t* out, std::ptrdiff_t stride, int x0, int x1, const B
 
 // mixAlongColumns for rows alike (pixels [x0, x1) of each): a row's texel rows' pairs (of columns c and
 // c + 1) mixed once for the row, as neighbouring pixels read mostly the same texel rows, then each
-// pixel's two of them by the steps' weights. The same mixes, in the same order. `m` has room for a mix
-// of each of the picture's `readable` texel rows (texel row r at m[r]).
+// pixel's two of them by the steps' weights. The same mixes, in the same order. A row's mixes `m` have
+// room for a mix of each of the picture's `readable` texel rows (texel row r at m[r]).
 class ColumnsOnce {
 public:
-    ColumnsOnce(int x0, int x1, const AxisSteps& steps, Lanes* m, int readable)
-        : pair_(steps.firstAt(x0)), lanes_(steps.lanesAt(x0)), m_(m), x0_(x0), count_(x1 - x0) {
+    ColumnsOnce(int x0, int x1, const AxisSteps& steps, int readable)
+        : pair_(steps.firstAt(x0)), lanes_(steps.lanesAt(x0)), x0_(x0), count_(x1 - x0) {
         // The pairs step one way along a row: the texel rows read are those between the ends' pairs,
         // mixed four at a time (on past the last where the picture has the rows).
         lo_ = std::min(pair_[0], pair_[count_ - 1]), hi_ = std::max(pair_[0], pair_[count_ - 1]) + 2;
@@ -752,12 +752,10 @@ public:
         fours_ = fours <= readable ? fours : lo_ + (hi_ - lo_) / 4 * 4;
     }
 
-    // Row `out` from the turned picture's rows left (texel column c) and right (c + 1), mixed by fx.
-    template <class Write>
-    void paint(uint32_t* out, const uint32_t* left, const uint32_t* right, uint32_t fx, const Write& write) const {
+    // Into m, the turned picture's rows left (texel column c) and right (c + 1) mixed by fx.
+    void mix(Lanes* m, const uint32_t* left, const uint32_t* right, uint32_t fx) const {
         const __m128i g = splat(256 - fx), f = splat(fx);
         const __m128i zero = _mm_setzero_si128();
-        Lanes* m = m_;
         int r = lo_;
         for (; r < fours_; r += 4) {
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + r));
@@ -769,7 +767,12 @@ public:
             const __m128i a = _mm_cvtsi32_si128(static_cast<int>(left[r])), b = _mm_cvtsi32_si128(static_cast<int>(right[r]));
             storeLane(m + r, mixLanes(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), g, f));
         }
-        // Each pixel: its texel rows' mixes, side by side, by the steps' weights.
+    }
+
+    // Row `out` from a row's mixes (mix): each pixel its texel rows' mixes, side by side, by the steps'
+    // weights.
+    template <class Write>
+    void paint(uint32_t* out, const Lanes* m, const Write& write) const {
         const int32_t* pair = pair_;
         const __m128i* lanes = lanes_;
         auto products = [&](int k) { return _mm_mullo_epi16(loadLanes(m + pair[k]), _mm_load_si128(lanes + k)); };
@@ -787,7 +790,6 @@ public:
 private:
     const int32_t* pair_;
     const __m128i* lanes_;
-    Lanes* m_;
     int x0_, count_, lo_, hi_, fours_;
 };
 #endif
@@ -1113,7 +1115,7 @@ bool paintTurned(Image& target, const Span* spans, std::size_t count, const Pain
                 if (!mixesMade) {
 #if defined(__SSE2__)
                     mixes.fillPairs<AxisSteps::kLanes>(reach0, reach1, anchor - 32768, dv, box.y0, box.y1 - 1, img.height);
-                    if (columnMixes.size() < static_cast<std::size_t>(img.height)) columnMixes.resize(static_cast<std::size_t>(img.height));
+                    if (columnMixes.size() < 2 * static_cast<std::size_t>(img.height)) columnMixes.resize(2 * static_cast<std::size_t>(img.height));
 #else
                     mixes.fillPairs<AxisSteps::kScalars>(reach0, reach1, anchor - 32768, dv, box.y0, box.y1 - 1, img.height);
 #endif
@@ -1121,12 +1123,22 @@ bool paintTurned(Image& target, const Span* spans, std::size_t count, const Pain
                 mixesMade = true;
 #if defined(__SSE2__)
                 // Every row mixing, the rows below alike are painted with this one.
-                const ColumnsOnce once(s.x0, s.x1, mixes, columnMixes.data(), img.height);
-                for (int64_t bt = t;; bt = rowUOf.at((++spans)->y) - 32768) {
-                    once.paint(target.pixels.data() + static_cast<std::size_t>(spans->y) * target.width,
-                               columnAt(clampedTexel(bt >> 16, box.x0, box.x1 - 1)), columnAt(clampedTexel((bt >> 16) + 1, box.x0, box.x1 - 1)),
-                               fraction(static_cast<int32_t>(bt)), write);
-                    if (!mixesAlong || !alikeBelow(spans, end)) break;
+                const ColumnsOnce once(s.x0, s.x1, mixes, img.height);
+                // Each row's mixes made before the row above is written from its own: a row's writes
+                // do not wait on the mixes just stored.
+                Lanes *mixed = columnMixes.data(), *below = mixed + img.height;
+                auto mixRow = [&](Lanes* into, int64_t bt) {
+                    once.mix(into, columnAt(clampedTexel(bt >> 16, box.x0, box.x1 - 1)), columnAt(clampedTexel((bt >> 16) + 1, box.x0, box.x1 - 1)),
+                             fraction(static_cast<int32_t>(bt)));
+                };
+                mixRow(mixed, t);
+                for (;;) {
+                    const bool more = mixesAlong && alikeBelow(spans, end);
+                    if (more) mixRow(below, rowUOf.at(spans[1].y) - 32768);
+                    once.paint(target.pixels.data() + static_cast<std::size_t>(spans->y) * target.width, mixed, write);
+                    if (!more) break;
+                    ++spans;
+                    std::swap(mixed, below);
                 }
 #else
                 mixAlongColumns(row, s.x0, s.x1, columnAt(clampedTexel(t >> 16, box.x0, box.x1 - 1)),
