@@ -242,7 +242,8 @@ Image& PixelRenderer::surface() {
 
 const Image& PixelRenderer::surface() const { return const_cast<PixelRenderer*>(this)->surface(); }
 
-PixelRenderer::Affine PixelRenderer::toPixels(const AffineTransform& t) const {
+PixelRenderer::Affine PixelRenderer::toPixels() const {
+    const AffineTransform& t = transform();
     static constexpr Affine kOwnPoints;  // a target's pixels are its points
     const Affine& p = boundTarget() ? kOwnPoints : framePixels_;
     Affine m{p.a * t.a + p.c * t.b, p.b * t.a + p.d * t.b, p.a * t.c + p.c * t.d,
@@ -435,7 +436,7 @@ void PixelRenderer::paintOf(const Op& op, raster::Paint& p) const {
     p.pictureOpaque = op.pictureOpaque;
     p.bilinear = op.bilinear;
     p.turnedPicture = op.turnedPicture;
-    mapTexels(op, op.m, p, shortcuts_);
+    mapTexels(op, p, shortcuts_);
 }
 
 namespace {
@@ -459,7 +460,8 @@ private:
 
 }  // namespace
 
-void PixelRenderer::mapTexels(const Op& op, const Affine& m, raster::Paint& p, bool shortcuts) {
+void PixelRenderer::mapTexels(const Op& op, raster::Paint& p, bool shortcuts) {
+    const Affine& m = op.m;
     const Rect &r = op.rect, &source = op.source;
     const bool flipX = op.flipX, flipY = op.flipY;
     const Divisor det(m.a * m.d - m.b * m.c, shortcuts);

@@ -110,8 +110,7 @@ private:
     // The bound target's pixels, or the frame's.
     Image& surface();
     const Image& surface() const;
-    Affine toPixels() const { return toPixels(transform()); }
-    Affine toPixels(const AffineTransform& t) const;
+    Affine toPixels() const;
     // The clip in force in surface pixels, worked out again only when the clip or the target changed.
     const raster::PixelBox& scissor();
     raster::PixelBox workScissor() const;
@@ -126,7 +125,7 @@ private:
     // The paint of a draw found to show, into a paint made anew.
     void paintOf(const Op& op, raster::Paint& p) const;
     // With shortcuts, quotients by powers of two are taken as products (the same numbers).
-    static void mapTexels(const Op& op, const Affine& m, raster::Paint& p, bool shortcuts);
+    static void mapTexels(const Op& op, raster::Paint& p, bool shortcuts);
     // The texels a picture part's samples may read.
     static raster::PixelBox sampleBoxOf(const Op& op);
     Picture pictureFor(const Texture& texture, const Affine& m, const Rect& rect, Color3B colour, char32_t character);

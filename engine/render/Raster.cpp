@@ -584,7 +584,6 @@ void mixAlongColumns(uint32_t* out, int x0, int x1, const uint32_t* left, const 
 using Lanes = U16x4;
 
 __m128i loadLanes(const Lanes* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-__m128i loadLane(const Lanes* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
 void storeLanes(Lanes* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 void storeLane(Lanes* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
 
