@@ -644,8 +644,14 @@ void PixelRenderer::sortByTexels(Shown* first, Shown* last) {
         return;
     }
     std::sort(pictures_.begin(), pictures_.end());
-    const int columnBits = std::bit_width(highestColumn), rowBits = std::bit_width(highestRow);
-    const int bits = columnBits + rowBits + std::bit_width(pictures_.size() - 1);  // 32 at most
+    // Rows and columns of texels a cache line apart or less gain nothing from an order among them: up to
+    // that many low bits of each are dropped where that saves a pass.
+    constexpr int kLineBits = 4;  // 16 texels
+    int columnBits = std::bit_width(highestColumn), rowBits = std::bit_width(highestRow);
+    const int rankBits = std::bit_width(pictures_.size() - 1);
+    const int drop = std::clamp((columnBits + rowBits + rankBits - kDigitBits + 1) / 2, 0, kLineBits);
+    columnBits = std::max(0, columnBits - drop), rowBits = std::max(0, rowBits - drop);
+    const int bits = columnBits + rowBits + rankBits;  // 32 at most
     if (bits == 0) return;  // one key
     const int passes = (bits + kDigitBits - 1) / kDigitBits, digitBits = (bits + passes - 1) / passes;
     const uint32_t digits = 1u << digitBits;
@@ -655,7 +661,7 @@ void PixelRenderer::sortByTexels(Shown* first, Shown* last) {
         const Shown& s = first[k];
         if (k == 0 || s.picture != first[k - 1].picture)
             rank = static_cast<uint32_t>(std::lower_bound(pictures_.begin(), pictures_.end(), s.picture) - pictures_.begin());
-        const auto row = static_cast<uint32_t>(s.texel >> 32), column = static_cast<uint32_t>(s.texel);
+        const auto row = static_cast<uint32_t>(s.texel >> 32) >> drop, column = static_cast<uint32_t>(s.texel) >> drop;
         keys_[k] = {(uint64_t{rank} << (columnBits + rowBits)) | (uint64_t{row} << columnBits) | column, static_cast<uint32_t>(k)};
     }
     spareKeys_.resize(n);
