@@ -1427,6 +1427,11 @@ bool none(TwoWords a) { return !(a.low | a.high); }
 bool sameAsAll(TwoWords a, TwoWords c, TwoWords d, TwoWords e) { return same(a, c) && same(a, d) && same(a, e); }
 #endif
 
+// True when the mask's bits of four rows `stride` words apart from `at` on are all covered.
+bool fourCovered(const uint64_t* at, std::ptrdiff_t stride, TwoWords mask) {
+    return none(clearOf(both(both(loadTwo(at), loadTwo(at + stride)), both(loadTwo(at + 2 * stride), loadTwo(at + 3 * stride))), mask));
+}
+
 // The parts of a box within two words of a row that show, its rows `stride` words apart from `at` (its
 // first word on its first row) on, the bits of the two words in it `mask`, the first word's first pixel
 // x; with kCover, the box is covered from now on. A row's two words are read and written as one (the
@@ -1480,8 +1485,7 @@ void showInTwoWords(uint64_t* at, std::ptrdiff_t stride, TwoWords mask, int x, c
     for (const int fours = b.y0 + ((b.y1 - b.y0) & ~3); y < fours; y += 4, at += stride4) {
         // Fours covered whole are passed over in a loop of their own (the four that stops it is read
         // again below).
-        while (none(clearOf(both(both(loadTwo(at), loadTwo(at + stride)), both(loadTwo(at + 2 * stride), loadTwo(at + 3 * stride))),
-                            mask))) {
+        while (fourCovered(at, stride, mask)) {
             y += 4, at += stride4;
             if (y >= fours) break;
         }
@@ -1514,17 +1518,28 @@ void showInTwoWords(uint64_t* at, std::ptrdiff_t stride, TwoWords mask, int x, c
 }  // namespace
 
 void Coverage::visibleParts(const PixelBox& box, bool cover, SpanList& out) {
-    const PixelBox b = box.intersection({0, 0, INT32_MAX, height_});
-    if (b.empty()) return;
-    widen(((b.x1 - 1) >> 6) + 1);
-    const Reach reach(b.x0, b.x1);
-    uint64_t* row = bits_.data() + static_cast<std::size_t>(b.y0) * words_;
-    if (reach.w1 - reach.w0 <= 1) {
-        const TwoWords mask = twoOf(reach.first, reach.w1 > reach.w0 ? reach.last : 0);
-        (cover ? showInTwoWords<true> : showInTwoWords<false>)(row + reach.w0, words_, mask, reach.w0 << 6, b, out);
+    const int x0 = std::max(0, box.x0), y0 = std::max(0, box.y0), x1 = box.x1, y1 = std::min(height_, box.y1);
+    if (x0 >= x1 || y0 >= y1) return;
+    const int w0 = x0 >> 6, w1 = (x1 - 1) >> 6;
+    if (w1 >= words_) widen(w1 + 1);
+    uint64_t* row = bits_.data() + static_cast<std::size_t>(y0) * words_;
+    if (w1 - w0 > 1) {
+        visibleRows(row, Reach(x0, x1), {x0, y0, x1, y1}, cover, out);
         return;
     }
-    visibleRows(row, reach, b, cover, out);
+    const uint64_t first = fromBit(x0), last = toBit(x1 - 1);
+    const TwoWords mask = w0 == w1 ? twoOf(first & last, 0) : twoOf(first, last);
+    uint64_t* at = row + w0;
+    const std::ptrdiff_t stride = words_;
+    // Most boxes lie wholly behind others: that is answered here, four rows at a time (the last four
+    // rows again for those after the fours), and the rows are walked from the first four that shows.
+    int y = y0;
+    if (y1 - y0 >= 4) {
+        const int fours = y0 + ((y1 - y0) & ~3);
+        while (y < fours && fourCovered(at, stride, mask)) y += 4, at += 4 * stride;
+        if (y == fours && (y == y1 || fourCovered(at + (y1 - 4 - y) * stride, stride, mask))) return;
+    }
+    (cover ? showInTwoWords<true> : showInTwoWords<false>)(at, stride, mask, w0 << 6, {x0, y, x1, y1}, out);
 }
 
 void Coverage::visibleRows(uint64_t* row, const Reach& reach, const PixelBox& b, bool cover, SpanList& out) {

@@ -286,6 +286,54 @@ TEST(Raster, ABoxWhoseRowsShowAlikeGivesWhatItsRowsGive) {
     }
 }
 
+// A box hidden whole, or but for a piece of one row (its first, one inside its fours of rows, the last of
+// the fours, one after them, its last), of fewer rows than four or more, one word of the coverage wide or
+// two: it shows exactly what its rows asked one by one show.
+TEST(Raster, ABoxHiddenButForOneRowShowsJustThatRow) {
+    struct Case {
+        const char* what;
+        int rows;
+        int open;  // the row of the box left partly uncovered (none: -1)
+    };
+    const Case cases[] = {
+        {"hidden whole, rows in fours", 8, -1},
+        {"hidden whole, rows after the fours", 11, -1},
+        {"hidden whole, fewer rows than four", 3, -1},
+        {"its first row", 8, 0},
+        {"a row inside the fours", 12, 6},
+        {"the last row of the fours", 9, 7},
+        {"the first row after the fours", 10, 8},
+        {"its last row, after the fours", 11, 10},
+        {"its last row, rows in fours", 8, 7},
+        {"a row of fewer than four", 3, 1},
+    };
+    constexpr int kTop = 3, kHeight = 20;
+    const std::pair<int, int> widths[] = {{5, 60}, {40, 100}};  // one word of the coverage, two
+    for (const Case& c : cases)
+        for (const auto& [x0, x1] : widths) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << x0 << "-" << x1);
+            Coverage boxes, rows;
+            boxes.reset(kHeight);
+            rows.reset(kHeight);
+            SpanList ignored, fromBox, fromRows;
+            for (int y = 0; y < kHeight; ++y) {
+                const bool open = c.open >= 0 && y == kTop + c.open;
+                for (const Span& s : open ? std::vector<Span>{{y, 0, x0 + 3}, {y, x0 + 9, 128}} : std::vector<Span>{{y, 0, 128}}) {
+                    boxes.visibleParts(s, true, ignored);
+                    rows.visibleParts(s, true, ignored);
+                }
+            }
+            boxes.visibleParts(PixelBox{x0, kTop, x1, kTop + c.rows}, true, fromBox);
+            for (int y = kTop; y < kTop + c.rows; ++y) rows.visibleParts(Span{y, x0, x1}, true, fromRows);
+            EXPECT_EQ(listed(fromBox), listed(fromRows));
+            EXPECT_EQ(fromBox.size(), c.open < 0 ? 0u : 1u);
+            SpanList leftInBoxes, leftInRows;
+            boxes.gaps(128, leftInBoxes);
+            rows.gaps(128, leftInRows);
+            EXPECT_EQ(listed(leftInBoxes), listed(leftInRows));
+        }
+}
+
 // Quads as the renderer makes them (upright, flipped, turned a quarter, scaled, at whole and fractional
 // pixels) and slanted ones, each with a random clip, paint and part of a picture: the shortcuts give
 // exactly the spans and pixels of the general paths.
