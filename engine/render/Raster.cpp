@@ -179,17 +179,17 @@ struct WeightTable {
 };
 constexpr WeightTable kWeights;
 
-// f in every lane, for each f of [0, 256].
-struct SplatTable {
+// 2f in every lane, for each f of [0, 256] (the weight mixLanes takes).
+struct TwiceTable {
     U16x8 lanes[257];
-    constexpr SplatTable() : lanes{} {
+    constexpr TwiceTable() : lanes{} {
         for (int f = 0; f <= 256; ++f) {
-            const auto w = static_cast<uint16_t>(f);
+            const auto w = static_cast<uint16_t>(2 * f);
             lanes[f] = U16x8{w, w, w, w, w, w, w, w};
         }
     }
 };
-constexpr SplatTable kSplats;
+constexpr TwiceTable kTwice;
 
 #if !defined(__SSE2__)
 U16x8 pairLanes(const uint32_t* t) {
@@ -604,20 +604,26 @@ void writeMixed(uint32_t* out, int count, const Two& two, const One& one, const 
     if (k < count) writePacked(out + k, one(k), 1, write);
 }
 
-__m128i splat(uint32_t f) { return reinterpret_cast<const __m128i&>(kSplats.lanes[f]); }
+// 2f in every lane.
+__m128i twice(uint32_t f) { return reinterpret_cast<const __m128i&>(kTwice.lanes[f]); }
 
-// (a·(256 − f) + b·f) >> 8 in every lane, the weights splat.
-__m128i mixLanes(__m128i a, __m128i b, __m128i g, __m128i f) {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, g), _mm_mullo_epi16(b, f)), 8);
+// (a·(256 − f) + b·f) >> 8 in every lane for a and b of [0, 255], by 2f in the lanes (`twice`): that is
+// a + ((b − a)·f >> 8), the high half of (b − a)·128 by 2f, the same numbers with one product.
+__m128i mixLanes(__m128i a, __m128i b, __m128i twice) {
+    return _mm_add_epi16(a, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(b, a), 7), twice));
 }
+
+// 2f of two pixels side by side, from their weights as kWeights has them at w[0] and w[1].
+__m128i twiceOfTwo(const __m128i* w) { return _mm_slli_epi16(_mm_unpackhi_epi64(w[0], w[1]), 1); }
 
 __m128i loadPair(const uint32_t* t) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t)); }
 
-// Texel row r's pairs at p0 and p1 mixed across by their weights (mixTwo's first mixes of two pixels).
-__m128i acrossTwo(const uint32_t* r, int32_t p0, int32_t p1, __m128i first, __m128i second) {
+// Texel row r's pairs at p0 and p1 mixed across by their weights, 2f of each side by side (mixTwo's first
+// mixes of two pixels).
+__m128i acrossTwo(const uint32_t* r, int32_t p0, int32_t p1, __m128i twice) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i a = _mm_unpacklo_epi32(loadPair(r + p0), loadPair(r + p1));
-    return mixLanes(_mm_unpacklo_epi8(a, zero), _mm_unpackhi_epi8(a, zero), first, second);
+    return mixLanes(_mm_unpacklo_epi8(a, zero), _mm_unpackhi_epi8(a, zero), twice);
 }
 
 // The same for one pixel, its two weights side by side: the pair in one register, the products added.
@@ -632,15 +638,14 @@ void mixPairsDown(uint32_t* out, int x0, int x1, const uint32_t* r0, const uint3
                   const Write& write) {
     const int32_t* pair = steps.firstAt(x0);
     const __m128i* lanes = steps.lanesAt(x0);
-    const __m128i gy = _mm_set1_epi16(static_cast<short>(256 - fy)), fy8 = _mm_set1_epi16(static_cast<short>(fy));
+    const __m128i ty = twice(fy);
     auto two = [&](int k) {
-        const TwoWeights w = twoWeights(lanes + k);
-        return mixLanes(acrossTwo(r0, pair[k], pair[k + 1], w.first, w.second), acrossTwo(r1, pair[k], pair[k + 1], w.first, w.second),
-                        gy, fy8);
+        const __m128i w = twiceOfTwo(lanes + k);
+        return mixLanes(acrossTwo(r0, pair[k], pair[k + 1], w), acrossTwo(r1, pair[k], pair[k + 1], w), ty);
     };
     auto one = [&](int k) {
         const __m128i w = _mm_load_si128(lanes + k);
-        return mixLanes(acrossOne(r0, pair[k], w), acrossOne(r1, pair[k], w), gy, fy8);
+        return mixLanes(acrossOne(r0, pair[k], w), acrossOne(r1, pair[k], w), ty);
     };
     writeMixed(out + x0, x1 - x0, two, one, write);
 }
@@ -648,21 +653,21 @@ void mixPairsDown(uint32_t* out, int x0, int x1, const uint32_t* r0, const uint3
 // A row of a block of an upright bilinear draw: texel rows upper over lower, mixed down by fy.
 struct BlockRow {
     enum Reuse { kNew, kLower, kBoth };  // of the row above's mixes: none, its lower texel row's as upper, both
-    __m128i g, f;  // 256 − fy and fy in every lane
+    __m128i twice;  // 2fy in every lane
     const uint32_t* upper;
     const uint32_t* lower;
     Reuse reuse;
 };
 
-// Columns k and k + 1 of a block (or k alone, its weights side by side in wg) down the rows: their mixes of
-// the upper and lower texel rows.
+// Columns k and k + 1 of a block (w: their 2f side by side; or k alone, its weights side by side) down the
+// rows: their mixes of the upper and lower texel rows.
 template <bool Two>
 struct BlockColumns {
     int32_t p0, p1;
-    __m128i wg, wf, upper, lower;
+    __m128i w, upper, lower;
     __m128i across(const uint32_t* r) const {
-        if constexpr (Two) return acrossTwo(r, p0, p1, wg, wf);
-        return acrossOne(r, p0, wg);
+        if constexpr (Two) return acrossTwo(r, p0, p1, w);
+        return acrossOne(r, p0, w);
     }
     void next(const BlockRow& row) {
         if (row.reuse == BlockRow::kLower) {
@@ -671,7 +676,7 @@ struct BlockColumns {
             upper = across(row.upper), lower = across(row.lower);
         }
     }
-    __m128i mixed(const BlockRow& row) const { return mixLanes(upper, lower, row.g, row.f); }
+    __m128i mixed(const BlockRow& row) const { return mixLanes(upper, lower, row.twice); }
 };
 
 // Rows alike of an upright bilinear draw (pixels [x0, x1) of each, out stepping `stride` a row, the
@@ -686,10 +691,7 @@ void mixPairsBlock(uint32_t* out, std::ptrdiff_t stride, int x0, int x1, const B
     const int count = x1 - x0;
     out += x0;
     const __m128i zero = _mm_setzero_si128();
-    auto columns = [&](int k) {
-        const TwoWeights w = twoWeights(lanes + k);
-        return BlockColumns<true>{pair[k], pair[k + 1], w.first, w.second, zero, zero};
-    };
+    auto columns = [&](int k) { return BlockColumns<true>{pair[k], pair[k + 1], twiceOfTwo(lanes + k), zero, zero}; };
     int k = 0;
     if constexpr (std::is_same_v<Write, Store>) {
         // Eight columns a pass where there are: fewer passes read the rows' steps and walk the block's
@@ -721,7 +723,7 @@ void mixPairsBlock(uint32_t* out, std::ptrdiff_t stride, int x0, int x1, const B
         }
     }
     if (k < count) {
-        BlockColumns<false> a{pair[k], 0, _mm_load_si128(lanes + k), zero, zero, zero};
+        BlockColumns<false> a{pair[k], 0, _mm_load_si128(lanes + k), zero, zero};
         uint32_t* o = out + k;
         for (const BlockRow* row = rows; row != rows + n; ++row, o += stride) {
             a.next(*row);
@@ -747,18 +749,18 @@ public:
 
     // Into m, the turned picture's rows left (texel column c) and right (c + 1) mixed by fx.
     void mix(Lanes* m, const uint32_t* left, const uint32_t* right, uint32_t fx) const {
-        const __m128i g = splat(256 - fx), f = splat(fx);
+        const __m128i t = twice(fx);
         const __m128i zero = _mm_setzero_si128();
         int r = lo_;
         for (; r < fours_; r += 4) {
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + r));
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right + r));
-            storeLanes(m + r, mixLanes(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), g, f));
-            storeLanes(m + r + 2, mixLanes(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), g, f));
+            storeLanes(m + r, mixLanes(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), t));
+            storeLanes(m + r + 2, mixLanes(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), t));
         }
         for (; r < hi_; ++r) {
             const __m128i a = _mm_cvtsi32_si128(static_cast<int>(left[r])), b = _mm_cvtsi32_si128(static_cast<int>(right[r]));
-            storeLane(m + r, mixLanes(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), g, f));
+            storeLane(m + r, mixLanes(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), t));
         }
     }
 
@@ -1001,7 +1003,7 @@ bool paintUpright(Image& target, const Span* spans, std::size_t count, const Pai
 #else
     constexpr unsigned kPairsNeed = AxisSteps::kScalars;
 #endif
-    if (pairs) steps.fillPairs<kPairsNeed>(reach0, reach1, anchor - 32768, du, box.x0, box.x1 - 1, img.width);
+    bool pairsMade = false;  // on the first row that mixes (most draws at their own size mix none)
 #if defined(__SSE2__)
     static thread_local std::vector<BlockRow> blockRows;
 #endif
@@ -1013,6 +1015,8 @@ bool paintUpright(Image& target, const Span* spans, std::size_t count, const Pai
         const bool bilinear = p.bilinear && (mixesAcross || ((rowV - 32768) & 0xffff) != 0);
         const int64_t shift = bilinear ? 32768 : 0, v = rowV - shift;
         if (bilinear && pairs) {
+            if (!pairsMade) steps.fillPairs<kPairsNeed>(reach0, reach1, anchor - 32768, du, box.x0, box.x1 - 1, img.width);
+            pairsMade = true;
 #if defined(__SSE2__)
             // The rows below alike (the same pixels, every row mixing) painted with this one as a block.
             if (mixesAcross && alikeBelow(spans, end)) {
@@ -1027,7 +1031,7 @@ bool paintUpright(Image& target, const Span* spans, std::size_t count, const Pai
                                        : r0 == above0 && r1 == above1 ? BlockRow::kBoth
                                        : r0 == above1               ? BlockRow::kLower
                                                                     : BlockRow::kNew;
-                    *into = {splat(256 - fy), splat(fy), texels + static_cast<std::size_t>(r0) * stride,
+                    *into = {twice(fy), texels + static_cast<std::size_t>(r0) * stride,
                              texels + static_cast<std::size_t>(r1) * stride, reuse};
                     above0 = r0, above1 = r1;
                     if (!alikeBelow(b, end)) {
