@@ -33,12 +33,6 @@ uint32_t factor(unsigned f, uint32_t srcAlpha) {
 
 bool isOne(unsigned f) { return f != kBlendZero && f != kBlendSrcAlpha && f != kBlendOneMinusSrcAlpha; }
 
-// A full-alpha source takes the whole of the pixel: its factor one or its alpha, the destination's
-// nothing or one minus the source's alpha.
-bool replacesUnder(const BlendFunc& b) {
-    return b.src != kBlendZero && b.src != kBlendOneMinusSrcAlpha && (b.dst == kBlendOneMinusSrcAlpha || b.dst == kBlendZero);
-}
-
 uint32_t channelSum(uint32_t s, uint32_t fs, uint32_t d, uint32_t fd) {
     return std::min<uint32_t>(255, mul255(s, fs) + mul255(d, fd));
 }

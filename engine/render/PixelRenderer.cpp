@@ -436,42 +436,31 @@ void PixelRenderer::paintOf(const Op& op, raster::Paint& p) const {
     p.pictureOpaque = op.pictureOpaque;
     p.bilinear = op.bilinear;
     p.turnedPicture = op.turnedPicture;
-    mapTexels(op, p, shortcuts_);
+    mapTexels(op, p);
 }
 
 namespace {
 
-// Division by a number, as a product by its reciprocal where that is exact (a normal power of two): the
-// same quotient, each correctly rounded from the same real number, without the divider's wait.
-class Divisor {
-public:
-    Divisor(double d, bool shortcuts) : d_(d) {
-        const auto bits = std::bit_cast<uint64_t>(d);
-        const uint64_t exponent = (bits >> 52) & 0x7ff;
-        exact_ = shortcuts && (bits & 0x000fffffffffffffu) == 0 && exponent != 0 && exponent != 0x7ff;
-        inverse_ = exact_ ? 1 / d : 0;
-    }
-    double of(double x) const { return exact_ ? x * inverse_ : x / d_; }
-
-private:
-    double d_, inverse_;
-    bool exact_;
-};
+// Two doubles divided at once (each lane correctly rounded, as one division gives it).
+using Doubles2 = double __attribute__((vector_size(16)));
 
 }  // namespace
 
-void PixelRenderer::mapTexels(const Op& op, raster::Paint& p, bool shortcuts) {
+void PixelRenderer::mapTexels(const Op& op, raster::Paint& p) {
     const Affine& m = op.m;
     const Rect &r = op.rect, &source = op.source;
     const bool flipX = op.flipX, flipY = op.flipY;
-    const Divisor det(m.a * m.d - m.b * m.c, shortcuts);
-    // Node to texel (rows run down), then pixel to node by the inverse of m.
-    double ku = Divisor(r.size.width, shortcuts).of(source.size.width), kv = Divisor(r.size.height, shortcuts).of(source.size.height);
+    const double det = m.a * m.d - m.b * m.c;
+    // Node to texel (rows run down), then pixel to node by the inverse of m: the quotients two at a time,
+    // every draw alike (no guess at which need the divider).
+    const Doubles2 k = Doubles2{source.size.width, source.size.height} / Doubles2{r.size.width, r.size.height};
+    const Doubles2 byDet{det, det};
+    const Doubles2 iab = Doubles2{m.d, -m.b} / byDet, icd = Doubles2{-m.c, m.a} / byDet;
+    const Doubles2 it = Doubles2{m.c * m.ty - m.d * m.tx, m.b * m.tx - m.a * m.ty} / byDet;
+    const double ku = k[0], kv = k[1];
     double nu = flipX ? -ku : ku, nu0 = flipX ? source.minX() + r.maxX() * ku : source.minX() - r.minX() * ku;
     double nv = flipY ? kv : -kv, nv0 = flipY ? source.minY() - r.minY() * kv : source.minY() + r.maxY() * kv;
-    double ia = det.of(m.d), ic = det.of(-m.c), itx = det.of(m.c * m.ty - m.d * m.tx);
-    double ib = det.of(-m.b), id = det.of(m.a), ity = det.of(m.b * m.tx - m.a * m.ty);
-    p.map = {nu * ia, nu * ic, nu * itx + nu0, nv * ib, nv * id, nv * ity + nv0};
+    p.map = {nu * iab[0], nu * icd[0], nu * it[0] + nu0, nv * iab[1], nv * icd[1], nv * it[1] + nv0};
     p.sampleBox = op.sampleBox;
 }
 
@@ -655,8 +644,14 @@ void PixelRenderer::sortByTexels(Shown* first, Shown* last) {
         return;
     }
     std::sort(pictures_.begin(), pictures_.end());
-    const int columnBits = std::bit_width(highestColumn), rowBits = std::bit_width(highestRow);
-    const int bits = columnBits + rowBits + std::bit_width(pictures_.size() - 1);  // 32 at most
+    // Rows and columns of texels a cache line apart or less gain nothing from an order among them: up to
+    // that many low bits of each are dropped where that saves a pass.
+    constexpr int kLineBits = 4;  // 16 texels
+    int columnBits = std::bit_width(highestColumn), rowBits = std::bit_width(highestRow);
+    const int rankBits = std::bit_width(pictures_.size() - 1);
+    const int drop = std::clamp((columnBits + rowBits + rankBits - kDigitBits + 1) / 2, 0, kLineBits);
+    columnBits = std::max(0, columnBits - drop), rowBits = std::max(0, rowBits - drop);
+    const int bits = columnBits + rowBits + rankBits;  // 32 at most
     if (bits == 0) return;  // one key
     const int passes = (bits + kDigitBits - 1) / kDigitBits, digitBits = (bits + passes - 1) / passes;
     const uint32_t digits = 1u << digitBits;
@@ -666,7 +661,7 @@ void PixelRenderer::sortByTexels(Shown* first, Shown* last) {
         const Shown& s = first[k];
         if (k == 0 || s.picture != first[k - 1].picture)
             rank = static_cast<uint32_t>(std::lower_bound(pictures_.begin(), pictures_.end(), s.picture) - pictures_.begin());
-        const auto row = static_cast<uint32_t>(s.texel >> 32), column = static_cast<uint32_t>(s.texel);
+        const auto row = static_cast<uint32_t>(s.texel >> 32) >> drop, column = static_cast<uint32_t>(s.texel) >> drop;
         keys_[k] = {(uint64_t{rank} << (columnBits + rowBits)) | (uint64_t{row} << columnBits) | column, static_cast<uint32_t>(k)};
     }
     spareKeys_.resize(n);

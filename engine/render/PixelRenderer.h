@@ -124,8 +124,8 @@ private:
                         bool flipY, const std::vector<Vec2>* shape, uint32_t tint, BlendFunc blend, bool bilinear);
     // The paint of a draw found to show, into a paint made anew.
     void paintOf(const Op& op, raster::Paint& p) const;
-    // With shortcuts, quotients by powers of two are taken as products (the same numbers).
-    static void mapTexels(const Op& op, raster::Paint& p, bool shortcuts);
+    // The paint's texel map, from the draw's pixel matrix, part and flips.
+    static void mapTexels(const Op& op, raster::Paint& p);
     // The texels a picture part's samples may read.
     static raster::PixelBox sampleBoxOf(const Op& op);
     Picture pictureFor(const Texture& texture, const Affine& m, const Rect& rect, Color3B colour, char32_t character);

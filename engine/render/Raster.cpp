@@ -139,11 +139,6 @@ bool paintCovers(const Paint& p) {
     return paintCovers(p.colour, p.kind == Paint::Kind::Solid || p.pictureOpaque, p.blend);
 }
 
-bool paintCovers(uint32_t colour, bool opaqueSource, const BlendFunc& blend) {
-    return alpha(colour) == 255 && opaqueSource && replacesUnder(blend);
-}
-
-
 #if defined(ENG_RASTER_AVX_LOOPS) && !defined(__AVX__)
 namespace detail {
 void paintAvx(Image& target, const Span* spans, std::size_t count, const Paint& p, bool shortcuts);  // RasterAvx.cpp

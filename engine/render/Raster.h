@@ -80,11 +80,19 @@ struct Paint {
 // texels long when that is longer than the picture is tall (the texels past its height transparent).
 Image turned(const Image& picture, int rowLength = 0);
 
+// True when a full-alpha source takes the whole of the pixel: its factor one or its alpha, the
+// destination's nothing or one minus the source's alpha.
+inline bool replacesUnder(const BlendFunc& b) {
+    return b.src != kBlendZero && b.src != kBlendOneMinusSrcAlpha && (b.dst == kBlendOneMinusSrcAlpha || b.dst == kBlendZero);
+}
+
 // True when painting a pixel leaves nothing of what was under it.
 bool paintCovers(const Paint& paint);
 // The same for a paint of this colour (a solid's, a picture's tint) and blend, its source opaque (a solid,
-// or a picture whose sample box has full alpha) or not.
-bool paintCovers(uint32_t colour, bool opaqueSource, const BlendFunc& blend);
+// or a picture whose sample box has full alpha) or not (inline: the renderer asks it of every draw).
+inline bool paintCovers(uint32_t colour, bool opaqueSource, const BlendFunc& blend) {
+    return alpha(colour) == 255 && opaqueSource && replacesUnder(blend);
+}
 void paintSpan(Image& target, const Span& span, const Paint& paint);
 void paintSpans(Image& target, const Span* spans, std::size_t count, const Paint& paint);
 

@@ -161,29 +161,30 @@ private:
     uint8_t cascadedOpacity() const;
     void detachChild(Node* child, bool cleanup);
 
+    // What every visit reads first, together (a frame visits every node).
     Node* parent_ = nullptr;
-    std::vector<Node*> children_;  // retained
     std::vector<Node*> drawOrder_;  // children_ sorted by drawsBefore, made again when stale
-    bool drawOrderStale_ = false;
-    Vec2 position_;
-    Vec2 anchor_;
-    bool ignoreAnchor_ = false;
-    Size contentSize_;
-    float scaleX_ = 1, scaleY_ = 1;
-    float rotation_ = 0;
     mutable AffineTransform toParent_;
+    Size contentSize_;
+    bool drawOrderStale_ = false;
     mutable bool toParentStale_ = true;
     bool visible_ = true;
-    int z_ = 0;
-    uint64_t arrival_ = 0;
-    int tag_ = kInvalidTag;
-    void* userData_ = nullptr;
-    intptr_t userInt_ = 0;
-    RefPtr<Ref> userObject_;
     Color3B color_;
     uint8_t opacity_ = 255;
     bool cascadeColor_ = false;
     bool cascadeOpacity_ = false;
+    int z_ = 0;
+    std::vector<Node*> children_;  // retained
+    Vec2 position_;
+    Vec2 anchor_;
+    uint64_t arrival_ = 0;
+    void* userData_ = nullptr;
+    intptr_t userInt_ = 0;
+    RefPtr<Ref> userObject_;
+    float scaleX_ = 1, scaleY_ = 1;
+    float rotation_ = 0;
+    int tag_ = kInvalidTag;
+    bool ignoreAnchor_ = false;
     bool running_ = false;
     bool entering_ = false;  // its children are being entered
     bool paused_ = true;  // timers and actions wait until the node enters
