@@ -101,6 +101,9 @@ void paintSpans(Image& target, const Span* spans, std::size_t count, const Paint
 void polygonSpansGeneral(const Point* points, std::size_t count, const PixelBox& box, std::vector<Span>& out);
 void paintSpanGeneral(Image& target, const Span& span, const Paint& paint);
 void paintSpansGeneral(Image& target, const Span* spans, std::size_t count, const Paint& paint);
+// paintSpans (shortcuts) or paintSpansGeneral in the encoding every processor of the build runs, where
+// those take the AVX encoding of the same loops on processors that have it: the two paint alike.
+void paintSpansBaseline(Image& target, const Span* spans, std::size_t count, const Paint& paint, bool shortcuts);
 
 // A list of spans that keeps its room when cleared, so that the spans of one frame after another are
 // appended without being made anew; an appender may write into the room and then say where it ended.

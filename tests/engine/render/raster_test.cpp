@@ -496,6 +496,20 @@ RowsThreeWays rowsThreeWays(int w, int h, std::mt19937& random) {
     return rows;
 }
 
+// Pictures of noise, one opaque and one of any alpha, and both turned a quarter.
+struct NoisePictures {
+    Image opaque, translucent, opaqueTurned, translucentTurned;
+    NoisePictures(int w, int h, std::mt19937& random) : opaque(w, h), translucent(w, h) {
+        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+        opaque.opaque = true;
+        for (uint32_t& p : opaque.pixels) p = random() | 0xff000000u;
+        for (uint32_t& p : translucent.pixels)
+            p = eng::premultiplied(static_cast<uint8_t>(pick(0, 255)), static_cast<uint8_t>(pick(0, 255)),
+                                   static_cast<uint8_t>(pick(0, 255)), static_cast<uint8_t>(pick(0, 255)));
+        opaqueTurned = eng::raster::turned(opaque), translucentTurned = eng::raster::turned(translucent);
+    }
+};
+
 // A paint of the picture's texels in the box, blended over what is there, tinted or not.
 Paint picturePaint(const Image& picture, bool bilinear, bool tinted, const PixelBox& box) {
     Paint p;
@@ -516,14 +530,9 @@ Paint picturePaint(const Image& picture, bool bilinear, bool tinted, const Pixel
 // what the general paths give, painted whole, in blocks of rows of a few widths, or in pieces.
 TEST(Raster, UprightAndQuarterTurnedDrawsGiveExactlyWhatTheGeneralPathsGive) {
     std::mt19937 random(31);
-    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-    Image opaque(24, 20), translucent(24, 20);
-    opaque.opaque = true;
-    for (uint32_t& p : opaque.pixels) p = random() | 0xff000000u;
-    for (uint32_t& p : translucent.pixels)
-        p = eng::premultiplied(static_cast<uint8_t>(pick(0, 255)), static_cast<uint8_t>(pick(0, 255)),
-                               static_cast<uint8_t>(pick(0, 255)), static_cast<uint8_t>(pick(0, 255)));
-    const Image opaqueTurned = eng::raster::turned(opaque), translucentTurned = eng::raster::turned(translucent);
+    const NoisePictures pictures(24, 20, random);
+    const Image &opaque = pictures.opaque, &translucent = pictures.translucent;
+    const Image &opaqueTurned = pictures.opaqueTurned, &translucentTurned = pictures.translucentTurned;
     struct Case {
         bool turned;      // texel rows along the pixel rows, or texel columns
         double scale;
@@ -580,6 +589,46 @@ TEST(Raster, UprightAndQuarterTurnedDrawsGiveExactlyWhatTheGeneralPathsGive) {
             eng::raster::paintSpans(fast, spans->data(), spans->size(), p);
             eng::raster::paintSpansGeneral(general, spans->data(), spans->size(), p);
             ASSERT_EQ(fast.pixels, general.pixels) << rows.name(spans);
+        }
+    }
+}
+
+// The painting loops in the AVX encoding (taken where the processor has it) and in the encoding every
+// processor of the build runs paint alike: upright, flipped, turned a quarter either way, slanted, at
+// scales that mix and at their own size, bilinear and nearest, tinted and translucent, painted whole,
+// in blocks of rows and in pieces, with the shortcuts and without.
+TEST(Raster, BothEncodingsOfThePaintingLoopsPaintAlike) {
+    std::mt19937 random(53);
+    const NoisePictures pictures(48, 40, random);
+    const Image &opaque = pictures.opaque, &translucent = pictures.translucent;
+    const Image &opaqueTurned = pictures.opaqueTurned, &translucentTurned = pictures.translucentTurned;
+    struct Map {
+        double ux, uy, vx, vy;
+    };
+    const double k = 0.86, c = k * std::cos(0.5), s = k * std::sin(0.5);
+    const Map maps[] = {{k, 0, 0, k},  {-k, 0, 0, k},  {k, 0, 0, -k},         {0, k, k, 0},   {0, -k, k, 0},
+                        {0, k, -k, 0}, {1, 0, 0, 1},   {-1, 0, 0, 1},         {0, 1, -1, 0},  {1 / k, 0, 0, 1 / k},
+                        {2, 0, 0, 2},  {0.5, 0, 0, 0.5}, {0, 1.5, 1.5, 0},    {c, -s, s, c}};
+    constexpr int kW = 64, kH = 40;
+    for (const Map& m : maps) {
+        for (int variant = 0; variant < 4; ++variant) {
+            SCOPED_TRACE(testing::Message() << "map " << m.ux << " " << m.uy << " " << m.vx << " " << m.vy << " variant " << variant);
+            const bool translucentPicture = variant == 3;
+            Paint p = picturePaint(translucentPicture ? translucent : opaque, variant != 1, variant == 2, {2, 3, 46, 38});
+            if (m.ux == 0) p.turnedPicture = translucentPicture ? &translucentTurned : &opaqueTurned;
+            // The frame's centre at texel (20.3, 17.6): the draw runs past the box at the larger scales.
+            p.map = {m.ux, m.uy, 20.3 - m.ux * kW / 2 - m.uy * kH / 2, m.vx, m.vy, 17.6 - m.vx * kW / 2 - m.vy * kH / 2};
+            const RowsThreeWays rows = rowsThreeWays(kW, kH, random);
+            for (const std::vector<Span>* spans : {&rows.whole, &rows.blocks, &rows.pieces}) {
+                for (const bool shortcuts : {true, false}) {
+                    Image taken(kW, kH), baseline(kW, kH);
+                    for (uint32_t& px : taken.pixels) px = random();
+                    baseline.pixels = taken.pixels;
+                    (shortcuts ? eng::raster::paintSpans : eng::raster::paintSpansGeneral)(taken, spans->data(), spans->size(), p);
+                    eng::raster::paintSpansBaseline(baseline, spans->data(), spans->size(), p, shortcuts);
+                    ASSERT_EQ(taken.pixels, baseline.pixels) << rows.name(spans) << (shortcuts ? ", shortcuts" : ", general");
+                }
+            }
         }
     }
 }

@@ -1,0 +1,31 @@
+// The painting loops built again in the AVX encoding of the same SSE2 operations, taken where the
+// processor has it (Raster.cpp asks): the same pixels, fewer moves between registers. Only the loops
+// take the encoding; what the library and the headers before them define is built as everywhere.
+#include "engine/render/Raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#if defined(ENG_RASTER_AVX_LOOPS) && !defined(__AVX__)
+#include <emmintrin.h>
+
+#pragma GCC push_options
+#pragma GCC target("avx")
+
+#include "engine/render/PaintLoops.h"
+
+namespace eng::raster::detail {
+
+void paintAvx(Image& target, const Span* spans, std::size_t count, const Paint& p, bool shortcuts) {
+    paint(target, spans, count, p, shortcuts);
+}
+
+}  // namespace eng::raster::detail
+
+#pragma GCC pop_options
+#endif
