@@ -1,0 +1,169 @@
+// Sheet frames drawn in pixels: a frame stored turned a quarter in its sheet's picture draws exactly as
+// the same picture stored upright, flipped, turned by its node, cut by a progress timer or in any filter.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/platform/FileUtils.h"
+#include "engine/render/PixelRenderer.h"
+#include "engine/render/RecordingRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/sprites/ProgressTimer.h"
+#include "engine/sprites/Sprite.h"
+#include "engine/sprites/SpriteFrame.h"
+#include "engine/sprites/TextureCache.h"
+#include "support/EngineTest.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using eng::Image;
+using eng::Rect;
+using eng::Size;
+using eng::Vec2;
+using eng::packRgba;
+
+constexpr uint32_t kMagenta = packRgba(255, 0, 255, 255);
+
+// Three by two, every texel its own colour.
+uint32_t upright(int x, int y) {
+    static const uint32_t cells[2][3] = {{packRgba(255, 0, 0, 255), packRgba(0, 255, 0, 255), packRgba(0, 0, 255, 255)},
+                                         {packRgba(255, 255, 0, 255), packRgba(255, 255, 255, 255),
+                                          packRgba(30, 60, 90, 128)}};
+    return cells[y][x];
+}
+
+class SheetPixelsTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        auto r = std::make_unique<eng::PixelRenderer>();
+        pixels = r.get();
+        director().setRenderer(std::move(r));
+        eng::FileUtils::shared().setPackageRoot(dir.str());
+        director().runWithScene(eng::Scene::create());
+        // The upright picture, and a sheet holding it turned a quarter clockwise at (1, 1) among
+        // magenta texels that no draw may show: its top left texel lies at the sheet part's top right.
+        write("upright.png", 3, 2, upright);
+        write("sheet.png", 4, 5, [](int x, int y) {
+            if (x < 1 || x > 2 || y < 1 || y > 3) return kMagenta;
+            return upright(y - 1, 1 - (x - 1));
+        });
+        advance(16667);
+    }
+    void write(const std::string& name, int w, int h, const std::function<uint32_t(int, int)>& fill) {
+        Image img(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) img.at(x, y) = fill(x, y);
+        ASSERT_TRUE(eng::writePng(dir.str() + name, img, false));
+    }
+    // The upright picture from its own file, and the same from the sheet's turned frame.
+    static eng::Sprite* fromFile() { return eng::Sprite::create("upright.png"); }
+    static eng::Sprite* fromSheet() {
+        eng::Texture* sheet = eng::TextureCache::shared().addImage("sheet.png");
+        return eng::Sprite::createWithSpriteFrame(eng::SpriteFrame::create(sheet, Rect(1, 1, 3, 2), true, {}, Size(3, 2)));
+    }
+    template <class T>
+    T* put(T* node, Vec2 at) {
+        node->setPosition(at);
+        director().runningScene()->addChild(node);
+        return node;
+    }
+    // The frame's pixels in a box of world points (scale 1) whose lower left is `at`.
+    Image box(Vec2 at, int w, int h) {
+        const Image& f = pixels->frame();
+        Image out(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) out.at(x, y) = f.at(static_cast<int>(at.x) + x, f.height - 1 - (static_cast<int>(at.y) + y));
+        return out;
+    }
+    // Each pixel within `tolerance` of the other's in every channel.
+    static bool alike(const Image& a, const Image& b, int tolerance) {
+        for (std::size_t i = 0; i < a.pixels.size(); ++i)
+            for (int shift = 0; shift < 32; shift += 8)
+                if (std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xff) - static_cast<int>((b.pixels[i] >> shift) & 0xff)) >
+                    tolerance)
+                    return false;
+        return true;
+    }
+
+    testing_support::TempDir dir;
+    eng::PixelRenderer* pixels = nullptr;
+};
+
+TEST_F(SheetPixelsTest, ATurnedFrameDrawsAsItsUprightPicture) {
+    struct Case {
+        const char* name;
+        bool flipX, flipY;
+        float rotation;
+        bool smooth;
+    };
+    const Case cases[] = {
+        {"plain", false, false, 0, false},   {"flipped across", true, false, 0, false},
+        {"flipped up", false, true, 0, false}, {"flipped both", true, true, 0, true},
+        {"node turned", false, false, 90, false}, {"node turned a little", true, false, 30, true},
+        {"smooth", false, false, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        director().runningScene()->removeAllChildren();
+        eng::Sprite* sprites[] = {fromFile(), fromSheet()};
+        for (int i = 0; i < 2; ++i) {
+            eng::Sprite* s = put(sprites[i], {120.0f + 200 * i, 120});
+            s->setScale(20);
+            s->setRotation(c.rotation);
+            s->setFlipX(c.flipX);
+            s->setFlipY(c.flipY);
+            s->texture()->setFilter(c.smooth ? eng::Texture::Filter::Smooth : eng::Texture::Filter::Nearest);
+        }
+        for (bool shortcuts : {true, false}) {
+            pixels->setShortcuts(shortcuts);
+            advance(16667);
+            const Image fromItsFile = box({40, 40}, 160, 160), fromTheSheet = box({240, 40}, 160, 160);
+            // Bilinear mixes along a picture's own rows first: turned, its rounding differs by a few levels.
+            EXPECT_TRUE(alike(fromItsFile, fromTheSheet, c.smooth ? 3 : 0)) << "shortcuts " << shortcuts;
+            EXPECT_EQ(std::count(fromTheSheet.pixels.begin(), fromTheSheet.pixels.end(), kMagenta), 0);
+        }
+        pixels->setShortcuts(true);
+    }
+}
+
+TEST_F(SheetPixelsTest, ProgressTimersCutATurnedFrameAsTheUprightPicture) {
+    for (eng::ProgressTimer::Type type : {eng::ProgressTimer::Type::Bar, eng::ProgressTimer::Type::Radial}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        director().runningScene()->removeAllChildren();
+        eng::Sprite* sprites[] = {fromFile(), fromSheet()};
+        for (int i = 0; i < 2; ++i) {
+            sprites[i]->texture()->setFilter(eng::Texture::Filter::Nearest);
+            eng::ProgressTimer* timer = put(eng::ProgressTimer::create(sprites[i]), {120.0f + 200 * i, 120});
+            timer->setType(type);
+            timer->setMidpoint({0, 0.5f});
+            timer->setBarChangeRate({1, 0});
+            timer->setPercentage(70);
+            timer->setScale(20);
+        }
+        advance(16667);
+        EXPECT_TRUE(alike(box({40, 40}, 160, 160), box({240, 40}, 160, 160), 0));
+    }
+}
+
+TEST_F(SheetPixelsTest, TheRecorderKeepsTheTurn) {
+    put(fromSheet(), {50, 50});
+    put(fromFile(), {150, 50});
+    eng::RecordingRenderer rec;
+    rec.beginFrame();
+    director().runningScene()->visit(rec);
+    rec.endFrame();
+    ASSERT_EQ(rec.lastFrame().size(), 2u);
+    EXPECT_TRUE(rec.lastFrame()[0].rotated);
+    EXPECT_EQ(rec.lastFrame()[0].textureRect, Rect(1, 1, 3, 2));
+    EXPECT_EQ(rec.lastFrame()[0].worldRect.size, Size(3, 2));
+    EXPECT_FALSE(rec.lastFrame()[1].rotated);
+}
+
+}  // namespace
