@@ -152,6 +152,31 @@ TEST_F(SheetPixelsTest, ProgressTimersCutATurnedFrameAsTheUprightPicture) {
     }
 }
 
+// A trimmed frame stands in its source size: its picture sits at its offset from the source's centre.
+TEST_F(SheetPixelsTest, ATrimmedTurnedFrameSitsAtItsOffsetInItsSourceSize) {
+    eng::Texture* sheet = eng::TextureCache::shared().addImage("sheet.png");
+    sheet->setFilter(eng::Texture::Filter::Nearest);
+    eng::Sprite* trimmed = eng::Sprite::createWithSpriteFrame(
+        eng::SpriteFrame::create(sheet, Rect(1, 1, 3, 2), true, {1, -1}, Size(7, 6)));
+    trimmed->setAnchorPoint({0, 0});
+    trimmed->setScale(10);
+    put(trimmed, {100, 100});
+    eng::Sprite* alone = fromFile();
+    alone->texture()->setFilter(eng::Texture::Filter::Nearest);
+    alone->setAnchorPoint({0, 0});
+    alone->setScale(10);
+    put(alone, {400, 110});
+    advance(16667);
+    EXPECT_EQ(trimmed->contentSize(), Size(7, 6));
+    // The source is 70 × 60 from (100, 100); the 30 × 20 picture centred in it, moved 10 right and 10 down.
+    const Image source = box({100, 100}, 70, 60), picture = box({400, 110}, 30, 20);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 70; ++x) {
+            const bool inside = x >= 30 && x < 60 && y >= 10 && y < 30;
+            ASSERT_EQ(source.at(x, y), inside ? picture.at(x - 30, y - 10) : packRgba(0, 0, 0, 255)) << x << "," << y;
+        }
+}
+
 TEST_F(SheetPixelsTest, TheRecorderKeepsTheTurn) {
     put(fromSheet(), {50, 50});
     put(fromFile(), {150, 50});
