@@ -1,5 +1,6 @@
 // Sheet frames drawn in pixels: a frame stored turned a quarter in its sheet's picture draws exactly as
-// the same picture stored upright, flipped, turned by its node, cut by a progress timer or in any filter.
+// the same picture stored upright, flipped, turned by its node, cut by a progress timer or in any filter;
+// trimmed frames and bitmap fonts' pages in other picture formats.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,9 @@
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/sprites/TextureCache.h"
+#include "engine/text/TextLabel.h"
 #include "support/EngineTest.h"
+#include "support/PictureBytes.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -189,6 +192,28 @@ TEST_F(SheetPixelsTest, TheRecorderKeepsTheTurn) {
     EXPECT_EQ(rec.lastFrame()[0].textureRect, Rect(1, 1, 3, 2));
     EXPECT_EQ(rec.lastFrame()[0].worldRect.size, Size(3, 2));
     EXPECT_FALSE(rec.lastFrame()[1].rotated);
+}
+
+// A bitmap font's page picture may be any picture format: here a PVR in a CCZ, whose texels the cells show.
+TEST_F(SheetPixelsTest, ABitmapFontsPageInACczDrawsItsCells) {
+    Image page(16, 8, packRgba(250, 250, 250, 255));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 8; x < 16; ++x) page.at(x, y) = packRgba(0, 200, 0, 255);
+    dir.write("font/font20.pvr.ccz", testing_support::cczOf(testing_support::pvrRgba8888(page)));
+    dir.write("font/font20.fnt",
+              "common lineHeight=8 base=8 scaleW=16 scaleH=8 pages=1\n"
+              "page id=0 file=\"font20.pvr.ccz\"\n"
+              "char id=49 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=8\n"
+              "char id=50 x=8 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=8\n");
+    eng::BitmapFontLabel* label = eng::BitmapFontLabel::create("12", "font/font20.fnt");
+    ASSERT_NE(label, nullptr);
+    label->setAnchorPoint({0, 0});
+    label->setScale(4);
+    put(label, {100, 100});
+    advance(16667);
+    const Image drawn = box({100, 100}, 64, 32);
+    EXPECT_EQ(drawn.at(10, 10), packRgba(250, 250, 250, 255));
+    EXPECT_EQ(drawn.at(50, 20), packRgba(0, 200, 0, 255));
 }
 
 }  // namespace
