@@ -81,8 +81,10 @@ TEST_F(CompetitionsStandinTest, ClaimsClearingAndTheChallengeAreAnswered) {
     open();
     ASSERT_TRUE(arrived(opponents, 1));
     auto claims = PostLog::observe("win_streak_res");
-    for (int i = 0; i < 3; ++i) press(window->claimButton());
-    ASSERT_TRUE(arrived(claims, 3));
+    for (size_t i = 1; i <= 3; ++i) {
+        press(window->claimButton());
+        ASSERT_TRUE(arrived(claims, i));  // one claim out at a time
+    }
     EXPECT_EQ(window->claimed(), 2);
     EXPECT_EQ(tips(), std::vector<std::string>{"领取失败：未达到领取条件！"});
 

@@ -375,9 +375,13 @@ TEST(DesktopRoad, TheRewardsScriptWalksTheAwardWindows) {
     const size_t shake = log.find("recv 0x0641 ", claim);
     ASSERT_NE(shake, std::string::npos) << log;
     EXPECT_NE(log.find("send 0xF641 ", shake), std::string::npos) << log;
+    // The server-opening window claims its first award.
+    const size_t opening = log.find("recv 0x0291 ", shake);
+    ASSERT_NE(opening, std::string::npos) << log;
+    EXPECT_NE(log.find("send 0xF291 ", opening), std::string::npos) << log;
     // Offline practice takes its first option.
-    EXPECT_NE(log.find("recv 0x0671 ", shake), std::string::npos) << log;
-    EXPECT_NE(log.find("send 0xF671 ", shake), std::string::npos) << log;
+    EXPECT_NE(log.find("recv 0x0671 ", opening), std::string::npos) << log;
+    EXPECT_NE(log.find("send 0xF671 ", opening), std::string::npos) << log;
     const std::string& client = played.client;
     for (const char* window : {"ActivitySys", "moneyTreeLayer", "qzAchievementRecordWnd", "OfflinePracticeLayer"})
         EXPECT_EQ(client.find(std::string("no window installed: ") + window), std::string::npos) << window;
