@@ -479,6 +479,8 @@ private:
     eng::WeakHandle<eng::Node> m_rollingBox;
     float m_noticeWidth = 0;
     int m_noticeSeconds = 0;
+    // Whether the server notices were there at the bar's last idle look.
+    bool m_noticesHeld = false;
     std::deque<message_chat> m_playerNotices;
     bool m_bossShown[3] = {};
     eng::WeakHandle<eng::Node> m_chatBg;
