@@ -6,7 +6,6 @@
 #include "Common/GlobalDataMgr.h"
 #include "Common/MessageHandler.h"
 #include "Common/SoundPlayer.h"
-#include "Common/XMLParser.h"
 #include "Common/records/social.h"
 #include "Common/utf8fit.h"
 #include "GameScene/SocialSys/SocialRequests.h"
@@ -23,6 +22,9 @@
 #include "engine/ui/MenuItem.h"
 
 namespace {
+
+using social_requests::picture;
+using social_requests::text;
 
 constexpr float kTabSize = 18;
 constexpr float kRowTextSize = 15;
@@ -53,10 +55,6 @@ constexpr std::array<const char*, 5> kPopupKeys = {"checkPlayerInfo", "privateCh
                                                    "inviteToTeam"};
 constexpr int kPopupPrivateIndex = 1;
 
-const char* text(std::string_view key) {
-    return XMLParser::textOf(GlobalDataMgr::sharedGlobalDataMgr()->getStrXML(), key);
-}
-
 const char* nameKey(int channel) {
     switch (channel) {
         case ChatView::kBroadcast: return "broadcastChannel";
@@ -86,13 +84,6 @@ const char* iconOf(int channel) {
 int tabIndexOf(int channel) {
     auto it = std::find(kTabChannels.begin(), kTabChannels.end(), channel);
     return it == kTabChannels.end() ? -1 : static_cast<int>(it - kTabChannels.begin());
-}
-
-// A picture, or an empty node of no size when it is missing, so that layout goes on.
-eng::Node* picture(const char* name) {
-    if (name)
-        if (eng::Sprite* s = eng::Sprite::create(name)) return s;
-    return eng::Node::create();
 }
 
 void playClick() { SoundPlayer::sharedSoundPlayer()->playEffect(SoundPlayer::kClickSound); }
