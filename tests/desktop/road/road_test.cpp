@@ -253,20 +253,15 @@ TEST(DesktopRoad, TheHudScriptOpensASubMenuButtonAndAHintRow) {
     for (const char* line : {"send 0xF651 ", "send 0xF640 ", "send 0xF620 ", "send 0xF421 ", "send 0xF424 "})
         EXPECT_NE(played.server.find(line), std::string::npos) << line << played.server;
     const std::string& client = played.client;
-    // The world screen's texts: the chat line's message, a broadcast after the first rolling notice
-    // and the online award's countdown.
+    // The world screen's texts: the chat line's message, the broadcast, then a server notice (pushed
+    // after the HUD was built) and the online award's countdown.
     EXPECT_NE(played.server.find("push 0xF121 "), std::string::npos) << played.server;
-    for (const char* line : {"message abc:hello", "ShowPlayerNotice", "UILayer::OnlineTimeAward"})
+    for (const char* line : {"message abc:hello", "ShowPlayerNotice", "rand_num = ", "UILayer::OnlineTimeAward"})
         EXPECT_NE(client.find(line), std::string::npos) << line << client;
     const size_t daily = client.find("ui/MustDoSys/title_icon.png");
     ASSERT_NE(daily, std::string::npos) << client;
-    // The first hint row opens its window (which one follows the world's hints): a slot line, the
-    // rewards window's badge line once the gift hint stands there, or the bag frame's divider picture
-    // once the bag hint does.
-    EXPECT_TRUE(client.find("no window installed: ", daily + 1) != std::string::npos ||
-                client.find("pLevel=", daily) != std::string::npos ||
-                client.find("ui/public/ui_bg_divider.png", daily) != std::string::npos)
-        << client;
+    // The first hint row of the stand-in's world, the enhancing hint, opens the equipment workshop.
+    EXPECT_NE(client.find("scene/equipsys/s_equip_bg_equipBg.png", daily), std::string::npos) << client;
 }
 
 TEST(DesktopRoad, TheSocialScriptTakesTheMailRedeemsATypedCodeAndOpensTheFriends) {
