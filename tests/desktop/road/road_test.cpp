@@ -282,6 +282,20 @@ TEST(DesktopRoad, TheSocialScriptTakesTheMailRedeemsATypedCodeAndOpensTheFriends
     EXPECT_NE(log.find("recv 0x0303 ", code), std::string::npos) << log;
     EXPECT_NE(played.client.find("tip: 领取邮件物品成功！"), std::string::npos) << played.client;
     EXPECT_NE(played.client.find("tip: 激活成功"), std::string::npos) << played.client;
+    // The chat window's typed line, after the black list was asked for.
+    const size_t chat = log.find("recv 0x0110 ", code);
+    ASSERT_NE(chat, std::string::npos) << log;
+    EXPECT_NE(lineAt(log, chat).find("channel=2 text=林风:大家好"), std::string::npos) << lineAt(log, chat);
+    EXPECT_NE(log.rfind("recv 0x0303 ", chat), std::string::npos) << log;
+    EXPECT_NE(log.find("send 0xF110 ", chat), std::string::npos) << log;
+    // The friend searched by name and added.
+    const size_t search = log.find("recv 0x0305 ", chat);
+    ASSERT_NE(search, std::string::npos) << log;
+    EXPECT_NE(lineAt(log, search).find("text=白衣客"), std::string::npos) << lineAt(log, search);
+    const size_t add = log.find("recv 0x0300 ", search);
+    ASSERT_NE(add, std::string::npos) << log;
+    EXPECT_NE(lineAt(log, add).find("other=2415920214"), std::string::npos) << lineAt(log, add);
+    EXPECT_NE(played.client.find("tip: 已成功添加白衣客为好友！"), std::string::npos) << played.client;
 }
 
 TEST(DesktopRoad, TheTeamScriptCreatesATeamAndInvitesTheOtherPlayer) {
