@@ -39,7 +39,8 @@ bool isSecretKey(std::string_view key) {
 }
 
 // The answer as it may be logged: the order text of "/paysend?" and the session ids that
-// "/update?" hands out (lines of code 3) are secrets.
+// "/update?" hands out (lines of code 3) are secrets, and so are the session and token parts of the
+// addresses it gives.
 std::string maskedAnswer(std::string_view path, std::string_view body) {
     if (path.starts_with("/paysend?")) return body.empty() ? std::string() : kMask;
     if (!path.starts_with("/update?")) return std::string(body);
@@ -49,7 +50,7 @@ std::string maskedAnswer(std::string_view path, std::string_view body) {
         size_t eol = body.find('\n', pos);
         std::string_view line = body.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
         bool session = line.size() > 2 && line[0] == '3' && (line[1] < '0' || line[1] > '9');
-        out += session ? std::string(line.substr(0, 2)) + kMask : std::string(line);
+        out += session ? std::string(line.substr(0, 2)) + kMask : HttpUtil::maskQuery(line);
         if (eol == std::string_view::npos) break;
         out += '\n';
         pos = eol + 1;
