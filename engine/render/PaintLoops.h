@@ -993,9 +993,9 @@ bool paintTurned(Image& target, const Span* spans, std::size_t count, const Pain
     auto columnAt = [&](int c) { return (turned ? turned->pixels.data() : texels) + c * columnStride; };
     bool mixesMade = false, nearestMade = false;
     const RowCoordinate rowUOf(p.map.ux, p.map.uy, p.map.u0);
-    const bool mixesAlong = (((anchor - 32768) | dv) & 0xffff) != 0;
     AxisSteps &mixes = stepsOf(0), &nearest = stepsOf(1);
 #if defined(__SSE2__)
+    const bool mixesAlong = (((anchor - 32768) | dv) & 0xffff) != 0;
     static thread_local std::vector<Lanes> columnMixes;
 #endif
     for (const Span* end = spans + count; spans != end; ++spans) {
