@@ -46,7 +46,7 @@ struct Target {
 
 constexpr uint32_t kRoleId = 0x50000123;
 constexpr int32_t kFieldMap = 520006;
-constexpr int64_t kStepMicros = 50000;
+constexpr int64_t kStepMicros = 16667;  // one frame a packet
 constexpr int64_t kFrameMicros = 16667;
 
 // Once per process: a quiet log, the sample data copied into a scratch folder (windows write their
