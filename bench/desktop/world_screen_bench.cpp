@@ -76,7 +76,7 @@ World::World() : folder_(std::filesystem::temp_directory_path() / ("world_screen
     std::filesystem::create_directories(folder_);
     // The client's and the stand-ins' lines go to a file of the run, not between the figures.
     log_ = std::make_unique<std::ofstream>(folder_ / "run.log");
-    eng::setLogSink([this](std::string_view line) { log_->write(line.data(), static_cast<std::streamsize>(line.size())); });
+    eng::setLogSink([this](std::string_view line) { *log_ << line << '\n'; });
     standin_game::Scenario scenario;
     std::string error;
     if (!standin_game::loadScenario((kSource + "/tools/standin-server/default.scenario").c_str(), &scenario, &error)) return;
@@ -95,6 +95,9 @@ World::World() : folder_(std::filesystem::temp_directory_path() / ("world_screen
     options.webService = "127.0.0.1:" + std::to_string(web_->port());
     options.shots = (folder_ / "shots").string();  // the script's shots also make the host draw in pixels
     options.headless = true;
+    // The app's Java side has no part in what the world screen shows: left out, so that the benchmark
+    // also runs under a profiler.
+    options.javaBridge = false;
     if (!desktop::loadScript(kSource + "/desktop/scripts/login.script", options.script, error)) return;
     std::erase_if(options.script, [](const desktop::ScriptEvent& e) { return e.kind == desktop::ScriptEvent::Kind::Exit; });
     host_ = std::make_unique<desktop::Host>(options, desktop::AppHooks{&native_entry::init, &native_entry::enterBackground,

@@ -1,6 +1,7 @@
 // Screens drawn by the pixel renderer into an 800 × 480 frame, beside a memset of the frame (the
 // fill-rate limit of the machine): a label-heavy window (a list of 40 rows of text over a frame, as the
-// game's list windows show them) and the 2,000-sprite visit of opaque pictures (a secondary figure).
+// game's list windows show them), stand-in boxes of 100 and of 1,000 pictures found nowhere, and the
+// 2,000-sprite visit of opaque pictures (a secondary figure).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/PixelRenderer.h"
 #include "engine/sprites/NineSliceSprite.h"
+#include "engine/sprites/TextureCache.h"
 #include "engine/text/TextLabel.h"
 
 namespace {
@@ -126,10 +128,36 @@ void BM_PixelListWindow(benchmark::State& state) {
     std::filesystem::remove_all(root);
 }
 
+// Pictures found nowhere, each drawn as its stand-in box (its name in a frame), side by side.
+void BM_PixelStandInBoxes(benchmark::State& state) {
+    eng::resetEngine();
+    eng::TextureCache::shared().setMode(eng::TextureCache::Mode::Placeholder);
+    eng::PixelRenderer& pixels = pixelDirector();
+    eng::Director& d = eng::Director::instance();
+    eng::Scene* scene = eng::Scene::create();
+    d.runWithScene(scene);
+    d.step(0);
+    const auto boxes = static_cast<int>(state.range(0));
+    for (int k = 0; k < boxes; ++k) {
+        const std::string name = "ui/missing/box_" + std::to_string(k) + ".png";
+        eng::TextureCache::shared().registerPictureSize(name, 15, 11);
+        eng::Sprite* s = eng::Sprite::create(name);
+        s->setAnchorPoint({0, 0});
+        s->setPosition({static_cast<float>(k % 50 * 16), static_cast<float>(k / 50 * 12)});
+        scene->addChild(s);
+    }
+    bench::timeFrames(state, pixels, *scene, std::to_string(boxes) + " stand-in boxes of distinct pictures");
+    eng::resetEngine();
+}
+
 BENCHMARK(bench::BM_MemsetFrame)->Name("BM_MemsetFrame")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PixelStandInBoxes)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PixelListWindow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PixelVisitSprites)->Unit(benchmark::kMicrosecond);
 
+// Ten times the boxes in ten times the time: no box costs more for being one of many.
+const bench::Ratio kBoxes("1000 stand-in boxes / 100 stand-in boxes", "BM_PixelStandInBoxes/1000", "BM_PixelStandInBoxes/100",
+                          11, true);
 const bench::Ratio kWindow("list window / memset of the frame", "BM_PixelListWindow", "BM_MemsetFrame", 8, true);
 // The secondary figure: once at most 30 memsets, it may grow by a fifth for a simpler renderer.
 const bench::Ratio kFrame("2000 sprites / memset of the frame", "BM_PixelVisitSprites", "BM_MemsetFrame", {}, true);

@@ -56,6 +56,13 @@ void drawFrame(eng::PixelRenderer& renderer, eng::Node& scene) {
     renderer.endFrame();
 }
 
+// Out of line, each of its own, so that a profiler counts the timed frames apart from the first.
+[[gnu::noinline]] void drawFirstFrame(eng::PixelRenderer& renderer, eng::Node& scene) { drawFrame(renderer, scene); }
+[[gnu::noinline]] void drawTimedFrame(eng::PixelRenderer& renderer, eng::Node& scene) {
+    drawFrame(renderer, scene);
+    benchmark::DoNotOptimize(renderer.frame().pixels.data());
+}
+
 }  // namespace
 
 void BM_MemsetFrame(benchmark::State& state) {
@@ -78,12 +85,11 @@ uint64_t frameHash(const eng::Image& frame) {
 
 void timeFrames(benchmark::State& state, eng::PixelRenderer& renderer, eng::Node& scene, const std::string& what,
                 const std::string& shot) {
-    drawFrame(renderer, scene);
+    drawFirstFrame(renderer, scene);
     InstructionCounter counter;
     if (counter.available()) counter.start();
     for (auto _ : state) {
-        drawFrame(renderer, scene);
-        benchmark::DoNotOptimize(renderer.frame().pixels.data());
+        drawTimedFrame(renderer, scene);
     }
     if (counter.available())
         state.counters["instructions"] = benchmark::Counter(static_cast<double>(counter.stop()), benchmark::Counter::kAvgIterations);
