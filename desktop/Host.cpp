@@ -79,6 +79,8 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
             }
         } else if (arg == "--resources") {
             out.resources = value;
+        } else if (arg == "--art") {
+            out.art = value;
         } else if (arg == "--data") {
             out.data = value;
         } else if (arg == "--game-server") {
@@ -86,7 +88,7 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
         } else if (arg == "--web-service") {
             out.webService = value;
         } else if (arg == "--script") {
-            if (!loadScript(value, out.script, error)) return false;
+            if (!loadScript(value, out.script, error, &out.scriptHeader)) return false;
         } else if (arg == "--shots") {
             out.shots = value;
         } else if (arg == "--seconds") {
@@ -136,6 +138,11 @@ void Host::launch() {
             eng::log("game-desktop: resources folder %s not found", options_.resources.c_str());
         files.setPackageRoot(options_.resources);
     }
+    if (!options_.art.empty()) {
+        if (!std::filesystem::is_directory(options_.art))
+            eng::log("game-desktop: art folder %s not found", options_.art.c_str());
+        files.setFallbackRoots({options_.art});
+    }
     std::string data = options_.data.empty() ? defaultDataFolder() : options_.data;
     std::error_code ec;
     if (!data.empty() && (std::filesystem::create_directories(data, ec), std::filesystem::is_directory(data, ec)))
@@ -147,6 +154,7 @@ void Host::launch() {
     if (!options_.gameServer.empty())
         eng::Settings::shared().setString(ConnectionHandler::kServerSetting, options_.gameServer);
     if (!options_.webService.empty()) eng::Settings::shared().setString(HttpUtil::kHostSetting, options_.webService);
+    for (const auto& [key, value] : options_.scriptHeader.settings) eng::Settings::shared().setString(key, value);
 
     clearJavaExitRequest();
     if (options_.javaBridge && !eng::javaVm()) {

@@ -18,17 +18,19 @@ namespace desktop {
 struct Options {
     eng::Size frame{800, 480};  // device pixels
     std::string resources;      // the package's assets folder
+    std::string art;            // assets searched after it (the generated sample art); empty: none
     std::string data;           // the writable folder; empty: the user's data folder for the host
     double seconds = 3;         // how long the loop runs; 0 runs until a signal or the game ends it
     bool javaBridge = true;     // start the JVM with the app's Java stand-in (the phone's Java side)
     std::string gameServer;     // "host:port" stored as the game server's address; empty keeps the stored one
     std::string webService;     // "host:port" stored as the web service's address; empty keeps the stored one
     std::vector<ScriptEvent> script;  // input played in real time while the loop runs
+    ScriptHeader scriptHeader;        // its header: the settings are stored at launch
     std::string shots = "build/release/shots";  // where the script's shots are written
     bool headless = false;            // no window even when a display is there
 };
 
-// Parses --frame WxH, --resources DIR, --data DIR, --seconds N, --game-server HOST:PORT,
+// Parses --frame WxH, --resources DIR, --art DIR, --data DIR, --seconds N, --game-server HOST:PORT,
 // --web-service HOST:PORT, --script FILE (read at once), --shots DIR and --headless. On a bad
 // argument returns false with a message.
 bool parseOptions(int argc, const char* const* argv, Options& out, std::string& error);

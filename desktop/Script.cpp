@@ -72,7 +72,38 @@ bool parseLine(const std::string& line, ScriptEvent& e) {
     return !(in >> rest);
 }
 
+bool settingKey(const std::string& key) {
+    return !key.empty() && key.size() <= 64 && std::all_of(key.begin(), key.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+constexpr std::string_view kHeader = "# run:";
+
 }  // namespace
+
+bool parseScriptHeader(std::string_view text, ScriptHeader& out, std::string& error) {
+    out = {};
+    std::string_view first = text.substr(0, text.find('\n'));
+    if (!first.starts_with(kHeader)) return true;
+    std::istringstream words{std::string(first.substr(kHeader.size()))};
+    for (std::string word; words >> word;) {
+        const std::size_t eq = word.find('=');
+        const std::string key = word.substr(0, eq == std::string::npos ? 0 : eq);
+        const std::string value = eq == std::string::npos ? std::string() : word.substr(eq + 1);
+        const bool ok = key == "scenario" ? fileName(value) : settingKey(key) && !value.empty();
+        if (!ok) {
+            error = "script header word does not parse: " + word;
+            out = {};
+            return false;
+        }
+        if (key == "scenario")
+            out.scenario = value;
+        else
+            out.settings.emplace_back(key, value);
+    }
+    return true;
+}
 
 bool parseScript(std::string_view text, std::vector<ScriptEvent>& out, std::string& error) {
     out.clear();
@@ -97,7 +128,7 @@ bool takesShots(const std::vector<ScriptEvent>& script) {
     return std::any_of(script.begin(), script.end(), [](const ScriptEvent& e) { return e.kind == Kind::Shot; });
 }
 
-bool loadScript(const std::string& path, std::vector<ScriptEvent>& out, std::string& error) {
+bool loadScript(const std::string& path, std::vector<ScriptEvent>& out, std::string& error, ScriptHeader* header) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         error = "cannot read script " + path;
@@ -105,6 +136,7 @@ bool loadScript(const std::string& path, std::vector<ScriptEvent>& out, std::str
     }
     std::ostringstream text;
     text << file.rdbuf();
+    if (header && !parseScriptHeader(text.str(), *header, error)) return false;
     return parseScript(text.str(), out, error);
 }
 

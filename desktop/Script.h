@@ -10,9 +10,18 @@
 // A shot's name is letters, digits, "_", "-" and "." (not first), at most 64 of them.
 // A typed text is the rest of the line after one space (it cannot hold "#"); it is not empty.
 // Seconds count from the start of the loop; "#" starts a comment; blank lines are skipped.
+//
+// The first line is the script's header when it starts with "# run:":
+//
+//   # run: scenario=<file> [<key>=<value> ...]
+//
+// The stand-in game server plays tools/standin-server/<file> (default.scenario when the header names
+// none), and the client's settings hold each <key> = <value> before the game starts. Keys are letters,
+// digits and "_"; a value has no spaces; a scenario is a plain file name.
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -29,12 +38,22 @@ struct ScriptEvent {
     std::string name;  // a shot's, or the text typed
 };
 
+// How a script is run: its header line.
+struct ScriptHeader {
+    std::string scenario = "default.scenario";
+    std::vector<std::pair<std::string, std::string>> settings;  // in the header's order
+};
+
 // True when any event of the script takes a shot.
 bool takesShots(const std::vector<ScriptEvent>& script);
 
 // Events in time order (lines of one time keep their order). False with a message naming the line
 // when a line does not parse; out is then left empty.
 bool parseScript(std::string_view text, std::vector<ScriptEvent>& out, std::string& error);
-bool loadScript(const std::string& path, std::vector<ScriptEvent>& out, std::string& error);
+bool loadScript(const std::string& path, std::vector<ScriptEvent>& out, std::string& error,
+                ScriptHeader* header = nullptr);
+// The header of a script's text (the defaults when its first line is no header). False with a message
+// when the header line does not parse.
+bool parseScriptHeader(std::string_view text, ScriptHeader& out, std::string& error);
 
 }  // namespace desktop

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!desktop::parseOptions(argc, argv, options, error)) {
         eng::log("game-desktop: %s", error.c_str());
-        eng::log("usage: game-desktop [--frame WxH] [--resources DIR] [--data DIR] [--seconds N] [--game-server HOST:PORT] "
+        eng::log("usage: game-desktop [--frame WxH] [--resources DIR] [--art DIR] [--data DIR] [--seconds N] [--game-server HOST:PORT] "
                  "[--web-service HOST:PORT] [--script FILE] [--shots DIR] [--headless]");
         return 2;
     }

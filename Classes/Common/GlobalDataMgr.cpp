@@ -95,7 +95,7 @@ void GlobalDataMgr::loadTable(TableId id) {
         } else if (id == kActivitySysUnfinishTaskTable) {
             eng::log("filedata: kPath_aUnfinishTask");
         } else {
-            perror("filedata");
+            log_perror("filedata");
         }
         return;
     }

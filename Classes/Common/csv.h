@@ -2,10 +2,12 @@
 // Data tables: CSV text cut in place into NUL-terminated cells, with indexes from column name to
 // column and from a row's first cell (its id) to its row. No quoting. The table never owns the
 // text, which must outlive it unchanged. Row 0 holds the column names.
+//
+// A table is a few blocks whatever its size: its record, the cell pointers of every row, the
+// entries of both indexes with their hash nodes, and the indexes' bucket arrays.
 
 #include <cstdint>
 
-#include "Common/darray.h"
 #include "Common/hash.h"
 
 // The game's tables carry two more header lines after the column names: data starts at this row.
@@ -16,13 +18,16 @@ struct csv_index_s {
     uint32_t num;
 };
 
+struct csv_node_s;
+
 struct csv_s {
     int owned;          // cells are dynamic strings freed with the table
     uint32_t columns;
     uint32_t rows;
     hash_s* col_index;  // trimmed column name -> csv_index_s
     hash_s* id_index;   // trimmed first cell -> csv_index_s
-    darray_s* data;     // rows of darray_s* holding exactly columns char* cells
+    char** cells;       // rows x columns cell pointers, row r's from cells + r * columns
+    csv_node_s* nodes;  // every entry of both indexes with its hash node
 };
 
 // Cuts text (length bytes) in place. Only lines ended by a line feed count.

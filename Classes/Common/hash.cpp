@@ -15,7 +15,7 @@ uint32_t key_hash(const char* key) {
 void release(hash_entry_s* e, int flags) {
     if (flags & HASH_FREE_KEY) free(const_cast<char*>(e->key));
     if (flags & HASH_FREE_VALUE) free(e->value);
-    free(e);
+    if (!(flags & HASH_KEEP_ENTRIES)) free(e);
 }
 
 // The entry slot where an ordered walk stops: the first key not smaller than key.
@@ -47,6 +47,18 @@ hash_s* hash_create(uint32_t size) {
 
 int hash_insert(hash_s* table, const char* key, void* value, int mode) {
     if (!table || !key || table->size == 0 || table->count == 0xFFFFFFFFu) return -1;
+    auto* e = static_cast<hash_entry_s*>(malloc(sizeof(hash_entry_s)));
+    if (!e) return -1;
+    e->key = key;
+    e->value = value;
+    if (hash_link(table, e, mode) == 0) return 0;
+    free(e);
+    return -1;
+}
+
+int hash_link(hash_s* table, hash_entry_s* entry, int mode) {
+    if (!table || !entry || !entry->key || table->size == 0 || table->count == 0xFFFFFFFFu) return -1;
+    const char* key = entry->key;
     hash_entry_s** slot = &table->buckets[hash_bucket(table, key)];
     if (mode == HASH_ORDERED) {
         slot = ordered_slot(table, key);
@@ -57,12 +69,8 @@ int hash_insert(hash_s* table, const char* key, void* value, int mode) {
     } else if (mode == HASH_AFTER_HEAD && *slot) {
         slot = &(*slot)->next;
     }
-    auto* e = static_cast<hash_entry_s*>(malloc(sizeof(hash_entry_s)));
-    if (!e) return -1;
-    e->key = key;
-    e->value = value;
-    e->next = *slot;
-    *slot = e;
+    entry->next = *slot;
+    *slot = entry;
     ++table->count;
     return 0;
 }
@@ -120,7 +128,9 @@ int hash_free(hash_s* table) { return hash_free_f(table, 0); }
 
 int hash_free_f(hash_s* table, int flags) {
     if (!table) return -1;
-    for (uint32_t b = 0; b < table->size; ++b) {
+    // Entries the caller keeps, with nothing of theirs to free: no walk at all.
+    const bool walk = flags != HASH_KEEP_ENTRIES;
+    for (uint32_t b = 0; walk && b < table->size; ++b) {
         for (hash_entry_s* e = table->buckets[b]; e;) {
             hash_entry_s* next = e->next;
             release(e, flags);

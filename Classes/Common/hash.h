@@ -23,11 +23,19 @@ enum : int {
     HASH_AFTER_HEAD = 1, // behind the chain's first entry, no check
     HASH_FRONT = 2,      // (any other mode) in front of the chain, no check
 };
-enum : int { HASH_FREE_KEY = 1, HASH_FREE_VALUE = 2 };
+enum : int {
+    HASH_FREE_KEY = 1,
+    HASH_FREE_VALUE = 2,
+    HASH_KEEP_ENTRIES = 4,  // the entries are the caller's (hash_link): only buckets and record freed
+};
 
 uint32_t hash_bucket(const hash_s* table, const char* key);
 hash_s* hash_create(uint32_t size);
 int hash_insert(hash_s* table, const char* key, void* value, int mode);
+// hash_insert of an entry the caller made (key and value set) and keeps, so that many entries can
+// share one block: it is never removed with hash_remove, and the table is freed with
+// HASH_KEEP_ENTRIES before the entries are.
+int hash_link(hash_s* table, hash_entry_s* entry, int mode);
 void* hash_search(const hash_s* table, const char* key);
 int hash_remove(hash_s* table, const char* key, int flags);
 int hash_update(hash_s* table, const char* key, void* value);

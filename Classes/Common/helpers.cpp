@@ -169,6 +169,13 @@ char* strlower(char* text) {
     return text;
 }
 
+void log_perror(const char* what) {
+    const int e = errno;
+    eng::flushLog();
+    errno = e;
+    perror(what);
+}
+
 void hexdump(const void* bytes, uint32_t count) {
     if (!bytes) return;
     const auto* b = static_cast<const unsigned char*>(bytes);

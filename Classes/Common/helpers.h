@@ -27,6 +27,8 @@ int strlastpos(const char* text, const char* pattern);
 char* strupper(char* text);
 char* strlower(char* text);
 void hexdump(const void* bytes, uint32_t count);
+// perror behind the engine log's buffered lines, so that standard error keeps their order.
+void log_perror(const char* what);
 
 // Writes "YYYYMMDD" (buffer of at least 9 bytes) and returns the local midnight of that day.
 time_t tm_char(const time_t* t, char* buf);

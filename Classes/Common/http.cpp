@@ -166,13 +166,13 @@ http_response_s* http_recv_response(char* request, int sock, int64_t timeout_us)
     bool sent = send_all(sock, request, strlen(request));
     dstrfree(request);
     if (!sent) {
-        perror("send err");
+        log_perror("send err");
         return nullptr;
     }
     char* chunk = static_cast<char*>(malloc(kChunk));
     char* answer = chunk ? dstrnalloc(nullptr, kAnswerRoom) : nullptr;
     if (!answer) {
-        perror("recvbuf err.");
+        log_perror("recvbuf err.");
         free(chunk);
         return nullptr;
     }
@@ -209,7 +209,7 @@ http_response_s* http_recv_response(char* request, int sock, int64_t timeout_us)
 http_response_s* http_get(http_request_s* req) {
     if (!valid_request(req)) return nullptr;
     if (!open_connection(req)) {
-        perror("connect err..");
+        log_perror("connect err..");
         return nullptr;
     }
     char* text = req->start_byte || req->end_byte
@@ -223,7 +223,7 @@ http_response_s* http_get(http_request_s* req) {
 http_response_s* http_post(http_request_s* req) {
     if (!valid_request(req)) return nullptr;
     if (!open_connection(req)) {
-        perror("connect err..");
+        log_perror("connect err..");
         return nullptr;
     }
     const char* body = req->body ? req->body : "";

@@ -27,7 +27,7 @@ std::atomic<log_clock_fn> g_clock{system_clock};
 void next_day_check(log_s* log) {
     if (g_clock.load()() - log->day_start <= kDay) return;
     log_close(log);
-    if (log_open(log) < 0) perror("log_open err");
+    if (log_open(log) < 0) log_perror("log_open err");
 }
 
 // The shared first steps of both print functions: the day check, then the message formatted into
@@ -85,7 +85,7 @@ int log_printf(log_s* log, const char* format, ...) {
     int n = snprintf(entry, sizeof entry, "[%s][%d] %s", stamp, static_cast<int>(getpid()), message);
     size_t len = n < 0 ? 0 : static_cast<size_t>(n) < sizeof entry ? static_cast<size_t>(n) : sizeof entry - 1;
     ssize_t written = write(log->fd, entry, len);
-    if (written < 0) perror("log_printf err");
+    if (written < 0) log_perror("log_printf err");
     return static_cast<int>(written);
 }
 
@@ -98,7 +98,7 @@ int data_printf(log_s* log, const char* format, ...) {
     va_end(args);
     ssize_t written = write(log->fd, message, len);
     if (written < 0) {
-        perror("log_printf err");
+        log_perror("log_printf err");
         eng::log("log_printf err fd:%d\n", log->fd);
     }
     return static_cast<int>(written);

@@ -207,16 +207,48 @@ constexpr bool sortedAndUnique() {
         if (kRoutes[i - 1].cmdid >= kRoutes[i].cmdid) return false;
     return true;
 }
-static_assert(sortedAndUnique(), "the table is searched by id");
+static_assert(sortedAndUnique(), "the table is kept in id order, one route per id");
+static_assert(kRoutes.size() < 255, "route numbers are bytes");
+
+// A flat index from command id to route, as a two-level page table: the ids cluster under a few
+// high bytes (0x00, 0x99, 0xF0 to 0xF7), so each high byte that has routes gets a page of 256 route
+// numbers (the route's place + 1, 0 for no case) and the other high bytes share the empty page 0.
+constexpr size_t pageCount() {
+    std::array<bool, 256> seen{};
+    size_t n = 0;
+    for (const CommandRoute& r : kRoutes) {
+        if (seen[r.cmdid >> 8]) continue;
+        seen[r.cmdid >> 8] = true;
+        ++n;
+    }
+    return n;
+}
+
+struct RouteIndex {
+    std::array<uint8_t, 256> pageOf{};
+    std::array<std::array<uint8_t, 256>, pageCount() + 1> number{};
+};
+
+constexpr RouteIndex makeIndex() {
+    RouteIndex index{};
+    uint8_t pages = 0;
+    for (size_t i = 0; i < kRoutes.size(); ++i) {
+        uint8_t& page = index.pageOf[kRoutes[i].cmdid >> 8];
+        if (page == 0) page = ++pages;
+        index.number[page][kRoutes[i].cmdid & 0xFF] = static_cast<uint8_t>(i + 1);
+    }
+    return index;
+}
+
+constexpr RouteIndex kIndex = makeIndex();
 
 }  // namespace
 
 namespace command_table {
 
 const CommandRoute* find(uint16_t cmdid) {
-    auto it = std::lower_bound(kRoutes.begin(), kRoutes.end(), cmdid,
-                               [](const CommandRoute& r, uint16_t id) { return r.cmdid < id; });
-    return it != kRoutes.end() && it->cmdid == cmdid ? &*it : nullptr;
+    const uint8_t n = kIndex.number[kIndex.pageOf[cmdid >> 8]][cmdid & 0xFF];
+    return n ? &kRoutes[n - 1] : nullptr;
 }
 
 std::span<const CommandRoute> routes() { return kRoutes; }

@@ -1,7 +1,7 @@
 #pragma once
-// The command table: which handler owns each command id the server sends. Sorted by id, looked up
-// by binary search. A route whose handler is not linked in yet (fn null) is dropped by its length,
-// logged as a handler not built yet.
+// The command table: which handler owns each command id the server sends, one route per id, found
+// through a flat index built with the table. A route whose handler is not linked in yet (fn null) is
+// dropped by its length, logged as a handler not built yet.
 
 #include <cstddef>
 #include <cstdint>

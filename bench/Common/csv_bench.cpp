@@ -1,11 +1,14 @@
 // Parsing a 1 MB data table, beside reading the file alone and beside reading it and cutting it into
-// lines and cells with memchr, the least a parse of the format can do.
+// lines and cells with memchr, the least a parse of the format can do; and the same for the bundled
+// tables of Resources/ as a whole, as the store loads them at start-up.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -97,9 +100,55 @@ void BM_ReadAndSplit(benchmark::State& state) {
     state.counters["cells"] = static_cast<double>(cells.size());
 }
 
+// Every bundled table, in name order.
+const std::vector<std::string>& bundled_tables() {
+    static const std::vector<std::string> paths = [] {
+        std::vector<std::string> out;
+        std::error_code ec;
+        const std::string root = std::string(GAME_SOURCE_DIR) + "/Resources";
+        for (const auto& e : std::filesystem::recursive_directory_iterator(root, ec))
+            if (e.is_regular_file() && e.path().extension() == ".csv") out.push_back(e.path().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }();
+    return paths;
+}
+
+template <class Work>
+void each_bundled_table(benchmark::State& state, Work work) {
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        for (const std::string& path : bundled_tables()) {
+            int32_t len = 0;
+            char* text = filedata(path.c_str(), &len);
+            work(text, len);
+            free(text);
+            bytes += len;
+        }
+    }
+    state.SetBytesProcessed(bytes);
+    state.counters["tables"] = static_cast<double>(bundled_tables().size());
+}
+
+void BM_BundledReadAndSplit(benchmark::State& state) {
+    std::vector<std::pair<const char*, size_t>> cells;
+    each_bundled_table(state, [&](char* text, int32_t len) {
+        benchmark::DoNotOptimize(split(text, static_cast<size_t>(len), cells));
+    });
+}
+
+void BM_BundledReadAndParse(benchmark::State& state) {
+    each_bundled_table(state, [](char* text, int32_t len) {
+        csv_s* csv = parse_csv(text, static_cast<uint32_t>(len));
+        benchmark::DoNotOptimize(csv_data(csv, 3, 0));
+        free_csv(csv);
+    });
+}
+
 const bench::Ratio kRatios[] = {
     {"read and parse / read", "BM_ReadAndParse", "BM_ReadFile"},
-    {"read and parse / read and split", "BM_ReadAndParse", "BM_ReadAndSplit"},
+    {"read and parse / read and split", "BM_ReadAndParse", "BM_ReadAndSplit", 2.0},
+    {"bundled tables: read and parse / read and split", "BM_BundledReadAndParse", "BM_BundledReadAndSplit", 2.0},
 };
 
 }  // namespace
@@ -107,3 +156,5 @@ const bench::Ratio kRatios[] = {
 BENCHMARK(BM_ReadFile);
 BENCHMARK(BM_ReadAndSplit);
 BENCHMARK(BM_ReadAndParse);
+BENCHMARK(BM_BundledReadAndSplit);
+BENCHMARK(BM_BundledReadAndParse);

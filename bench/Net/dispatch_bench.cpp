@@ -1,7 +1,8 @@
 // 10,000 mixed server packets through the connection's poll (loopback read → dehead → handler),
 // beside the codec's raw decode of the same stream and the dispatcher over the buffered stream.
-// The store holds the sample tables from Resources/ and the log goes to its ordinary sink, as in the
-// game, so that table-reading handlers do their real work and their log lines cost what they cost.
+// The store holds the sample tables from Resources/, so that table-reading handlers do their real
+// work. The dispatcher runs with the log off (a sink that takes no lines) and with the default sink
+// writing every line to a file, flushed after each pass as after a frame.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -28,61 +29,68 @@
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Settings.h"
+#include "bench/Net/MixedPackets.h"
 #include "bench/support/Ratios.h"
 
 namespace {
 
-constexpr int kPackets = 10000;
+using mixed_packets::kPackets;
 
 struct BufFree {
     void operator()(buf_s* b) const { buf_free(b); }
 };
 using BufPtr = std::unique_ptr<buf_s, BufFree>;
 
-struct unknown_s {
-    uint32_t a, b;
-    char text[40];
-};
-constexpr field_desc_s kUnknownDesc[] = {FD(unknown_s, a), FD(unknown_s, b), FD(unknown_s, text)};
-
-template <class T, size_t N>
-void append(buf_s* out, uint16_t cmd, const T* records, int count, const field_desc_s (&table)[N]) {
-    pkt_head_s head{};
-    head.cmdid = cmd;
-    enpacket(&head, records, count, sizeof(T), table, static_cast<int>(N), out);
-}
-
-// Clock-sync answers, login answers, server lists, map-change answers, unread and unknown ids.
-std::vector<uint8_t> mixedStream() {
-    BufPtr out(buf_calloc(8u << 20));
-    time_sync_s ts{1700000000000, 1700000000000000, 1700000000010000, 0, 0, 0};
-    login_verify_res_s login{};
-    std::strcpy(login.code, "E001");
-    serverres_s servers[3]{};
-    for (int i = 0; i < 3; ++i) {
-        servers[i].state = 2;
-        servers[i].server_id = 100 + i;
-        std::snprintf(servers[i].name, sizeof servers[i].name, "server %d", i);
-    }
-    replace_map_res_s change{1};
-    unknown_s unknown{7, 9, "nobody reads this"};
-    for (int i = 0; i < kPackets; ++i) {
-        switch (i % 6) {
-            case 0: append(out.get(), 0xF007, &ts, 1, kTimeSyncDesc); break;
-            case 1: append(out.get(), 0xF001, &login, 1, kLoginVerifyResDesc); break;
-            case 2: append(out.get(), 0xF010, servers, 3, kServerResDesc); break;
-            case 3: append(out.get(), 0xF500, &change, 1, kReplaceMapResDesc); break;
-            case 4: append(out.get(), 0xF002, &unknown, 1, kUnknownDesc); break;
-            default: append(out.get(), 0x1234, &unknown, 1, kUnknownDesc); break;
-        }
-    }
-    return {out->pos, out->pos + out->size};
-}
-
 const std::vector<uint8_t>& stream() {
-    static const std::vector<uint8_t> s = mixedStream();
+    static const std::vector<uint8_t> s = mixed_packets::stream();
     return s;
 }
+
+// For its lifetime the log goes to its default sink with standard error sent to a file, written
+// whole at each flush as at a frame's end; the file is truncated at each flush, so it stays small.
+class LogToFile {
+public:
+    LogToFile() {
+        eng::flushLog();
+        previous_ = eng::setLogSink({});
+        char name[] = "/tmp/dispatch_bench_log_XXXXXX";
+        file_ = mkstemp(name);
+        if (file_ >= 0) unlink(name);
+        saved_ = dup(STDERR_FILENO);
+        if (file_ >= 0) dup2(file_, STDERR_FILENO);
+    }
+    ~LogToFile() {
+        eng::flushLog();
+        if (saved_ >= 0) dup2(saved_, STDERR_FILENO);
+        if (saved_ >= 0) close(saved_);
+        if (file_ >= 0) close(file_);
+        eng::setLogSink(std::move(previous_));
+    }
+    LogToFile(const LogToFile&) = delete;
+    LogToFile& operator=(const LogToFile&) = delete;
+
+    void endFrame() {
+        eng::flushLog();
+        if (file_ >= 0 && ftruncate(file_, 0) == 0) lseek(file_, 0, SEEK_SET);
+    }
+
+private:
+    eng::LogSink previous_;
+    int file_ = -1;
+    int saved_ = -1;
+};
+
+// The log switched off: a sink that takes no lines, so that nothing is formatted.
+class LogOff {
+public:
+    LogOff() : previous_(eng::setLogSink(&eng::discardLine)) {}
+    ~LogOff() { eng::setLogSink(std::move(previous_)); }
+    LogOff(const LogOff&) = delete;
+    LogOff& operator=(const LogOff&) = delete;
+
+private:
+    eng::LogSink previous_;
+};
 
 // The sample data installed in a writable folder of its own, as the first start installs it, and a
 // store that has loaded its tables from there.
@@ -107,38 +115,42 @@ public:
     SampleStore(const SampleStore&) = delete;
     SampleStore& operator=(const SampleStore&) = delete;
 
-    static constexpr const char* kLabel = "sample tables from Resources/, log to its ordinary sink";
 
 private:
     std::filesystem::path dir_;
 };
 
-// The codec alone: find each packet and decode it into its record or list.
+// The codec alone: find each packet and decode it into its record or list (a function of its own,
+// so that a profiler can count it apart).
+[[gnu::noinline]] int rawDecode(buf_s* in, darray_s* list) {
+    int n = 0;
+    pkt_head_s head{};
+    while (dehead(in, &head) > 0) {
+        time_sync_s ts;
+        login_verify_res_s login;
+        replace_map_res_s change;
+        switch (head.cmdid) {
+            case 0xF007: depacket(in, kTimeSyncDesc, 4, &ts); break;
+            case 0xF001: depacket(in, kLoginVerifyResDesc, 1, &login); break;
+            case 0xF010:
+                list->count = 0;
+                depacket_da(in, kServerResDesc, field_count(kServerResDesc), list);
+                break;
+            case 0xF500: depacket(in, kReplaceMapResDesc, 1, &change); break;
+            default: buf_del(in, head.len); break;
+        }
+        ++n;
+    }
+    return n;
+}
+
 void BM_RawDecode(benchmark::State& state) {
     BufPtr in(buf_calloc(static_cast<uint32_t>(stream().size())));
     std::unique_ptr<darray_s, void (*)(darray_s*)> list(darray_calloc(4, sizeof(serverres_s)), darray_free);
     for (auto _ : state) {
         buf_reset(in.get());
         buf_append(in.get(), stream().data(), static_cast<uint32_t>(stream().size()));
-        int n = 0;
-        pkt_head_s head{};
-        while (dehead(in.get(), &head) > 0) {
-            time_sync_s ts;
-            login_verify_res_s login;
-            replace_map_res_s change;
-            switch (head.cmdid) {
-                case 0xF007: depacket(in.get(), kTimeSyncDesc, 4, &ts); break;
-                case 0xF001: depacket(in.get(), kLoginVerifyResDesc, 1, &login); break;
-                case 0xF010:
-                    list->count = 0;
-                    depacket_da(in.get(), kServerResDesc, field_count(kServerResDesc), list.get());
-                    break;
-                case 0xF500: depacket(in.get(), kReplaceMapResDesc, 1, &change); break;
-                default: buf_del(in.get(), head.len); break;
-            }
-            ++n;
-        }
-        benchmark::DoNotOptimize(n);
+        benchmark::DoNotOptimize(rawDecode(in.get(), list.get()));
     }
     state.SetItemsProcessed(state.iterations() * kPackets);
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(stream().size()));
@@ -146,7 +158,7 @@ void BM_RawDecode(benchmark::State& state) {
 BENCHMARK(BM_RawDecode)->Unit(benchmark::kMillisecond);
 
 // The dispatcher over the whole stream already buffered: dehead, route, handler, store, post.
-void BM_DispatchBuffered(benchmark::State& state) {
+void dispatchBuffered(benchmark::State& state, LogToFile* log) {
     SampleStore store;
     ConnectionHandler* conn = ConnectionHandler::sharedConnectionHandler();
     BufPtr in(buf_calloc(static_cast<uint32_t>(stream().size())));
@@ -154,12 +166,25 @@ void BM_DispatchBuffered(benchmark::State& state) {
         buf_reset(in.get());
         buf_append(in.get(), stream().data(), static_cast<uint32_t>(stream().size()));
         benchmark::DoNotOptimize(conn->handlerServerInfo(in.get()));
+        if (log) log->endFrame();
     }
     state.SetItemsProcessed(state.iterations() * kPackets);
-    state.SetLabel(SampleStore::kLabel);
     ConnectionHandler::purgeConnectionHandler();
 }
-BENCHMARK(BM_DispatchBuffered)->Unit(benchmark::kMillisecond);
+
+void BM_DispatchBufferedLogOff(benchmark::State& state) {
+    LogOff off;
+    dispatchBuffered(state, nullptr);
+    state.SetLabel("sample tables from Resources/, log off");
+}
+BENCHMARK(BM_DispatchBufferedLogOff)->Unit(benchmark::kMillisecond);
+
+void BM_DispatchBufferedLogToFile(benchmark::State& state) {
+    LogToFile log;
+    dispatchBuffered(state, &log);
+    state.SetLabel("sample tables from Resources/, every line to a file");
+}
+BENCHMARK(BM_DispatchBufferedLogToFile)->Unit(benchmark::kMillisecond);
 
 class TickCounter : public eng::Ref {
 public:
@@ -167,8 +192,10 @@ public:
     long ticks = 0;
 };
 
-// The real path: the peer writes the stream over loopback, the poll reads and dispatches it.
+// The real path: the peer writes the stream over loopback, the poll reads and dispatches it; every
+// line to a file.
 void BM_PollDispatch(benchmark::State& state) {
+    LogToFile log;
     SampleStore store;
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -186,7 +213,7 @@ void BM_PollDispatch(benchmark::State& state) {
     int peer = ::accept(listener, nullptr, nullptr);
     auto counter = eng::RefPtr<TickCounter>::adopt(new TickCounter());
     eng::NotificationCenter::shared().addObserver(counter.get(), &TickCounter::onTick, "gmm_cs_update_tick_packet");
-    const long ticksPerStream = (kPackets + 5) / 6;
+    const long ticksPerStream = (kPackets + mixed_packets::kKinds - 1) / mixed_packets::kKinds;
 
     for (auto _ : state) {
         long target = counter->ticks + ticksPerStream;
@@ -198,10 +225,11 @@ void BM_PollDispatch(benchmark::State& state) {
                 if (k > 0) sent += static_cast<size_t>(k);
             }
             conn->updateData(0.01f);
+            log.endFrame();
         }
     }
     state.SetItemsProcessed(state.iterations() * kPackets);
-    state.SetLabel(SampleStore::kLabel);
+    state.SetLabel("sample tables from Resources/, every line to a file");
     eng::NotificationCenter::shared().removeAllObservers(counter.get());
     ConnectionHandler::purgeConnectionHandler();
     ::close(peer);
@@ -210,8 +238,9 @@ void BM_PollDispatch(benchmark::State& state) {
 BENCHMARK(BM_PollDispatch)->Unit(benchmark::kMillisecond);
 
 const bench::Ratio kRatios[] = {
-    {"buffered dispatch / raw decode", "BM_DispatchBuffered", "BM_RawDecode"},
-    {"loopback poll and dispatch / raw decode", "BM_PollDispatch", "BM_RawDecode"},
+    {"buffered dispatch, log off / raw decode", "BM_DispatchBufferedLogOff", "BM_RawDecode", 3.0},
+    {"buffered dispatch, every line to a file / raw decode", "BM_DispatchBufferedLogToFile", "BM_RawDecode", 6.0},
+    {"loopback poll and dispatch, every line to a file / raw decode", "BM_PollDispatch", "BM_RawDecode"},
 };
 
 }  // namespace

@@ -58,6 +58,12 @@ void FileUtils::setPackageRoot(std::string_view path) {
     cache_.clear();
 }
 
+void FileUtils::setFallbackRoots(const std::vector<std::string>& roots) {
+    fallbackRoots_.clear();
+    for (const std::string& r : roots) fallbackRoots_.push_back(withSlash(r));
+    cache_.clear();
+}
+
 std::string FileUtils::resolveDir(std::string_view dir) const {
     if (isAbsolutePath(dir) || packageRoot_.empty()) return std::string(dir);
     return packageRoot_ + std::string(dir);
@@ -74,6 +80,7 @@ std::string FileUtils::fullPathForFilename(std::string_view name) {
     std::vector<std::string> dirs;
     for (const std::string& sp : searchPaths_) dirs.push_back(resolveDir(sp));
     if (!packageRoot_.empty()) dirs.push_back(packageRoot_);
+    dirs.insert(dirs.end(), fallbackRoots_.begin(), fallbackRoots_.end());
     for (const std::string& dir : dirs) {
         std::string candidate = dir + key;
         if (isRegularFile(candidate)) {

@@ -19,13 +19,17 @@ public:
     const std::string& writablePath() const { return writablePath_; }
     void setWritablePath(std::string_view path);
 
-    // Relative names are tried against each search path in order, then against the package root.
-    // A relative search path is taken below the package root.
+    // Relative names are tried against each search path in order, then against the package root,
+    // then against the fallback roots. A relative search path is taken below the package root.
     void setSearchPaths(const std::vector<std::string>& paths);
     void addSearchPath(std::string_view path);
     const std::vector<std::string>& searchPaths() const { return searchPaths_; }
     void setPackageRoot(std::string_view path);
     const std::string& packageRoot() const { return packageRoot_; }
+    // Folders of assets searched after the package root, in order: a second package whose files
+    // never shadow the first one's (generated sample art behind a game's own).
+    void setFallbackRoots(const std::vector<std::string>& roots);
+    const std::vector<std::string>& fallbackRoots() const { return fallbackRoots_; }
 
     // The full path of an existing file, or "" when it is found nowhere. Misses are not cached.
     std::string fullPathForFilename(std::string_view name);
@@ -42,6 +46,7 @@ private:
     std::string writablePath_;
     std::string packageRoot_;
     std::vector<std::string> searchPaths_;
+    std::vector<std::string> fallbackRoots_;
     std::unordered_map<std::string, std::string> cache_;
 };
 

@@ -124,6 +124,7 @@ void Director::step(int64_t dtMicros) {
     }
     AutoreleasePool::current().drain();
     if (endRequested_) purge();
+    flushLog();
 }
 
 void Director::advance(int64_t totalMicros, int64_t frameMicros) {
@@ -140,6 +141,7 @@ void Director::purge() {
     pending_.reset();
     leave(std::move(running_));
     AutoreleasePool::current().drain();
+    flushLog();
 }
 
 }  // namespace eng

@@ -3,8 +3,8 @@
 //
 // A frame step: (1) the clock advances by dt; (2) actions, then per-frame updates, then interval timers;
 // (3) a pending scene switch; (4) the running scene is visited into the renderer; (5) the autorelease
-// pool drains. Input is delivered between frames. An action or timer started inside step 2 is first
-// run in the next frame, exactly as one started between frames.
+// pool drains; (6) the log's buffered lines are written. Input is delivered between frames. An action
+// or timer started inside step 2 is first run in the next frame, exactly as one started between frames.
 
 #include <cstdint>
 #include <memory>

@@ -62,18 +62,22 @@ void Sprite::setTexture(Texture* texture) {
 void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, Size untrimmedSize) {
-    rect_ = rect;
-    rotated_ = rotated;
-    offset_ = {};
-    setContentSize(untrimmedSize);
+    showRect(rect, rotated, untrimmedSize, {});
 }
 
 void Sprite::setDisplayFrame(SpriteFrame* frame) {
     if (!frame) return;
     RefPtr<SpriteFrame> keep(frame);
     texture_ = frame->texture();
-    setTextureRect(frame->rect(), frame->isRotated(), frame->originalSize());
-    offset_ = frame->offset();
+    showRect(frame->rect(), frame->isRotated(), frame->originalSize(), frame->offset());
+}
+
+void Sprite::showRect(const Rect& rect, bool rotated, Size untrimmed, Vec2 offset) {
+    rect_ = rect;
+    rotated_ = rotated;
+    untrimmed_ = untrimmed;
+    offset_ = offset;
+    setContentSize(untrimmed);
 }
 
 bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
@@ -81,17 +85,16 @@ bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
 }
 
 SpriteFrame* Sprite::displayFrame() const {
-    return SpriteFrame::create(texture_.get(), rect_, rotated_, offset_, contentSize());
+    return SpriteFrame::create(texture_.get(), rect_, rotated_, offset_, untrimmed_);
 }
 
 // --- drawing ---
 
 Rect Sprite::quadRect() const {
-    Size c = contentSize();
     float ox = flipX_ ? -offset_.x : offset_.x;
     float oy = flipY_ ? -offset_.y : offset_.y;
-    return Rect((c.width - rect_.size.width) / 2 + ox, (c.height - rect_.size.height) / 2 + oy, rect_.size.width,
-                rect_.size.height);
+    return Rect((untrimmed_.width - rect_.size.width) / 2 + ox, (untrimmed_.height - rect_.size.height) / 2 + oy,
+                rect_.size.width, rect_.size.height);
 }
 
 void Sprite::draw(Renderer& renderer) {

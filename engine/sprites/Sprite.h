@@ -31,7 +31,8 @@ public:
     void setTexture(Texture* texture);
     const Rect& textureRect() const { return rect_; }
     bool isTextureRectRotated() const { return rotated_; }
-    // The content size follows the rectangle.
+    // The content size follows the rectangle (the untrimmed size). Setting a rectangle or a frame places
+    // the picture; a content size set later moves layout and touch areas only, not the picture.
     void setTextureRect(const Rect& rect);
     void setTextureRect(const Rect& rect, bool rotated, Size untrimmedSize);
 
@@ -51,7 +52,8 @@ public:
     const std::string& shaderName() const { return shader_; }
     void setShaderName(std::string name) { shader_ = std::move(name); }
 
-    // The quad drawn, in node space (a trimmed frame sits inside its original size).
+    // The quad drawn, in node space: centred in the untrimmed size of the rectangle or frame last set,
+    // moved by a trimmed frame's offset (mirrored by a flip).
     Rect quadRect() const;
     void draw(Renderer& renderer) override;
 
@@ -60,9 +62,13 @@ protected:
     bool initWithTexture(Texture* texture, const Rect& rect);
 
 private:
+    // The one place a picture is placed: every rectangle and frame comes through here.
+    void showRect(const Rect& rect, bool rotated, Size untrimmed, Vec2 offset);
+
     RefPtr<Texture> texture_;
     Rect rect_;
     bool rotated_ = false;
+    Size untrimmed_;
     Vec2 offset_;
     bool flipX_ = false;
     bool flipY_ = false;

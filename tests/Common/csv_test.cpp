@@ -1,5 +1,8 @@
 #include "Common/csv.h"
 
+#include <algorithm>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -70,6 +73,8 @@ TEST(CsvTest, LinesAndCells) {
     EXPECT_EQ(cell(csv_data_fid(spaced.csv, "42", "v")), "x");
     Table trimmed(" k , v \n1,2\n");
     EXPECT_EQ(cell(csv_data_fid(trimmed.csv, "1", "v")), "2");
+    Table shortLine("a,b,c\n1,2\n");
+    EXPECT_EQ(std::string(shortLine.buf.data() + 6, 3), "1,2");  // a line that is no row keeps its commas
 }
 
 TEST(CsvTest, OneColumnTableHasNoDataIds) {
@@ -134,6 +139,88 @@ TEST(CsvTest, NullSafeLookups) {
     EXPECT_STREQ(csv_text_f(nullptr, 3, "name", "none"), "none");
     Table big("id,n\n1,99999999999\n");
     EXPECT_EQ(csv_int_fid(big.csv, "1", "n", 0), 2147483647);
+}
+
+// The plain form of the format: lines, cells and both indexes worked out one string at a time, to
+// hold the parser's cut-in-place cells and pooled index entries to.
+struct PlainTable {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> names, ids;  // index keys in the order they are entered
+
+    static std::string trimmed(std::string cell) {
+        const char* blanks = " \t\r\n";
+        size_t first = cell.find_first_not_of(blanks);
+        if (first == std::string::npos) return {};
+        return cell.substr(first, cell.find_last_not_of(blanks) - first + 1);
+    }
+
+    explicit PlainTable(const std::string& text) {
+        size_t columns = 0;
+        for (size_t at = 0, lf; (lf = text.find('\n', at)) != std::string::npos; at = lf + 1) {
+            std::string line = text.substr(at, lf - at);
+            const auto commas = static_cast<size_t>(std::count(line.begin(), line.end(), ','));
+            if (rows.empty()) columns = commas + 1;
+            if (commas < columns - 1) continue;
+            std::vector<std::string> row;
+            size_t from = 0;
+            for (size_t c = 0; c + 1 < columns; ++c) {
+                size_t comma = line.find(',', from);
+                row.push_back(line.substr(from, comma - from));
+                from = comma + 1;
+            }
+            row.push_back(line.substr(from));
+            for (std::string& cell : row) cell = cell.substr(0, cell.find('\0'));  // read as C text
+            const bool header = rows.empty();
+            for (size_t c = 0; c < (header ? columns : 1); ++c) row[c] = trimmed(row[c]);
+            if (header) names = row;
+            if (header || columns > 1) ids.push_back(row[0]);
+            rows.push_back(std::move(row));
+        }
+    }
+
+    // The entry a search finds: entries join a chain behind its first, so of equal keys the first
+    // entered is found when it heads the chain, otherwise the last entered.
+    static std::optional<size_t> find(const std::vector<std::string>& keys, const hash_s* index,
+                                      const std::string& key) {
+        const uint32_t bucket = hash_bucket(index, key.c_str());
+        std::vector<size_t> chain;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (hash_bucket(index, keys[i].c_str()) == bucket) chain.push_back(i);
+        if (chain.size() > 1) std::reverse(chain.begin() + 1, chain.end());
+        for (size_t i : chain)
+            if (keys[i] == key) return i;
+        return std::nullopt;
+    }
+};
+
+TEST(CsvTest, ParserAgreesWithThePlainFormOnRandomTexts) {
+    std::mt19937 random(49);
+    const std::string alphabet("ab1 ,,,\n\n\r\t\0", 12);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text(1 + random() % 160, ' ');
+        for (char& ch : text) ch = alphabet[random() % alphabet.size()];
+        const PlainTable plain(text);
+        Table t(text);
+        ASSERT_NE(t.csv, nullptr);
+        const auto rows = static_cast<uint32_t>(plain.rows.size());
+        const uint32_t columns = rows ? static_cast<uint32_t>(plain.names.size()) : 0;
+        ASSERT_EQ(t.csv->rows, rows) << round;
+        ASSERT_EQ(t.csv->columns, columns) << round;
+        for (uint32_t r = 0; r <= rows; ++r)
+            for (uint32_t c = 0; c <= columns; ++c) {
+                const bool inside = r < rows && c < columns;
+                EXPECT_EQ(cell(csv_data(t.csv, static_cast<int>(r), static_cast<int>(c))),
+                          inside ? plain.rows[r][c] : "<null>")
+                    << round << ": " << r << "," << c;
+            }
+        for (const std::string& name : plain.names)
+            for (const std::string& id : plain.ids) {
+                auto col = PlainTable::find(plain.names, t.csv->col_index, name);
+                auto row = PlainTable::find(plain.ids, t.csv->id_index, id);
+                const std::string want = col && row ? plain.rows[*row][*col] : "<null>";
+                EXPECT_EQ(cell(csv_data_fid(t.csv, id.c_str(), name.c_str())), want) << round << ": " << id;
+            }
+    }
 }
 
 }  // namespace

@@ -59,9 +59,10 @@ TEST(HostOptions, ParsesAndRefusesBadValues) {
     EXPECT_TRUE(d.gameServer.empty());
     EXPECT_EQ(d.shots, "build/release/shots");
     EXPECT_FALSE(d.headless);
-    ASSERT_TRUE(parse({"--headless", "--shots", "/tmp/shots"}, d, err)) << err;
+    ASSERT_TRUE(parse({"--headless", "--shots", "/tmp/shots", "--art", "/tmp/art"}, d, err)) << err;
     EXPECT_TRUE(d.headless);
     EXPECT_EQ(d.shots, "/tmp/shots");
+    EXPECT_EQ(d.art, "/tmp/art");
     for (auto bad : std::vector<std::vector<const char*>>{{"--frame", "1280"},
                                                           {"--frame", "0x720"},
                                                           {"--frame", "axb"},
@@ -95,10 +96,13 @@ protected:
 };
 
 TEST_F(HostTest, LaunchSetsTheFoldersTheClockAndStandInPictures) {
-    testing_support::TempDir assets;
+    testing_support::TempDir assets, art;
     assets.write("music/a.mp3", "x");
+    art.write("music/a.mp3", "y");
+    art.write("scene/login/bg1.jpg", "y");
     Options o;
     o.resources = assets.path().string();
+    o.art = art.path().string();
     o.data = (data_.path() / "nested" / "data").string();
     o.javaBridge = false;
     auto before = std::chrono::system_clock::now();
@@ -108,6 +112,7 @@ TEST_F(HostTest, LaunchSetsTheFoldersTheClockAndStandInPictures) {
     eng::FileUtils& files = eng::FileUtils::shared();
     EXPECT_EQ(files.packageRoot(), assets.str());
     EXPECT_EQ(files.fullPathForFilename("music/a.mp3"), assets.str() + "music/a.mp3");
+    EXPECT_EQ(files.fullPathForFilename("scene/login/bg1.jpg"), art.str() + "scene/login/bg1.jpg");
     EXPECT_EQ(files.writablePath(), o.data + "/");
     EXPECT_TRUE(std::filesystem::is_directory(o.data));
     // Readings are the time of day, not the headless default.
@@ -152,6 +157,23 @@ TEST_F(HostTest, GameServerAddressIsStoredInTheDataFolderOnlyWhenGiven) {
     o.gameServer.clear();
     Host(o).launch();
     EXPECT_EQ(eng::Settings::shared().getString(key), "127.0.0.1:40123");  // kept from the earlier run
+}
+
+TEST_F(HostTest, TheScriptHeadersSettingsAreStoredBeforeTheGameStarts) {
+    testing_support::TempDir scripts;
+    const std::string script = scripts.write("a.script", "# run: scenario=events.scenario has_first_enter_game=1\n0.1 exit\n");
+    Options o;
+    std::string err;
+    ASSERT_TRUE(parse({"--script", script.c_str(), "--data", data_.str().c_str()}, o, err)) << err;
+    EXPECT_EQ(o.scriptHeader.scenario, "events.scenario");
+    o.javaBridge = false;
+    int seen = -1;
+    static int* seenAtInit = nullptr;
+    seenAtInit = &seen;
+    desktop::AppHooks hooks;
+    hooks.init = [](int, int) { *seenAtInit = eng::Settings::shared().getInt("has_first_enter_game", 0); };
+    Host(o, hooks).launch();
+    EXPECT_EQ(seen, 1);
 }
 
 class BackKeyProbe : public eng::Ref, public eng::KeypadDelegate, public eng::TouchDelegate {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,47 @@ TEST(HostScript, ABadLineIsNamedAndNothingIsKept) {
         EXPECT_FALSE(desktop::parseScript(std::string("0 back\n") + line + "\n", events, err)) << line;
         EXPECT_NE(err.find("line 2"), std::string::npos) << err;
         EXPECT_TRUE(events.empty()) << line;
+    }
+}
+
+TEST(HostScript, TheHeaderNamesTheScenarioAndTheSettings) {
+    desktop::ScriptHeader header;
+    std::string err;
+    ASSERT_TRUE(desktop::parseScriptHeader("# run: scenario=events.scenario has_first_enter_game=1 a_b=x=y\r\n1 back\n",
+                                           header, err))
+        << err;
+    EXPECT_EQ(header.scenario, "events.scenario");
+    using Setting = std::pair<std::string, std::string>;
+    EXPECT_EQ(header.settings, (std::vector<Setting>{{"has_first_enter_game", "1"}, {"a_b", "x=y"}}));
+    // No header: the defaults; a header only counts on the first line.
+    for (const char* text : {"1 back\n", "# runs: scenario=x\n", "1 back\n# run: scenario=gang.scenario\n", ""}) {
+        ASSERT_TRUE(desktop::parseScriptHeader(text, header, err)) << text;
+        EXPECT_EQ(header.scenario, "default.scenario") << text;
+        EXPECT_TRUE(header.settings.empty()) << text;
+    }
+    // A scenario is a plain file name; a setting has a key and a value.
+    for (const char* bad : {"# run: scenario=../x", "# run: scenario=a/b", "# run: scenario=", "# run: key",
+                            "# run: =1", "# run: key=", "# run: bad-key=1"}) {
+        EXPECT_FALSE(desktop::parseScriptHeader(bad, header, err)) << bad;
+        EXPECT_EQ(header.scenario, "default.scenario") << bad;
+        EXPECT_TRUE(header.settings.empty()) << bad;
+    }
+}
+
+TEST(HostScript, EveryDesktopScriptHasAHeaderThatParses) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(GAME_SOURCE_DIR) + "/desktop/scripts")) {
+        if (entry.path().extension() != ".script") continue;
+        std::ifstream in(entry.path());
+        std::string first;
+        std::getline(in, first);
+        EXPECT_TRUE(first.starts_with("# run: scenario=")) << entry.path();
+        std::vector<ScriptEvent> events;
+        desktop::ScriptHeader header;
+        std::string err;
+        EXPECT_TRUE(desktop::loadScript(entry.path().string(), events, err, &header)) << err;
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::string(GAME_SOURCE_DIR) + "/tools/standin-server/" +
+                                                     header.scenario))
+            << entry.path() << " names " << header.scenario;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Captures the engine log for the lifetime of the object.
+// Captures the engine log for the lifetime of the object: LogCapture takes each line from a sink of
+// its own, StderrCapture lets the default sink write standard error into a file.
 
 #include <mutex>
 #include <string>
@@ -23,6 +24,24 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
     eng::LogSink previous_;
+};
+
+// The default sink for the lifetime of the object, with standard error sent to a temporary file.
+class StderrCapture {
+public:
+    StderrCapture();
+    ~StderrCapture();
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+    // Everything written so far, without a flush of the log.
+    std::string written() const;
+    // Everything written so far, after a flush of the log.
+    std::string text() const;
+
+private:
+    eng::LogSink previous_;
+    int file_ = -1;
+    int saved_ = -1;
 };
 
 }  // namespace testing_support

@@ -66,7 +66,7 @@ void AffirmTipsLayer::readCellPrice(int storeKind, int openedCells, int* silver,
     int32_t length = 0;
     std::unique_ptr<char, TextFree> data(filedata(path.c_str(), &length));
     if (!data) {
-        perror("filedata:");
+        log_perror("filedata:");
         return;
     }
     std::unique_ptr<csv_s, TableFree> table(parse_csv(data.get(), static_cast<uint32_t>(length)));

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ConnectionFixture.h"
+#include "bench/Net/MixedPackets.h"
 #include "Net/CTimeSync.h"
 #include "Net/CommandTable.h"
 #include "support/LogCapture.h"
@@ -152,6 +153,46 @@ TEST_F(DispatchTest, AFullReceiveBufferLosesNoByte) {
     EXPECT_EQ(conn()->receiveBuffer()->size, 0u);
 }
 
+// The benchmark's stream through the dispatcher, once with the default sink writing standard error
+// to a file and once with a sink that takes each line: the same lines in the same order, each whole.
+TEST_F(ConnectionTest, DefaultSinkWritesTheLinesASinkTakes) {
+    const std::vector<uint8_t> bytes = mixed_packets::stream();
+    store();  // its first start logs the tables it loads
+    auto dispatch = [&] {
+        buf_s* in = buf_calloc(static_cast<uint32_t>(bytes.size()));
+        buf_append(in, bytes.data(), static_cast<uint32_t>(bytes.size()));
+        EXPECT_EQ(conn()->handlerServerInfo(in), 0);
+        buf_free(in);
+    };
+    // The decoders log the wall clock's milliseconds; the two passes differ only there.
+    auto withoutTimes = [](std::string text) {
+        for (size_t at = 0; (at = text.find("time: ", at)) != std::string::npos;) {
+            at += 6;
+            size_t end = text.find_first_not_of("0123456789", at);
+            text.replace(at, end - at, "#");
+        }
+        return text;
+    };
+    std::string written;
+    {
+        testing_support::StderrCapture err;
+        dispatch();
+        written = err.text();
+    }
+    testing_support::LogCapture capture;
+    dispatch();
+    std::string taken;
+    for (const std::string& line : capture.lines()) taken += line.empty() || line.back() != '\n' ? line + "\n" : line;
+
+    EXPECT_GT(capture.lines().size(), 2u * mixed_packets::kPackets);
+    EXPECT_TRUE(capture.contains("head->cmdid == f007"));
+    written = withoutTimes(written);
+    taken = withoutTimes(taken);
+    ASSERT_EQ(written.size(), taken.size());
+    EXPECT_TRUE(written == taken) << "first difference at byte "
+                                  << std::mismatch(written.begin(), written.end(), taken.begin()).first - written.begin();
+}
+
 TEST(CommandTable, EveryIdIsRoutedToItsNamedHandler) {
     auto routes = command_table::routes();
     EXPECT_EQ(routes.size(), 167u);
@@ -173,6 +214,16 @@ TEST(CommandTable, EveryIdIsRoutedToItsNamedHandler) {
     for (uint16_t unread : {0xF002, 0xF003, 0xF004, 0xF006, 0xF008, 0xF102, 0xF504})
         EXPECT_EQ(command_table::find(unread)->kind, CommandRoute::Kind::RemoveUnread) << std::hex << unread;
     for (uint16_t none : {0xF553, 0x0001, 0xF005, 0xFFFF}) EXPECT_EQ(command_table::find(none), nullptr);
+}
+
+// The flat index against the plain form, a walk of the table, for every id.
+TEST(CommandTable, IndexFindsWhatAWalkOfTheTableFinds) {
+    auto routes = command_table::routes();
+    for (uint32_t id = 0; id <= 0xFFFF; ++id) {
+        auto it = std::find_if(routes.begin(), routes.end(), [id](const CommandRoute& r) { return r.cmdid == id; });
+        const CommandRoute* walked = it == routes.end() ? nullptr : &*it;
+        ASSERT_EQ(command_table::find(static_cast<uint16_t>(id)), walked) << std::hex << id;
+    }
 }
 
 }  // namespace

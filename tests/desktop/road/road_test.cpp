@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "desktop/Script.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -99,13 +100,17 @@ size_t count(const std::string& text, const std::string& fragment) {
     return n;
 }
 
-// Plays a script of desktop/scripts with the client against both stand-in programs, on a data folder
-// that starts with the given settings lines ("key\tvalue\n") when there are any.
-Played playScript(const char* script, const char* scenario = "default.scenario", const std::string& settings = {}) {
+// Plays a script of desktop/scripts with the client against both stand-in programs, with the
+// scenario its header names (the client stores the header's settings itself).
+Played playScript(const char* script) {
     testing_support::TempDir dir;
     const std::string src = GAME_SOURCE_DIR;
-    if (!settings.empty()) dir.write("data/settings.dat", settings);
-    Program game({STANDIN_SERVER_PATH, "--port", "0", "--scenario", src + "/tools/standin-server/" + scenario,
+    const std::string path = src + "/desktop/scripts/" + script;
+    std::vector<desktop::ScriptEvent> events;
+    desktop::ScriptHeader header;
+    std::string error;
+    EXPECT_TRUE(desktop::loadScript(path, events, error, &header)) << error;
+    Program game({STANDIN_SERVER_PATH, "--port", "0", "--scenario", src + "/tools/standin-server/" + header.scenario,
                   "--data", src + "/Resources"},
                  dir.str() + "standin-server.log");
     Program web({STANDIN_WEB_PATH, "--port", "0", "--root", src + "/Resources"}, dir.str() + "standin-web.log");
@@ -118,7 +123,7 @@ Played playScript(const char* script, const char* scenario = "default.scenario",
 
     Program client({GAME_DESKTOP_PATH, "--resources", src + "/Resources", "--data", dir.str() + "data",
                     "--game-server", "127.0.0.1:" + gamePort, "--web-service", "127.0.0.1:" + webPort, "--seconds",
-                    "0", "--script", src + "/desktop/scripts/" + script, "--headless", "--shots", dir.str() + "shots"},
+                    "0", "--script", path, "--headless", "--shots", dir.str() + "shots"},
                    dir.str() + "client.log");
     EXPECT_TRUE(client.started());
     const int status = client.waitExit(std::chrono::seconds(60));
@@ -320,7 +325,7 @@ TEST(DesktopRoad, TheShopScriptBuysFromTheShopAndFollowsTheTreasureMap) {
 }
 
 TEST(DesktopRoad, TheGangScriptCreatesAGangDonatesAndApprovesAnApplicant) {
-    const Played played = playScript("gang.script", "gang.scenario");
+    const Played played = playScript("gang.script");
     const std::string& log = played.server;
     const size_t list = log.find("recv 0x0319 ");
     ASSERT_NE(list, std::string::npos) << log;
@@ -356,7 +361,7 @@ TEST(DesktopRoad, TheGangScriptCreatesAGangDonatesAndApprovesAnApplicant) {
 }
 
 TEST(DesktopRoad, TheRewardsScriptWalksTheAwardWindows) {
-    const Played played = playScript("rewards.script", "rewards.scenario");
+    const Played played = playScript("rewards.script");
     const std::string& log = played.server;
     const size_t enter = log.find("recv 0x0012 ");
     ASSERT_NE(enter, std::string::npos) << log;
@@ -380,7 +385,7 @@ TEST(DesktopRoad, TheRewardsScriptWalksTheAwardWindows) {
 }
 
 TEST(DesktopRoad, TheCompetitionsScriptWalksTheArenaAndTheGameCopies) {
-    const Played played = playScript("competitions.script", "competitions.scenario");
+    const Played played = playScript("competitions.script");
     const std::string& log = played.server;
     const std::string& client = played.client;
     const size_t enter = log.find("recv 0x0012 ");
@@ -403,8 +408,8 @@ TEST(DesktopRoad, TheCompetitionsScriptWalksTheArenaAndTheGameCopies) {
 }
 
 TEST(DesktopRoad, TheEventsScriptWalksTheAnnouncementsTheDiceBoardTheQuizTheRechargeTheVipWindowAndTheFirstRecharge) {
-    // A data folder that has seen the opening: the board shows at entry.
-    const Played played = playScript("events.script", "events.scenario", "has_first_enter_game\t1\n");
+    // The header's data folder has seen the opening: the board shows at entry.
+    const Played played = playScript("events.script");
     const std::string& client = played.client;
     for (const char* window : {"NoticeSys", "MigrationQianKunLayer", "qzAnswerActivityWnd", "PayLayer", "qzVipSysWnd",
                                "PayAwardLayer"}) {

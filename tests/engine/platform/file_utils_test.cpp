@@ -77,6 +77,27 @@ TEST_F(FileUtilsTest, SearchPathsInOrderThenPackageRootLast) {
     EXPECT_EQ(files().fullPathForFilename("z.png"), writable.str() + "z.png");
 }
 
+TEST_F(FileUtilsTest, FallbackRootsComeAfterThePackageInOrderAndNeverShadowIt) {
+    testing_support::TempDir art, more;
+    art.write("scene/login/bg1.jpg", "art");
+    more.write("scene/login/bg1.jpg", "more");
+    more.write("font/font20.fnt", "more");
+    package.write("ui/a.png", "package");
+    art.write("ui/a.png", "art");
+    files().setFallbackRoots({art.path().string(), more.str()});
+
+    EXPECT_EQ(files().fallbackRoots().front(), art.str());
+    EXPECT_EQ(files().fullPathForFilename("scene/login/bg1.jpg"), art.str() + "scene/login/bg1.jpg");
+    EXPECT_EQ(files().fullPathForFilename("font/font20.fnt"), more.str() + "font/font20.fnt");
+    EXPECT_EQ(files().fullPathForFilename("ui/a.png"), package.str() + "ui/a.png");
+    // What the game installs into its writable folder wins over both.
+    std::string installed = writable.write("Resources/scene/login/bg1.jpg", "installed");
+    files().purgeCachedEntries();
+    EXPECT_EQ(files().fullPathForFilename("scene/login/bg1.jpg"), installed);
+    files().setFallbackRoots({});
+    EXPECT_EQ(files().fullPathForFilename("font/font20.fnt"), "");
+}
+
 TEST_F(FileUtilsTest, AbsoluteNames) {
     std::string abs = writable.write("abs.txt", "a");
     EXPECT_TRUE(FileUtils::isAbsolutePath(abs));

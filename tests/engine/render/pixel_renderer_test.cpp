@@ -208,6 +208,22 @@ TEST_F(PixelTest, PicturesShowTheirTopRowUpAndFlipAndFilterAsTheirTextureSays) {
     EXPECT_NEAR(eng::green(mid), 128, 16);
 }
 
+TEST_F(PixelTest, AContentSizeSetAfterThePictureMovesNoPixel) {
+    // Anchored at its lower left like the HUD's chat line, narrowed and scaled after it was made.
+    eng::Sprite* s = eng::Sprite::create(picture("halves.png", 40, 20, [](int x, int) { return x < 20 ? kRed : kBlue; }));
+    s->texture()->setFilter(eng::Texture::Filter::Nearest);
+    s->setScaleX(0.5f);
+    put(s, {10, 10});
+    Image before = frame();
+    EXPECT_EQ(at(10, 10), kRed);
+    EXPECT_EQ(at(29, 29), kBlue);
+    s->setContentSize({20, 20});
+    EXPECT_EQ(s->boundingBox(), Rect(10, 10, 10, 20));  // layout and touches take the new size
+    EXPECT_EQ(frame().pixels, before.pixels);
+    s->setContentSize({60, 30});
+    EXPECT_EQ(frame().pixels, before.pixels);
+}
+
 TEST_F(PixelTest, ARotatedQuadHasItsCornersWhereTheTransformPutsThem) {
     // Left half red, right half blue, 40 × 20, turned 30 degrees about its centre.
     eng::Sprite* s = eng::Sprite::create(picture("halves.png", 40, 20, [](int x, int) { return x < 20 ? kRed : kBlue; }));

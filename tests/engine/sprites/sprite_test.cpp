@@ -106,6 +106,13 @@ TEST_F(SpriteTest, TrimmedFrameSitsInsideItsOriginalSize) {
     EXPECT_TRUE(s->isFrameDisplayed(frame));
     s->setFlipX(true);
     EXPECT_EQ(s->quadRect(), Rect(7, 3, 20, 10));
+    // A content size set later leaves the quad where the frame put it; the next frame places it anew.
+    s->setContentSize(Size(30, 20));
+    EXPECT_EQ(s->quadRect(), Rect(7, 3, 20, 10));
+    EXPECT_EQ(s->displayFrame()->originalSize(), Size(40, 20));
+    s->setFlipX(false);
+    s->setTextureRect(Rect(0, 0, 10, 10));
+    EXPECT_EQ(s->quadRect(), Rect(0, 0, 10, 10));
 }
 
 TEST_F(SpriteTest, TexturesInUseSurviveRemovalAndTheCacheReportsThem) {

@@ -1,0 +1,7 @@
+#include "Parts.h"
+
+namespace sample_art {
+
+void writePictures(Art&) {}
+
+}  // namespace sample_art
