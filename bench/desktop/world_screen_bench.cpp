@@ -1,9 +1,9 @@
 // The world screen a player sees, drawn by the pixel renderer into the 800 × 480 frame: the client plays
-// desktop/scripts/login.script against the two stand-ins (in this process, on 127.0.0.1) in game time,
-// and the screen it leaves (the field map, the player with its pet, the monsters, the other player and
-// the HUD with its labels) is drawn frame after frame; then the same map with 200 and with 1,000 units
-// more (monsters and players with their names and bars) around the player. Each beside a memset of
-// the frame.
+// desktop/scripts/login.script on the sample art against the two stand-ins (in this process, on
+// 127.0.0.1) in game time, and the screen it leaves (the field map, the player with its pet, the
+// monsters, the other player and the HUD with its labels) is drawn frame after frame; then the same map
+// with 200 and with 1,000 units more (monsters and players with their names and bars) around the
+// player. Each beside a memset of the frame.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -89,6 +89,7 @@ World::World() : folder_(std::filesystem::temp_directory_path() / ("world_screen
 
     desktop::Options options;
     options.resources = kSource + "/Resources";
+    options.art = GAME_BINARY_DIR "/sample-art";
     options.data = (folder_ / "data").string();
     options.seconds = 0;
     options.gameServer = "127.0.0.1:" + std::to_string(game_->port());
