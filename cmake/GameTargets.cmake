@@ -58,3 +58,23 @@ function(game_add_bench_tree root)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bench")
   endforeach()
 endfunction()
+
+# game_program_path(out target): the path by which a test starts the program `target`. Under an
+# emulator (a cross build) a program cannot start another of its CPU, so the test starts a script of
+# the same name that hands the program to the emulator.
+function(game_program_path out target)
+  if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    set(${out} "$<TARGET_FILE:${target}>" PARENT_SCOPE)
+    return()
+  endif()
+  set(script "${PROJECT_BINARY_DIR}/emulated/${target}")
+  get_property(done GLOBAL PROPERTY "game_program_script_${target}")
+  if(NOT done)
+    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR "\" \"" emulator)
+    file(GENERATE OUTPUT "${script}"
+      CONTENT "#!/bin/sh\nexec \"${emulator}\" \"$<TARGET_FILE:${target}>\" \"$@\"\n"
+      FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    set_property(GLOBAL PROPERTY "game_program_script_${target}" TRUE)
+  endif()
+  set(${out} "${script}" PARENT_SCOPE)
+endfunction()
