@@ -9,6 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/PictureFile.h"
 #include "engine/render/StandInPictures.h"
 #include "engine/scene/Director.h"
 #include "engine/sprites/Texture.h"
@@ -89,10 +90,11 @@ const Image* filePixels(const Texture& texture) {
         px.made = kFileTried;
         if (!texture.isPlaceholder() && !texture.key().empty() && texture.text().empty()) {
             if (auto data = FileUtils::shared().getFileData(texture.key())) {
-                if (auto img = decodePng(data->data(), data->size()))
+                std::string why;
+                if (auto img = decodePicture(data->data(), data->size(), why))
                     px.image = std::make_shared<DecodedPicture>(std::move(*img));
                 else
-                    log("picture not readable as PNG: %s", texture.key().c_str());
+                    log("picture not readable: %s (%s)", texture.key().c_str(), why.c_str());
             }
         }
     }
@@ -509,10 +511,27 @@ void PixelRenderer::addQuad(const TexturedQuad& q, const std::vector<Vec2>* shap
     if (!pic.image || pic.image->empty()) return;
     // A text picture has its colour drawn in; others take the displayed colour as a tint.
     uint32_t tint = q.texture->textDrawing() ? vertexColour({255, 255, 255}, q.opacity) : vertexColour(q.color, q.opacity);
+    const bool smooth = q.texture->filter() == Texture::Filter::Smooth;
+    if (q.rotated && !pic.standIn) return addTurnedQuad(m, q, pic, shape, tint, smooth);
     Rect source = pic.standIn ? Rect(0, 0, static_cast<float>(pic.image->width), static_cast<float>(pic.image->height))
                               : scaled(q.textureRect, pic.texelScale);
-    addPicturePart(m, q.rect, pic, source, !pic.standIn && q.flipX, !pic.standIn && q.flipY, shape, tint, q.blend,
-                   q.texture->filter() == Texture::Filter::Smooth);
+    addPicturePart(m, q.rect, pic, source, !pic.standIn && q.flipX, !pic.standIn && q.flipY, shape, tint, q.blend, smooth);
+}
+
+// A part lying turned in its picture is the upright part of the picture that it is there, drawn in a
+// space turned a quarter back onto the quad: (x', y') is node (maxX − y', minY + x'). The texel map,
+// sample box and painting then take it as any other draw (a quad's flips trade axes).
+[[gnu::noinline]] void PixelRenderer::addTurnedQuad(const Affine& m, const TexturedQuad& q, const Picture& pic,
+                                                    const std::vector<Vec2>* shape, uint32_t tint, bool smooth) {
+    const Rect& r = q.rect;
+    const Affine turned{m.c, m.d, -m.a, -m.b, m.a * r.maxX() + m.c * r.minY() + m.tx, m.b * r.maxX() + m.d * r.minY() + m.ty};
+    const Rect& t = q.textureRect;
+    const Rect across(t.minX(), t.minY(), t.size.height, t.size.width);
+    std::vector<Vec2> turnedShape;
+    if (shape)
+        for (Vec2 v : *shape) turnedShape.emplace_back(v.y - r.minY(), r.maxX() - v.x);
+    addPicturePart(turned, Rect(0, 0, r.size.height, r.size.width), pic, scaled(across, pic.texelScale), q.flipY, q.flipX,
+                   shape ? &turnedShape : nullptr, tint, q.blend, smooth);
 }
 
 // The commonest draw: its setup in one piece, the rare paths (pictures made anew, turned) called.

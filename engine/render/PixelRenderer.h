@@ -119,6 +119,8 @@ private:
     void addSolid(const std::vector<raster::Point>& polygon, Color4F colour);
     // A textured quad with its texture's part, or a part of a polygon in node space over the quad.
     void addQuad(const TexturedQuad& quad, const std::vector<Vec2>* shape);
+    void addTurnedQuad(const Affine& m, const TexturedQuad& quad, const Picture& pic, const std::vector<Vec2>* shape,
+                       uint32_t tint, bool smooth);
     void addPicturePart(const Affine& m, const Rect& rect, const Picture& pic, const Rect& source, bool flipX,
                         bool flipY, const std::vector<Vec2>* shape, uint32_t tint, BlendFunc blend, bool bilinear);
     // The paint of a draw found to show, into a paint made anew.
