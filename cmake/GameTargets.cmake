@@ -32,9 +32,9 @@ function(game_add_test_tree root)
   endforeach()
 endfunction()
 
-# game_add_test_executable(name sources... [ENVIRONMENT VAR=value...])
+# game_add_test_executable(name sources... [TEST_PREFIX prefix] [ENVIRONMENT VAR=value...])
 function(game_add_test_executable name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "ENVIRONMENT")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TEST_PREFIX" "ENVIRONMENT")
   add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE game testsupport GTest::gmock_main)
   target_compile_definitions(${name} PRIVATE
@@ -45,7 +45,7 @@ function(game_add_test_executable name)
     list(APPEND props ENVIRONMENT "${arg_ENVIRONMENT}")
   endif()
   game_emulated_test(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${arg_TEST_PREFIX}" PROPERTIES ${props})
 endfunction()
 
 # One benchmark executable per *_bench.cpp under bench/, with the shared main that prints its ratios.
