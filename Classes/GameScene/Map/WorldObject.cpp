@@ -52,6 +52,11 @@ WorldObject::WorldObject(MapManagerLayer* layer, int32_t id) : m_map(layer), m_g
 
 WorldObject::~WorldObject() = default;
 
+void WorldObject::onExit() {
+    stopFootstep();
+    Node::onExit();
+}
+
 MapManagerLayer* WorldObject::getMapManagerLayer() const { return m_map.get(); }
 
 void WorldObject::setMapManagerLayer(MapManagerLayer* layer) { m_map = layer; }
@@ -195,7 +200,7 @@ void WorldObject::currentAnimateActionStop() {
 // --- motions ---
 
 void WorldObject::stopFootstep() {
-    if (!m_own) return;
+    if (!m_own || m_footstep <= 0) return;
     SoundPlayer::sharedSoundPlayer()->stopEffect(m_footstep);
     m_footstep = 0;
 }

@@ -112,7 +112,11 @@ Played playScript(const std::string& script, Art art) {
     std::ifstream settings(dir.str() + "data/settings.dat");
     std::stringstream stored;
     stored << settings.rdbuf();
-    return {game.output(), client.output() + client.output(".err"), stored.str(), web.output()};
+    const std::string said = client.output() + client.output(".err");
+    // Every window the road opens is the real one: an empty slot opens nothing.
+    const size_t empty = said.find("no window installed: ");
+    EXPECT_EQ(empty, std::string::npos) << script << ": " << lineAt(said, empty == std::string::npos ? 0 : empty);
+    return {game.output(), said, stored.str(), web.output()};
 }
 
 
