@@ -281,6 +281,8 @@ int Host::run() {
     const auto span = std::chrono::duration<double>(options_.seconds);
     auto last = start;
     auto next = start;
+    // Only compared: the scene shown before was alive when the next one was made, so no address is reused.
+    const eng::Scene* shown = nullptr;
     nextEvent_ = 0;
     scriptEnds_ = false;
     while (!d.hasEnded()) {
@@ -302,11 +304,21 @@ int Host::run() {
         auto dt = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
         last = now;
         d.step(dt);
+        // The first frame of each scene, with every picture it shows drawn: what a loading screen hands
+        // over to is on the screen then.
+        if (d.runningScene() != shown) {
+            shown = d.runningScene();
+            eng::log("game-desktop: a new scene drawn at %.3f s (frame %llu)",
+                     std::chrono::duration<double>(Clock::now() - start).count(),
+                     static_cast<unsigned long long>(d.frameCount()));
+        }
         if (auto* pixels = dynamic_cast<eng::PixelRenderer*>(&d.renderer()); pixels && window_)
             window_->show(pixels->frame());
     }
     double ran = std::chrono::duration<double>(Clock::now() - start).count();
     eng::log("game-desktop: %llu frames in %.2f s", static_cast<unsigned long long>(d.frameCount()), ran);
+    const eng::PixelRenderer::Decodes decodes = eng::PixelRenderer::decodes();
+    eng::log("game-desktop: decoded %u pictures from %u files", decodes.pictures, decodes.files);
     return 0;
 }
 

@@ -5,9 +5,12 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/base/Reset.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/PictureFile.h"
 #include "engine/render/StandInPictures.h"
@@ -83,6 +86,19 @@ struct DecodedPicture : Image {
     mutable std::size_t next = 0;
 };
 
+// The files whose pictures were decoded, and how often.
+struct DecodeCount {
+    unsigned pictures = 0;
+    std::unordered_set<std::string> files;
+};
+
+DecodeCount& decodeCount() {
+    static DecodeCount count;
+    return count;
+}
+
+[[maybe_unused]] const bool kDecodeCountReset = (registerResetHook([] { decodeCount() = {}; }), true);
+
 // Decodes a texture's file once; nothing when it has none.
 const Image* filePixels(const Texture& texture) {
     Texture::Pixels& px = texture.pixels();
@@ -90,6 +106,8 @@ const Image* filePixels(const Texture& texture) {
         px.made = kFileTried;
         if (!texture.isPlaceholder() && !texture.key().empty() && texture.text().empty()) {
             if (auto data = FileUtils::shared().getFileData(texture.key())) {
+                ++decodeCount().pictures;
+                decodeCount().files.insert(texture.key());
                 std::string why;
                 if (auto img = decodePicture(data->data(), data->size(), why))
                     px.image = std::make_shared<DecodedPicture>(std::move(*img));
@@ -180,6 +198,10 @@ struct PixelRenderer::Picture {
 
 PixelRenderer::PixelRenderer() = default;
 PixelRenderer::~PixelRenderer() = default;
+
+PixelRenderer::Decodes PixelRenderer::decodes() {
+    return {decodeCount().pictures, static_cast<unsigned>(decodeCount().files.size())};
+}
 
 // --- frames, surfaces and targets ---
 

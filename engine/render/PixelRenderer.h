@@ -70,6 +70,14 @@ public:
     // order, by the rasteriser's general paths (the formulas pixel by pixel), with no occlusion culling,
     // no reordering and no shortcut. The frames must come out the same either way.
     void setShortcuts(bool on) { shortcuts_ = on; }
+
+    // How many times pictures were decoded from files since the engine's reset, and from how many
+    // files: the two stay equal while each picture is decoded once and kept on its texture.
+    struct Decodes {
+        unsigned pictures = 0;
+        unsigned files = 0;
+    };
+    static Decodes decodes();
     // The room its painting routines work in, with the paints each routine took.
     const raster::PaintRoom& paintRoom() const { return room_; }
 

@@ -2,83 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 #include "desktop/Script.h"
+#include "support/ChildProgram.h"
 #include "support/TempDir.h"
 
-extern char** environ;
-
 namespace road {
-namespace {
 
-// A program whose standard output goes to a file; stopped (SIGTERM) when the handle goes.
-class Program {
-public:
-    Program(std::vector<std::string> args, const std::string& out) : out_(out) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, (out + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Program() {
-        if (pid_ <= 0 || exited_) return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    bool started() const { return pid_ > 0; }
-    // The first line of its output (a stand-in's port), waiting up to 10 s.
-    std::string firstLine() const {
-        for (int i = 0; i < 200; ++i) {
-            std::ifstream in(out_);
-            std::string line;
-            if (std::getline(in, line) && in) return line;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return {};
-    }
-    // Its exit status once it ends within the limit; -1 when it does not.
-    int waitExit(std::chrono::seconds limit) {
-        auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                exited_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return -1;
-    }
-    std::string output(const char* suffix = "") const {
-        std::ifstream in(out_ + suffix);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-private:
-    std::string out_;
-    pid_t pid_ = -1;
-    bool exited_ = false;
-};
-
-}  // namespace
+using Program = testing_support::ChildProgram;
 
 Played playScript(const std::string& script, Art art) {
     testing_support::TempDir dir;

@@ -136,6 +136,25 @@ TEST_F(SheetPixelsTest, ATurnedFrameDrawsAsItsUprightPicture) {
     }
 }
 
+// A picture is decoded from its file once and kept on its texture, however many sprites and frames
+// draw it and for how many frames; a texture made again after it was dropped decodes it again.
+TEST_F(SheetPixelsTest, EachPictureIsDecodedOnceAndKeptOnItsTexture) {
+    for (int i = 0; i < 3; ++i) {
+        put(fromFile(), {40.0f + 10 * i, 40});
+        put(fromSheet(), {40.0f + 10 * i, 80});
+    }
+    advance(5 * 16667);
+    EXPECT_EQ(eng::PixelRenderer::decodes().pictures, 2u);
+    EXPECT_EQ(eng::PixelRenderer::decodes().files, 2u);
+
+    director().runningScene()->removeAllChildren();
+    eng::TextureCache::shared().removeUnusedTextures();
+    put(fromFile(), {40, 40});
+    advance(16667);
+    EXPECT_EQ(eng::PixelRenderer::decodes().pictures, 3u);
+    EXPECT_EQ(eng::PixelRenderer::decodes().files, 2u);
+}
+
 TEST_F(SheetPixelsTest, ProgressTimersCutATurnedFrameAsTheUprightPicture) {
     for (eng::ProgressTimer::Type type : {eng::ProgressTimer::Type::Bar, eng::ProgressTimer::Type::Radial}) {
         SCOPED_TRACE(static_cast<int>(type));
