@@ -117,10 +117,12 @@ void BM_WorldEntryWithSampleArt(benchmark::State& state) {
     runEntries(state, true);
     state.SetLabel("tap to world, sample art");
 }
+// Each iteration is a whole client run of some 15 s: three of each, named as the report names them.
 BENCHMARK(BM_LoadingScreenOwnTime)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorldEntryWithSampleArt)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-const bench::Ratio kEntry("world entry with sample art / the loading screen's own time", "BM_WorldEntryWithSampleArt",
-                          "BM_LoadingScreenOwnTime", {}, true);
+const bench::Ratio kEntry("world entry with sample art / the loading screen's own time",
+                          "BM_WorldEntryWithSampleArt/iterations:3/manual_time",
+                          "BM_LoadingScreenOwnTime/iterations:3/manual_time", {}, true);
 
 }  // namespace
