@@ -47,9 +47,20 @@ public:
     Query& java(const char* key, const char* method) {
         return text(key, jniUtil::callStaticObjectFunc(kJniMethod, method, kTextSig));
     }
-    // Into the caller's buffer; nothing when it does not fit.
+    // An id the request cannot go without: when the Java side does not answer it, nothing is built.
+    // An empty answer is an answer (the peer decides on it).
+    Query& javaRequired(const char* key, const char* method) {
+        std::optional<std::string> id = jniUtil::tryStaticObjectFunc(kJniMethod, method, kTextSig);
+        if (!id) missing_ = true;
+        return text(key, id.value_or(std::string()));
+    }
+    // Into the caller's buffer; nothing when it does not fit or a required id is missing.
     char* copyTo(char* buffer, size_t size) const {
         if (!buffer) return nullptr;
+        if (missing_) {
+            copyField(buffer, size, "");
+            return nullptr;
+        }
         copyField(buffer, size, text_);
         return size > text_.size() ? buffer : nullptr;
     }
@@ -66,6 +77,7 @@ private:
 
     std::string text_;
     bool first_ = true;
+    bool missing_ = false;
 };
 
 // The setting holds the id as a signed int; the service reads it unsigned.
@@ -114,12 +126,13 @@ char* UpdateLayer::constructLoginReqUrl(char* buffer, size_t size) {
 
 char* UpdateLayer::constructPaymentReqUrl(char* buffer, float amount, size_t size) {
     long long whole = wholeAmount(amount);
+    // No order without the channel, game and server the payment is for.
     return Query("/paysend?")
         .number("uid", userId())
-        .java("chid", "getSpId")
-        .java("gameid", "getGameId")
+        .javaRequired("chid", "getSpId")
+        .javaRequired("gameid", "getGameId")
         .java("chuid", "getMID")
-        .java("svrid", "getSvrId")
+        .javaRequired("svrid", "getSvrId")
         .number("amount", whole)
         .number("gold", whole)
         .number("roleid", GlobalDataMgr::sharedGlobalDataMgr()->getPlayer()->role_id)

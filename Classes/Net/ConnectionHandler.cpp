@@ -13,6 +13,7 @@
 #include "Common/sock.h"
 #include "Net/CTimeSync.h"
 #include "Net/CommandTable.h"
+#include "Net/PendingRequest.h"
 #include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Settings.h"
@@ -98,7 +99,10 @@ ConnectionHandler::~ConnectionHandler() {
 }
 
 void ConnectionHandler::closeSocket() {
-    if (sock_ >= 0) sk_close(sock_);
+    if (sock_ >= 0) {
+        sk_close(sock_);
+        PendingRequest::connectionClosed();
+    }
     sock_ = -1;
 }
 
@@ -238,6 +242,7 @@ int ConnectionHandler::handlerServerInfo(buf_s* buf) {
         stallLogged_ = false;
         ++dispatched_;
         eng::log("head->cmdid == %x", head.cmdid);
+        PendingRequest::replyArrived(head.cmdid);
         const uint32_t before = buf->size;
         const CommandRoute* r = command_table::find(head.cmdid);
         if (r && r->kind == CommandRoute::Kind::Handler && !r->fn) {

@@ -10,7 +10,6 @@
 #include "Common/records/social.h"
 #include "GameScene/Map/MapManagerLayer.h"
 #include "GameScene/Map/Player.h"
-#include "GameScene/UI/HudSceneHooks.h"
 #include "GameScene/UI/SystemWindows.h"
 #include "Net/ConnectionHandler.h"
 #include "engine/actions/CompositeActions.h"

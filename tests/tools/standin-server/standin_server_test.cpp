@@ -807,14 +807,14 @@ TEST_F(StandinServerTest, EnteringPushesTheWorldModelAndFailingRequestsGetTheirF
     ASSERT_TRUE(client.next(&head));
     talent_learn_res_s learnt{};
     ASSERT_GT(depacket(client.in(), kTalentLearnResDesc, field_count(kTalentLearnResDesc), &learnt), 0);
-    EXPECT_EQ(learnt.unknown0, 2);
-    EXPECT_EQ(learnt.unknown2, 1);
+    EXPECT_EQ(learnt.talent_id, 2);
+    EXPECT_EQ(learnt.level, 1);
     EXPECT_EQ(learnt.free_points, 2u);
     ASSERT_TRUE(client.send(0x0264, role_wire_only_s{1001}, kRoleOnlyWireDesc));
     ASSERT_TRUE(client.next(&head));
     talent_reset_res_s reset{};
     ASSERT_GT(depacket(client.in(), kTalentResetResDesc, field_count(kTalentResetResDesc), &reset), 0);
-    EXPECT_EQ(reset.unknown4, 3u);
+    EXPECT_EQ(reset.free_points, 3u);
 }
 
 }  // namespace
