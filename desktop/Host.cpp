@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "desktop/JavaVm.h"
+#include "desktop/MixerAudio.h"
 #include "desktop/Window.h"
 #include "Net/ConnectionHandler.h"
 #include "Net/HttpUtil.h"
@@ -20,6 +21,7 @@
 #include "engine/events/KeypadDispatcher.h"
 #include "engine/events/TextInput.h"
 #include "engine/events/TouchDispatcher.h"
+#include "engine/platform/Audio.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Jni.h"
 #include "engine/platform/Settings.h"
@@ -147,6 +149,14 @@ void Host::openDisplay() {
     }
     if (window_ || takesShots(options_.script))
         eng::Director::instance().setRenderer(std::make_unique<eng::PixelRenderer>());
+    // Sounds are heard beside a window; headless they stay recorded.
+    if (window_) {
+        std::string why;
+        if (std::unique_ptr<MixerAudio> mixer = MixerAudio::open(why))
+            eng::Audio::install(std::move(mixer));
+        else
+            eng::log("game-desktop: no sound device (%s); sounds are recorded", why.c_str());
+    }
 }
 
 void Host::launch() {

@@ -14,6 +14,7 @@ struct Declared {
     std::string label, subject, reference;
     double referenceSeconds = 0;  // when there is no reference case
     std::optional<double> atMost;
+    bool showSubject = false;
 };
 
 std::vector<Declared>& declared() {
@@ -29,6 +30,8 @@ public:
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
             seconds_[run.run_name.str()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+            if (auto it = run.counters.find("instructions"); it != run.counters.end())
+                instructions_[run.run_name.str()] = it->second.value;
         }
     }
 
@@ -53,22 +56,33 @@ public:
                               ratio <= *d.atMost ? "met" : "NOT MET");
                 GetOutputStream() << line;
             }
+            if (d.showSubject) {
+                std::snprintf(line, sizeof line, "; %.1f us", subject->second * 1e6);
+                GetOutputStream() << line;
+                if (auto it = instructions_.find(d.subject); it != instructions_.end()) {
+                    std::snprintf(line, sizeof line, ", %.3g M instructions", it->second * 1e-6);
+                    GetOutputStream() << line;
+                }
+            }
             GetOutputStream() << "\n";
         }
     }
 
 private:
     std::map<std::string, double> seconds_;
+    std::map<std::string, double> instructions_;  // per iteration, where the run counted them
 };
 
 }  // namespace
 
-Ratio::Ratio(std::string label, std::string subject, std::string reference, std::optional<double> atMost) {
-    declared().push_back({std::move(label), std::move(subject), std::move(reference), 0, atMost});
+Ratio::Ratio(std::string label, std::string subject, std::string reference, std::optional<double> atMost,
+             bool showSubject) {
+    declared().push_back({std::move(label), std::move(subject), std::move(reference), 0, atMost, showSubject});
 }
 
-Ratio::Ratio(std::string label, std::string subject, double referenceSeconds) {
-    declared().push_back({std::move(label), std::move(subject), {}, referenceSeconds, {}});
+Ratio::Ratio(std::string label, std::string subject, double referenceSeconds, std::optional<double> atMost,
+             bool showSubject) {
+    declared().push_back({std::move(label), std::move(subject), {}, referenceSeconds, atMost, showSubject});
 }
 
 }  // namespace bench

@@ -30,12 +30,6 @@ AudioRecorder::Call& AudioRecorder::record(std::string op, std::string_view path
     return calls_.back();
 }
 
-unsigned AudioRecorder::takeId() {
-    // Skip 0 and any id still in use after the counter wraps.
-    while (nextId_ == 0 || effects_.count(nextId_)) ++nextId_;
-    return nextId_++;
-}
-
 void AudioRecorder::playBackgroundMusic(std::string_view path, bool loop) {
     record("playBackgroundMusic", path).loop = loop;
     music_ = Track{std::string(path), FileUtils::shared().fullPathForFilename(path), loop, State::Playing};
@@ -59,7 +53,7 @@ void AudioRecorder::stopBackgroundMusic(bool releaseData) {
 }
 
 unsigned AudioRecorder::playEffect(std::string_view path, bool loop) {
-    unsigned id = takeId();
+    unsigned id = ids_.take([this](unsigned i) { return effects_.count(i) != 0; });
     record("playEffect", path, id).loop = loop;
     effects_[id] = Track{std::string(path), FileUtils::shared().fullPathForFilename(path), loop, State::Playing};
     if (effects_.size() > kMaxLiveEffects) {

@@ -36,6 +36,21 @@ public:
     virtual void end() = 0;
 };
 
+// Effect ids as every implementation hands them out: never 0, and past a wrap of the counter never one
+// still in use.
+class EffectIds {
+public:
+    template <class InUse>
+    unsigned take(const InUse& inUse) {
+        while (next_ == 0 || inUse(next_)) ++next_;
+        return next_++;
+    }
+    void setNext(unsigned id) { next_ = id; }
+
+private:
+    unsigned next_ = 1;
+};
+
 class AudioRecorder : public Audio {
 public:
     enum class State { Stopped, Playing, Paused };
@@ -79,17 +94,16 @@ public:
     // Effects not stopped yet, by id. Nothing finishes on its own headless.
     const std::map<unsigned, Track>& effects() const { return effects_; }
     // For tests of the id wrap-around.
-    void setNextEffectId(unsigned id) { nextId_ = id; }
+    void setNextEffectId(unsigned id) { ids_.setNext(id); }
 
 private:
     Call& record(std::string op, std::string_view path = {}, unsigned id = 0);
-    unsigned takeId();
 
     std::vector<Call> calls_;
     Track music_;
     bool musicReleased_ = false;
     std::map<unsigned, Track> effects_;
-    unsigned nextId_ = 1;
+    EffectIds ids_;
 };
 
 }  // namespace eng

@@ -8,21 +8,20 @@
 
 namespace eng {
 
-std::optional<Image> decodePng(const void* data, std::size_t size) {
+std::optional<Image> decodePng(const void* data, std::size_t size, std::string* why) {
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, data, size)) return std::nullopt;
-    if (png.width == 0 || png.height == 0 || png.width > 16384 || png.height > 16384) {
+    auto refuse = [&](const char* what) -> std::optional<Image> {
+        if (why) *why = std::string("a PNG: ") + what;
         png_image_free(&png);
         return std::nullopt;
-    }
+    };
+    if (!png_image_begin_read_from_memory(&png, data, size)) return refuse(png.message);
+    if (png.width == 0 || png.height == 0 || png.width > 16384 || png.height > 16384) return refuse("larger than 16384 × 16384");
     png.format = PNG_FORMAT_RGBA;
     Image image(static_cast<int>(png.width), static_cast<int>(png.height));
-    if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
-        png_image_free(&png);
-        return std::nullopt;
-    }
+    if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) return refuse(png.message);
     image.opaque = true;
     for (uint32_t& p : image.pixels) {
         p = premultiplied(red(p), green(p), blue(p), alpha(p));

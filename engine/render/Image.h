@@ -41,9 +41,9 @@ constexpr uint32_t premultiplied(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     return packRgba(mul255(r, a), mul255(g, a), mul255(b, a), a);
 }
 
-// A PNG of any colour type, premultiplied; nothing when the bytes are not a readable PNG or the
-// picture is larger than 16384 × 16384.
-std::optional<Image> decodePng(const void* data, std::size_t size);
+// A PNG of any colour type, premultiplied; nothing (with why, when asked) when the bytes are not a
+// readable PNG or the picture is larger than 16384 × 16384. Other formats: PictureFile.h.
+std::optional<Image> decodePng(const void* data, std::size_t size, std::string* why = nullptr);
 // Writes straight RGBA (or, `opaque`, the colour as it stands with full alpha, as a screen shows it).
 // False with errno set, or EINVAL for an empty picture.
 bool writePng(const std::string& path, const Image& image, bool opaque);

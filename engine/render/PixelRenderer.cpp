@@ -9,6 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/PictureFile.h"
 #include "engine/render/StandInPictures.h"
 #include "engine/scene/Director.h"
 #include "engine/sprites/Texture.h"
@@ -22,7 +23,7 @@ namespace {
 constexpr uint64_t kFileTried = 1;
 constexpr uint64_t kTargetSurface = 2;
 constexpr int kLargestPicture = 4096;
-constexpr std::size_t kKeptPlaceholders = 512;
+constexpr std::size_t kStandInsKept = 32;  // a texture's stand-in boxes
 
 using raster::Point;
 
@@ -59,32 +60,27 @@ uint64_t textKey(Color3B c, double scale) {
     return (uint64_t{1} << 63) | (s << 24) | (uint64_t{c.r} << 16) | (uint64_t{c.g} << 8) | c.b;
 }
 
-// The length of the rows of a copy of a picture `width` texels wide that draws read. Rows whose length
-// is a multiple of 1 KiB put the texels of a column into the same few cache sets, so that reading a
-// column down many rows (as a scaled draw's block of rows does) evicts what it has just read: such
-// rows are made a cache line longer.
-int spacedRowLength(int width) { return width % 256 == 0 ? width + 16 : width; }
-
-// A picture decoded from its file, as its texture keeps it, and where its draws read its texels: one
-// whose rows would share cache sets, from a copy with spaced rows (unless it has no more rows than a
-// cache set has room for, or is too large to keep twice).
+// A picture decoded from its file, as its texture keeps it. A picture that is not opaque whole may be
+// opaque in the parts its draws show (a frame's middle within its rounded corners): the few boxes
+// asked are kept with what was found.
 struct DecodedPicture : Image {
-    explicit DecodedPicture(Image&& decoded) : Image(std::move(decoded)) {
-        constexpr int kFewRows = 8;
-        constexpr int64_t kLargestSpaced = 2048 * 2048;
-        if (spacedRowLength(width) == width || height <= kFewRows || int64_t{width} * height > kLargestSpaced) return;
-        stride = spacedRowLength(width);
-        spaced.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height));
-        for (int y = 0; y < height; ++y)
-            std::copy_n(pixels.data() + static_cast<std::size_t>(y) * width, width,
-                        spaced.data() + static_cast<std::size_t>(y) * stride);
-        texels = spaced.data();
+    explicit DecodedPicture(Image&& decoded) : Image(std::move(decoded)) {}
+    bool opaqueIn(const raster::PixelBox& box) const {
+        if (opaque || box.empty()) return opaque;
+        for (const Known& k : known)
+            if (k.box.x0 == box.x0 && k.box.y0 == box.y0 && k.box.x1 == box.x1 && k.box.y1 == box.y1) return k.opaque;
+        bool all = true;
+        for (int y = box.y0; y < box.y1 && all; ++y)
+            for (int x = box.x0; x < box.x1 && all; ++x) all = alpha(at(x, y)) == 255;
+        known[next++ % known.size()] = {box, all};
+        return all;
     }
-    DecodedPicture(const DecodedPicture&) = delete;  // `texels` points into its own rows
-    DecodedPicture& operator=(const DecodedPicture&) = delete;
-    std::vector<uint32_t> spaced;
-    const uint32_t* texels = nullptr;  // the copy's, none when the picture's own rows serve
-    int stride = 0;
+    struct Known {
+        raster::PixelBox box;
+        bool opaque = false;
+    };
+    mutable std::array<Known, 16> known;
+    mutable std::size_t next = 0;
 };
 
 // Decodes a texture's file once; nothing when it has none.
@@ -94,10 +90,11 @@ const Image* filePixels(const Texture& texture) {
         px.made = kFileTried;
         if (!texture.isPlaceholder() && !texture.key().empty() && texture.text().empty()) {
             if (auto data = FileUtils::shared().getFileData(texture.key())) {
-                if (auto img = decodePng(data->data(), data->size()))
+                std::string why;
+                if (auto img = decodePicture(data->data(), data->size(), why))
                     px.image = std::make_shared<DecodedPicture>(std::move(*img));
                 else
-                    log("picture not readable as PNG: %s", texture.key().c_str());
+                    log("picture not readable: %s (%s)", texture.key().c_str(), why.c_str());
             }
         }
     }
@@ -178,9 +175,7 @@ struct PixelRenderer::Picture {
     double texelScale = 1;  // image texels per texture pixel
     bool standIn = false;   // the whole image stands for the quad; flips do not apply
     bool fixed = true;      // its pixels do not change while it lives (all but targets' surfaces)
-    // Where its draws read its texels, when not from the image's own pixels (Paint::texels).
-    const uint32_t* texels = nullptr;
-    int stride = 0;
+    bool decoded = false;   // decoded from its file (a DecodedPicture)
 };
 
 PixelRenderer::PixelRenderer() = default;
@@ -296,13 +291,17 @@ void PixelRenderer::place(const Point* polygon, std::size_t count, const std::sh
         ops_.pop_back();
         return;
     }
+    if (!shortcuts_) {
+        paintNow(polygon, count);
+        return;
+    }
     // The picture is kept alive until drawn (once for a flush; most draws share a few pictures).
     if (keep && (kept_.empty() || kept_.back() != *keep) &&
         std::find(kept_.end() - std::min<std::ptrdiff_t>(kept_.size(), 4), kept_.end(), *keep) == kept_.end())
         kept_.push_back(*keep);
     const raster::PixelBox& clip = scissor();
     Op& op = ops_.back();
-    if (shortcuts_ && raster::uprightRectangle(polygon, count, clip, op.box)) {
+    if (raster::uprightRectangle(polygon, count, clip, op.box)) {
         // Its rows are made when the draw is flushed, and not at all where later draws hide them.
         op.rectangle = true;
         if (op.box.empty()) ops_.pop_back();
@@ -310,7 +309,7 @@ void PixelRenderer::place(const Point* polygon, std::size_t count, const std::sh
     }
     op.rectangle = false;
     std::size_t first = spans_.size();
-    (shortcuts_ ? raster::polygonSpans : raster::polygonSpansGeneral)(polygon, count, clip, spans_);
+    raster::polygonSpans(polygon, count, clip, spans_);
     if (spans_.size() == first) {
         ops_.pop_back();
         return;
@@ -325,6 +324,25 @@ void PixelRenderer::place(const Point* polygon, std::size_t count, const std::sh
     op.count = static_cast<uint32_t>(spans_.size() - first);
 }
 
+// The plain painter: the draw painted now, over what is there, by the general paths.
+void PixelRenderer::paintNow(const Point* polygon, std::size_t count) {
+    Op& op = ops_.back();
+    std::vector<raster::Span> spans;
+    raster::polygonSpansGeneral(polygon, count, scissor(), spans);
+    if (op.picture) op.sampleBox = sampleBoxOf(op);
+    raster::Paint p;
+    paintOf(op, p);
+    clearFrameOnce();
+    raster::paintSpansGeneral(surface(), spans.data(), spans.size(), p);
+    ops_.pop_back();
+}
+
+void PixelRenderer::clearFrameOnce() {
+    if (boundTarget() || cleared_) return;
+    std::fill(frame_.pixels.begin(), frame_.pixels.end(), packRgba(0, 0, 0, 255));
+    cleared_ = true;
+}
+
 void PixelRenderer::addSolid(const std::vector<Point>& polygon, Color4F colour) {
     const uint32_t straightColour = straight(colour);
     if (alpha(straightColour) == 0) return;
@@ -335,11 +353,25 @@ void PixelRenderer::addSolid(const std::vector<Point>& polygon, Color4F colour) 
     place(polygon.data(), polygon.size(), nullptr);
 }
 
-const std::shared_ptr<Image>& PixelRenderer::placeholder(const std::string& label, int width, int height, double textSize) {
-    std::string key = label + '\n' + std::to_string(width) + 'x' + std::to_string(height);
-    if (auto it = placeholders_.find(key); it != placeholders_.end()) return it->second;
-    if (placeholders_.size() >= kKeptPlaceholders) placeholders_.clear();
-    return placeholders_[key] = std::make_shared<Image>(drawPlaceholder(label, width, height, textSize));
+// Kept on the texture, so a box goes with its texture; a texture shown at many sizes at once (a
+// character map's cells) keeps its last few.
+const std::shared_ptr<Image>& PixelRenderer::standIn(const Texture& texture, int width, int height, char32_t character) {
+    std::vector<std::pair<uint64_t, std::shared_ptr<Image>>>& boxes = texture.pixels().standIns;
+    const uint64_t key = uint64_t{character} << 32 | static_cast<uint64_t>(width) << 16 | static_cast<uint64_t>(height);
+    auto it = std::find_if(boxes.begin(), boxes.end(), [&](const auto& box) { return box.first == key; });
+    if (it != boxes.end()) {
+        std::rotate(boxes.begin(), it, it + 1);
+        return boxes.front().second;
+    }
+    if (boxes.size() >= kStandInsKept) boxes.pop_back();
+    std::string label;
+    if (character)
+        appendUtf8(label, character);
+    else
+        label = placeholderLabel(texture.key());
+    auto box = std::make_shared<Image>(drawPlaceholder(label, width, height, character ? height * 0.8 : 12));
+    boxes.emplace(boxes.begin(), key, std::move(box));
+    return boxes.front().second;
 }
 
 [[gnu::noinline]] const Image* PixelRenderer::turned(const std::shared_ptr<Image>& picture) {
@@ -350,7 +382,7 @@ const std::shared_ptr<Image>& PixelRenderer::placeholder(const std::string& labe
     if (t.image && (t.of.owner_before(picture) || picture.owner_before(t.of))) t.image.reset();
     if (!t.image) {
         t.of = picture;
-        t.image = std::make_unique<Image>(raster::turned(*picture, spacedRowLength(picture->height)));
+        t.image = std::make_unique<Image>(raster::turned(*picture));
     }
     return t.image.get();
 }
@@ -358,9 +390,7 @@ const std::shared_ptr<Image>& PixelRenderer::placeholder(const std::string& labe
 // The picture decoded from the texture's file (there: only filePixels makes the pixels of a file tried).
 PixelRenderer::Picture PixelRenderer::filePicture(const Texture& texture) {
     const std::shared_ptr<Image>& image = texture.pixels().image;
-    const auto& decoded = static_cast<const DecodedPicture&>(*image);
-    return {image.get(), &image, static_cast<double>(image->width) / texture.pixelWidth(), false, true,
-            decoded.texels, decoded.stride};
+    return {image.get(), &image, static_cast<double>(image->width) / texture.pixelWidth(), false, true, true};
 }
 
 [[gnu::noinline]] PixelRenderer::Picture PixelRenderer::pictureFor(const Texture& texture, const Affine& m, const Rect& rect,
@@ -382,13 +412,7 @@ PixelRenderer::Picture PixelRenderer::filePicture(const Texture& texture) {
     if (filePixels(texture)) return filePicture(texture);
     int w = pictureSide(rect.size.width * std::hypot(m.a, m.b));
     int h = pictureSide(rect.size.height * std::hypot(m.c, m.d));
-    if (character) {
-        std::string label;
-        appendUtf8(label, character);
-        const std::shared_ptr<Image>& box = placeholder(label, w, h, h * 0.8);
-        return {box.get(), &box, 1, true};
-    }
-    const std::shared_ptr<Image>& box = placeholder(placeholderLabel(texture.key()), w, h, 12);
+    const std::shared_ptr<Image>& box = standIn(texture, w, h, character);
     return {box.get(), &box, 1, true};
 }
 
@@ -404,8 +428,6 @@ void PixelRenderer::addPicturePart(const Affine& m, const Rect& r, const Picture
     op.rect = r;
     op.source = source;
     op.picture = pic.image;
-    op.texels = shortcuts_ ? pic.texels : nullptr;
-    op.stride = shortcuts_ ? pic.stride : 0;
     op.turnedPicture = shortcuts_ && pic.fixed && m.a == 0 && m.d == 0 ? turned(*pic.owner) : nullptr;
     op.colour = tint;
     op.blend = blend;
@@ -413,6 +435,7 @@ void PixelRenderer::addPicturePart(const Affine& m, const Rect& r, const Picture
     op.flipY = flipY;
     op.bilinear = bilinear && !pic.standIn;
     op.pictureOpaque = pic.image->opaque;
+    op.decoded = pic.decoded;
     if (shape) {
         std::vector<Point> outline;
         outline.reserve(shape->size());
@@ -431,8 +454,6 @@ void PixelRenderer::paintOf(const Op& op, raster::Paint& p) const {
     if (!op.picture) return;
     p.kind = raster::Paint::Kind::Picture;
     p.picture = op.picture;
-    p.texels = op.texels;
-    p.stride = op.stride;
     p.pictureOpaque = op.pictureOpaque;
     p.bilinear = op.bilinear;
     p.turnedPicture = op.turnedPicture;
@@ -490,10 +511,27 @@ void PixelRenderer::addQuad(const TexturedQuad& q, const std::vector<Vec2>* shap
     if (!pic.image || pic.image->empty()) return;
     // A text picture has its colour drawn in; others take the displayed colour as a tint.
     uint32_t tint = q.texture->textDrawing() ? vertexColour({255, 255, 255}, q.opacity) : vertexColour(q.color, q.opacity);
+    const bool smooth = q.texture->filter() == Texture::Filter::Smooth;
+    if (q.rotated && !pic.standIn) return addTurnedQuad(m, q, pic, shape, tint, smooth);
     Rect source = pic.standIn ? Rect(0, 0, static_cast<float>(pic.image->width), static_cast<float>(pic.image->height))
                               : scaled(q.textureRect, pic.texelScale);
-    addPicturePart(m, q.rect, pic, source, !pic.standIn && q.flipX, !pic.standIn && q.flipY, shape, tint, q.blend,
-                   q.texture->filter() == Texture::Filter::Smooth);
+    addPicturePart(m, q.rect, pic, source, !pic.standIn && q.flipX, !pic.standIn && q.flipY, shape, tint, q.blend, smooth);
+}
+
+// A part lying turned in its picture is the upright part of the picture that it is there, drawn in a
+// space turned a quarter back onto the quad: (x', y') is node (maxX − y', minY + x'). The texel map,
+// sample box and painting then take it as any other draw (a quad's flips trade axes).
+[[gnu::noinline]] void PixelRenderer::addTurnedQuad(const Affine& m, const TexturedQuad& q, const Picture& pic,
+                                                    const std::vector<Vec2>* shape, uint32_t tint, bool smooth) {
+    const Rect& r = q.rect;
+    const Affine turned{m.c, m.d, -m.a, -m.b, m.a * r.maxX() + m.c * r.minY() + m.tx, m.b * r.maxX() + m.d * r.minY() + m.ty};
+    const Rect& t = q.textureRect;
+    const Rect across(t.minX(), t.minY(), t.size.height, t.size.width);
+    std::vector<Vec2> turnedShape;
+    if (shape)
+        for (Vec2 v : *shape) turnedShape.emplace_back(v.y - r.minY(), r.maxX() - v.x);
+    addPicturePart(turned, Rect(0, 0, r.size.height, r.size.width), pic, scaled(across, pic.texelScale), q.flipY, q.flipX,
+                   shape ? &turnedShape : nullptr, tint, q.blend, smooth);
 }
 
 // The commonest draw: its setup in one piece, the rare paths (pictures made anew, turned) called.
@@ -613,137 +651,61 @@ void PixelRenderer::drawParticles(const Node* node, const Texture*, BlendFunc) {
 
 // --- flushing ---
 
-// Sorts draws by their texels' order (ties in any order). Many draws of few pictures are sorted by a key
-// of the picture's rank and the sample box's first row and column, each given the bits its largest value
-// needs, in two or three passes of a digit each from the last on: passes without a branch to guess, where
-// comparing sorts guess at every step.
-void PixelRenderer::sortByTexels(Shown* first, Shown* last) {
-    constexpr std::size_t kFewPictures = 64;
-    constexpr uint64_t kTexelLimit = 1 << 13;
-    constexpr int kDigitBits = 11;
-    const auto n = static_cast<std::size_t>(last - first);
-    pictures_.clear();
-    uint64_t lastPicture = 0, highestRow = 0, highestColumn = 0;
-    bool keyed = n >= 64;
-    for (const Shown* s = first; keyed && s != last; ++s) {
-        highestRow = std::max(highestRow, s->texel >> 32);
-        highestColumn = std::max(highestColumn, s->texel & 0xffffffffu);
-        if ((s != first && s->picture == lastPicture) ||
-            std::find(pictures_.begin(), pictures_.end(), s->picture) != pictures_.end()) {
-            lastPicture = s->picture;
-            continue;
-        }
-        lastPicture = s->picture;
-        pictures_.push_back(s->picture);
-        keyed = pictures_.size() <= kFewPictures;
-    }
-    if (!keyed || highestRow >= kTexelLimit || highestColumn >= kTexelLimit) {
-        std::sort(first, last, [](const Shown& a, const Shown& b) {
-            return a.picture < b.picture || (a.picture == b.picture && a.texel < b.texel);
-        });
-        return;
-    }
-    std::sort(pictures_.begin(), pictures_.end());
-    // Rows and columns of texels a cache line apart or less gain nothing from an order among them: up to
-    // that many low bits of each are dropped where that saves a pass.
-    constexpr int kLineBits = 4;  // 16 texels
-    int columnBits = std::bit_width(highestColumn), rowBits = std::bit_width(highestRow);
-    const int rankBits = std::bit_width(pictures_.size() - 1);
-    const int drop = std::clamp((columnBits + rowBits + rankBits - kDigitBits + 1) / 2, 0, kLineBits);
-    columnBits = std::max(0, columnBits - drop), rowBits = std::max(0, rowBits - drop);
-    const int bits = columnBits + rowBits + rankBits;  // 32 at most
-    if (bits == 0) return;  // one key
-    const int passes = (bits + kDigitBits - 1) / kDigitBits, digitBits = (bits + passes - 1) / passes;
-    const uint32_t digits = 1u << digitBits;
-    keys_.resize(n);
-    uint32_t rank = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-        const Shown& s = first[k];
-        if (k == 0 || s.picture != first[k - 1].picture)
-            rank = static_cast<uint32_t>(std::lower_bound(pictures_.begin(), pictures_.end(), s.picture) - pictures_.begin());
-        const auto row = static_cast<uint32_t>(s.texel >> 32) >> drop, column = static_cast<uint32_t>(s.texel) >> drop;
-        keys_[k] = {(uint64_t{rank} << (columnBits + rowBits)) | (uint64_t{row} << columnBits) | column, static_cast<uint32_t>(k)};
-    }
-    spareKeys_.resize(n);
-    Key *from = keys_.data(), *to = spareKeys_.data();
-    std::array<uint32_t, std::size_t{1} << kDigitBits> counts;
-    for (int pass = 0; pass < passes; ++pass) {
-        const int shift = pass * digitBits;
-        auto digit = [&](const Key& key) { return static_cast<uint32_t>(key.order >> shift) & (digits - 1); };
-        std::fill_n(counts.begin(), digits, 0);
-        for (const Key* key = from; key != from + n; ++key) ++counts[digit(*key)];
-        uint32_t sum = 0;
-        for (uint32_t c = 0; c < digits; ++c) sum += std::exchange(counts[c], sum);
-        for (const Key* key = from; key != from + n; ++key) to[counts[digit(*key)]++] = *key;
-        std::swap(from, to);
-    }
-    sorting_.resize(n);
-    for (std::size_t k = 0; k < n; ++k) sorting_[k] = first[from[k].at];
-    std::copy(sorting_.begin(), sorting_.end(), first);
-}
-
-PixelRenderer::Shown PixelRenderer::shownOf(const Op& op) {
-    const raster::PixelBox& texels = op.sampleBox;
-    return {reinterpret_cast<uintptr_t>(op.picture),
-            uint64_t{static_cast<uint32_t>(texels.y0)} << 32 | static_cast<uint32_t>(texels.x0), &op};
-}
-
 void PixelRenderer::flush() {
     Image& img = surface();
-    const bool frameSurface = !boundTarget();
-    if (img.empty() || (ops_.empty() && (!frameSurface || cleared_))) {
-        ops_.clear();
-        kept_.clear();
-        spans_.clear();
+    if (!shortcuts_) {
+        if (!img.empty()) clearFrameOnce();
         return;
     }
-    // Back to front: each draw keeps only what no later opaque draw covers (most draws under others
-    // are hidden whole; a rectangle's rows are made only where they show).
-    coverage_.reset(img.height);
-    visible_.clear();
-    shown_.clear();
-    for (auto it = ops_.rbegin(); it != ops_.rend(); ++it) {
-        const std::size_t first = visible_.size();
-        const bool covers = it->covers = raster::paintCovers(it->colour, !it->picture || it->pictureOpaque, it->blend);
-        if (it->rectangle)
-            coverage_.visibleParts(it->box, covers, visible_);
-        else if (!shortcuts_ || !coverage_.covered(it->box))
-            for (std::size_t k = it->first; k < it->first + it->count; ++k) coverage_.visibleParts(spans_[k], covers, visible_);
-        it->visibleFirst = static_cast<uint32_t>(first);
-        it->visibleCount = static_cast<uint32_t>(visible_.size() - first);
-        if (!it->visibleCount) continue;
-        it->sampleBox = it->picture ? sampleBoxOf(*it) : raster::PixelBox{};
-        shown_.push_back(shownOf(*it));
-    }
-    std::reverse(shown_.begin(), shown_.end());
-    const auto paint = shortcuts_ ? raster::paintSpans : raster::paintSpansGeneral;
-    if (frameSurface && !cleared_) {
-        // The frame starts black where nothing opaque is drawn.
-        gaps_.clear();
-        coverage_.gaps(img.width, gaps_);
-        raster::Paint black;
-        black.colour = packRgba(0, 0, 0, 255);
-        black.blend = {kBlendOne, kBlendZero};
-        paint(img, gaps_.data(), gaps_.size(), black);
-        cleared_ = true;
-    }
-    // Draw by draw, in order but for this: what a covering draw shows lies under no other draw's visible
-    // part (later draws cover it or do not show there, earlier ones are hidden there), so covering draws
-    // that follow each other are painted by picture and place in it, and draws of one part of a picture
-    // read its texels while they are at hand.
-    for (auto from = shown_.begin(); shortcuts_ && from != shown_.end();) {
-        auto to = std::find_if(from, shown_.end(), [](const Shown& s) { return !s.op->covers; });
-        sortByTexels(&*from, &*from + (to - from));
-        from = to == shown_.end() ? to : to + 1;
-    }
-    for (const Shown& s : shown_) {
-        raster::Paint p;
-        paintOf(*s.op, p);
-        paint(img, visible_.data() + s.op->visibleFirst, s.op->visibleCount, p);
+    if (!img.empty() && !(ops_.empty() && (boundTarget() || cleared_))) {
+        cull(img.height);
+        if (!boundTarget() && !cleared_) clearGaps(img);
+        // In order: what the draws show of each other is left as drawing every draw in order leaves it.
+        for (const Op* op : shown_) {
+            raster::Paint p;
+            paintOf(*op, p);
+            raster::paintSpans(img, visible_.data() + op->visibleFirst, op->visibleCount, p, room_);
+        }
     }
     ops_.clear();
     kept_.clear();
     spans_.clear();
+}
+
+// Back to front (occlusion culling): each draw keeps only what no later opaque draw covers. Most draws
+// under others are hidden whole; a rectangle's rows are made only where they show.
+void PixelRenderer::cull(int height) {
+    coverage_.reset(height);
+    visible_.clear();
+    shown_.clear();
+    for (auto it = ops_.rbegin(); it != ops_.rend(); ++it) {
+        Op& op = *it;
+        if (op.picture && !op.pictureOpaque && op.decoded)
+            op.pictureOpaque = static_cast<const DecodedPicture&>(*op.picture).opaqueIn(sampleBoxOf(op));
+        const std::size_t first = visible_.size();
+        const bool covers = raster::paintCovers(op.colour, !op.picture || op.pictureOpaque, op.blend);
+        if (op.rectangle)
+            coverage_.visibleParts(op.box, covers, visible_);
+        else if (!coverage_.covered(op.box))
+            for (std::size_t k = op.first; k < op.first + op.count; ++k) coverage_.visibleParts(spans_[k], covers, visible_);
+        op.visibleFirst = static_cast<uint32_t>(first);
+        op.visibleCount = static_cast<uint32_t>(visible_.size() - first);
+        if (!op.visibleCount) continue;
+        if (op.picture) op.sampleBox = sampleBoxOf(op);
+        shown_.push_back(&op);
+    }
+    std::reverse(shown_.begin(), shown_.end());
+}
+
+// The frame starts black where nothing opaque is drawn.
+void PixelRenderer::clearGaps(Image& frame) {
+    gaps_.clear();
+    coverage_.gaps(frame.width, gaps_);
+    raster::Paint black;
+    black.colour = packRgba(0, 0, 0, 255);
+    black.blend = {kBlendOne, kBlendZero};
+    raster::paintSpans(frame, gaps_.data(), gaps_.size(), black, room_);
+    cleared_ = true;
 }
 
 }  // namespace eng

@@ -13,8 +13,8 @@
 // - A render target's surface is drawn into in its own space (rows bottom up, as GL's), so the
 //   target's sprite, flipped in y, shows it upright. Targets start transparent and keep what is drawn.
 // - Draws are kept until the surface is needed (end of the frame, a target bound or unbound) and then
-//   drawn in order, except that pixels a later opaque draw covers are skipped and opaque draws that
-//   show side by side are drawn in the order of their pictures: the result is the same.
+//   drawn in order, except that pixels a later opaque draw covers are skipped (occlusion culling): the
+//   result is what drawing every draw whole gives (the plain painter, setShortcuts(false)).
 // - Particle systems are not simulated and draw nothing.
 
 #include <memory>
@@ -66,9 +66,12 @@ public:
     };
     const std::vector<Call>& lastCalls() const { return lastCalls_; }
 
-    // Off, frames are drawn by the rasteriser's general paths only, span by span and draw by draw in
-    // order, to check the shortcuts against (the frames must come out the same).
+    // Off, the renderer is the plain painter the tests hold it to: every draw painted at once, in
+    // order, by the rasteriser's general paths (the formulas pixel by pixel), with no occlusion culling,
+    // no reordering and no shortcut. The frames must come out the same either way.
     void setShortcuts(bool on) { shortcuts_ = on; }
+    // The room its painting routines work in, with the paints each routine took.
+    const raster::PaintRoom& paintRoom() const { return room_; }
 
 private:
     // Node space to surface pixels, x' = a·x + c·y + tx, y' = b·x + d·y + ty.
@@ -86,8 +89,6 @@ private:
         Affine m;
         Rect rect, source;
         const Image* picture;  // nothing for a solid
-        const uint32_t* texels;  // as the paint's
-        int stride;
         const Image* turnedPicture;
         uint32_t colour;  // a solid's straight colour, a picture's tint
         BlendFunc blend;
@@ -95,14 +96,9 @@ private:
         uint32_t visibleFirst, visibleCount;
         raster::PixelBox sampleBox;  // the texels its samples may read, once it is found to show
         bool rectangle;  // all of the box's pixels, no spans made
-        bool covers;     // hides what is under it (found as the draws are flushed)
-        bool flipX, flipY, bilinear, pictureOpaque;
-    };
-    // A draw that shows (its paint is made as it is painted), with the order of its texels: its picture,
-    // then the first row and column of its sample box (never negative).
-    struct Shown {
-        uint64_t picture, texel;
-        const Op* op;
+        bool flipX, flipY, bilinear;
+        bool pictureOpaque;  // every texel of its sample box has full alpha (found as the draws are flushed)
+        bool decoded;        // its picture was decoded from a file
     };
     struct Picture;
 
@@ -117,9 +113,14 @@ private:
     // One draw: the op last added (what its paint is made of filled in) covers the polygon (surface pixels); it is
     // dropped again when it shows nothing.
     void place(const raster::Point* polygon, std::size_t count, const std::shared_ptr<Image>* keep);
+    // The plain painter's draw of the op last added (shortcuts off), and its clear of the frame.
+    void paintNow(const raster::Point* polygon, std::size_t count);
+    void clearFrameOnce();
     void addSolid(const std::vector<raster::Point>& polygon, Color4F colour);
     // A textured quad with its texture's part, or a part of a polygon in node space over the quad.
     void addQuad(const TexturedQuad& quad, const std::vector<Vec2>* shape);
+    void addTurnedQuad(const Affine& m, const TexturedQuad& quad, const Picture& pic, const std::vector<Vec2>* shape,
+                       uint32_t tint, bool smooth);
     void addPicturePart(const Affine& m, const Rect& rect, const Picture& pic, const Rect& source, bool flipX,
                         bool flipY, const std::vector<Vec2>* shape, uint32_t tint, BlendFunc blend, bool bilinear);
     // The paint of a draw found to show, into a paint made anew.
@@ -130,12 +131,15 @@ private:
     static raster::PixelBox sampleBoxOf(const Op& op);
     Picture pictureFor(const Texture& texture, const Affine& m, const Rect& rect, Color3B colour, char32_t character);
     static Picture filePicture(const Texture& texture);
-    const std::shared_ptr<Image>& placeholder(const std::string& label, int width, int height, double textSize);
+    // The stand-in box of a texture without pixels, for a quad of width × height pixels (a character
+    // map's cell: with its character).
+    static const std::shared_ptr<Image>& standIn(const Texture& texture, int width, int height, char32_t character);
     // The picture turned, made once while the picture lives (pictures that do not change only).
     const Image* turned(const std::shared_ptr<Image>& picture);
-    static Shown shownOf(const Op& op);
-    void sortByTexels(Shown* first, Shown* last);
+    // The draws kept, painted where they show (back to front found, painted in order).
     void flush();
+    void cull(int height);
+    void clearGaps(Image& frame);
 
     Image frame_;
     float scale_ = 1;
@@ -144,18 +148,11 @@ private:
     std::vector<Op> ops_;
     std::vector<raster::Span> spans_;
     raster::SpanList visible_, gaps_;
-    std::vector<Shown> shown_, sorting_;
-    // Sorting by texels: the pictures of the draws sorted, and the draws' keys (a draw's order, where it is).
-    std::vector<uint64_t> pictures_;
-    struct Key {
-        uint64_t order;
-        uint32_t at;
-    };
-    std::vector<Key> keys_, spareKeys_;
+    std::vector<const Op*> shown_;
     std::vector<std::shared_ptr<Image>> kept_;  // the pictures of the draws not flushed yet
     raster::Coverage coverage_;
+    raster::PaintRoom room_;
     std::vector<Call> calls_, lastCalls_;
-    std::unordered_map<std::string, std::shared_ptr<Image>> placeholders_;
     struct Turned {
         std::weak_ptr<const Image> of;
         std::unique_ptr<Image> image;

@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <utility>
 
-#if defined(__SSE2__)
+#if defined(ENG_RASTER_SSE2)
 #include <emmintrin.h>
 #endif
 
@@ -62,6 +62,66 @@ void polygonSpans(const Point* points, std::size_t count, const PixelBox& box, s
     for (int y = r.y0; y < r.y1; ++y) out.push_back({y, r.x0, r.x1});
 }
 
+namespace {
+
+// The edges of a polygon once: an edge holds the row centres from its upper end (inclusive) to its lower
+// one. Few a polygon: kept on the stack but for round shapes of many points.
+struct Edge {
+    double top, bottom, x, slope;
+    int direction;
+};
+
+template <class T, std::size_t N>
+class FewOrMore {
+public:
+    explicit FewOrMore(std::size_t n) : more_(n > N ? n : 0) {}
+    T* data() { return more_.empty() ? few_ : more_.data(); }
+
+private:
+    T few_[N];
+    std::vector<T> more_;
+};
+
+// Convex: one run a row, from the leftmost crossing to the rightmost (the same pixels as the winding rule).
+template <class Emit>
+void convexRows(const Edge* edges, std::size_t n, int y0, int y1, const Emit& emit) {
+    for (int y = y0; y < y1; ++y) {
+        const double yc = y + 0.5;
+        double from = 1e300, to = -1e300;
+        for (const Edge* e = edges; e != edges + n; ++e) {
+            if (yc < e->top || yc >= e->bottom) continue;
+            const double x = e->x + (yc - e->top) * e->slope;
+            from = std::min(from, x);
+            to = std::max(to, x);
+        }
+        if (from < to) emit(y, from, to);
+    }
+}
+
+// Any shape: the runs between crossings where the winding number is not zero.
+template <class Emit>
+void windingRows(const Edge* edges, std::size_t n, int y0, int y1, const Emit& emit) {
+    FewOrMore<Crossing, 16> room(n);
+    Crossing* crossings = room.data();
+    for (int y = y0; y < y1; ++y) {
+        const double yc = y + 0.5;
+        std::size_t found = 0;
+        for (const Edge* e = edges; e != edges + n; ++e)
+            if (yc >= e->top && yc < e->bottom) crossings[found++] = {e->x + (yc - e->top) * e->slope, e->direction};
+        std::sort(crossings, crossings + found, [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+        int winding = 0;
+        double start = 0;
+        for (const Crossing* c = crossings; c != crossings + found; ++c) {
+            const int before = winding;
+            winding += c->direction;
+            if (before == 0 && winding != 0) start = c->x;
+            if (before != 0 && winding == 0) emit(y, start, c->x);
+        }
+    }
+}
+
+}  // namespace
+
 void polygonSpansGeneral(const Point* points, std::size_t count, const PixelBox& box, std::vector<Span>& out) {
     if (count < 3 || box.empty()) return;
     double top = points[0].y, bottom = points[0].y;
@@ -76,55 +136,23 @@ void polygonSpansGeneral(const Point* points, std::size_t count, const PixelBox&
         int x1 = std::min(box.x1, firstCentreAtOrAfter(to));
         if (x0 < x1) out.push_back({y, x0, x1});
     };
-    // The edges once: an edge holds the row centres from its upper end (inclusive) to its lower one.
-    struct Edge {
-        double top, bottom, x, slope;
-        int direction;
-    };
-    static thread_local std::vector<Edge> edges;
-    edges.clear();
+    FewOrMore<Edge, 16> room(count);
+    Edge* edges = room.data();
+    std::size_t n = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const Point &p = points[i], &q = points[(i + 1) % count];
         if (p.y == q.y) continue;
         const Point &a = p.y < q.y ? p : q, &b = p.y < q.y ? q : p;
-        edges.push_back({a.y, b.y, a.x, (b.x - a.x) / (b.y - a.y), q.y > p.y ? 1 : -1});
+        edges[n++] = {a.y, b.y, a.x, (b.x - a.x) / (b.y - a.y), q.y > p.y ? 1 : -1};
     }
-    if (convex(points, count)) {
-        // One run a row, from the leftmost crossing to the rightmost: the same pixels as the winding rule.
-        for (int y = y0; y < y1; ++y) {
-            const double yc = y + 0.5;
-            double from = 1e300, to = -1e300;
-            for (const Edge& e : edges) {
-                if (yc < e.top || yc >= e.bottom) continue;
-                double x = e.x + (yc - e.top) * e.slope;
-                from = std::min(from, x);
-                to = std::max(to, x);
-            }
-            if (from < to) emit(y, from, to);
-        }
-        return;
-    }
-    static thread_local std::vector<Crossing> crossings;
-    for (int y = y0; y < y1; ++y) {
-        const double yc = y + 0.5;
-        crossings.clear();
-        for (const Edge& e : edges)
-            if (yc >= e.top && yc < e.bottom) crossings.push_back({e.x + (yc - e.top) * e.slope, e.direction});
-        std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
-        int winding = 0;
-        double start = 0;
-        for (const Crossing& c : crossings) {
-            int before = winding;
-            winding += c.direction;
-            if (before == 0 && winding != 0) start = c.x;
-            if (before != 0 && winding == 0) emit(y, start, c.x);
-        }
-    }
+    if (convex(points, count))
+        convexRows(edges, n, y0, y1, emit);
+    else
+        windingRows(edges, n, y0, y1, emit);
 }
 
-
-Image turned(const Image& picture, int rowLength) {
-    Image out(std::max(picture.height, rowLength), picture.width);
+Image turned(const Image& picture) {
+    Image out(picture.height, picture.width);
     out.opaque = picture.opaque;
     // In tiles, so that both pictures are walked a few cache lines at a time.
     constexpr int kTile = 16;
@@ -139,41 +167,73 @@ bool paintCovers(const Paint& p) {
     return paintCovers(p.colour, p.kind == Paint::Kind::Solid || p.pictureOpaque, p.blend);
 }
 
-#if defined(ENG_RASTER_AVX_LOOPS) && !defined(__AVX__)
+#if defined(ENG_RASTER_AVX_COPY)
 namespace detail {
-void paintAvx(Image& target, const Span* spans, std::size_t count, const Paint& p, bool shortcuts);  // RasterAvx.cpp
+void paintAvx(Image& target, const Span* spans, std::size_t count, const Paint& p, PaintRoom& room);  // RasterAvx.cpp
 }  // namespace detail
 #endif
 
-namespace {
+const char* routineName(std::size_t k) { return k < kRoutineCount ? kRoutines[k].name : "general"; }
 
-// The loops in the AVX encoding where the processor has it (the same operations, so the same pixels;
-// three-operand forms leave out most moves between registers), else the loops here.
-void paintHere(Image& target, const Span* spans, std::size_t count, const Paint& p, bool shortcuts) {
-#if defined(ENG_RASTER_AVX_LOOPS) && !defined(__AVX__)
+// The routines in the AVX encoding where the processor has it (the same operations, so the same pixels;
+// three-operand forms leave out most moves between registers), else the routines here.
+void paintSpans(Image& target, const Span* spans, std::size_t count, const Paint& p, PaintRoom& room) {
+#if defined(ENG_RASTER_AVX_COPY)
     static const bool avx = __builtin_cpu_supports("avx");
     if (avx) {
-        detail::paintAvx(target, spans, count, p, shortcuts);
+        detail::paintAvx(target, spans, count, p, room);
         return;
     }
 #endif
-    paint(target, spans, count, p, shortcuts);
+    paint(target, spans, count, p, room);
+}
+
+void paintSpansBaseline(Image& target, const Span* spans, std::size_t count, const Paint& p, PaintRoom& room) {
+    paint(target, spans, count, p, room);
+}
+
+// --- the general path: the formulas pixel by pixel ---
+
+namespace {
+
+// The texel of a sample at (u, v) (16.16; bilinear: half a texel back), its texels clamped into the box.
+uint32_t sample(const Paint& p, int64_t u, int64_t v, bool bilinear) {
+    const PixelBox& box = p.sampleBox;
+    const uint32_t* texels = p.picture->pixels.data();
+    const auto stride = static_cast<std::size_t>(p.picture->width);
+    auto at = [&](int64_t x, int64_t y) {
+        return texels[static_cast<std::size_t>(clampedTexel(y, box.y0, box.y1 - 1)) * stride + clampedTexel(x, box.x0, box.x1 - 1)];
+    };
+    const int64_t x = u >> 16, y = v >> 16;
+    if (!bilinear) return at(x, y);
+    const uint32_t fx = fraction(u);
+    return mix(mix(at(x, y), at(x + 1, y), fx), mix(at(x, y + 1), at(x + 1, y + 1), fx), fraction(v));
+}
+
+void pictureRowGeneral(uint32_t* row, const Span& s, const Paint& p) {
+    const TexelMap& m = p.map;
+    const int32_t du = fixed(m.ux), dv = fixed(m.vx);
+    const int64_t rowU = RowCoordinate(m.ux, m.uy, m.u0).at(s.y), rowV = RowCoordinate(m.vx, m.vy, m.v0).at(s.y);
+    // Samples on texel centres all along the row mix nothing.
+    const bool bilinear = p.bilinear && (((rowU - 32768) | (rowV - 32768) | du | dv) & 0xffff) != 0;
+    const int64_t shift = bilinear ? 32768 : 0;
+    int64_t u = rowU - shift + int64_t{du} * s.x0, v = rowV - shift + int64_t{dv} * s.x0;
+    for (int x = s.x0; x < s.x1; ++x, u += du, v += dv)
+        row[x] = blendPixel(modulate(sample(p, u, v, bilinear), p.colour), row[x], p.blend);
 }
 
 }  // namespace
 
-void paintSpans(Image& target, const Span* spans, std::size_t count, const Paint& p) { paintHere(target, spans, count, p, true); }
-
 void paintSpansGeneral(Image& target, const Span* spans, std::size_t count, const Paint& p) {
-    paintHere(target, spans, count, p, false);
-}
-
-void paintSpan(Image& target, const Span& span, const Paint& p) { paintHere(target, &span, 1, p, true); }
-
-void paintSpanGeneral(Image& target, const Span& span, const Paint& p) { paintHere(target, &span, 1, p, false); }
-
-void paintSpansBaseline(Image& target, const Span* spans, std::size_t count, const Paint& p, bool shortcuts) {
-    paint(target, spans, count, p, shortcuts);
+    const bool solid = p.kind == Paint::Kind::Solid;
+    if (!solid && (!p.picture || p.picture->empty() || p.sampleBox.empty())) return;
+    for (const Span* s = spans; s != spans + count; ++s) {
+        uint32_t* row = target.pixels.data() + static_cast<std::size_t>(s->y) * target.width;
+        if (!solid)
+            pictureRowGeneral(row, *s, p);
+        else
+            for (int x = s->x0; x < s->x1; ++x) row[x] = blendPixel(p.colour, row[x], p.blend);
+    }
 }
 
 // --- coverage ---
@@ -288,7 +348,7 @@ void Coverage::visibleParts(const Span& s, bool cover, SpanList& out) {
 namespace {
 
 // Two words of a coverage row, read, tested and written as one.
-#if defined(__SSE2__)
+#if defined(ENG_RASTER_SSE2)
 using TwoWords = __m128i;
 TwoWords loadTwo(const uint64_t* w) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(w)); }
 void storeTwo(uint64_t* w, TwoWords v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v); }
@@ -326,10 +386,44 @@ bool fourCovered(const uint64_t* at, std::ptrdiff_t stride, TwoWords mask) {
     return none(clearOf(both(both(loadTwo(at), loadTwo(at + stride)), both(loadTwo(at + 2 * stride), loadTwo(at + 3 * stride))), mask));
 }
 
+// The row of a box that showed last: its clear bits (none yet), and how many parts it showed (the
+// spans put last) with the first one's ends.
+struct LastShown {
+    TwoWords clear;
+    std::ptrdiff_t count = 0;
+    int x0 = 0, x1 = 0;
+};
+
+// The parts of the row that showed last again, on row y.
+[[gnu::always_inline]] inline Span* showAgain(Span* put, const LastShown& last, int y) {
+    if (last.count == 1) {
+        *put++ = {y, last.x0, last.x1};
+        return put;
+    }
+    const Span* from = put - last.count;
+    for (std::ptrdiff_t k = 0; k < last.count; ++k) *put++ = {y, from[k].x0, from[k].x1};
+    return put;
+}
+
+// The parts of row y of box b whose clear bits of its two words (the mask's, the first word's first
+// pixel x) are `clear`: those of the row that showed last again where its clear bits were the same.
+[[gnu::always_inline]] inline Span* showRow(Span* put, LastShown& last, TwoWords clear, TwoWords mask, int x, const PixelBox& b, int y) {
+    if (same(clear, last.clear)) return showAgain(put, last, y);
+    Span* const first = put;
+    if (same(clear, mask))
+        *put++ = {y, b.x0, b.x1};
+    else
+        put = clearRunsOfTwo(lowOf(clear), highOf(clear), x, y, put);
+    last = {clear, put - first, first->x0, first->x1};
+    return put;
+}
+
 // The parts of a box within two words of a row that show, its rows `stride` words apart from `at` (its
 // first word on its first row) on, the bits of the two words in it `mask`, the first word's first pixel
 // x; with kCover, the box is covered from now on. A row's two words are read and written as one (the
-// word after a box of one word a row is masked off, and is there even on the last row).
+// word after a box of one word a row is masked off, and is there even on the last row). Rows are looked
+// at four together: most boxes lie behind others (fours covered whole are passed over in a loop of their
+// own), and most rows that show show what the row above them showed.
 template <bool kCover>
 void showInTwoWords(uint64_t* at, std::ptrdiff_t stride, TwoWords mask, int x, const PixelBox& b, SpanList& out) {
     Span* put = out.room(0);
@@ -340,69 +434,31 @@ void showInTwoWords(uint64_t* at, std::ptrdiff_t stride, TwoWords mask, int x, c
         put = out.room(4 * 64);
         room = out.roomEnd();
     };
-    // The clear bits of the row that showed last (none yet), and its parts: the spans put last.
-    TwoWords shown = twoOf(0, 0);
-    std::ptrdiff_t shownCount = 0;
-    int shownX0 = 0, shownX1 = 0;
-    auto showAgain = [&](int y) {
-        if (shownCount == 1) {
-            *put++ = {y, shownX0, shownX1};
-            return;
-        }
-        const Span* from = put - shownCount;
-        for (std::ptrdiff_t k = 0; k < shownCount; ++k) *put++ = {y, from[k].x0, from[k].x1};
-    };
-    auto show = [&](TwoWords clear, int y) {
-        if (same(clear, shown)) return showAgain(y);
-        Span* const first = put;
-        if (same(clear, mask))
-            *put++ = {y, b.x0, b.x1};
-        else
-            put = clearRunsOfTwo(lowOf(clear), highOf(clear), x, y, put);
-        shown = clear;
-        shownCount = put - first;
-        shownX0 = first->x0, shownX1 = first->x1;
-    };
-    auto coverRow = [&](uint64_t* row, TwoWords bits) {
-        if (kCover) storeTwo(row, either(bits, mask));
-    };
+    LastShown last{twoOf(0, 0)};
     auto oneRow = [&](uint64_t* row, TwoWords bits, int y) {
         const TwoWords clear = clearOf(bits, mask);
         if (none(clear)) return;
-        coverRow(row, bits);
-        show(clear, y);
+        if (kCover) storeTwo(row, either(bits, mask));
+        put = showRow(put, last, clear, mask, x, b, y);
     };
-    // Rows are looked at four together: most boxes lie behind others, and most rows that show, show what
-    // the row above them did (the parts of the row that showed last again).
     int y = b.y0;
-    const std::ptrdiff_t stride4 = 4 * stride;
-    for (const int fours = b.y0 + ((b.y1 - b.y0) & ~3); y < fours; y += 4, at += stride4) {
-        // Fours covered whole are passed over in a loop of their own (the four that stops it is read
-        // again below).
-        while (fourCovered(at, stride, mask)) {
-            y += 4, at += stride4;
-            if (y >= fours) break;
-        }
+    for (const int fours = b.y0 + ((b.y1 - b.y0) & ~3); y < fours; y += 4, at += 4 * stride) {
+        while (y < fours && fourCovered(at, stride, mask)) y += 4, at += 4 * stride;
         if (y >= fours) break;
         uint64_t *at1 = at + stride, *at2 = at + 2 * stride, *at3 = at + 3 * stride;
         const TwoWords bits0 = loadTwo(at), bits1 = loadTwo(at1), bits2 = loadTwo(at2), bits3 = loadTwo(at3);
         roomForFour();
-        const TwoWords clear0 = clearOf(bits0, mask);
-        if (!sameAsAll(clear0, clearOf(bits1, mask), clearOf(bits2, mask), clearOf(bits3, mask))) {
-            oneRow(at, bits0, y);
-            oneRow(at1, bits1, y + 1);
-            oneRow(at2, bits2, y + 2);
-            oneRow(at3, bits3, y + 3);
+        const TwoWords clear = clearOf(bits0, mask);
+        if (!sameAsAll(clear, clearOf(bits1, mask), clearOf(bits2, mask), clearOf(bits3, mask))) {
+            oneRow(at, bits0, y), oneRow(at1, bits1, y + 1), oneRow(at2, bits2, y + 2), oneRow(at3, bits3, y + 3);
             continue;
         }
-        coverRow(at, bits0);
-        coverRow(at1, bits1);
-        coverRow(at2, bits2);
-        coverRow(at3, bits3);
-        show(clear0, y);
-        showAgain(y + 1);
-        showAgain(y + 2);
-        showAgain(y + 3);
+        if (kCover) {
+            storeTwo(at, either(bits0, mask)), storeTwo(at1, either(bits1, mask));
+            storeTwo(at2, either(bits2, mask)), storeTwo(at3, either(bits3, mask));
+        }
+        put = showRow(put, last, clear, mask, x, b, y);
+        put = showAgain(put, last, y + 1), put = showAgain(put, last, y + 2), put = showAgain(put, last, y + 3);
     }
     if (y < b.y1) roomForFour();
     for (; y < b.y1; ++y, at += stride) oneRow(at, loadTwo(at), y);

@@ -1,9 +1,11 @@
 #pragma once
-// The rasteriser under the pixel renderer: polygons become spans of pixel centres, spans are painted
-// with a colour or a picture and blended as the GL blend functions say. Pixel values come from integer
-// arithmetic only (texture coordinates step in 16.16 fixed point), so a frame is exact on one build.
+// The rasteriser under the pixel renderer: polygons become spans of pixel centres (scanline spans),
+// spans are painted with a colour or a picture and blended as the GL blend functions say. Pixel values
+// come from integer arithmetic only (texture coordinates step in 16.16 fixed point), so a frame is exact
+// on one build.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +14,18 @@
 #include "engine/base/Geometry.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+
+// The SIMD paths: SSE2 where the build targets it, unless ENG_RASTER_PORTABLE asks for the portable
+// forms everywhere (as processors without SSE2, the phones' arm64 among them, run them; built and
+// tested here too).
+#if defined(__SSE2__) && !defined(ENG_RASTER_PORTABLE)
+#define ENG_RASTER_SSE2 1
+#endif
+// The routines are built a second time in the AVX encoding of the same operations (RasterAvx.cpp) where
+// the build asks for that (ENG_RASTER_AVX_LOOPS) and does not target AVX itself.
+#if defined(ENG_RASTER_SSE2) && defined(ENG_RASTER_AVX_LOOPS) && !defined(__AVX__)
+#define ENG_RASTER_AVX_COPY 1
+#endif
 
 namespace eng::raster {
 
@@ -62,12 +76,6 @@ struct Paint {
     BlendFunc blend;
     const Image* picture = nullptr;
     bool pictureOpaque = false;  // every texel of the sample box has full alpha
-    // Where the picture's texels are read, when not from its own pixels: texel (x, y) at
-    // texels[y · stride + x] of a copy whose rows lie further apart (nothing past a row's end is read).
-    const uint32_t* texels = nullptr;
-    int stride = 0;
-    const uint32_t* texelRows() const { return texels ? texels : picture->pixels.data(); }
-    int texelStride() const { return texels ? stride : picture->width; }
     // The picture turned (texel (x, y) of one at (y, x) of the other; its rows may run on past the
     // picture's height), when at hand: draws turned a quarter read it along its rows.
     const Image* turnedPicture = nullptr;
@@ -76,9 +84,8 @@ struct Paint {
     bool bilinear = false;
 };
 
-// The picture turned: texel (x, y) of it is texel (y, x) of the result, whose rows are `rowLength`
-// texels long when that is longer than the picture is tall (the texels past its height transparent).
-Image turned(const Image& picture, int rowLength = 0);
+// The picture turned: texel (x, y) of it is texel (y, x) of the result.
+Image turned(const Image& picture);
 
 // True when a full-alpha source takes the whole of the pixel: its factor one or its alpha, the
 // destination's nothing or one minus the source's alpha.
@@ -93,17 +100,59 @@ bool paintCovers(const Paint& paint);
 inline bool paintCovers(uint32_t colour, bool opaqueSource, const BlendFunc& blend) {
     return alpha(colour) == 255 && opaqueSource && replacesUnder(blend);
 }
-void paintSpan(Image& target, const Span& span, const Paint& paint);
-void paintSpans(Image& target, const Span* spans, std::size_t count, const Paint& paint);
 
-// The same two without the shortcuts for common cases (upright rectangles, texel rows copied or read
-// without clamping), which must give exactly what these give.
-void polygonSpansGeneral(const Point* points, std::size_t count, const PixelBox& box, std::vector<Span>& out);
-void paintSpanGeneral(Image& target, const Span& span, const Paint& paint);
+// The routines that paint the commonest paints (Raster.cpp's table), and the general path after them.
+inline constexpr std::size_t kRoutineCount = 6;
+// The routine's name; the general path's past the last.
+const char* routineName(std::size_t k);
+
+// The room the painting routines work in, kept from paint to paint by whoever paints (a renderer keeps
+// one, as only the game thread paints), so that a paint allocates nothing once the room has grown.
+struct PaintRoom {
+    // For each pixel of a draw's reach, alike for all its rows: its texel's (or its pair's first
+    // texel's) offset along a texel row, and the weight of the pair's second texel, as a number or as
+    // the lanes of both weights ((256 − f) ×4, f ×4).
+    struct alignas(16) WeightLanes {
+        uint16_t lane[8];
+    };
+    struct Steps {
+        int x0 = 0;
+        std::vector<int32_t> first;
+        std::vector<uint16_t> weight;
+        std::vector<WeightLanes> lanes;
+    };
+    Steps pairs, nearest;
+    // The rows of a block of an upright draw: its texel rows, the lower's weight, and what of the mixes
+    // across of the row above it takes again.
+    struct BlockRow {
+        enum Reuse { kNew, kLower, kBoth };  // none, the lower texel row's as its upper, both
+        WeightLanes twice;  // 2 · weight in every lane
+        const uint32_t* upper;
+        const uint32_t* lower;
+        uint32_t weight;
+        Reuse reuse;
+    };
+    std::vector<BlockRow> blockRows;
+    // A turned draw's row of texels mixed across, a channel to a 16-bit lane.
+    struct MixedLanes {
+        uint16_t lane[4];
+    };
+    std::vector<MixedLanes> mixes;
+    // The paints each routine took, the general path's last (to see in tests that each is taken).
+    std::array<uint64_t, kRoutineCount + 1> taken{};
+};
+
+// The spans of one paint: the first routine that fits it, else the general path.
+void paintSpans(Image& target, const Span* spans, std::size_t count, const Paint& paint, PaintRoom& room);
+// The general path: each pixel by the formulas (PixelFormulas.h), its texel from its own place,
+// clamped into the sample box, tinted, then blended. The plain painter paints by it alone.
 void paintSpansGeneral(Image& target, const Span* spans, std::size_t count, const Paint& paint);
-// paintSpans (shortcuts) or paintSpansGeneral in the encoding every processor of the build runs, where
-// those take the AVX encoding of the same loops on processors that have it: the two paint alike.
-void paintSpansBaseline(Image& target, const Span* spans, std::size_t count, const Paint& paint, bool shortcuts);
+// paintSpans in the encoding every processor of the build runs, where paintSpans takes the AVX encoding
+// of the same routines on processors that have it: the two paint alike.
+void paintSpansBaseline(Image& target, const Span* spans, std::size_t count, const Paint& paint, PaintRoom& room);
+
+// The same without the shortcut for upright rectangles, which must give exactly what polygonSpans gives.
+void polygonSpansGeneral(const Point* points, std::size_t count, const PixelBox& box, std::vector<Span>& out);
 
 // A list of spans that keeps its room when cleared, so that the spans of one frame after another are
 // appended without being made anew; an appender may write into the room and then say where it ended.

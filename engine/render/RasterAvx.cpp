@@ -1,17 +1,19 @@
-// The painting loops built again in the AVX encoding of the same SSE2 operations, taken where the
-// processor has it (Raster.cpp asks): the same pixels, fewer moves between registers. Only the loops
-// take the encoding; what the library and the headers before them define is built as everywhere.
+// The painting routines built again in the AVX encoding of the same SSE2 operations, taken where the
+// processor has it (Raster.cpp asks): the same pixels, fewer moves between registers. Only the routines
+// take the encoding; what the library and the headers before them define (the formulas among them) is
+// built as everywhere.
 #include "engine/render/Raster.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
-#if defined(ENG_RASTER_AVX_LOOPS) && !defined(__AVX__)
+#include "engine/render/PixelFormulas.h"
+
+#if defined(ENG_RASTER_AVX_COPY)
 #include <emmintrin.h>
 
 #pragma GCC push_options
@@ -21,8 +23,8 @@
 
 namespace eng::raster::detail {
 
-void paintAvx(Image& target, const Span* spans, std::size_t count, const Paint& p, bool shortcuts) {
-    paint(target, spans, count, p, shortcuts);
+void paintAvx(Image& target, const Span* spans, std::size_t count, const Paint& p, PaintRoom& room) {
+    paint(target, spans, count, p, room);
 }
 
 }  // namespace eng::raster::detail

@@ -98,6 +98,7 @@ DrawCommand RecordingRenderer::placeQuad(const Node* node, const TexturedQuad& q
     DrawCommand c = place(node, quad.rect);
     c.kind = DrawCommand::Kind::TexturedQuad;
     takeTexturing(c, quad, quad.textureRect);
+    c.rotated = quad.rotated;
     c.flipX = quad.flipX;
     c.flipY = quad.flipY;
     return c;

@@ -17,6 +17,7 @@ struct DrawCommand {
     int tag = -1;                // the node's tag when drawn
     const Texture* texture = nullptr;
     Rect textureRect;
+    bool rotated = false;  // textured quads: see TexturedQuad::rotated
     bool flipX = false;
     bool flipY = false;
     std::array<Vec2, 4> corners{};  // world: bottom left, bottom right, top right, top left

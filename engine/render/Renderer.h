@@ -39,7 +39,10 @@ struct Color4F {
 
 struct TexturedQuad {
     const Texture* texture = nullptr;
-    Rect textureRect;        // the part of the picture, in pixels
+    Rect textureRect;        // the part of the picture, in pixels, at its upright size
+    // The part lies turned a quarter clockwise in the picture (a rotated sheet frame): its texels take
+    // textureRect's height across and its width down from its origin, and draw upright.
+    bool rotated = false;
     bool flipX = false;
     bool flipY = false;
     Rect rect;               // the quad in node space

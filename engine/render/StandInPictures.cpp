@@ -101,7 +101,8 @@ void centredText(Mask& m, std::string_view text, double size, double x0, double 
 void drawLines(const TextDrawing& d, double scale, Mask& fill, Mask* ring) {
     Glyphs& glyphs = Glyphs::shared();
     const double size = d.size * scale, lineHeight = d.lineHeight * scale;
-    Glyphs::Extent e = glyphs.extent(size);
+    const int face = glyphs.faceFor(d.font);
+    Glyphs::Extent e = glyphs.extent(size, face);
     for (const TextDrawing::Line& line : d.lines) {
         double pen = line.origin.x * scale, top = line.origin.y * scale;
         long baseline = std::lround(top + (lineHeight - e.ascender - e.descender) / 2 + e.ascender);
@@ -113,11 +114,11 @@ void drawLines(const TextDrawing& d, double scale, Mask& fill, Mask* ring) {
                 fill.frame(static_cast<int>(std::lround(pen + 1)), static_cast<int>(std::lround(top + lineHeight * 0.2)),
                            static_cast<int>(std::lround(pen + cell - 1)),
                            static_cast<int>(std::lround(top + lineHeight * 0.85)));
-            } else if (const Glyphs::Glyph* g = glyphs.glyph(c.codePoint, size)) {
+            } else if (const Glyphs::Glyph* g = glyphs.glyph(c.codePoint, size, 0, face)) {
                 int x = static_cast<int>(std::lround(pen + (cell - g->advance) / 2));
                 fill.add(*g, x + g->left, static_cast<int>(baseline) - g->top);
                 if (ring && d.outline) {
-                    if (const Glyphs::Glyph* r = glyphs.glyph(c.codePoint, size, d.outline->size * scale))
+                    if (const Glyphs::Glyph* r = glyphs.glyph(c.codePoint, size, d.outline->size * scale, face))
                         ring->add(*r, x + r->left, static_cast<int>(baseline) - r->top);
                 }
             }

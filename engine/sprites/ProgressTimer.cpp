@@ -52,6 +52,7 @@ void ProgressTimer::draw(Renderer& renderer) {
     p.sweepDegrees = sweepDegrees();
     TexturedQuad& q = p.quad;
     q.texture = s->texture();
+    q.rotated = s->isTextureRectRotated();
     q.flipX = s->isFlipX();
     q.flipY = s->isFlipY();
     q.color = s->displayedColor();
@@ -67,8 +68,11 @@ void ProgressTimer::draw(Renderer& renderer) {
         Rect v = visibleBarRect();
         q.rect = v;
         float sx = tr.size.width / c.width, sy = tr.size.height / c.height;
-        q.textureRect = Rect(tr.origin.x + v.origin.x * sx, tr.origin.y + (c.height - v.maxY()) * sy,
-                             v.size.width * sx, v.size.height * sy);
+        // A turned part's texels run up the bar from its origin's column, and across it down its rows.
+        q.textureRect = q.rotated ? Rect(tr.origin.x + v.minY() * sy, tr.origin.y + v.minX() * sx, v.size.width * sx,
+                                         v.size.height * sy)
+                                  : Rect(tr.origin.x + v.origin.x * sx, tr.origin.y + (c.height - v.maxY()) * sy,
+                                         v.size.width * sx, v.size.height * sy);
     }
     renderer.drawProgress(this, p);
 }

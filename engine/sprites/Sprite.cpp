@@ -102,6 +102,7 @@ void Sprite::draw(Renderer& renderer) {
     TexturedQuad q;
     q.texture = texture_.get();
     q.textureRect = rect_;
+    q.rotated = rotated_;
     q.flipX = flipX_;
     q.flipY = flipY_;
     q.rect = quadRect();

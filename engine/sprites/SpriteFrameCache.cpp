@@ -1,6 +1,7 @@
 #include "engine/sprites/SpriteFrameCache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -47,16 +48,69 @@ std::string defaultTextureName(std::string_view plist) {
     return name + ".png";
 }
 
-SpriteFrame* parseFrame(Texture* texture, const PlistValue& entry) {
-    auto rect = numbers(entry.find("frame"), 4);
-    if (!rect) return nullptr;
+// A number of format 0, or nothing.
+std::optional<float> number(const PlistValue& entry, std::string_view key) {
+    const PlistValue* v = entry.find(key);
+    if (!v || !(v->isNumber() || v->isString())) return std::nullopt;
+    return static_cast<float>(v->asDouble());
+}
+
+bool flag(const PlistValue& entry, std::string_view key) {
+    const PlistValue* v = entry.find(key);
+    return v && v->asBool();
+}
+
+// What a sheet says of one frame.
+struct FrameKeys {
+    Rect rect;
+    bool rotated = false;
     Vec2 offset;
-    if (auto o = numbers(entry.find("offset"), 2)) offset = {(*o)[0], (*o)[1]};
-    Size original((*rect)[2], (*rect)[3]);
-    if (auto s = numbers(entry.find("sourceSize"), 2)) original = {(*s)[0], (*s)[1]};
-    const PlistValue* rotated = entry.find("rotated");
-    return SpriteFrame::create(texture, Rect((*rect)[0], (*rect)[1], (*rect)[2], (*rect)[3]),
-                               rotated && rotated->asBool(), offset, original);
+    Size original;
+};
+
+std::optional<FrameKeys> frameKeys(const PlistValue& entry) {
+    FrameKeys k;
+    if (entry.find("x")) {  // format 0
+        auto x = number(entry, "x"), y = number(entry, "y"), w = number(entry, "width"), h = number(entry, "height");
+        if (!x || !y || !w || !h) return std::nullopt;
+        k.rect = Rect(*x, *y, *w, *h);
+        k.offset = {number(entry, "offsetX").value_or(0), number(entry, "offsetY").value_or(0)};
+        k.original = {std::abs(number(entry, "originalWidth").value_or(*w)),
+                      std::abs(number(entry, "originalHeight").value_or(*h))};
+        return k;
+    }
+    const bool third = entry.find("textureRect") != nullptr;
+    auto rect = numbers(entry.find(third ? "textureRect" : "frame"), 4);
+    if (!rect) return std::nullopt;
+    Size size((*rect)[2], (*rect)[3]);
+    if (auto s = numbers(entry.find("spriteSize"), 2); third && s) size = {(*s)[0], (*s)[1]};
+    k.rect = Rect((*rect)[0], (*rect)[1], size.width, size.height);
+    k.rotated = flag(entry, third ? "textureRotated" : "rotated");
+    if (auto o = numbers(entry.find(third ? "spriteOffset" : "offset"), 2)) k.offset = {(*o)[0], (*o)[1]};
+    k.original = size;
+    if (auto s = numbers(entry.find(third ? "spriteSourceSize" : "sourceSize"), 2)) k.original = {(*s)[0], (*s)[1]};
+    return k;
+}
+
+bool finite(std::initializer_list<float> values) {
+    return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+}
+
+// A rectangle of positive size whose texels (turned, for a rotated frame) lie inside the picture, with
+// an offset and a source size that a picture's frame can have.
+bool liesInside(const FrameKeys& k, const Texture& texture) {
+    const Rect& r = k.rect;
+    if (!finite({r.minX(), r.minY(), r.size.width, r.size.height, k.offset.x, k.offset.y, k.original.width,
+                 k.original.height}))
+        return false;
+    constexpr float kLargest = 4.0f * kLargestPictureSide;
+    if (std::abs(k.offset.x) > kLargest || std::abs(k.offset.y) > kLargest || k.original.width < 0 ||
+        k.original.height < 0 || k.original.width > kLargest || k.original.height > kLargest)
+        return false;
+    const float across = k.rotated ? r.size.height : r.size.width, down = k.rotated ? r.size.width : r.size.height;
+    if (r.minX() < 0 || r.minY() < 0 || across <= 0 || down <= 0) return false;
+    if (texture.isPlaceholder()) return true;
+    return r.minX() + across <= texture.contentSize().width && r.minY() + down <= texture.contentSize().height;
 }
 
 }  // namespace
@@ -101,16 +155,22 @@ bool SpriteFrameCache::load(std::string_view plist, std::string_view textureFile
     // A sheet read again after some of its frames were dropped lists its frames afresh.
     std::vector<std::string>& names = sheets_[std::string(plist)];
     names.clear();
+    std::size_t dropped = 0;
+    const std::string* firstDropped = nullptr;
     for (std::size_t i = 0; i < frames->keys().size(); ++i) {
         const std::string& name = frames->keys()[i];
-        SpriteFrame* frame = parseFrame(sheetTexture.get(), frames->items()[i]);
-        if (!frame) {
-            log("sprite sheet %.*s: bad frame %s", static_cast<int>(plist.size()), plist.data(), name.c_str());
+        std::optional<FrameKeys> k = frameKeys(frames->items()[i]);
+        if (!k || !liesInside(*k, *sheetTexture)) {
+            if (!dropped++) firstDropped = &name;
             continue;
         }
-        frames_[name] = frame;
+        frames_[name] = SpriteFrame::create(sheetTexture.get(), k->rect, k->rotated, k->offset, k->original);
         names.push_back(name);
     }
+    if (dropped)
+        log("sprite sheet %.*s: %zu frames unreadable or outside its %dx%d picture dropped, the first %s",
+            static_cast<int>(plist.size()), plist.data(), dropped, sheetTexture->pixelWidth(),
+            sheetTexture->pixelHeight(), firstDropped->c_str());
     return true;
 }
 

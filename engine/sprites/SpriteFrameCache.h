@@ -2,10 +2,17 @@
 // Sprite frames by name, loaded from sheets or added one by one. A missing frame is nothing, in either
 // picture mode.
 //
-// A sheet is a property list: "frames" maps each frame name to a dictionary with "frame"
-// ("{{x,y},{w,h}}"), "offset" ("{x,y}"), "rotated" (boolean) and "sourceSize" ("{w,h}", the original
-// size); "metadata" → "textureFileName" names the sheet's picture, beside the property list. Without
-// it, the picture is the property list's name with ".png" for ".plist".
+// A sheet is a property list: "frames" maps each frame name to a dictionary of its keys in one of the
+// sheet formats 0 to 3 (told by the keys present):
+// - 0: numbers "x", "y", "width", "height", "offsetX", "offsetY", "originalWidth", "originalHeight";
+// - 1 and 2: "frame" ("{{x,y},{w,h}}"), "offset" ("{x,y}"), "sourceSize" ("{w,h}") and, in 2, "rotated";
+// - 3: "textureRect", "spriteOffset", "spriteSourceSize", "textureRotated" (and "spriteSize", the
+//   rectangle's size where given).
+// The rectangle's size is the frame's upright size: a rotated frame lies turned a quarter clockwise in
+// the picture, taking its height across and its width down. Offsets are in points, y up, from the
+// source's centre. "metadata" → "textureFileName" names the sheet's picture, beside the property list;
+// without it, the picture is the property list's name with ".png" for ".plist". Frames that do not lie
+// inside their picture (a stand-in picture excepted) are dropped, with one log line for the sheet.
 
 #include <set>
 #include <string>

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -82,6 +83,9 @@ public:
     struct Pixels {
         std::shared_ptr<Image> image;
         uint64_t made = 0;
+        // The stand-in boxes drawn for a texture without pixels of its own, each with the maker's note
+        // of what for (a size, a character), the last used first.
+        std::vector<std::pair<uint64_t, std::shared_ptr<Image>>> standIns;
     };
     Pixels& pixels() const { return pixels_; }
     // A reload after a context loss may find the picture changed; non-positive sizes are ignored.

@@ -11,28 +11,6 @@
 #include "engine/platform/FileUtils.h"
 
 namespace eng {
-namespace {
-uint32_t bigEndian32(const unsigned char* p) {
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
-}
-
-}  // namespace
-
-std::optional<PictureSize> readPngSize(const std::string& path) {
-    // Signature (8), then the first chunk, which must be IHDR: length (4), type (4), width, height.
-    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    unsigned char head[24];
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return std::nullopt;
-    size_t n = std::fread(head, 1, sizeof head, f);
-    std::fclose(f);
-    if (n != sizeof head || std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0)
-        return std::nullopt;
-    uint32_t w = bigEndian32(head + 16);
-    uint32_t h = bigEndian32(head + 20);
-    if (w == 0 || h == 0 || w > INT32_MAX || h > INT32_MAX) return std::nullopt;
-    return PictureSize{static_cast<int>(w), static_cast<int>(h)};
-}
 
 TextureCache& TextureCache::shared() { return sharedInstance<TextureCache>(); }
 
@@ -45,12 +23,13 @@ void TextureCache::registerPictureSize(std::string_view name, int width, int hei
 }
 
 std::optional<PictureSize> TextureCache::pictureSize(std::string_view name) {
-    return sizeFor(name, FileUtils::shared().fullPathForFilename(name));
+    std::string why;
+    return sizeFor(name, FileUtils::shared().fullPathForFilename(name), why);
 }
 
-std::optional<PictureSize> TextureCache::sizeFor(std::string_view name, const std::string& full) const {
+std::optional<PictureSize> TextureCache::sizeFor(std::string_view name, const std::string& full, std::string& why) const {
     if (!full.empty()) {
-        if (auto png = readPngSize(full)) return png;
+        if (auto size = readPictureSize(full, why)) return size;
     }
     if (auto it = registry_.find(std::string(name)); it != registry_.end()) return it->second;
     if (auto it = registry_.find(full); !full.empty() && it != registry_.end()) return it->second;
@@ -66,13 +45,19 @@ Texture* TextureCache::addImage(std::string_view name) {
     std::string full = FileUtils::shared().fullPathForFilename(name);
     std::string key = keyFor(name, full);
     if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
-    if (std::optional<PictureSize> size = sizeFor(name, full)) {
+    std::string why;
+    if (std::optional<PictureSize> size = sizeFor(name, full, why)) {
         Texture* texture = Texture::create(key, size->width, size->height);
         textures_[key] = texture;
         return texture;
     }
     if (mode_ == Mode::Strict) return nullptr;
-    if (loggedMissing_.insert(key).second) log("picture not found, using a placeholder: %s", key.c_str());
+    if (loggedMissing_.insert(key).second) {
+        if (full.empty())
+            log("picture not found, using a placeholder: %s", key.c_str());
+        else
+            log("picture not readable, using a placeholder: %s (%s)", key.c_str(), why.c_str());
+    }
     return Texture::create(key, kPlaceholderSize, kPlaceholderSize, true);
 }
 
@@ -99,8 +84,9 @@ void TextureCache::removeAllTextures() { textures_.clear(); }
 
 void TextureCache::reloadAllTextures() {
     ++reloads_;
+    std::string why;
     for (auto& [key, texture] : textures_)
-        if (std::optional<PictureSize> size = sizeFor(key, key)) texture->setPixelSize(size->width, size->height);
+        if (std::optional<PictureSize> size = sizeFor(key, key, why)) texture->setPixelSize(size->width, size->height);
 }
 
 void TextureCache::dumpCachedTextureInfo() const {

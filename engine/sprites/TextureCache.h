@@ -1,5 +1,6 @@
 #pragma once
-// Textures by full path, sized from the picture file or from the size registry.
+// Textures by full path, sized from the picture file's header (any format of PictureFile.h) or from the
+// size registry. The pixels are decoded once, by the renderer that draws them, and kept on the texture.
 
 #include <optional>
 #include <set>
@@ -8,23 +9,15 @@
 #include <unordered_map>
 
 #include "engine/base/Ref.h"
+#include "engine/render/PictureFile.h"
 #include "engine/sprites/Texture.h"
 
 namespace eng {
 
-struct PictureSize {
-    int width = 0;
-    int height = 0;
-    bool operator==(const PictureSize&) const = default;
-};
-
-// Width and height from a PNG file's header, or nothing when the file is not a readable PNG.
-std::optional<PictureSize> readPngSize(const std::string& path);
-
 class TextureCache {
 public:
     // Strict: a picture found nowhere gives no texture. Placeholder: it gives a stand-in of
-    // kPlaceholderSize and the name is logged once.
+    // kPlaceholderSize and the name is logged once; so does a file whose header is not readable.
     enum class Mode { Strict, Placeholder };
     static constexpr int kPlaceholderSize = 64;
 
@@ -56,7 +49,8 @@ public:
 
 private:
     std::string keyFor(std::string_view name, const std::string& fullPath) const;
-    std::optional<PictureSize> sizeFor(std::string_view name, const std::string& fullPath) const;
+    // `why` says why a file that is there gave no size.
+    std::optional<PictureSize> sizeFor(std::string_view name, const std::string& fullPath, std::string& why) const;
 
     Mode mode_ = Mode::Strict;
     std::unordered_map<std::string, RefPtr<Texture>> textures_;

@@ -154,6 +154,7 @@ TEST_F(ChooseServerTest, TheLoadingScreenLetsTheWorldInAfterItsFiftySheets) {
     link();
     open();
     eng::Scene* list = running();
+    const eng::RefPtr<eng::Scene> held(list);  // so that no later scene can take its address
     tapNode(screen->enterButton());
     // The heartbeat goes on meanwhile; the enter request waits for the hand-over.
     auto enters = [this] {
@@ -174,6 +175,7 @@ TEST_F(ChooseServerTest, AStoredUserIdOfOneShowsTheWorldButSendsNothing) {
     link();
     open();
     eng::Scene* list = running();
+    const eng::RefPtr<eng::Scene> held(list);
     screen->ReplaceMapScene({});
     advance(16667);
     EXPECT_NE(running(), list);

@@ -246,7 +246,8 @@ TEST_F(HostTest, ScriptShotsWriteTheFrameJustDrawnAsPng) {
     EXPECT_FALSE(std::filesystem::exists(shots.path() / "new" / "early.png"));
     for (const char* name : {"first", "second"}) {
         std::string path = (shots.path() / "new" / (std::string(name) + ".png")).string();
-        EXPECT_EQ(eng::readPngSize(path), (eng::PictureSize{400, 240})) << name;
+        std::string why;
+        EXPECT_EQ(eng::readPictureSize(path, why), (eng::PictureSize{400, 240})) << name;
         EXPECT_TRUE(log.contains(path));
         std::ifstream in(path, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -162,6 +162,7 @@ TEST_F(ArenaTest, OpponentsFillOneRowOfCells) {
     EXPECT_TRUE(labelWith(window->figures()[0]->selectedImage(), "甲"));
 
     ScrollView* first = grid();
+    const eng::RefPtr<ScrollView> held(first);  // so that no rebuilt grid can take its address
     reply(0xF652, {opponent(2009, 1, 1, 20, 1, "丁")});
     EXPECT_NE(grid(), first);
     EXPECT_EQ(all<ScrollView>(window->arenaPage()).size(), 1u);

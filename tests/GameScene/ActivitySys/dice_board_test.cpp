@@ -266,6 +266,7 @@ TEST_F(DiceBoardTest, AnswersMoveTheFigureOrRebuildTheBoard) {
     open();
     info({.route = 1, .position = 5});
     eng::Node* first = board->board();
+    const eng::RefPtr<eng::Node> held(first);  // so that no rebuilt board can take its address
     info({.route = 1, .position = 12});
     EXPECT_EQ(board->board(), first);
     EXPECT_EQ(board->figure()->position(), cell(1, 12));

@@ -286,6 +286,7 @@ TEST_F(TeamPanelTest, TheInvitePopupOpensOnThePlayersTabAndTheTeamsAnswerRebuild
     p->ShowAroundPlayerReq(nullptr);
     GroupWindowLayer* popup = p->invitePopup();
     ASSERT_NE(popup, nullptr);
+    const eng::RefPtr<GroupWindowLayer> held(popup);  // so that no rebuilt popup can take its address
     EXPECT_EQ(popup->priority(), -131);
     EXPECT_EQ(popup->position(), (eng::Vec2{200, -150}));
     EXPECT_FLOAT_EQ(popup->scale(), 0.86f);

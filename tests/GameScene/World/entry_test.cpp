@@ -235,6 +235,7 @@ TEST_F(EntryTest, TheEnterButtonLeadsIntoTheWorldOverLoopback) {
 
     PostOrder posts({"RES_PLAYER_COMPLATE", "INIT_PLAYER_COMPLATE"});
     eng::Scene* before = director().runningScene();
+    const eng::RefPtr<eng::Scene> held(before);  // so that the world's scene cannot take its address
     advance(5000000);
     EXPECT_FLOAT_EQ(loading[0]->percent(), 100);
     EXPECT_EQ(director().runningScene(), before);

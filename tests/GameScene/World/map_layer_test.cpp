@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "GameScene/Map/MonsterObject.h"
 #include "GameScene/Map/NPCObject.h"
 #include "GameScene/Map/PetObject.h"
+#include "engine/render/PixelRenderer.h"
+#include "support/PictureBytes.h"
 #include "support/WorldFixture.h"
 
 namespace {
@@ -73,6 +76,49 @@ TEST_F(MapLayerTest, TilesAreLaidRowByRowFromTheBottomLeft) {
     mapLayer()->InitMap(990004, {100, 100});
     EXPECT_EQ(tiles().size(), 8u);
     EXPECT_EQ(map_->mapSize(), eng::Size(100000, 100000));
+}
+
+// Tiles from JPEG files draw where they are laid: each tile a flat colour of its own, and every pixel of
+// the screen (but near the tiles' edges) shows the colour of the tile the rule puts under it.
+TEST_F(MapLayerTest, JpegTilesDrawWhereTheyAreLaid) {
+    testing_support::TempDir art;
+    eng::FileUtils::shared().addSearchPath(art.str());
+    const uint32_t colours[] = {eng::packRgba(200, 40, 40, 255), eng::packRgba(40, 200, 40, 255),
+                                eng::packRgba(40, 40, 200, 255), eng::packRgba(200, 200, 40, 255)};
+    for (int i = 1; i <= 4; ++i) {
+        char name[96];
+        std::snprintf(name, sizeof name, "scene/map/heifengling/heifengling_%02d.jpg", i);
+        art.write(name, testing_support::jpegOf(eng::Image(1024, 1024, colours[i - 1])));
+    }
+    addRows("csv/MapInfo.csv", "990008,t8,2048,1500,heifengling,0,,0,0\n");
+    auto renderer = std::make_unique<eng::PixelRenderer>();
+    eng::PixelRenderer* pixels = renderer.get();
+    director().setRenderer(std::move(renderer));
+    dropMapLayer();
+    mapLayer()->InitMap(990008, {1000, 1000});  // the four tiles' corner on the screen
+    for (eng::Node* n : container()->children()) n->setVisible(n == map_->tileContainer());
+    advance(16667);
+
+    const eng::Image& frame = pixels->frame();
+    const float scale = frame.width / 800.0f;
+    const eng::Vec2 camera = container()->position();
+    int checked = 0;
+    for (int y = 2; y < 480; y += 7)
+        for (int x = 2; x < 800; x += 7) {
+            const float mx = x + 0.5f - camera.x, my = y + 0.5f - camera.y;
+            if (std::abs(mx - 1024) < 3 || std::abs(my - 1024) < 3 || mx < 0 || my < 0 || mx >= 2048 || my >= 1500) continue;
+            const uint32_t want = colours[(my >= 1024 ? 2 : 0) + (mx >= 1024 ? 1 : 0)];
+            const uint32_t got = frame.at(static_cast<int>(x * scale), frame.height - 1 - static_cast<int>(y * scale));
+            for (int shift = 0; shift < 24; shift += 8)
+                ASSERT_LE(std::abs(static_cast<int>((got >> shift) & 0xff) - static_cast<int>((want >> shift) & 0xff)), 4)
+                    << x << "," << y << std::hex << " got " << got << " want " << want;
+            ++checked;
+        }
+    EXPECT_GT(checked, 5000);
+    EXPECT_GT(camera.x, -1024 + 3);  // all four tiles are on the screen
+    EXPECT_LT(camera.x, -1024 + 797);
+    EXPECT_GT(camera.y, -1024 + 3);
+    EXPECT_LT(camera.y, -1024 + 477);
 }
 
 TEST_F(MapLayerTest, AMapWithoutASizeIsBuiltAtTheScreenSize) {

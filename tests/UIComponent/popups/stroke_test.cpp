@@ -99,6 +99,7 @@ TEST_F(StrokeTest, ANewTextIsRenderedAndStrokedAgainWithAFreshUnderline) {
     label->setUnderline(kRed);
     label->setStroke(2, kWhite);
     eng::RenderTexture* first = label->strokeTexture();
+    const eng::RefPtr<eng::RenderTexture> held(first);  // so that the new one cannot take its address
 
     label->setString("abcdef");  // 60 × 25 plain
     ASSERT_NE(label->strokeTexture(), first);
@@ -153,6 +154,7 @@ TEST_F(StrokeTest, NoUnderlineWhenItsStrokeHasNoWidth) {
 TEST_F(StrokeTest, SettersRenderOnlyRealChangesOfAShownText) {
     KxLabelTTF* label = KxLabelTTF::create("abc", "Arial", 20);
     eng::Texture* t = label->texture();
+    const eng::RefPtr<eng::Texture> held(t);  // so that a new texture cannot take its address
     label->setFontSize(20);
     label->setFontName("Arial");
     label->setDimensions(Size());

@@ -7,11 +7,15 @@
 
 #include <string>
 
-#include "PlayedScript.h"
+#include "PlayScript.h"
 
 namespace {
 
-using namespace road_test;
+using road::count;
+using road::lineAt;
+using road::Played;
+// The road tests play on the stand-in pictures of 64 × 64 that the scripts' touches are placed for.
+Played playScript(const char* script) { return road::playScript(script, road::Art::StandIns); }
 
 TEST(DesktopRoad, TheLoginScriptEntersTheWorldWalksAndFights) {
     const Played played = playScript("login.script");
@@ -132,20 +136,15 @@ TEST(DesktopRoad, TheHudScriptOpensASubMenuButtonAndAHintRow) {
     for (const char* line : {"send 0xF651 ", "send 0xF640 ", "send 0xF620 ", "send 0xF421 ", "send 0xF424 "})
         EXPECT_NE(played.server.find(line), std::string::npos) << line << played.server;
     const std::string& client = played.client;
-    // The world screen's texts: the chat line's message, a broadcast after the first rolling notice
-    // and the online award's countdown.
+    // The world screen's texts: the chat line's message, the broadcast, then a server notice (pushed
+    // after the HUD was built) and the online award's countdown.
     EXPECT_NE(played.server.find("push 0xF121 "), std::string::npos) << played.server;
-    for (const char* line : {"message abc:hello", "ShowPlayerNotice", "UILayer::OnlineTimeAward"})
+    for (const char* line : {"message abc:hello", "ShowPlayerNotice", "rand_num = ", "UILayer::OnlineTimeAward"})
         EXPECT_NE(client.find(line), std::string::npos) << line << client;
     const size_t daily = client.find("ui/MustDoSys/title_icon.png");
     ASSERT_NE(daily, std::string::npos) << client;
-    // The first hint row opens its window (which one follows the world's hints): a slot line, the
-    // rewards window's badge line once the gift hint stands there, or the bag frame's divider picture
-    // once the bag hint does.
-    EXPECT_TRUE(client.find("no window installed: ", daily + 1) != std::string::npos ||
-                client.find("pLevel=", daily) != std::string::npos ||
-                client.find("ui/public/ui_bg_divider.png", daily) != std::string::npos)
-        << client;
+    // The first hint row of the stand-in's world, the enhancing hint, opens the equipment workshop.
+    EXPECT_NE(client.find("scene/equipsys/s_equip_bg_equipBg.png", daily), std::string::npos) << client;
 }
 
 TEST(DesktopRoad, TheSocialScriptTakesTheMailRedeemsATypedCodeAndOpensTheFriends) {
@@ -166,6 +165,20 @@ TEST(DesktopRoad, TheSocialScriptTakesTheMailRedeemsATypedCodeAndOpensTheFriends
     EXPECT_NE(log.find("recv 0x0303 ", code), std::string::npos) << log;
     EXPECT_NE(played.client.find("tip: 领取邮件物品成功！"), std::string::npos) << played.client;
     EXPECT_NE(played.client.find("tip: 激活成功"), std::string::npos) << played.client;
+    // The chat window's typed line, after the black list was asked for.
+    const size_t chat = log.find("recv 0x0110 ", code);
+    ASSERT_NE(chat, std::string::npos) << log;
+    EXPECT_NE(lineAt(log, chat).find("channel=2 text=林风:大家好"), std::string::npos) << lineAt(log, chat);
+    EXPECT_NE(log.rfind("recv 0x0303 ", chat), std::string::npos) << log;
+    EXPECT_NE(log.find("send 0xF110 ", chat), std::string::npos) << log;
+    // The friend searched by name and added.
+    const size_t search = log.find("recv 0x0305 ", chat);
+    ASSERT_NE(search, std::string::npos) << log;
+    EXPECT_NE(lineAt(log, search).find("text=白衣客"), std::string::npos) << lineAt(log, search);
+    const size_t add = log.find("recv 0x0300 ", search);
+    ASSERT_NE(add, std::string::npos) << log;
+    EXPECT_NE(lineAt(log, add).find("other=2415920214"), std::string::npos) << lineAt(log, add);
+    EXPECT_NE(played.client.find("tip: 已成功添加白衣客为好友！"), std::string::npos) << played.client;
 }
 
 TEST(DesktopRoad, TheTeamScriptCreatesATeamAndInvitesTheOtherPlayer) {
@@ -253,9 +266,13 @@ TEST(DesktopRoad, TheRewardsScriptWalksTheAwardWindows) {
     const size_t shake = log.find("recv 0x0641 ", claim);
     ASSERT_NE(shake, std::string::npos) << log;
     EXPECT_NE(log.find("send 0xF641 ", shake), std::string::npos) << log;
+    // The server-opening window claims its first award.
+    const size_t opening = log.find("recv 0x0291 ", shake);
+    ASSERT_NE(opening, std::string::npos) << log;
+    EXPECT_NE(log.find("send 0xF291 ", opening), std::string::npos) << log;
     // Offline practice takes its first option.
-    EXPECT_NE(log.find("recv 0x0671 ", shake), std::string::npos) << log;
-    EXPECT_NE(log.find("send 0xF671 ", shake), std::string::npos) << log;
+    EXPECT_NE(log.find("recv 0x0671 ", opening), std::string::npos) << log;
+    EXPECT_NE(log.find("send 0xF671 ", opening), std::string::npos) << log;
     const std::string& client = played.client;
     for (const char* window : {"ActivitySys", "moneyTreeLayer", "qzAchievementRecordWnd", "OfflinePracticeLayer"})
         EXPECT_EQ(client.find(std::string("no window installed: ") + window), std::string::npos) << window;

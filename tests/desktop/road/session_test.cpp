@@ -6,17 +6,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <initializer_list>
 #include <string>
 
-#include "PlayedScript.h"
+#include "PlayScript.h"
 
 namespace {
 
-using namespace road_test;
+using road::count;
+using road::Played;
 
-// A session plays for a minute or two in real time; emulated or sanitized it takes longer.
-constexpr std::chrono::seconds kSessionLimit{600};
+// A session plays for a minute or two in real time; emulated or sanitized it takes longer. Its
+// touches are placed for the stand-in pictures of 64 × 64, as the road tests' are.
+Played playSession(const char* script) {
+    return road::playScript(script, road::Art::StandIns, std::chrono::seconds(600));
+}
 
 // The start of the first line at or after `from` that holds every fragment; npos (reported) when none.
 size_t lineWith(const std::string& log, size_t from, std::initializer_list<std::string> fragments) {
@@ -67,7 +73,7 @@ size_t goalPushes(const std::string& log, size_t from, const std::string& task, 
 }
 
 TEST(DesktopSession, TheTaskChainIsDoneByAutomaticDoingFromItsFirstTask) {
-    const Played played = playScript("task_chain.script", kSessionLimit);
+    const Played played = playSession("task_chain.script");
     const std::string& log = played.server;
     ASSERT_FALSE(log.empty());
     // 初入江湖, a talk task: accepted at 村长, handed in at 铁匠王; the level it reaches follows.
@@ -94,7 +100,7 @@ TEST(DesktopSession, TheTaskChainIsDoneByAutomaticDoingFromItsFirstTask) {
 }
 
 TEST(DesktopSession, TheShortSessionPlaysTheFirstTaskAndARoundOfTheWindowsCleanly) {
-    const Played played = playScript("session_short.script", kSessionLimit);
+    const Played played = playSession("session_short.script");
     const std::string& log = played.server;
     ASSERT_FALSE(log.empty());
     size_t at = accepted(log, 0, "17001");

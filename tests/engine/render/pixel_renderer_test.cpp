@@ -28,6 +28,7 @@
 #include "engine/text/TextLabel.h"
 #include "support/EngineTest.h"
 #include "support/LogCapture.h"
+#include "support/RandomScene.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -50,20 +51,7 @@ constexpr uint32_t kBlue = packRgba(0, 0, 255, 255);
 constexpr uint32_t kYellow = packRgba(255, 255, 0, 255);
 constexpr uint32_t kGrey = packRgba(128, 128, 128, 255);
 
-// Pushes a scissor rectangle (world points) around its children.
-struct Clipper : Node {
-    static Clipper* create(Rect r) {
-        auto* c = eng::autoreleased(new Clipper);
-        c->rect = r;
-        return c;
-    }
-    void visit(eng::Renderer& renderer) override {
-        renderer.pushClip(rect);
-        Node::visit(renderer);
-        renderer.popClip();
-    }
-    Rect rect;
-};
+using random_scene::Clipper;
 
 // Draws one immediate line in its draw.
 struct LineNode : Node {
@@ -486,6 +474,36 @@ TEST_F(PixelTest, APictureFoundNowhereIsABoxOfItsSizeWithItsName) {
     EXPECT_EQ(differing, 0);
 }
 
+// Stand-in boxes are kept with their textures, however many show at once: 1,000 pictures found nowhere
+// draw their boxes once, the frames after take the same boxes, and a picture shown at two sizes keeps
+// both; a box goes with its texture.
+TEST_F(PixelTest, StandInBoxesAreKeptWithTheirTexturesHoweverManyShow) {
+    std::vector<eng::Sprite*> sprites;
+    for (int k = 0; k < 1000; ++k) {
+        const std::string name = "nowhere/box" + std::to_string(k) + ".png";
+        eng::TextureCache::shared().registerPictureSize(name, 8 + k % 5, 6 + k % 3);
+        sprites.push_back(put(eng::Sprite::create(name), {static_cast<float>(k % 40 * 20), static_cast<float>(k / 40 * 19)}));
+    }
+    // One picture a second time, larger.
+    put(eng::Sprite::create("nowhere/box7.png"), {700, 400})->setScale(3);
+    frame();
+    std::vector<const Image*> boxes;
+    for (eng::Sprite* s : sprites) {
+        const auto& standIns = s->texture()->pixels().standIns;
+        ASSERT_EQ(standIns.size(), s == sprites[7] ? 2u : 1u);
+        boxes.push_back(standIns.front().second.get());
+    }
+    frame();
+    for (std::size_t k = 0; k < sprites.size(); ++k) {
+        const auto& standIns = sprites[k]->texture()->pixels().standIns;
+        bool kept = false;
+        for (const auto& box : standIns) kept = kept || box.second.get() == boxes[k];
+        EXPECT_TRUE(kept) << k;
+    }
+    EXPECT_NE(at(5, 3), kBlack);
+    EXPECT_NE(at(701, 401), kBlack);
+}
+
 TEST_F(PixelTest, ARenderTargetIsDrawnBackUpright) {
     eng::RenderTexture* rt = eng::RenderTexture::create(40, 40);
     ASSERT_NE(rt, nullptr);
@@ -894,11 +912,10 @@ TEST_F(PixelTest, TexelMapsOverPowersOfTwoAndOthersDrawAsTheGeneralPaths) {
     }
 }
 
-// Pictures whose rows are a whole number of KiB long are read from copies with longer rows (their
-// turned copies alike): parts up to their right and bottom edges, drawn upright, flipped, scaled and
-// turned, nearest and bilinear, tinted and translucent, show exactly what the general paths show
-// reading the pictures' own rows.
-TEST_F(PixelTest, PicturesWithRowsOfWholeKibibytesDrawAsFromTheirOwnRows) {
+// Parts of pictures up to their right and bottom edges and past them (their edges repeat), upright,
+// flipped, scaled and turned, nearest and bilinear, tinted and translucent, over a layer: the renderer
+// draws what the plain painter draws.
+TEST_F(PixelTest, PartsAtAPicturesEdgesDrawAsThePlainPainterDrawsThem) {
     std::mt19937 random(37);
     const std::string opaque = picture("rows.png", 256, 256, [&](int, int) { return static_cast<uint32_t>(random()) | 0xff000000u; });
     const std::string glass = picture("glass.png", 512, 32, [&](int, int) { return static_cast<uint32_t>(random()); });
@@ -943,13 +960,10 @@ TEST_F(PixelTest, PicturesWithRowsOfWholeKibibytesDrawAsFromTheirOwnRows) {
         s->setFlipY(c.flipY);
         s->setOpacity(c.opacity);
         put(s, c.at);
-        pixels->setShortcuts(true);
-        const Image read = frame();
-        pixels->setShortcuts(false);
-        const Image own = frame();
-        EXPECT_EQ(read.pixels, own.pixels);
+        const auto [fast, plain] = withAndWithoutShortcuts();
+        EXPECT_EQ(fast.pixels, plain.pixels);
         const uint32_t layer = at(799, 479);
-        EXPECT_GT(std::count_if(own.pixels.begin(), own.pixels.end(), [&](uint32_t p) { return p != layer; }), 400);
+        EXPECT_GT(std::count_if(plain.pixels.begin(), plain.pixels.end(), [&](uint32_t p) { return p != layer; }), 400);
     }
     pixels->setShortcuts(true);
 }

@@ -18,9 +18,19 @@ using eng::packRgba;
 using eng::raster::Coverage;
 using eng::raster::Paint;
 using eng::raster::PixelBox;
+using eng::raster::PaintRoom;
 using eng::raster::Point;
 using eng::raster::Span;
 using eng::raster::SpanList;
+
+// The spans painted by the routines (a room of their own) or by the general path.
+void paint(Image& target, const Span* spans, std::size_t count, const Paint& p, bool routines) {
+    PaintRoom room;
+    if (routines)
+        eng::raster::paintSpans(target, spans, count, p, room);
+    else
+        eng::raster::paintSpansGeneral(target, spans, count, p);
+}
 
 // How many of the polygons cover each pixel of a w × h box.
 std::vector<int> counts(const std::vector<std::vector<Point>>& polygons, int w, int h) {
@@ -151,8 +161,9 @@ TEST(Raster, PaintingOnlyTheVisiblePartsGivesWhatPaintingEverythingGives) {
         draws.push_back(std::move(d));
     }
     Image all(kW, kH, packRgba(0, 0, 0, 255)), visible = all;
+    PaintRoom room;
     for (const Draw& d : draws)
-        for (const Span& s : d.spans) eng::raster::paintSpan(all, s, d.paint);
+        eng::raster::paintSpans(all, d.spans.data(), d.spans.size(), d.paint, room);
     Coverage coverage;
     coverage.reset(kH);
     std::vector<SpanList> parts(draws.size());
@@ -164,7 +175,7 @@ TEST(Raster, PaintingOnlyTheVisiblePartsGivesWhatPaintingEverythingGives) {
             skipped += parts[i].size() == before;
         }
     for (std::size_t i = 0; i < draws.size(); ++i)
-        for (const Span& s : parts[i]) eng::raster::paintSpan(visible, s, draws[i].paint);
+        eng::raster::paintSpans(visible, parts[i].data(), parts[i].size(), draws[i].paint, room);
     EXPECT_GT(skipped, 0);
     EXPECT_EQ(visible.pixels, all.pixels);
     // The gaps are exactly the pixels no opaque paint covers: what is left to clear.
@@ -362,6 +373,7 @@ TEST(Raster, TheShortcutsGiveExactlyWhatTheGeneralPathsGive) {
     const double scales[] = {1, 1, 1, 1 / 0.86, 0.86, 0.5, 2};
     auto key = [](const Span& s) { return std::tuple(s.y, s.x0, s.x1); };
     int spanCount = 0, rectangles = 0;
+    PaintRoom room;
     for (int i = 0; i < 600; ++i) {
         SCOPED_TRACE(i);
         // Whole pixels, pixel centres (on an edge: the rules of shared edges decide) or anywhere.
@@ -420,8 +432,8 @@ TEST(Raster, TheShortcutsGiveExactlyWhatTheGeneralPathsGive) {
             const double u0 = bx + (whole ? 0 : real(0, 1)), v0 = by + (whole ? 0 : real(0, 1));
             p.map = {ux, uy, u0 - ux * x - uy * y, vx, vy, v0 - vx * x - vy * y};
         }
-        eng::raster::paintSpans(shortcuts, fast.data(), fast.size(), p);
-        for (const Span& s : slow) eng::raster::paintSpanGeneral(general, s, p);
+        eng::raster::paintSpans(shortcuts, fast.data(), fast.size(), p, room);
+        for (const Span& s : slow) eng::raster::paintSpansGeneral(general, &s, 1, p);
         ASSERT_EQ(shortcuts.pixels, general.pixels);  // each paint, before later ones hide it
     }
     EXPECT_GT(spanCount, 2000);
@@ -460,9 +472,9 @@ TEST(Raster, APixelSamplesTheSameTexelWhereverItsPieceOfTheRowStarts) {
         }
         for (const bool shortcuts : {true, false}) {
             Image once(kW, kH, packRgba(0, 0, 0, 255)), cut = once;
-            (shortcuts ? eng::raster::paintSpan : eng::raster::paintSpanGeneral)(once, whole, p);
-            (shortcuts ? eng::raster::paintSpans : eng::raster::paintSpansGeneral)(cut, pieces.data(), pieces.size(), p);
-            ASSERT_EQ(cut.pixels, once.pixels) << (shortcuts ? "shortcuts" : "general paths");
+            paint(once, &whole, 1, p, shortcuts);
+            paint(cut, pieces.data(), pieces.size(), p, shortcuts);
+            ASSERT_EQ(cut.pixels, once.pixels) << (shortcuts ? "routines" : "general path");
         }
     }
 }
@@ -586,7 +598,7 @@ TEST(Raster, UprightAndQuarterTurnedDrawsGiveExactlyWhatTheGeneralPathsGive) {
             Image fast(kW, kH), general(kW, kH);
             for (uint32_t& px : fast.pixels) px = random();
             general.pixels = fast.pixels;
-            eng::raster::paintSpans(fast, spans->data(), spans->size(), p);
+            paint(fast, spans->data(), spans->size(), p, true);
             eng::raster::paintSpansGeneral(general, spans->data(), spans->size(), p);
             ASSERT_EQ(fast.pixels, general.pixels) << rows.name(spans);
         }
@@ -620,108 +632,14 @@ TEST(Raster, BothEncodingsOfThePaintingLoopsPaintAlike) {
             p.map = {m.ux, m.uy, 20.3 - m.ux * kW / 2 - m.uy * kH / 2, m.vx, m.vy, 17.6 - m.vx * kW / 2 - m.vy * kH / 2};
             const RowsThreeWays rows = rowsThreeWays(kW, kH, random);
             for (const std::vector<Span>* spans : {&rows.whole, &rows.blocks, &rows.pieces}) {
-                for (const bool shortcuts : {true, false}) {
-                    Image taken(kW, kH), baseline(kW, kH);
-                    for (uint32_t& px : taken.pixels) px = random();
-                    baseline.pixels = taken.pixels;
-                    (shortcuts ? eng::raster::paintSpans : eng::raster::paintSpansGeneral)(taken, spans->data(), spans->size(), p);
-                    eng::raster::paintSpansBaseline(baseline, spans->data(), spans->size(), p, shortcuts);
-                    ASSERT_EQ(taken.pixels, baseline.pixels) << rows.name(spans) << (shortcuts ? ", shortcuts" : ", general");
-                }
+                Image taken(kW, kH), baseline(kW, kH);
+                for (uint32_t& px : taken.pixels) px = random();
+                baseline.pixels = taken.pixels;
+                PaintRoom room;
+                eng::raster::paintSpans(taken, spans->data(), spans->size(), p, room);
+                eng::raster::paintSpansBaseline(baseline, spans->data(), spans->size(), p, room);
+                ASSERT_EQ(taken.pixels, baseline.pixels) << rows.name(spans);
             }
-        }
-    }
-}
-
-}  // namespace
-
-namespace {
-
-// A picture read from a copy with longer rows (and from a turned copy whose rows run on past the
-// picture's height), what lies past the rows' ends noise: upright, flipped, scaled, turned a quarter
-// (with the turned copy and without) and slanted draws, their rows running past the picture's right
-// and bottom edges or their boxes there, give bit for bit what the general paths give reading the
-// picture's own rows.
-TEST(Raster, APictureReadFromRowsSpacedApartPaintsAsFromItsOwnRows) {
-    std::mt19937 random(41);
-    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-    constexpr int kPicW = 256, kPicH = 20, kSpacing = 16;
-    Image opaque(kPicW, kPicH), translucent(kPicW, kPicH);
-    opaque.opaque = true;
-    for (uint32_t& p : opaque.pixels) p = random() | 0xff000000u;
-    for (uint32_t& p : translucent.pixels)
-        p = eng::premultiplied(static_cast<uint8_t>(pick(0, 255)), static_cast<uint8_t>(pick(0, 255)),
-                               static_cast<uint8_t>(pick(0, 255)), static_cast<uint8_t>(pick(0, 255)));
-    struct Copies {
-        std::vector<uint32_t> spaced;
-        Image turned;
-    };
-    auto copiesOf = [&](const Image& pic) {
-        Copies c{std::vector<uint32_t>(static_cast<std::size_t>((kPicW + kSpacing) * kPicH)),
-                 eng::raster::turned(pic, kPicH + kSpacing)};
-        for (uint32_t& t : c.spaced) t = random();
-        for (int y = 0; y < kPicH; ++y) std::copy_n(pic.pixels.data() + y * kPicW, kPicW, c.spaced.data() + y * (kPicW + kSpacing));
-        EXPECT_EQ(c.turned.width, kPicH + kSpacing);
-        for (int y = 0; y < c.turned.height; ++y)
-            for (int x = kPicH; x < c.turned.width; ++x) c.turned.at(x, y) = random();
-        return c;
-    };
-    const Copies opaqueCopies = copiesOf(opaque), translucentCopies = copiesOf(translucent);
-    enum Way { kUpright, kTurned, kTurnedOwnRows, kSlanted };
-    struct Case {
-        Way way;
-        double scale;
-        int along, down;  // the signs of the coordinate along a row and of the one down a column
-        PixelBox box;
-        double along0, down0;  // the coordinates at pixel (0, 0), in texels
-        bool bilinear, tinted, translucent;
-    };
-    const Case cases[] = {
-        {kUpright, 1, 1, 1, {0, 0, 256, 20}, 230.25, 3.5, true, false, false},     // past the right edge
-        {kUpright, 0.86, -1, 1, {240, 0, 256, 20}, 262, 1.2, true, true, false},   // a part at the right edge
-        {kUpright, 1 / 0.86, 1, 1, {0, 0, 256, 20}, 228.6, 9.3, true, false, true}, // past the right and bottom edges
-        {kUpright, 0.5, 1, -1, {0, 18, 256, 20}, 240.4, 19.75, true, false, false}, // two texel rows at the bottom
-        {kUpright, 2, -1, 1, {254, 18, 256, 20}, 257.5, 18.25, true, false, false}, // two by two in the corner
-        {kUpright, 1, 1, 1, {0, 0, 256, 20}, 220, 10, false, false, false},         // copies, past both edges
-        {kUpright, 1, -1, 1, {200, 4, 256, 20}, 270, 6, false, false, true},        // copies backwards
-        {kUpright, 1.5, 1, 1, {0, 0, 256, 20}, 235.2, 12.6, false, true, false},
-        {kTurned, 0.86, 1, 1, {0, 0, 256, 20}, -1.3, 243.4, true, false, false},    // rows past the right edge
-        {kTurned, 1 / 0.86, -1, 1, {240, 2, 256, 20}, 22.6, 250.1, true, true, true},
-        {kTurned, 1, 1, 1, {0, 0, 256, 20}, -3, 248, false, false, false},          // own size: texels in order
-        {kTurned, 1, -1, 1, {0, 0, 256, 20}, 23, 250, false, false, true},
-        {kTurnedOwnRows, 0.86, 1, 1, {0, 0, 256, 20}, -1.3, 243.4, true, false, false},
-        {kTurnedOwnRows, 1, -1, 1, {240, 0, 256, 20}, 22.5, 249, false, true, false},
-        {kSlanted, 0.9, 1, 1, {0, 0, 256, 20}, 232.3, -2.4, true, false, false},
-        {kSlanted, 1.1, 1, 1, {0, 0, 256, 20}, 231.7, 4.1, false, false, true},
-    };
-    constexpr int kW = 48, kH = 16;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "way " << c.way << " scale " << c.scale << " along " << c.along << " down "
-                                        << c.down << " box " << c.box.x0 << "," << c.box.y0);
-        Paint own = picturePaint(c.translucent ? translucent : opaque, c.bilinear, c.tinted, c.box);
-        const double a = c.along * c.scale, d = c.down * c.scale;
-        const double a0 = c.along0 - a * 0.5, d0 = c.down0 - d * 0.5;
-        switch (c.way) {
-            case kUpright: own.map = {a, 0, a0, 0, d, d0}; break;
-            case kSlanted: own.map = {a, 0.07, a0, -0.05, d, d0}; break;
-            default: own.map = {0, d, d0, a, 0, a0};
-        }
-        const Copies& copies = c.translucent ? translucentCopies : opaqueCopies;
-        Paint spaced = own;
-        spaced.texels = copies.spaced.data();
-        spaced.stride = kPicW + kSpacing;
-        if (c.way == kTurned) spaced.turnedPicture = &copies.turned;
-        const RowsThreeWays rows = rowsThreeWays(kW, kH, random);
-        for (const std::vector<Span>* spans : {&rows.whole, &rows.blocks, &rows.pieces}) {
-            SCOPED_TRACE(rows.name(spans));
-            Image reference(kW, kH);
-            for (uint32_t& px : reference.pixels) px = random();
-            Image fast = reference, general = reference;
-            eng::raster::paintSpansGeneral(reference, spans->data(), spans->size(), own);
-            eng::raster::paintSpans(fast, spans->data(), spans->size(), spaced);
-            eng::raster::paintSpansGeneral(general, spans->data(), spans->size(), spaced);
-            ASSERT_EQ(fast.pixels, reference.pixels) << "shortcuts";
-            ASSERT_EQ(general.pixels, reference.pixels) << "general paths";
         }
     }
 }

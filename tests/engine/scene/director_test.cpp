@@ -95,7 +95,8 @@ TEST_F(DirectorTest, ReplacementAskedByATimerLeavesTheCallerAliveUntilTheSwitch)
     director().step(16667);
     EXPECT_TRUE(stillRunning);
     EXPECT_FALSE(weak);  // gone with the old scene at the end of that frame
-    EXPECT_NE(director().runningScene(), first);
+    // The asker's plain scene runs (first is gone: its address may be the new scene's).
+    EXPECT_EQ(dynamic_cast<TraceScene*>(director().runningScene()), nullptr);
     EXPECT_EQ(ev, (std::vector<std::string>{"enter a", "entered a", "exit a", "cleanup a", "gone a"}));
 }
 

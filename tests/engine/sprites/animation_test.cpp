@@ -13,6 +13,7 @@
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
 #include "engine/RunningScene.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -98,15 +99,77 @@ TEST_F(FrameTest, SheetPictureDefaultsToThePropertyListNameOrIsGiven) {
     package.write("scene/tasksys/task.plist", noMeta);
     EXPECT_FALSE(frames().addSpriteFramesWithFile("scene/tasksys/task.plist"));  // no picture: no frames
     EXPECT_EQ(frames().frameCount(), 0u);
-    eng::TextureCache::shared().registerPictureSize("scene/tasksys/task.png", 64, 64);
+    eng::TextureCache::shared().registerPictureSize("scene/tasksys/task.png", 128, 64);
     ASSERT_TRUE(frames().addSpriteFramesWithFile("scene/tasksys/task.plist"));
     EXPECT_EQ(frames().spriteFrameByName("a_hsn_01.png")->texture()->key(), "scene/tasksys/task.png");
 
     frames().removeSpriteFrames();
-    eng::TextureCache::shared().registerPictureSize("other.png", 8, 8);
+    eng::TextureCache::shared().registerPictureSize("other.png", 128, 64);
     ASSERT_TRUE(frames().addSpriteFramesWithFile("scene/tasksys/task.plist", "other.png"));
     EXPECT_EQ(frames().spriteFrameByName("a_hsn_02.png")->texture()->key(), "other.png");
     EXPECT_FALSE(frames().addSpriteFramesWithFile("scene/none.plist"));
+}
+
+// One frame written in each sheet format's keys: all read alike.
+TEST_F(FrameTest, FrameKeysOfEverySheetFormat) {
+    const char kFormats[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>frames</key><dict>
+    <key>format0.png</key><dict>
+      <key>x</key><integer>2</integer><key>y</key><integer>4</integer>
+      <key>width</key><integer>30</integer><key>height</key><integer>40</integer>
+      <key>offsetX</key><real>1.5</real><key>offsetY</key><real>-1</real>
+      <key>originalWidth</key><integer>34</integer><key>originalHeight</key><integer>-44</integer>
+    </dict>
+    <key>format1.png</key><dict>
+      <key>frame</key><string>{{2,4},{30,40}}</string>
+      <key>offset</key><string>{1.5,-1}</string>
+      <key>sourceSize</key><string>{34,44}</string>
+    </dict>
+    <key>format2.png</key><dict>
+      <key>frame</key><string>{{50,4},{30,40}}</string>
+      <key>offset</key><string>{1.5,-1}</string>
+      <key>rotated</key><true/>
+      <key>sourceSize</key><string>{34,44}</string>
+    </dict>
+    <key>format3.png</key><dict>
+      <key>spriteSize</key><string>{30,40}</string>
+      <key>spriteOffset</key><string>{1.5,-1}</string>
+      <key>spriteSourceSize</key><string>{34,44}</string>
+      <key>textureRect</key><string>{{50,4},{30,40}}</string>
+      <key>textureRotated</key><true/>
+    </dict>
+    <key>outside.png</key><dict>
+      <key>frame</key><string>{{100,4},{30,40}}</string>
+      <key>rotated</key><true/>
+    </dict>
+    <key>nowhere.png</key><dict>
+      <key>frame</key><string>{{-1,4},{30,40}}</string>
+    </dict>
+  </dict>
+  <key>metadata</key><dict><key>format</key><integer>3</integer><key>textureFileName</key><string>formats.pvr.ccz</string></dict>
+</dict></plist>)";
+    package.write("animation/formats.plist", kFormats);
+    // 30 × 40 upright at (2, 4); 40 across and 30 down when rotated at (50, 4): 90 × 44 holds both, and
+    // the rotated frame at x 100 lies outside.
+    eng::TextureCache::shared().registerPictureSize("animation/formats.pvr.ccz", 120, 44);
+    testing_support::LogCapture log;
+    ASSERT_TRUE(frames().addSpriteFramesWithFile("animation/formats.plist"));
+    for (const char* name : {"format0.png", "format1.png", "format2.png", "format3.png"}) {
+        SCOPED_TRACE(name);
+        eng::SpriteFrame* f = frames().spriteFrameByName(name);
+        ASSERT_NE(f, nullptr);
+        const bool rotated = name[6] >= '2';
+        EXPECT_EQ(f->rect(), Rect(rotated ? 50 : 2, 4, 30, 40));
+        EXPECT_EQ(f->isRotated(), rotated);
+        EXPECT_EQ(f->offset(), eng::Vec2(1.5f, -1));
+        EXPECT_EQ(f->originalSize(), Size(34, 44));
+        EXPECT_EQ(f->texture()->key(), "animation/formats.pvr.ccz");
+    }
+    EXPECT_EQ(frames().spriteFrameByName("outside.png"), nullptr);
+    EXPECT_EQ(frames().spriteFrameByName("nowhere.png"), nullptr);
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("animation/formats.plist: 2 frames unreadable or outside its 120x44 picture dropped")) << log.lines()[0];
 }
 
 TEST_F(FrameTest, UnusedFramesGoButOnesInUseStay) {

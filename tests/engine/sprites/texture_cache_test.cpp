@@ -8,6 +8,7 @@
 #include "engine/base/Reset.h"
 #include "engine/platform/FileUtils.h"
 #include "support/LogCapture.h"
+#include "support/PictureBytes.h"
 #include "support/TempDir.h"
 
 namespace eng {
@@ -47,7 +48,8 @@ protected:
 };
 
 TEST_F(TextureCacheTest, PngHeaderReader) {
-    EXPECT_EQ(readPngSize(package.write("ok.png", pngHeader(690, 21))), (PictureSize{690, 21}));
+    std::string why;
+    EXPECT_EQ(readPictureSize(package.write("ok.png", pngHeader(690, 21)), why), (PictureSize{690, 21}));
     const std::vector<std::pair<const char*, std::string>> bad = {
         {"truncated.png", pngHeader(10, 10).substr(0, 23)},
         {"zero.png", pngHeader(0, 10)},
@@ -55,8 +57,8 @@ TEST_F(TextureCacheTest, PngHeaderReader) {
         {"notpng.png", "GIF89a" + std::string(30, '\0')},
         {"noihdr.png", [] { std::string p = pngHeader(5, 5); p.replace(12, 4, "IDAT"); return p; }()},
     };
-    for (const auto& [name, bytes] : bad) EXPECT_FALSE(readPngSize(package.write(name, bytes))) << name;
-    EXPECT_FALSE(readPngSize(package.str() + "absent.png"));
+    for (const auto& [name, bytes] : bad) EXPECT_FALSE(readPictureSize(package.write(name, bytes), why)) << name;
+    EXPECT_FALSE(readPictureSize(package.str() + "absent.png", why));
 }
 
 TEST_F(TextureCacheTest, AddImageSizesFromTheFileAndCachesByFullPath) {
@@ -83,7 +85,7 @@ TEST_F(TextureCacheTest, RegistryStandsForAnExistingPictureButTheFileWins) {
     cache().registerPictureSize("ui/a.png", 99, 99);
     EXPECT_EQ(cache().pictureSize("ui/a.png"), (PictureSize{10, 12}));
 
-    package.write("scene/map/1.jpg", "not a png");  // no header reader: the registry sizes it
+    package.write("scene/map/1.jpg", "not a picture");  // unreadable: the registry sizes it
     cache().registerPictureSize("scene/map/1.jpg", 1024, 768);
     Texture* jpg = cache().addImage("scene/map/1.jpg");
     ASSERT_NE(jpg, nullptr);
@@ -119,6 +121,37 @@ TEST_F(TextureCacheTest, MissingPictureStrictVersusPlaceholder) {
     resetEngine();
     EXPECT_EQ(cache().mode(), TextureCache::Mode::Strict);
     EXPECT_EQ(cache().addImage("ui/asdf-gone.png"), nullptr);
+}
+
+// Every format's size comes from its header: nothing is decoded until a renderer draws it.
+TEST_F(TextureCacheTest, EachFormatIsSizedFromItsHeader) {
+    Image picture(6, 4, packRgba(10, 20, 30, 255));
+    const std::pair<const char*, std::string> files[] = {
+        {"scene/map/a/a_01.jpg", testing_support::jpegOf(picture)},
+        {"ui/a.pvr", testing_support::pvrRgba8888(picture)},
+        {"animation/a.pvr.ccz", testing_support::cczOf(testing_support::pvrRgba8888(picture))},
+    };
+    for (const auto& [name, bytes] : files) {
+        package.write(name, bytes);
+        Texture* t = cache().addImage(name);
+        ASSERT_NE(t, nullptr) << name;
+        EXPECT_EQ(t->pixelWidth(), 6) << name;
+        EXPECT_EQ(t->pixelHeight(), 4) << name;
+        EXPECT_EQ(t->pixels().made, 0u) << name;
+    }
+}
+
+TEST_F(TextureCacheTest, AnUnreadableFileIsAPlaceholderLoggedOnce) {
+    testing_support::LogCapture log;
+    cache().setMode(TextureCache::Mode::Placeholder);
+    package.write("ui/cut.pvr.ccz", testing_support::cczOf(testing_support::pvrRgba8888(Image(4, 4))).substr(0, 18));
+    for (int i = 0; i < 2; ++i) {
+        Texture* t = cache().addImage("ui/cut.pvr.ccz");
+        ASSERT_NE(t, nullptr);
+        EXPECT_TRUE(t->isPlaceholder());
+    }
+    EXPECT_EQ(log.count("picture not readable, using a placeholder: " + package.str() + "ui/cut.pvr.ccz (a picture cut short"), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
 }
 
 TEST_F(TextureCacheTest, RemoveUnusedKeepsTexturesStillInUse) {

@@ -1,6 +1,4 @@
-#pragma once
-// Plays a desktop script the way a person does on the desktop: the client program against the two
-// stand-in programs on 127.0.0.1, as `./dev run --seconds 0 --script ...` does, each with its own log.
+#include "PlayScript.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +11,6 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -22,7 +19,8 @@
 
 extern char** environ;
 
-namespace road_test {
+namespace road {
+namespace {
 
 // A program whose standard output goes to a file; stopped (SIGTERM) when the handle goes.
 class Program {
@@ -80,37 +78,16 @@ private:
     bool exited_ = false;
 };
 
-// What a played script leaves: the stand-in game server's log, what the client said, the settings
-// it stored in its data folder and the stand-in web service's log; all "" when something did not
-// start or end (the failure is reported).
-struct Played {
-    std::string server;
-    std::string client;
-    std::string settings;
-    std::string web;
-    std::string serverErrors;  // the stand-in game server's standard error
-    std::string levelRecord;   // the level the client wrote into its data folder ("playerLevelRecord")
-};
-
-// The line of the text that starts at `at`, without its end.
-inline std::string lineAt(const std::string& text, size_t at) { return text.substr(at, text.find('\n', at) - at); }
-
-inline size_t count(const std::string& text, const std::string& fragment) {
-    size_t n = 0;
-    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) ++n;
-    return n;
-}
-
-inline std::string fileText(const std::string& path) {
+std::string fileText(const std::string& path) {
     std::ifstream in(path);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-// Plays a script of desktop/scripts with the client against both stand-in programs, with the
-// scenario its header names (the client stores the header's settings itself), for at most `limit`.
-inline Played playScript(const char* script, std::chrono::seconds limit = std::chrono::seconds(60)) {
+}  // namespace
+
+Played playScript(const std::string& script, Art art, std::chrono::seconds limit) {
     testing_support::TempDir dir;
     const std::string src = GAME_SOURCE_DIR;
     const std::string path = src + "/desktop/scripts/" + script;
@@ -129,20 +106,30 @@ inline Played playScript(const char* script, std::chrono::seconds limit = std::c
     EXPECT_FALSE(webPort.empty());
     if (gamePort.empty() || webPort.empty()) return {};
 
-    Program client({GAME_DESKTOP_PATH, "--resources", src + "/Resources", "--data", dir.str() + "data",
-                    "--game-server", "127.0.0.1:" + gamePort, "--web-service", "127.0.0.1:" + webPort, "--seconds",
-                    "0", "--script", path, "--headless", "--shots", dir.str() + "shots"},
-                   dir.str() + "client.log");
+    // The client stores the header's settings itself.
+    std::vector<std::string> args{GAME_DESKTOP_PATH, "--resources", src + "/Resources", "--data", dir.str() + "data",
+                                  "--game-server", "127.0.0.1:" + gamePort, "--web-service", "127.0.0.1:" + webPort,
+                                  "--seconds", "0", "--script", path, "--headless", "--shots", dir.str() + "shots"};
+    if (art == Art::Sample) args.insert(args.end(), {"--art", SAMPLE_ART_DIR});
+    Program client(args, dir.str() + "client.log");
     EXPECT_TRUE(client.started());
     const int status = client.waitExit(limit);
     EXPECT_EQ(status, 0) << client.output() << client.output(".err");
     if (status != 0) return {};
-    return {game.output(),
-            client.output() + client.output(".err"),
-            fileText(dir.str() + "data/settings.dat"),
-            web.output(),
-            game.output(".err"),
+    const std::string said = client.output() + client.output(".err");
+    // Every window the road opens is the real one: an empty slot opens nothing.
+    const size_t empty = said.find("no window installed: ");
+    EXPECT_EQ(empty, std::string::npos) << script << ": " << lineAt(said, empty == std::string::npos ? 0 : empty);
+    return {game.output(), said, fileText(dir.str() + "data/settings.dat"), web.output(), game.output(".err"),
             fileText(dir.str() + "data/playerLevelRecord")};
 }
 
-}  // namespace road_test
+std::string lineAt(const std::string& text, size_t at) { return text.substr(at, text.find('\n', at) - at); }
+
+size_t count(const std::string& text, const std::string& fragment) {
+    size_t n = 0;
+    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace road
