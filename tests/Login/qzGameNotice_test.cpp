@@ -152,7 +152,7 @@ TEST_F(GameNoticeTest, ALoginAgainStartsTheListsTheEntryAppendsToAfresh) {
         ConnectionHandler::sharedConnectionHandler()->sendToServer(0x0012, 1, &enter, kChooseRoleReqDesc,
                                                                    field_count(kChooseRoleReqDesc));
         ASSERT_TRUE(pollUntil([&] { return firstBars->count() + laterBars->count() == round; }));
-        EXPECT_EQ(store->getBagInfoVec()->size(), 20u);
+        EXPECT_EQ(store->getBagInfoVec()->size(), s.world.bagCells);  // once, not once a login
         EXPECT_EQ(store->getPlayerTalentList()->size(), 16u);
         EXPECT_EQ(firstBars->count(), round);  // the skill bar is built anew, from an empty list
         notice->removeFromParent();
