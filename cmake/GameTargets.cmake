@@ -44,6 +44,7 @@ function(game_add_test_executable name)
   if(arg_ENVIRONMENT)
     list(APPEND props ENVIRONMENT "${arg_ENVIRONMENT}")
   endif()
+  game_emulated_test(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${arg_TEST_PREFIX}" PROPERTIES ${props})
 endfunction()
 
@@ -77,4 +78,25 @@ function(game_program_path out target)
     set_property(GLOBAL PROPERTY "game_program_script_${target}" TRUE)
   endif()
   set(${out} "${script}" PARENT_SCOPE)
+endfunction()
+
+# Under an emulator a test program is started through a script of its name that the program sees as
+# its own path (qemu's -0), so that death tests, which start the program again, start it emulated too.
+function(game_emulated_test name)
+  if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    return()
+  endif()
+  list(JOIN CMAKE_CROSSCOMPILING_EMULATOR "\" \"" emulator)
+  file(GENERATE OUTPUT "${PROJECT_BINARY_DIR}/emulated/tests/${name}"
+    CONTENT "#!/bin/sh\nexec \"${emulator}\" -0 \"$0\" \"$<TARGET_FILE:${name}>\" \"$@\"\n"
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  # The test's command is "<this> <program> <arguments>": the script of the program's name runs it.
+  get_property(done GLOBAL PROPERTY game_emulated_test_runner)
+  if(NOT done)
+    set_property(GLOBAL PROPERTY game_emulated_test_runner TRUE)
+    file(GENERATE OUTPUT "${PROJECT_BINARY_DIR}/emulated/tests/run"
+    CONTENT "#!/bin/sh\nprogram=$1\nshift\nexec \"$(dirname \"$0\")/$(basename \"$program\")\" \"$@\"\n"
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  endif()
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${PROJECT_BINARY_DIR}/emulated/tests/run")
 endfunction()

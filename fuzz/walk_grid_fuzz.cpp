@@ -1,5 +1,5 @@
-// Arbitrary bytes as a walk grid and a search on it: a grid size up to just past the cap, a map's own
-// mask or cells drawn from the bytes, start and end points in and out of the grid (cells, or map
+// Arbitrary bytes as a walk grid and a search on it: a grid of a bounded size (or one just past the
+// cap, which is refused), a map's own mask or cells drawn from the bytes, start and end points in and out of the grid (cells, or map
 // points taken through the conversions), then the path checked step by step.
 
 #include <cstddef>
@@ -38,6 +38,10 @@ int32_t coordinate(Bytes& in, int32_t side) {
 
 constexpr int32_t kMapIds[] = {0, 1, 500000, 520004, 521201, 522105, 523110, 535103};
 
+// Searches on grids near the cap take seconds: the fuzzed ones stay far below it, so that one run
+// stays within milliseconds.
+constexpr int32_t kLargeSideMax = 256;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -45,10 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     Bytes in{data, size};
 
-    // Mostly a small side, now and then one up to the cap and a few past it (refused: no cells), made
-    // from a width and a height.
-    const int32_t side = in.take(1) < 250 ? static_cast<int32_t>(in.take(1) % 64)
-                                          : static_cast<int32_t>(in.take(2) % (AstarArr::kMaxCells + 4));
+    // Mostly a small side, now and then a larger one and a few just past the cap (refused: no cells),
+    // made from a width and a height.
+    const uint32_t pick = in.take(1);
+    const int32_t side = pick < 240   ? static_cast<int32_t>(in.take(1) % 64)
+                         : pick < 252 ? static_cast<int32_t>(in.take(2) % kLargeSideMax)
+                                      : AstarArr::kMaxCells + 1 + static_cast<int32_t>(in.take(1) % 4);
     const int32_t across = side / 2;
     const int32_t width = 60 * across + static_cast<int32_t>(in.take(1) % 60);
     const int32_t height = 15 * (side - across) + static_cast<int32_t>(in.take(1) % 15);

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "Common/GlobalDataMgr.h"
-#include "Common/bitset.h"
 #include "Common/buf.h"
 #include "GameScene/Map/MapManagerLayer.h"
 #include "Net/ConnectionHandler.h"
@@ -21,29 +20,13 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/TextureCache.h"
+#include "support/ServerPacket.h"
 
 namespace {
 
 constexpr uint16_t kCommands[] = {0xF501, 0xF502, 0xF503, 0xF505, 0xF514, 0xF706};
 constexpr uint32_t kRoleId = 0x50000123;
 constexpr int32_t kSmallMap = 522101;  // 1080 x 660, bandits (21008) and snakes (22001)
-
-std::vector<uint8_t> frame(uint16_t cmd, const uint8_t* body, size_t n) {
-    std::vector<uint8_t> out;
-    auto be16 = [&](uint32_t v) {
-        out.push_back(static_cast<uint8_t>(v >> 8));
-        out.push_back(static_cast<uint8_t>(v));
-    };
-    const uint16_t check = n ? crc16(body, static_cast<uint32_t>(n)) : 0;
-    be16(0xFFFF);
-    be16(static_cast<uint32_t>(20 + n));
-    be16(cmd);
-    out.push_back(static_cast<uint8_t>(check));
-    out.push_back(static_cast<uint8_t>(check >> 8));
-    out.resize(20, 0);
-    out.insert(out.end(), body, body + n);
-    return out;
-}
 
 eng::Scene* setUp() {
     eng::setLogSink([](std::string_view) {});
@@ -78,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (in && at + 2 <= size) {
         const uint8_t selector = data[at];
         const size_t n = std::min<size_t>(data[at + 1], size - at - 2);
-        std::vector<uint8_t> packet = frame(kCommands[(selector & 0x7F) % 6], data + at + 2, n);
+        std::vector<uint8_t> packet = fuzz_support::serverPacket(kCommands[(selector & 0x7F) % 6], data + at + 2, n);
         at += 2 + n;
         map->SetInsertType(selector & 0x80);
         buf_append(in, packet.data(), static_cast<uint32_t>(packet.size()));

@@ -142,6 +142,13 @@ void GlobalDataMgr::unload() {
     m_pStrXML.reset();
 }
 
+void GlobalDataMgr::emptyLoginLists() {
+    m_BagInfoVec.clear();
+    m_MoneyshopInfoVec.clear();
+    m_PlayerTalentList.clear();
+    m_ShortcutSkillList.clear();
+}
+
 void GlobalDataMgr::releaseRecords() {
     m_PlayerTalentList.clear();
     m_EquipVec.clear();

@@ -164,6 +164,11 @@ public:
     GlobalDataMgr(const GlobalDataMgr&) = delete;
     GlobalDataMgr& operator=(const GlobalDataMgr&) = delete;
 
+    // Empties the lists that the replies of a login fill by appending (bag and purse cells,
+    // talents, skill shortcuts): a new login from the login screen starts them afresh, no world
+    // window being open there to hold their records. The chat history stays.
+    void emptyLoginLists();
+
     // Tables: the stored pointer, null when the file was missing.
     csv_s* getKeywordTable() { return m_tables[kKeywordTable]; }
     csv_s* getTaskTable() { return m_tables[kTaskTable]; }

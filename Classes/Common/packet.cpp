@@ -3,6 +3,7 @@
 #include "Common/utf8fit.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 
 #include "Common/bitset.h"
@@ -241,26 +242,69 @@ int enpacket(pkt_head_s* head, const void* records, int count, uint32_t stride, 
     return static_cast<int>(kPacketHeadSize + body_len);
 }
 
+namespace {
+
+uint32_t claimed_length(const uint8_t* at) { return (static_cast<uint32_t>(at[2]) << 8) | at[3]; }
+
+bool has_marker(const uint8_t* at) { return at[0] == 0xFF && at[1] == 0xFF; }
+
+// The length of the whole packet held at `at` (held bytes from there) whose marker, length and body
+// check are right; 0 for anything else.
+uint32_t intact_length(const uint8_t* at, uint32_t held) {
+    if (held < kPacketHeadSize || !has_marker(at)) return 0;
+    const uint32_t len = claimed_length(at);
+    if (len < kPacketHeadSize || len > held) return 0;
+    const uint32_t body_len = len - kPacketHeadSize;
+    const uint16_t check = body_len ? crc16(at + kPacketHeadSize, body_len) : 0;
+    const uint16_t stored = static_cast<uint16_t>(at[6] | (at[7] << 8));
+    return stored == check ? len : 0;
+}
+
+// Where the first intact packet behind the front starts, 0 when none is held.
+uint32_t next_intact(const buf_s* in) {
+    const uint8_t* const end = in->pos + in->size;
+    const uint8_t* at = in->pos + 1;
+    while (end - at >= static_cast<ptrdiff_t>(kPacketHeadSize)) {
+        at = static_cast<const uint8_t*>(memchr(at, 0xFF, static_cast<size_t>(end - at) - kPacketHeadSize + 1));
+        if (!at) return 0;
+        if (intact_length(at, static_cast<uint32_t>(end - at))) return static_cast<uint32_t>(at - in->pos);
+        ++at;
+    }
+    return 0;
+}
+
+void read_head(const uint8_t* at, pkt_head_s* head) {
+    memcpy(head, at, kPacketHeadSize);
+    head->len = static_cast<uint16_t>(ntoh16(head->len));
+    head->cmdid = static_cast<uint16_t>(ntoh16(head->cmdid));
+    head->seq = ntoh32(head->seq);
+    head->uid = ntoh32(head->uid);
+    head->ver = ntoh32(head->ver);
+}
+
+}  // namespace
+
 int dehead(buf_s* in, pkt_head_s* head) {
     if (!in || !head) return -1;
     while (in->size >= kPacketHeadSize) {
-        memcpy(head, in->pos, kPacketHeadSize);
-        head->len = static_cast<uint16_t>(ntoh16(head->len));
-        head->cmdid = static_cast<uint16_t>(ntoh16(head->cmdid));
-        head->seq = ntoh32(head->seq);
-        head->uid = ntoh32(head->uid);
-        head->ver = ntoh32(head->ver);
-        if (in->pos[0] == 0xFF && in->pos[1] == 0xFF && head->len >= kPacketHeadSize) {
-            if (head->len > in->size) {
-                errno = EINVAL;
-                return -1;
-            }
-            uint32_t body_len = head->len - kPacketHeadSize;
-            uint16_t check = body_len ? crc16(in->pos + kPacketHeadSize, body_len) : 0;
-            uint16_t stored = static_cast<uint16_t>(in->pos[6] | (in->pos[7] << 8));
-            if (stored == check) return head->len;
+        if (uint32_t len = intact_length(in->pos, in->size)) {
+            read_head(in->pos, head);
+            return static_cast<int>(len);
         }
-        buf_del(in, 1);
+        const uint32_t claimed = claimed_length(in->pos);
+        const bool waits = has_marker(in->pos) && claimed >= kPacketHeadSize && claimed > in->size;
+        if (!waits) {
+            buf_del(in, 1);
+            continue;
+        }
+        // The front claims more than is held: the rest is on its way, unless an intact packet behind
+        // it shows the front to be damaged (cut short, or a length that lies).
+        const uint32_t intact = next_intact(in);
+        if (!intact) {
+            errno = EINVAL;
+            return -1;
+        }
+        buf_del(in, intact);
     }
     errno = EINVAL;
     return -1;

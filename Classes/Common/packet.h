@@ -32,7 +32,9 @@ int enpacket(pkt_head_s* head, const void* records, int count, uint32_t stride, 
 int enbody(const void* record, const field_desc_s* table, int n, buf_s* body, uint32_t bitpos);
 
 // Finds the next intact packet at the front of in, skipping garbage a byte at a time, and leaves it
-// there. Its total length, or -1 with EINVAL while no complete packet is held.
+// there. Its total length, or -1 with EINVAL while no complete packet is held. A front whose header
+// claims more than is held is waited for, unless an intact packet follows somewhere behind it: the
+// front is then damaged and the bytes before that packet are dropped.
 int dehead(buf_s* in, pkt_head_s* head);
 // Decode the packet at the front (accepted by dehead) into one record / a list, and remove it.
 int depacket(buf_s* in, const field_desc_s* table, int n, void* record);

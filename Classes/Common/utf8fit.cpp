@@ -1,5 +1,6 @@
 #include "Common/utf8fit.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -32,5 +33,31 @@ char* utf8_copy(char* out, size_t cap, const char* text, size_t len) {
     size_t n = utf8_fit(text, len, cap - 1);
     if (n) memcpy(out, text, n);
     out[n] = '\0';
+    return out;
+}
+
+std::string log_text(std::string_view text, size_t max) {
+    std::string out;
+    size_t at = 0;
+    while (at < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        if (lead < 0x20 || lead == 0x7F) {
+            if (out.size() + 4 > max) break;
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", lead);
+            out += escaped;
+            ++at;
+            continue;
+        }
+        // A broken sequence goes byte by byte, so no control byte hides inside one.
+        size_t n = sequence_length(lead);
+        if (n > text.size() - at) n = 1;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) n = 1;
+        if (out.size() + n > max) break;
+        out.append(text.data() + at, n);
+        at += n;
+    }
+    if (at < text.size()) out += " (" + std::to_string(text.size()) + " bytes)";
     return out;
 }

@@ -8,6 +8,7 @@
 #include "Common/csv.h"
 #include "Common/records/login.h"
 #include "Common/utf8fit.h"
+#include "GameScene/Map/MapManagerLayer.h"
 #include "Login/LoginWidgets.h"
 #include "Login/qzCLoginBG.h"
 #include "Login/qzGameNotice.h"
@@ -137,7 +138,7 @@ bool ReGetNetWorkLayer::init_(int priority, int mode) {
 }
 
 void ReGetNetWorkLayer::addLeaveMessage() {
-    const uint32_t map = GlobalDataMgr::sharedGlobalDataMgr()->getPlayer()->map_id;
+    const auto map = static_cast<uint32_t>(MapManagerLayer::CurrentMapId());
     eng::TextLabel* first = label(text("leave_gamecopy_word1"), 20);
     first->setPosition(315, 280);
     addChild(first);

@@ -30,9 +30,11 @@ constexpr size_t kMonsterNameMax = 128;
 
 GlobalDataMgr* store() { return GlobalDataMgr::sharedGlobalDataMgr(); }
 
+// Whether the request went out (or waits in the send buffer for the next poll).
 template <class T, size_t N>
-void send(uint16_t cmd, const T& record, const field_desc_s (&table)[N]) {
-    ConnectionHandler::sharedConnectionHandler()->sendToServer(cmd, 1, &record, table, static_cast<int>(N));
+bool send(uint16_t cmd, const T& record, const field_desc_s (&table)[N]) {
+    ConnectionHandler* c = ConnectionHandler::sharedConnectionHandler();
+    return c->sendToServer(cmd, 1, &record, table, static_cast<int>(N)) >= 0 && c->userID() != 1;
 }
 
 // The dialog mode of an off-line reason: logged in elsewhere, server down, link timed out, refused.
@@ -65,6 +67,7 @@ bool ReplaceMapLayer::init_(int priority) {
     keepLoadingScreen(LoadingProgressLayer::create(m_visible, kLoadingPriority, kCoverMode));
     auto& c = eng::NotificationCenter::shared();
     c.addObserver(this, &ReplaceMapLayer::ReplaceReq, "replace_map_req");
+    c.addObserver(this, &ReplaceMapLayer::ChangeRefused, "map_change_refused");
     c.addObserver(this, &ReplaceMapLayer::GetPkPlayerInfo, "Compitive_Info");
     c.addObserver(this, &ReplaceMapLayer::ShowProgress, "severs_replace_map");
     c.addObserver(this, &ReplaceMapLayer::OverProgress, "PROGRESS_OVER");
@@ -126,24 +129,32 @@ void ReplaceMapLayer::ReplaceReq(const eng::NotificationPayload& payload) {
     map->SetInsertType(true);
     map->ClearTempMapObject();
     const int32_t to = static_cast<int32_t>(m_change.map_id);
+    bool sent = false;
     if (map->GetMapType(to) != MapManagerLayer::kGameCopyType) {
         eng::log("ReplaceMapLayer mapType != 3");
-        send(kTownChangeCmd, m_change, kReplaceMapReqDesc);
+        sent = send(kTownChangeCmd, m_change, kReplaceMapReqDesc);
     } else if (to == MapManagerLayer::kArenaMapId) {
         eng::log("ReplaceMapLayer m_DestMapId == 500000");
-        send(kArenaChangeCmd, m_challenge, kArenaEnterReqDesc);
+        sent = send(kArenaChangeCmd, m_challenge, kArenaEnterReqDesc);
     } else if (to == MapManagerLayer::kDivineBeastMapId) {
         beast_ground_enter_req_s enter{m_change.map_id, m_player->gang_id};
-        send(kBeastGroundChangeCmd, enter, kBeastGroundEnterReqDesc);
-        return;
+        sent = send(kBeastGroundChangeCmd, enter, kBeastGroundEnterReqDesc);
     } else {
         eng::log("ReplaceMapLayer m_DestMapId != 500000");
         eng::log("m_EnterGameCopy.x === %d", m_change.x);
         eng::log("m_EnterGameCopy.y === %d", m_change.y);
         game_copy_enter_req_s enter{m_change.role_id, m_change.map_id, m_change.x, m_change.y};
-        send(kGameCopyChangeCmd, enter, kGameCopyEnterReqDesc);
+        sent = send(kGameCopyChangeCmd, enter, kGameCopyEnterReqDesc);
     }
-    map->ClearTempMapObject();
+    if (to != MapManagerLayer::kDivineBeastMapId) map->ClearTempMapObject();
+    // No answer comes for a request that never left: nothing may stay kept aside waiting for it.
+    if (!sent) map->InitReplaceObject();
+}
+
+void ReplaceMapLayer::ChangeRefused(const eng::NotificationPayload&) {
+    // A move announced already rebuilds the map, which releases the units itself.
+    if (m_loading && m_loading->mode() == kMapChangeMode) return;
+    if (MapManagerLayer* map = MapManagerLayer::GetMapManager()) map->InitReplaceObject();
 }
 
 void ReplaceMapLayer::GetPkPlayerInfo(const eng::NotificationPayload& payload) {
@@ -153,9 +164,7 @@ void ReplaceMapLayer::GetPkPlayerInfo(const eng::NotificationPayload& payload) {
 void ReplaceMapLayer::ShowProgress(const eng::NotificationPayload& payload) {
     const auto* move = static_cast<const force_scene_move_res*>(payload.pointer());
     if (!move || (move->error_code != 1 && move->error_code != 2)) return;
-    MapManagerLayer* map = MapManagerLayer::GetMapManager();
-    const uint32_t current = map ? static_cast<uint32_t>(map->GetMapId()) : m_player->map_id;
-    if (move->map_id == current) return;
+    if (move->map_id == static_cast<uint32_t>(MapManagerLayer::CurrentMapId())) return;
     m_change.map_id = move->map_id;
     m_change.x = static_cast<uint16_t>(move->unknown4);
     m_change.y = static_cast<uint16_t>(move->unknown8);
@@ -175,6 +184,9 @@ void ReplaceMapLayer::InitPlayerComplate(const eng::NotificationPayload&) { drop
 void ReplaceMapLayer::openDialog(int mode, int tag) {
     ReGetNetWorkLayer* dialog = ReGetNetWorkLayer::create(kDialogPriority, mode);
     if (!dialog) return;
+    // A cover kept over the world (the start-up one, or a move's) sits above the dialog and takes
+    // its touches: the player could never answer. The relogin rebuilds the world anyway.
+    dropLoadingScreen();
     centre(dialog, visibleCentre());
     addChild(dialog, kDialogZ, tag);
     if (tag == eng::Node::kInvalidTag) m_networkDialog = dialog;

@@ -2,14 +2,16 @@
 // The invisible layer of the world's HUD that owns leaving the current map: a window's
 // "replace_map_req" becomes the map-change request of its destination (0x0500 towns and fields,
 // 0x0507 the arena, 0x0511 the divine-beast ground, 0x0509 other game copies) with the map layer in
-// pending mode; the server's move covers the world with the loading screen, whose end posts
-// "REPLACE_MAP" for the map layer to rebuild. At creation a loading cover hides the world until the
+// pending mode (released again when the request cannot be sent or is refused); the server's move
+// covers the world with the loading screen, whose end posts "REPLACE_MAP" for the map layer to
+// rebuild. At creation a loading cover hides the world until the
 // player's data are complete. It also opens the connection-loss dialog on "NO_NETWORK" and on the
 // server's off-line notice, the treasure-map window and the treasure-boss notice, and ends the app
 // on the back key.
 //
 // One loading screen at a time: a screen that takes the slot removes the one it replaces, so no
-// forgotten cover swallows touches. Children are placed anchored at their centre.
+// forgotten cover swallows touches; a connection dialog removes the kept cover, which would lie
+// above it and take its touches. Children are placed anchored at their centre.
 
 #include <cstdint>
 #include <string>
@@ -57,6 +59,9 @@ public:
 
     // --- observers ---
     void ReplaceReq(const eng::NotificationPayload& payload);
+    // The server refused the change ("map_change_refused"): the units kept aside for it are
+    // released on the map the player stands on.
+    void ChangeRefused(const eng::NotificationPayload&);
     void GetPkPlayerInfo(const eng::NotificationPayload& payload);
     void ShowProgress(const eng::NotificationPayload& payload);
     void OverProgress(const eng::NotificationPayload&);

@@ -3,9 +3,11 @@
 #include <minizip/unzip.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +36,33 @@ using File = std::unique_ptr<FILE, FileCloser>;
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
+namespace fs = std::filesystem;
+
+// The folder an archive is unpacked into first, beside the target (so that each entry moves in with
+// one rename on the same file system); emptied when made and removed when it goes.
+class Scratch {
+public:
+    explicit Scratch(std::string_view folder) {
+        while (!folder.empty() && isSeparator(folder.back())) folder.remove_suffix(1);
+        if (folder.empty()) return;
+        path_ = std::string(folder) + ".unpacking/";
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+        if (!fs::create_directories(path_, ec)) path_.clear();
+    }
+    ~Scratch() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    // "" when it could not be made.
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 // The current entry's info and name. The reader leaves a name as long as the buffer unterminated,
 // so such a name is refused (UNZ_BADZIPFILE) rather than read past its end.
 int entryInfo(void* zip, unz_file_info64& info, char (&name)[kMaxEntryName]) {
@@ -55,18 +84,26 @@ Zip openArchive(const char* archive) {
     return zip;
 }
 
-// The entry's place in the folder; "" for a name that would leave it (a ".." part, a drive or a
+// The entry's name inside the folder; "" for a name that would leave it (a ".." part, a drive or a
 // backslash), which the walk treats as a broken archive.
-std::string targetPath(const char* folder, std::string_view entry) {
-    std::string_view base(folder);
+std::string innerName(std::string_view entry) {
     while (!entry.empty() && isSeparator(entry.front())) entry.remove_prefix(1);
     std::string_view inner = entry;
     if (!inner.empty() && inner.back() == '/') inner.remove_suffix(1);
     if (!ResourcePath::check(inner)) return {};
-    std::string path(base);
-    if (!base.empty() && !isSeparator(base.back())) path += '/';
-    path += entry;
+    return std::string(entry);
+}
+
+std::string inFolder(std::string_view folder, std::string_view inner) {
+    std::string path(folder);
+    if (!folder.empty() && !isSeparator(folder.back())) path += '/';
+    path += inner;
     return path;
+}
+
+std::string targetPath(const char* folder, std::string_view entry) {
+    std::string inner = innerName(entry);
+    return inner.empty() ? std::string() : inFolder(folder, inner);
 }
 
 void makeFolders(const std::string& path) {
@@ -114,12 +151,14 @@ Step copyEntry(void* zip, FILE* out, std::vector<char>& piece) {
     }
 }
 
-Step extractCurrent(void* zip, const char* folder, std::vector<char>& piece) {
+// The current entry into the folder `into`; *inner (when given) takes its name inside the folder.
+Step extractCurrent(void* zip, const char* into, std::vector<char>& piece, std::string* inner = nullptr) {
     char name[kMaxEntryName];
     unz_file_info64 info{};
     int err = entryInfo(zip, info, name);
     if (err != UNZ_OK) return Step::Stop;
-    std::string path = targetPath(folder, name);
+    std::string path = targetPath(into, name);
+    if (inner) *inner = innerName(name);
     if (path.empty()) {
         eng::log("entry refused, walk stopped\n");
         return Step::Stop;
@@ -153,6 +192,26 @@ Step extractCurrent(void* zip, const char* folder, std::vector<char>& piece) {
     return step;
 }
 
+// Moves the unpacked entries from the scratch folder into the folder, one rename each (replacing
+// what is there), folders first made where an entry needs them.
+bool moveIn(const std::string& scratch, const char* folder, const std::vector<std::string>& entries) {
+    for (const std::string& inner : entries) {
+        const fs::path to = inFolder(folder, inner);
+        std::error_code ec;
+        if (!inner.empty() && isSeparator(inner.back())) {
+            fs::create_directories(to, ec);
+        } else {
+            if (to.has_parent_path()) fs::create_directories(to.parent_path(), ec);
+            fs::rename(inFolder(scratch, inner), to, ec);
+        }
+        if (ec) {
+            eng::log("error moving %s into place: %s\n", inner.c_str(), ec.message().c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int UnZipFile::unzip(const char* archive, const char* folder) {
@@ -166,9 +225,19 @@ int UnZipFile::unzip(const char* archive, const char* folder) {
         eng::log("error %d with zipfile in unzGetGlobalInfo \n", err);
         return 2;
     }
+    // The folder changes only once every entry has passed.
+    Scratch scratch(folder);
+    if (scratch.path().empty()) {
+        eng::log("no scratch folder beside %s\n", folder);
+        return 2;
+    }
     std::vector<char> piece(kPieceSize);
+    std::vector<std::string> entries;
     for (ZPOS64_T i = 0; i < global.number_entry; ++i) {
-        if (extractCurrent(zip.get(), folder, piece) == Step::Stop) return 2;
+        std::string inner;
+        if (extractCurrent(zip.get(), scratch.path().c_str(), piece, &inner) == Step::Stop) return 2;
+        // A name that comes twice was overwritten in the scratch folder: it moves in once.
+        if (std::find(entries.begin(), entries.end(), inner) == entries.end()) entries.push_back(std::move(inner));
         if (i + 1 == global.number_entry) break;
         err = unzGoToNextFile(zip.get());
         if (err != UNZ_OK) {
@@ -176,7 +245,7 @@ int UnZipFile::unzip(const char* archive, const char* folder) {
             return 2;
         }
     }
-    return 0;
+    return moveIn(scratch.path(), folder, entries) ? 0 : 2;
 }
 
 int UnZipFile::extractOne(const char* archive, const char* entry, const char* folder) {

@@ -11,6 +11,7 @@
 #include "Common/BagGlobalDataLogic.h"
 #include "Common/GlobalDataMgr.h"
 #include "Common/MessageHandler.h"
+#include "Common/utf8fit.h"
 #include "Common/ResourcesManager.h"
 #include "Common/utf8fit.h"
 #include "Login/UpdateAnswer.h"
@@ -47,9 +48,20 @@ public:
     Query& java(const char* key, const char* method) {
         return text(key, jniUtil::callStaticObjectFunc(kJniMethod, method, kTextSig));
     }
-    // Into the caller's buffer; nothing when it does not fit.
+    // An id the request cannot go without: when the Java side does not answer it, nothing is built.
+    // An empty answer is an answer (the peer decides on it).
+    Query& javaRequired(const char* key, const char* method) {
+        std::optional<std::string> id = jniUtil::tryStaticObjectFunc(kJniMethod, method, kTextSig);
+        if (!id) missing_ = true;
+        return text(key, id.value_or(std::string()));
+    }
+    // Into the caller's buffer; nothing when it does not fit or a required id is missing.
     char* copyTo(char* buffer, size_t size) const {
         if (!buffer) return nullptr;
+        if (missing_) {
+            copyField(buffer, size, "");
+            return nullptr;
+        }
         copyField(buffer, size, text_);
         return size > text_.size() ? buffer : nullptr;
     }
@@ -66,6 +78,7 @@ private:
 
     std::string text_;
     bool first_ = true;
+    bool missing_ = false;
 };
 
 // The setting holds the id as a signed int; the service reads it unsigned.
@@ -114,12 +127,13 @@ char* UpdateLayer::constructLoginReqUrl(char* buffer, size_t size) {
 
 char* UpdateLayer::constructPaymentReqUrl(char* buffer, float amount, size_t size) {
     long long whole = wholeAmount(amount);
+    // No order without the channel, game and server the payment is for.
     return Query("/paysend?")
         .number("uid", userId())
-        .java("chid", "getSpId")
-        .java("gameid", "getGameId")
+        .javaRequired("chid", "getSpId")
+        .javaRequired("gameid", "getGameId")
         .java("chuid", "getMID")
-        .java("svrid", "getSvrId")
+        .javaRequired("svrid", "getSvrId")
         .number("amount", whole)
         .number("gold", whole)
         .number("roleid", GlobalDataMgr::sharedGlobalDataMgr()->getPlayer()->role_id)
@@ -146,7 +160,11 @@ using FileAddress = UpdateAnswer::FileAddress;
 static_assert(UpdateAnswer::kMaxFileName + 1 == UpdateLayer::kFileNameSize);
 static_assert(UpdateAnswer::kMaxSessionId == UpdateLayer::kMaxSessionId);
 
-std::string maskedLine(std::string_view line) { return HttpUtil::maskAnswer("/update?", line); }
+// An answer, or a line of it, as the log shows it: the session masked, bounded, controls escaped.
+std::string maskedLine(std::string_view line) { return log_text(HttpUtil::maskAnswer("/update?", line)); }
+
+// A line that carries an address: its session and token parts masked.
+std::string maskedAddress(std::string_view line) { return log_text(HttpUtil::maskQuery(line)); }
 
 void javaDelete(const std::string& path) {
     jniUtil::callStaticVoidFuncWithPara(kJniMethod, "deleteFile", kTextArgSig, path);
@@ -245,31 +263,31 @@ void UpdateLayer::handleAnswerLine(std::string_view line) {
         noUpdateAvailable();
         break;
     case 1: {
-        eng::log("case 1 str %s ", std::string(line).c_str());
+        eng::log("case 1 str %s ", maskedAddress(line).c_str());
         std::optional<FileAddress> address = UpdateAnswer::address(line, m_szDownloadPath);
         // One package at a time: a second announcement would need a second worker.
         if (!address || m_pDownloadState) {
-            eng::log("update line refused: %s", std::string(line).c_str());
+            eng::log("update line refused: %s", maskedAddress(line).c_str());
             break;
         }
         eng::Settings::shared().setBool("isInitApp", false);
         isHaveToUpdateVersion = true;
         copyField(m_szApkFileName, sizeof(m_szApkFileName), address->fileName);
-        eng::log("apkFileName %s ", m_szApkFileName);
+        eng::log("apkFileName %s ", maskedAddress(m_szApkFileName).c_str());
         isApkFileExist(line);
         break;
     }
     case 2: {
-        eng::log("case 2 str %s ", std::string(line).c_str());
+        eng::log("case 2 str %s ", maskedAddress(line).c_str());
         eng::log("update layer case 2");
         std::string_view text = UpdateAnswer::fromThird(line);
         std::optional<FileAddress> address = UpdateAnswer::address(line, m_szWritablePath);
         if (!address || !UpdateAnswer::resourceVersion(text)) {
-            eng::log("update line refused: %s", std::string(line).c_str());
+            eng::log("update line refused: %s", maskedAddress(line).c_str());
             break;
         }
         copyField(m_szZipFileName, sizeof(m_szZipFileName), address->fileName);
-        eng::log("zipFIleName %s ", m_szZipFileName);
+        eng::log("zipFIleName %s ", maskedAddress(m_szZipFileName).c_str());
         downloadAndUpdateRes(text);
         break;
     }
@@ -303,8 +321,8 @@ void UpdateLayer::downloadAndUpdateApk(std::string_view line) {
     if (!address || m_pDownloadState) return;
     scheduleUpdate();
     setStatus("正在下载更新...");
-    eng::log("domain in downloadAndUpdateApk %s ", address->host.c_str());
-    eng::log("url in downloadAndUpdateApk %s ", HttpUtil::maskQuery(address->path).c_str());
+    eng::log("domain in downloadAndUpdateApk %s ", log_text(address->host).c_str());
+    eng::log("url in downloadAndUpdateApk %s ", maskedAddress(address->path).c_str());
     // The store's download state, fresh for this download: the worker writes it, this screen reads it.
     m_pDownloadState = GlobalDataMgr::sharedGlobalDataMgr()->newDownloadState();
     m_worker = HttpUtil::startDownloadWorker(
@@ -384,9 +402,9 @@ void UpdateLayer::downloadAndUpdateRes(std::string_view text) {
     std::optional<std::string_view> version = UpdateAnswer::resourceVersion(text);
     std::optional<FileAddress> address = UpdateAnswer::address(text, m_szWritablePath);
     if (!version || !address) return;
-    eng::log("domain in downloadAndUpdateApk %s ", address->host.c_str());
-    eng::log("url in downloadAndUpdateRes %s ", HttpUtil::maskQuery(address->path).c_str());
-    eng::log("args->url in download and update res %s ", HttpUtil::maskQuery(address->path).c_str());
+    eng::log("domain in downloadAndUpdateApk %s ", log_text(address->host).c_str());
+    eng::log("url in downloadAndUpdateRes %s ", maskedAddress(address->path).c_str());
+    eng::log("args->url in download and update res %s ", maskedAddress(address->path).c_str());
     auto state = std::make_shared<DownloadState>();
     HttpUtil::downloadFile(
         HttpUtil::makeDownloadOrder(address->host, address->port, address->path, m_szWritablePath), state);

@@ -31,7 +31,8 @@ public:
     static constexpr size_t kMaxSessionId = 63;
 
     // Each writes the path into the buffer and returns it; nothing (the buffer emptied) when it
-    // does not fit.
+    // does not fit, and the payment order's also when the Java side does not answer its channel,
+    // game or server id.
     static char* constructUpdateReqUrl(char* buffer, size_t size = kReqUrlSize);
     static char* constructLoginReqUrl(char* buffer, size_t size = kReqUrlSize);
     static char* constructPaymentReqUrl(char* buffer, float amount, size_t size = kReqUrlSize);

@@ -179,6 +179,7 @@ void qzCLogin::login(eng::Ref* sender) {
     req.user_id = uid;
     std::string token = configuredToken(sizeof req.token);
     std::memcpy(req.token, token.data(), token.size());
+    GlobalDataMgr::sharedGlobalDataMgr()->emptyLoginLists();
     ConnectionHandler::sharedConnectionHandler()->sendToServer(0x0001, 1, &req, kLoginReqDesc,
             field_count(kLoginReqDesc));
     setTipsString("登陆中...");

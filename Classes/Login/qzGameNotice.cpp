@@ -365,6 +365,7 @@ void qzGameNotice::sendLogin() {
     eng::log("uLogin->child %s", req.channel_id);
     eng::Analytics::shared().onAccountLogin(std::to_string(uid), 5, "0");
     connection()->setUserID(uid);
+    GlobalDataMgr::sharedGlobalDataMgr()->emptyLoginLists();
     connection()->sendToServer(0x0001, 1, &req, kLoginReqDesc, field_count(kLoginReqDesc));
 }
 

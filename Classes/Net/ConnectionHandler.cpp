@@ -1,5 +1,6 @@
 #include "Net/ConnectionHandler.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include "Common/sock.h"
 #include "Net/CTimeSync.h"
 #include "Net/CommandTable.h"
+#include "Net/PendingRequest.h"
 #include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Settings.h"
@@ -22,6 +24,8 @@ namespace {
 ConnectionHandler* g_shared = nullptr;
 
 constexpr uint64_t kMaxDelayMs = 60000;
+// At the end of the silent window, how long to wait for bytes already on their way.
+constexpr int kLastLookMs = 200;
 constexpr uint64_t kFallbackDelayMs = 200;
 
 long clockSeconds() { return static_cast<long>(eng::Clock::timeOfDay().seconds); }
@@ -95,7 +99,10 @@ ConnectionHandler::~ConnectionHandler() {
 }
 
 void ConnectionHandler::closeSocket() {
-    if (sock_ >= 0) sk_close(sock_);
+    if (sock_ >= 0) {
+        sk_close(sock_);
+        PendingRequest::connectionClosed();
+    }
     sock_ = -1;
 }
 
@@ -113,6 +120,10 @@ int ConnectionHandler::linkServer() {
         return -1;
     }
     if (sk_nonblock(sock_) < 0) eng::log("conn nonblock: %s\n", std::strerror(errno));
+    syncAwaited_ = false;
+    stallLogged_ = false;
+    lastLooked_ = false;
+    silentSeconds_ = 0;
     schedule(&ConnectionHandler::updateData, kPollInterval);
     *GlobalDataMgr::sharedGlobalDataMgr()->getTimeSync() = time_sync_s{};
     schedule(&ConnectionHandler::getTimeSync, kTickInterval);
@@ -180,26 +191,58 @@ int ConnectionHandler::recvFromServer(int) {
     return -1;
 }
 
-void ConnectionHandler::updateData(float) {
+void ConnectionHandler::updateData(float dt) {
     if (sock_ >= 0) flushSend();
     if (recvFromServer(0) == 0) {
         linkLost_ = 0;
+        const uint64_t before = dispatched_;
         handlerServerInfo(recv_.get());
+        watchSilence(dt, dispatched_ != before);
         return;
     }
+    announceLoss();
+}
+
+void ConnectionHandler::announceLoss() {
     if (linkLost_) return;
     linkLost_ = 1;
     eng::NotificationCenter::shared().post("NO_NETWORK");
+}
+
+void ConnectionHandler::watchSilence(float dt, bool progressed) {
+    const bool waiting = recv_->size > 0 || syncAwaited_;
+    if (progressed || !waiting) {
+        silentSeconds_ = 0;
+        lastLooked_ = false;
+        return;
+    }
+    silentSeconds_ += dt;
+    if (silentSeconds_ < kSilenceLimit) return;
+    // One short look before giving up: bytes that are arriving get one more poll.
+    if (!lastLooked_) {
+        lastLooked_ = true;
+        pollfd p{sock_, POLLIN, 0};
+        if (::poll(&p, 1, kLastLookMs) == 1) return;
+    }
+    eng::log("no whole packet for %d s, link closed\n", static_cast<int>(kSilenceLimit));
+    silentSeconds_ = 0;
+    lastLooked_ = false;
+    closeSocket();
+    announceLoss();
 }
 
 int ConnectionHandler::handlerServerInfo(buf_s* buf) {
     while (buf && buf->size > 0) {
         pkt_head_s head{};
         if (dehead(buf, &head) < 0) {
-            eng::log("package data err.\n");
+            if (!stallLogged_) eng::log("package data err.\n");
+            stallLogged_ = true;
             return -1;
         }
+        stallLogged_ = false;
+        ++dispatched_;
         eng::log("head->cmdid == %x", head.cmdid);
+        PendingRequest::replyArrived(head.cmdid);
         const uint32_t before = buf->size;
         const CommandRoute* r = command_table::find(head.cmdid);
         if (r && r->kind == CommandRoute::Kind::Handler && !r->fn) {
@@ -218,7 +261,10 @@ int ConnectionHandler::handlerServerInfo(buf_s* buf) {
         switch (r->kind) {
             case CommandRoute::Kind::Handler: r->fn(&head, buf); break;
             case CommandRoute::Kind::RemoveUnread: removeFront(buf); break;
-            case CommandRoute::Kind::TimeSync: timeSyncReply(&head, buf); break;
+            case CommandRoute::Kind::TimeSync:
+                syncAwaited_ = false;
+                timeSyncReply(&head, buf);
+                break;
             case CommandRoute::Kind::Error: handlerErr(buf); break;
         }
         // A handler that left its packet in place would hold the loop on it for ever.
@@ -262,7 +308,7 @@ void ConnectionHandler::getTimeSync(float) {
     ts->t1 = CTimeSync::getSystemTime();
     eng::log("time1 ================================================================ %llu",
              static_cast<unsigned long long>(ts->t1));
-    sendToServer(0x0007, 1, ts, kTimeSyncDesc, field_count(kTimeSyncDesc));
+    syncAwaited_ = sendToServer(0x0007, 1, ts, kTimeSyncDesc, field_count(kTimeSyncDesc)) >= 0 && uid_ != 1;
 }
 
 void ConnectionHandler::startTick(float) {

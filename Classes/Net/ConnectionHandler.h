@@ -3,6 +3,11 @@
 // socket every 0.01 s and hands whole packets to the command table's handlers, runs the clock-sync
 // heartbeat, and posts "NO_NETWORK" once per loss of the link.
 //
+// A link that goes silent while the client waits (for the rest of a started packet, or for the
+// answer to a clock-sync request) for kSilenceLimit seconds of polls without a whole packet is
+// closed as lost, after one short wait for bytes already arriving; a damaged stream is not left to
+// deafen the client for ever.
+//
 // An engine node that is never put into a scene: it only lends the scheduler a target, so it
 // enters itself when created.
 
@@ -27,6 +32,8 @@ public:
     static constexpr float kPollInterval = 0.01f;
     static constexpr float kTickInterval = 3.0f;
     static constexpr float kForegroundTickInterval = 5.0f;
+    // About three heartbeats.
+    static constexpr float kSilenceLimit = 10.0f;
     // Setting with the game server as "host" or "host:port".
     static constexpr const char* kServerSetting = "game_server";
     static constexpr const char* kDefaultServer = "127.0.0.1";
@@ -54,7 +61,8 @@ public:
     // One non-blocking read; 0 while the link is good, -1 once it is lost.
     int recvFromServer(int unused = 0);
     void updateData(float dt);
-    // Dispatches every whole packet at the front; 0 when the buffer is empty afterwards, else -1.
+    // Dispatches every whole packet at the front; 0 when the buffer is empty afterwards, else -1
+    // (logged once per stall: until a packet is dispatched again).
     int handlerServerInfo(buf_s* buf);
     // Removes the packet at the front by its header length.
     int handlerErr(buf_s* buf);
@@ -77,6 +85,11 @@ private:
     // Writes what the send buffer holds; keeps the unwritten tail. -1 on a real error (tail dropped).
     int flushSend();
     void closeSocket();
+    // Posts "NO_NETWORK" unless this loss was announced already.
+    void announceLoss();
+    // Counts a poll's time while the client waits on a link that brought no whole packet; closes
+    // the link as lost at the limit.
+    void watchSilence(float dt, bool progressed);
 
     struct BufFree {
         void operator()(buf_s* buf) const;
@@ -89,4 +102,9 @@ private:
     std::unique_ptr<uint8_t[]> scratch_;
     int sock_ = -1;
     int linkLost_ = 0;
+    uint64_t dispatched_ = 0;    // packets handed to their case so far
+    bool syncAwaited_ = false;   // a clock-sync request is out, unanswered
+    bool stallLogged_ = false;   // the error line of the current stall is out
+    bool lastLooked_ = false;    // the silent window's end has waited once for bytes
+    float silentSeconds_ = 0;
 };

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "Common/http.h"
+#include "Common/utf8fit.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Settings.h"
 
@@ -38,7 +39,8 @@ bool isSecretKey(std::string_view key) {
 }
 
 // The answer as it may be logged: the order text of "/paysend?" and the session ids that
-// "/update?" hands out (lines of code 3) are secrets.
+// "/update?" hands out (lines of code 3) are secrets, and so are the session and token parts of the
+// addresses it gives.
 std::string maskedAnswer(std::string_view path, std::string_view body) {
     if (path.starts_with("/paysend?")) return body.empty() ? std::string() : kMask;
     if (!path.starts_with("/update?")) return std::string(body);
@@ -48,7 +50,7 @@ std::string maskedAnswer(std::string_view path, std::string_view body) {
         size_t eol = body.find('\n', pos);
         std::string_view line = body.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
         bool session = line.size() > 2 && line[0] == '3' && (line[1] < '0' || line[1] > '9');
-        out += session ? std::string(line.substr(0, 2)) + kMask : std::string(line);
+        out += session ? std::string(line.substr(0, 2)) + kMask : HttpUtil::maskQuery(line);
         if (eol == std::string_view::npos) break;
         out += '\n';
         pos = eol + 1;
@@ -168,8 +170,8 @@ bool fetchPieces(http_request_s* req, int localFd, int idxFd, int64_t offset, in
             eng::log("hres == NULL");
             return false;
         }
-        eng::log("http status:%d %s\ndata_len:%dcontent_length:%d\n", res->status, res->reason, res->data_len,
-                 res->content_length);
+        eng::log("http status:%d %s\ndata_len:%dcontent_length:%d\n", res->status,
+                 log_text(res->reason ? res->reason : "").c_str(), res->data_len, res->content_length);
         if (!pieceAccepted(*res, offset, end, size)) {
             eng::log("piece %lld-%lld refused: status %d, %d bytes", static_cast<long long>(offset),
                      static_cast<long long>(end), res->status, res->data_len);
@@ -317,10 +319,11 @@ int HttpUtil::postHttpReq(const char* path, const char* host, uint32_t port) {
         eng::log("http err: %s", errno == EINVAL ? "host or path refused" : std::strerror(errno));
         return 1;
     }
-    eng::log("hres->data %s ", maskedAnswer(path, res->data).c_str());
     httpStatus = res->status;
     httpData.assign(res->data, static_cast<size_t>(res->data_len));
-    eng::log("httpData.data %s ", maskedAnswer(path, httpData).c_str());
+    const std::string shown = log_text(maskedAnswer(path, httpData));
+    eng::log("hres->data %s ", shown.c_str());
+    eng::log("httpData.data %s ", shown.c_str());
     return -1;
 }
 
@@ -332,13 +335,13 @@ int HttpUtil::download(http_request_s* request, const char* folder, DownloadStat
         if (size != kNoFile) eng::log("filesize == %d return -1", size);
         return -1;
     }
-    eng::log("url:%s filesize:%d\n", request->url, size);
+    eng::log("url:%s filesize:%d\n", log_text(maskQuery(request->url)).c_str(), size);
 
     std::string_view name = localName(request->url);
-    eng::log("filename:%s\n", std::string(name).c_str());
+    eng::log("filename:%s\n", log_text(maskQuery(name)).c_str());
     std::string local = std::string(folder) + std::string(name);
     if (name.empty() || local.size() > kMaxLocalPath) {
-        eng::log("local path refused: %s", local.c_str());
+        eng::log("local path refused: %s", log_text(maskQuery(local)).c_str());
         return -1;
     }
 

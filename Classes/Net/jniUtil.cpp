@@ -48,8 +48,10 @@ public:
     }
     // True when the call threw; the exception is then logged and cleared.
     bool threw() const { return eng::clearPendingException(env(), name_); }
-    std::string result(jobject value) const {
-        if (threw() || !value) return {};
+    // The text answered; nothing when the call threw.
+    std::optional<std::string> result(jobject value) const {
+        if (threw()) return std::nullopt;
+        if (!value) return std::string();
         return eng::jstringToUtf8(env(), static_cast<jstring>(value));
     }
     bool flag(const char* signature, jvalue* args) const {
@@ -72,10 +74,15 @@ int jniUtil::callStaticIntFunc(const char* className, const char* methodName, co
     return call.threw() ? -1 : value;
 }
 
-std::string jniUtil::callStaticObjectFunc(const char* className, const char* methodName, const char* signature) {
+std::optional<std::string> jniUtil::tryStaticObjectFunc(const char* className, const char* methodName,
+                                                        const char* signature) {
     Call call(className, methodName, signature, Result::Text);
-    if (!call) return {};
+    if (!call) return std::nullopt;
     return call.result(call.env()->CallStaticObjectMethod(call.cls(), call.id()));
+}
+
+std::string jniUtil::callStaticObjectFunc(const char* className, const char* methodName, const char* signature) {
+    return tryStaticObjectFunc(className, methodName, signature).value_or(std::string());
 }
 
 void jniUtil::callStaticVoidFunc(const char* className, const char* methodName, const char* signature) {
@@ -101,13 +108,19 @@ void jniUtil::callStaticVoidFuncWithPara(const char* className, const char* meth
     call.threw();
 }
 
+std::optional<std::string> jniUtil::tryStaticObjectFuncWithPara(const char* className, const char* methodName,
+                                                                const char* signature, const std::string& text,
+                                                                int value) {
+    Call call(className, methodName, signature, Result::Text);
+    if (!call) return std::nullopt;
+    jstring arg = call.text(text);
+    if (!arg) return std::nullopt;
+    return call.result(call.env()->CallStaticObjectMethod(call.cls(), call.id(), arg, static_cast<jint>(value)));
+}
+
 std::string jniUtil::callStaticObjectFuncWithPara(const char* className, const char* methodName,
                                                   const char* signature, const std::string& text, int value) {
-    Call call(className, methodName, signature, Result::Text);
-    if (!call) return {};
-    jstring arg = call.text(text);
-    if (!arg) return {};
-    return call.result(call.env()->CallStaticObjectMethod(call.cls(), call.id(), arg, static_cast<jint>(value)));
+    return tryStaticObjectFuncWithPara(className, methodName, signature, text, value).value_or(std::string());
 }
 
 std::string jniUtil::callStaticObjectFuncWithPara(const char* className, const char* methodName,
@@ -118,7 +131,8 @@ std::string jniUtil::callStaticObjectFuncWithPara(const char* className, const c
     jstring arg = call.text(text);
     if (!arg) return {};
     return call.result(call.env()->CallStaticObjectMethod(call.cls(), call.id(), arg, static_cast<jint>(first),
-                                                          static_cast<jint>(second)));
+                                                          static_cast<jint>(second)))
+        .value_or(std::string());
 }
 
 bool jniUtil::callStaticBoolFuncWithPara(const char* className, const char* methodName, const char* signature,

@@ -3,6 +3,7 @@
 // name and JNI signature, in a few call shapes. A missing method is logged as "<name>() func not
 // exist!" and answered with the shape's default; so is a Java exception, which is logged and cleared.
 
+#include <optional>
 #include <string>
 
 class jniUtil {
@@ -22,6 +23,14 @@ public:
                                            const std::string& text);
     static std::string callStaticObjectFuncWithPara(const char* className, const char* methodName,
                                                     const char* signature, const std::string& text, int value);
+    // The same two text shapes for callers that must know whether the Java side took the call:
+    // nothing when the class or method is missing, the signature does not fit or the call threw; an
+    // empty text when the method answered one (or none).
+    static std::optional<std::string> tryStaticObjectFunc(const char* className, const char* methodName,
+                                                          const char* signature);
+    static std::optional<std::string> tryStaticObjectFuncWithPara(const char* className, const char* methodName,
+                                                                  const char* signature, const std::string& text,
+                                                                  int value);
     static std::string callStaticObjectFuncWithPara(const char* className, const char* methodName,
                                                     const char* signature, const std::string& text, int first,
                                                     int second);

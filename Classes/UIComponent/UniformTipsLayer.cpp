@@ -6,6 +6,8 @@
 #include "UIComponent/PopupText.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/base/String.h"
+#include "engine/events/NotificationCenter.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/TextureCache.h"
 #include "engine/text/TextLabel.h"
@@ -27,6 +29,11 @@ constexpr float kRiseSeconds = 1.0f;
 constexpr float kRise = 30;
 
 }  // namespace
+
+void UniformTipsLayer::postToHud(std::string_view text) {
+    eng::NotificationCenter::shared().post("wm_task_show_uilayer_tips",
+                                           eng::NotificationPayload::ofObject(eng::String::create(std::string(text))));
+}
 
 UniformTipsLayer* UniformTipsLayer::create(eng::Size size, int priority, std::string_view text, int value) {
     (void)priority;

@@ -21,6 +21,10 @@ public:
     // it stands (a built-in or table text); one that arrives as GB2312 is passed as Gb2312Text.
     static UniformTipsLayer* create(eng::Size size, int priority, std::string_view text, int value);
     static UniformTipsLayer* create(eng::Size size, int priority, Gb2312Text text, int value);
+    // Asks the HUD for its short tip ("wm_task_show_uilayer_tips"), which outlives any window.
+    static void postToHud(std::string_view text);
+    // The HUD's tip for a request the server refused where no window text names the refusal.
+    static constexpr const char* kRefused = "操作失败";
     ~UniformTipsLayer() override = default;
 
     void createTips();

@@ -27,4 +27,25 @@ TEST(Utf8Fit, CutsBeforeACharacterThatDoesNotFit) {
     EXPECT_STREQ(utf8_copy(out, sizeof out, "abcdefg", 7), "abcd");
 }
 
+TEST(Utf8Fit, LogTextEscapesControlBytesAndCutsOnACharacterWithItsLength) {
+    const std::string wu = "\xE6\xAD\xA6";
+    struct Case {
+        std::string text;
+        size_t max;
+        std::string want;
+    } cases[] = {
+        {"plain", 512, "plain"},
+        {"a\nb\r\x01\x7F", 512, "a\\x0Ab\\x0D\\x01\\x7F"},
+        {"abcdef", 4, "abcd (6 bytes)"},
+        {"ab" + wu + "c", 4, "ab (6 bytes)"},
+        {"ab\n", 5, "ab (3 bytes)"},                  // an escape that does not fit whole
+        {"\xE6\n\xA6", 512, "\xE6\\x0A\xA6"},         // a broken sequence hides no line feed
+        {"", 512, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(log_text(c.text, c.max), c.want) << c.text;
+    const std::string big(8 << 20, 'x');
+    const std::string shown = log_text(big);
+    EXPECT_EQ(shown, std::string(kLogTextMax, 'x') + " (8388608 bytes)");
+}
+
 }  // namespace

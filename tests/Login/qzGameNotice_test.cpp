@@ -130,6 +130,35 @@ TEST_F(GameNoticeTest, TheTokenCheckedLoginReachesTheServerListAndShowsTheFirstO
     for (const std::string& line : log.lines()) EXPECT_EQ(line.find("secret-session"), std::string::npos) << line;
 }
 
+// Logging in again from the login screen (the road of the off-line notice's relogin) starts the
+// lists that the entry's replies append to afresh: the second entry leaves the bag's 20 cells and the
+// 16 talents of the stand-in's default world, not twice as many.
+TEST_F(GameNoticeTest, ALoginAgainStartsTheListsTheEntryAppendsToAfresh) {
+    standin_game::Scenario s;
+    std::string error;
+    ASSERT_TRUE(standin_game::loadScenario(GAME_SOURCE_DIR "/tools/standin-server/default.scenario", &s, &error))
+        << error;
+    s.data = GAME_SOURCE_DIR "/Resources";
+    startGame(s);
+    startWeb("424242");
+    GlobalDataMgr* store = GlobalDataMgr::sharedGlobalDataMgr();
+    auto firstBars = conn_test::PostLog::observe("skillShortcurListInit");
+    auto laterBars = conn_test::PostLog::observe("skillShortcutSelected");
+    for (size_t round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        open();
+        untilServerList();
+        choose_role_req_s enter{1, 424242};
+        ConnectionHandler::sharedConnectionHandler()->sendToServer(0x0012, 1, &enter, kChooseRoleReqDesc,
+                                                                   field_count(kChooseRoleReqDesc));
+        ASSERT_TRUE(pollUntil([&] { return firstBars->count() + laterBars->count() == round; }));
+        EXPECT_EQ(store->getBagInfoVec()->size(), s.world.bagCells);  // once, not once a login
+        EXPECT_EQ(store->getPlayerTalentList()->size(), 16u);
+        EXPECT_EQ(firstBars->count(), round);  // the skill bar is built anew, from an empty list
+        notice->removeFromParent();
+    }
+}
+
 TEST_F(GameNoticeTest, TokenAnswersThatRefuseTheLoginEndTheRoad) {
     struct Case {
         const char* answer;

@@ -155,6 +155,25 @@ const std::vector<EffectSheet>& sheets() {
         {"scene/role_mgr/centerEffect.plist", "", {{"a_qiliu_%02d.png", 1, 14, 300, 120, Look::Swirl}}},
         {"scene/role_mgr/tiexiao1.plist", "", {{"a_zxm_%02d.png", 30, 44, 200, 200, Look::Sparkle}}},
         {"scene/role_mgr/tiexiao2.plist", "", {{"a_rek_%02d.png", 20, 29, 200, 200, Look::Burst}}},
+        // The cut-scenes' effects (their units are the unit sheets').
+        {"animation/cutScene/skill_tp.plist", "", {{"skill_tp_%02d.png", 1, 11, 160, 200, Look::Swirl}}},
+        {"animation/cutScene/skill_cyclone.plist", "", {{"skill_cyclone_%02d.png", 1, 13, 200, 200, Look::Swirl}}},
+        {"animation/cutScene/skill_ball.plist", "", {{"skill_ball_%02d.png", 1, 14, 140, 140, Look::Glow}}},
+        {"animation/cutScene/skill_meteor_1.plist", "", {{"skill_meteor_%02d.png", 1, 8, 240, 240, Look::Burst}}},
+        {"animation/cutScene/skill_meteor_2.plist", "", {{"skill_meteor_%02d.png", 9, 16, 240, 240, Look::Burst}}},
+        {"animation/cutScene/skill_claw.plist", "", {{"skill_claw_%02d.png", 1, 15, 160, 160, Look::Burst}}},
+        {"animation/cutScene/skill_buff.plist", "", {{"skill_buff_%02d.png", 1, 16, 160, 200, Look::Glow}}},
+        {"animation/cutScene/buff_ani_red.plist", "", {{"buff_ani_red_%02d.png", 1, 14, 140, 160, Look::Glow}}},
+        {"animation/cutScene/buff_ani_yellow.plist", "", {{"buff_ani_yellow_%02d.png", 1, 14, 140, 160, Look::Glow}}},
+        {"animation/cutScene/buff_xuanyun.plist", "", {{"a_xuanyun_%d.png", 0, 9, 70, 40, Look::Sparkle}}},
+        {"animation/cutScene/skill_poisonTrap.plist", "", {{"a_duyan_%02d.png", 30, 100, 180, 120, Look::Swirl}}},
+        {"animation/cutScene/skill_tgds_self.plist", "", {{"a_tgds_self_%02d.png", 1, 10, 200, 200, Look::Burst}}},
+        {"animation/cutScene/skill_tgds_target_1.plist", "", {{"a_tgds_gw_old_%02d.png", 1, 4, 200, 200, Look::Burst}}},
+        {"animation/cutScene/skill_tgds_target_2.plist", "", {{"a_tgds_gw_old_%02d.png", 5, 8, 200, 200, Look::Burst}}},
+        {"animation/cutScene/skill_tgds_target_3.plist", "", {{"a_tgds_gw_old_%02d.png", 9, 12, 200, 200, Look::Burst}}},
+        {"animation/cutScene/skill_tgds_target_4.plist", "", {{"a_tgds_gw_old_%02d.png", 13, 16, 200, 200, Look::Burst}}},
+        {"animation/cutScene/skill_tgds_target_5.plist", "", {{"a_tgds_gw_old_%02d.png", 17, 18, 200, 200, Look::Burst}}},
+        {"animation/cutScene/skill_tgds_target_6.plist", "", {{"a_tgds_gw_old_%02d.png", 19, 20, 200, 200, Look::Burst}}},
     };
     return kSheets;
 }
@@ -267,7 +286,7 @@ void paintEffect(Canvas& c, const std::string& series, const std::string& name, 
             word = cut == std::string::npos ? word : word.substr(0, cut + 1);
             if (word.starts_with("a_")) word = word.substr(2);
             if (word.ends_with(".png")) word.resize(word.size() - 4);
-            const int scale = std::max(1, std::min((h - 8) / 5, (w - 12) / std::max(1, 4 * static_cast<int>(word.size()))));
+            const int scale = std::max(1, std::min((h - 8) / 10, (w - 12) / std::max(1, 4 * static_cast<int>(word.size()))));
             c.text((w - Canvas::textWidth(word, scale)) / 2, (h - 5 * scale) / 2, word, scale, {255, 250, 230, 255});
             break;
         }

@@ -167,6 +167,7 @@ Canvas paintPicture(const std::string& name, int width, int height, Kind kind, c
         case Kind::Text: text(c, toneOf(name, 150), name); return c;
         case Kind::Portrait: portrait(c, toneOf(name, 120)); break;
         case Kind::Arrow: arrow(c, toneOf(name, 150)); return c;
+        case Kind::Shade: c.fill(0, 0, width, height, {0, 0, 0, 150}); return c;
     }
     nameCorner(c, name, ink);
     return c;

@@ -24,6 +24,7 @@ enum class Kind {
     Text,        // a word picture: a caption on a clear ground
     Portrait,    // a head in a frame
     Arrow,       // a pointer
+    Shade,       // a dark veil stretched over what lies under a modal window
 };
 
 // The tone of the window or class that lays a picture out, and the picture's own name.

@@ -1,6 +1,8 @@
 #pragma once
 // The parts of the sample art set, each written through the set's writers.
 
+#include <string>
+
 #include "Art.h"
 
 namespace sample_art {
@@ -15,5 +17,13 @@ void writeEffects(Art& art);
 void writePictures(Art& art);
 // The bitmap fonts with their pictures.
 void writeFonts(Art& art);
+
+}  // namespace sample_art
+
+namespace sample_art {
+
+// The whole set under `out` from the tables under `data`: the folder is emptied first (when it holds
+// an earlier set, else it is refused). The number of files written; -1 when anything failed.
+int writeSampleArt(const std::string& data, const std::string& out);
 
 }  // namespace sample_art

@@ -92,6 +92,27 @@ void addBloodBar(std::vector<SheetFrame>& frames, const std::string& model) {
     frames.push_back({model + "_bar.png", std::move(bar)});
 }
 
+// The orange-equipment aura, in the player's own sheet (it stands in the body's batch node): level 1
+// a ring on the ground, levels 2 and 3 a glow about the body, "<model>_0<level>_<n>.png".
+void addAura(std::vector<SheetFrame>& frames, const std::string& model) {
+    constexpr int kFrames = 8;
+    for (int level = 1; level <= 3; ++level)
+        for (int i = 0; i < kFrames; ++i) {
+            const bool ground = level == 1;
+            const int w = ground ? 120 : 100, h = ground ? 56 : 130;
+            Canvas c(w, h);
+            const int grow = (i % 4) * 2;
+            const Rgba tone = level == 3 ? Rgba{255, 120, 40, 150} : Rgba{255, 176, 60, 130};
+            if (ground)
+                c.ring(w / 2, h / 2, w / 2 - 8 + grow, h / 2 - 6 + grow / 2, 4, tone);
+            else
+                for (int k = 3; k >= 1; --k) c.ellipse(w / 2, h / 2, (w / 2 - 10 + grow) * k / 3, (h / 2 - 8 + grow) * k / 3, withAlpha(tone, 50));
+            char name[160];
+            std::snprintf(name, sizeof name, "%s_%02d_%d.png", model.c_str(), level, i);
+            frames.push_back({name, std::move(c)});
+        }
+}
+
 Sheet unitSheet(const std::string& folder, const Model& m, bool bloodBar) {
     Sheet sheet{folder + m.name + ".plist", m.name + ".pvr.ccz", {}};
     addBody(sheet.frames, m);
@@ -107,11 +128,15 @@ FigureLook lookOf(const std::string& model, BodyPlan plan, bool armed) {
 }  // namespace
 
 void writeUnits(Art& art) {
+    std::set<std::string> worldModels;
     for (const PlayerModel& p : kPlayers) {
         const int height = static_cast<int>(p.headShown / kPlayerScale);
         Model m{p.name, lookOf(p.name, BodyPlan::Biped, true), p.shadow, height, 44};
         if (p.female) m.look.accent = {226, 120, 150, 255};
-        art.sheet(unitSheet("animation/actor_animate/", m, true));
+        Sheet sheet = unitSheet("animation/actor_animate/", m, true);
+        addAura(sheet.frames, p.name);
+        art.sheet(sheet);
+        worldModels.insert(p.name);
     }
 
     // Monsters with a sheet: a "monster_wait" model and a type other than 2; the anchor and head
@@ -125,6 +150,7 @@ void writeUnits(Art& art) {
         const int height = std::max(40, monsters.number(r, "monster_maxis", 110) - shadow);
         Model m{wait, lookOf(wait, BodyPlan::Biped, true), shadow, height, std::max(40, height / 2)};
         art.sheet(unitSheet("animation/monsteraction/", m, true));
+        worldModels.insert(wait);
     }
 
     // Every NPC model in one sheet on one texture, with the shared shadow (NPCs are shown at 0.666 of
@@ -138,6 +164,7 @@ void writeUnits(Art& art) {
         const int shadow = std::max(0, npcs.number(r, "npc_shadow_y_axis", 10));
         const int height = std::max(40, npcs.number(r, "npc_maxis", 120) - shadow);
         addBody(npcSheet.frames, {model, lookOf(model, BodyPlan::Biped, false), shadow, height, 44});
+        worldModels.insert(model);
     }
     npcSheet.frames.push_back({"NPCAnimate_y_y.png", shadowPicture(40)});
     art.sheet(npcSheet);
@@ -149,9 +176,19 @@ void writeUnits(Art& art) {
         const std::string model = pets.text(r, "waiguan_picture");
         if (model.empty() || !petModels.insert(model).second) continue;
         const int shadow = std::max(0, pets.number(r, "waiguan_yiny", 10));
-        const int height = static_cast<int>(std::max(30, pets.number(r, "waiguan_name1", 100) - shadow) / kPetScale);
+        // The name floats a little above the figure.
+        const int height = static_cast<int>(std::max(30, pets.number(r, "waiguan_name1", 100) - shadow) * 0.7 / kPetScale);
         Model m{model, lookOf(model, BodyPlan::Quadruped, false), shadow, height, 36};
         art.sheet(unitSheet("animation/pet_animate/", m, false));
+    }
+
+    // The cut-scenes' own casts. A sheet named after a model of the world's sheets stays empty: its
+    // frames are the world sheet's, and a second copy on another texture would take their names.
+    for (const char* stem : {"NPCnan8", "NPCbeicou_55_1", "NPCryszhangmen_32_1", "NPCshitai_73_1", "NPCtxh009", "tm003",
+                             "txh001", "tm005", "txh005", "tm002"}) {
+        Sheet sheet{std::string("animation/cutScene/") + stem + ".plist", std::string(stem) + ".pvr.ccz", {}};
+        if (!worldModels.contains(stem)) addBody(sheet.frames, {stem, lookOf(stem, BodyPlan::Biped, true), 10, 110, 44});
+        art.sheet(sheet);
     }
 }
 

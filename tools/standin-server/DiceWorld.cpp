@@ -111,7 +111,8 @@ std::vector<Answer> WorldModel::dice(uint16_t cmd, const uint8_t* packet, size_t
         case 0x0644: {
             monopoly_gift_req_s req;
             if (!decode(packet, length, kMonopolyGiftReqDesc, &req)) return {};
-            if (req.row >= 1 && req.row <= d.gifts.size() && d.gifts[req.row - 1].state == 0) d.gifts[req.row - 1].state = 1;
+            const bool claimable = req.row >= 1 && req.row <= d.gifts.size() && d.gifts[req.row - 1].state == 0;
+            if (claimable && !failing(cmd)) d.gifts[req.row - 1].state = 1;
             return {answerOf(0xF644, d.gifts, kMonopolyGiftDesc, num(d.gifts.size()) + " rewards")};
         }
         case 0x0645: {

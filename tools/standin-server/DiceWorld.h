@@ -8,6 +8,7 @@
 //                       (state 0) and locks the die, the list going out again (0xF621); while no rolls
 //                       are left the state unchanged
 //   0x0644 {role, 0} -> 0xF644 of the rewards; {role, k} -> reward k claimed (state 1) and the rewards
+//                       (with "fail 0x0644" the rewards unchanged)
 //   0x0645 {role}    -> 0xF645 of the records
 // Handing in an event task (0x0608, kind 4) unlocks the die.
 //

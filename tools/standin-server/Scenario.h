@@ -227,7 +227,8 @@ bool scenarioWord(std::istringstream& in, T* out) {
 //   talent <id> <level>                          a talent's level
 //   meridian <realm> <acupoint> <cycle> <next cost> [<ten gains>]
 //                                                the meridian state
-//   fail <cmd>                                   the request gets its failure answer
+//   fail <cmd>                                   the request gets its failure answer (<cmd> as 0x0291 or
+//                                                decimal; a refused server-opening claim gets none)
 //   version <text>                               the version of the answer to 0x0015 (default 1.0)
 //   compound <goods id> <result id>              what compounding the goods makes (else the first
 //                                                goods of its type at the next level)

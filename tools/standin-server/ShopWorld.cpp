@@ -176,8 +176,8 @@ std::vector<Answer> WorldModel::openCell(const open_cell_wire_s& req, player_sub
     if (failing(0x0206) || (!s && !y) || balance < price)
         return {answerOf(0xF206, res, kOpenCellResDesc, "result=1")};
     balance -= price;
-    res.unknown0 = 0;
-    res.unknown8 = balance;
+    res.result = 0;
+    res.balance = balance;
     std::vector<Answer> out{answerOf(0xF206, res, kOpenCellResDesc, "result=0 balance=" + num(balance))};
     if (purse) {
         moneyshop_res_s cell{};

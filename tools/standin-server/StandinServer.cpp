@@ -321,14 +321,16 @@ bool Server::answer(Link& link, const Request& r) {
             replace_map_wire_s req{};
             decode(r.packet.data(), r.packet.size(), kReplaceMapWireDesc, &req);
             buf_del(in, static_cast<uint32_t>(r.packet.size()));
-            return answerResult(link, 0xF500, r) && moveTo(link, req.map_id, req.x, req.y, r);
+            if (model_->failing(r.cmd)) return answerResult(link, 0xF500, r, 0);
+            return answerResult(link, 0xF500, r, 1) && moveTo(link, req.map_id, req.x, req.y, r);
         }
         case 0x0509: {
             game_copy_enter_wire_s req{};
             decode(r.packet.data(), r.packet.size(), kGameCopyEnterWireDesc, &req);
             buf_del(in, static_cast<uint32_t>(r.packet.size()));
+            if (model_->failing(r.cmd)) return answerResult(link, 0xF509, r, 0);
             const uint32_t code = isBossMap(req.map_id) ? scenario_.beast.bossState : 1;
-            if (!answerResult(link, 0xF509, r) || !moveTo(link, req.map_id, req.x, req.y, r, code)) return false;
+            if (!answerResult(link, 0xF509, r, 1) || !moveTo(link, req.map_id, req.x, req.y, r, code)) return false;
             // A refused boss map keeps the player where it is: no copy, no award.
             return (code != 1 && code != 2) || sendAnswers(link, model_->afterCopyEntry(), 0, 0);
         }
@@ -341,7 +343,8 @@ bool Server::answer(Link& link, const Request& r) {
             arena_enter_wire_s req{};
             decode(r.packet.data(), r.packet.size(), kArenaEnterWireDesc, &req);
             buf_del(in, static_cast<uint32_t>(r.packet.size()));
-            if (!answerResult(link, 0xF507, r) || !moveTo(link, kArenaMap, kArenaEntryX, kArenaEntryY, r)) return false;
+            if (model_->failing(r.cmd)) return answerResult(link, 0xF507, r, 0);
+            if (!answerResult(link, 0xF507, r, 1) || !moveTo(link, kArenaMap, kArenaEntryX, kArenaEntryY, r)) return false;
             return pushRobot(link, req.opponent_id) && sendAnswers(link, model_->afterArenaEntry(), 0, 0);
         }
         default:
@@ -356,10 +359,10 @@ MapPoint Server::entryOf(uint32_t map) const {
     return it == scenario_.entries.end() ? MapPoint{} : it->second;
 }
 
-bool Server::answerResult(Link& link, uint16_t cmd, const Request& r) {
-    replace_map_res_s res{0};
+bool Server::answerResult(Link& link, uint16_t cmd, const Request& r, uint32_t result) {
+    replace_map_res_s res{result};
     return send(link, cmd, &res, 1, sizeof res, kReplaceMapResDesc, field_count(kReplaceMapResDesc), r.seq, r.uid,
-                "result=0");
+                "result=" + std::to_string(result));
 }
 
 bool Server::moveTo(Link& link, uint32_t map, uint32_t x, uint32_t y, const Request& r, uint32_t code) {

@@ -14,13 +14,14 @@
 //             monster's counter-hit on the own player
 //   0x0704 -> 0xF704 with the HP and MP maxima
 //   0x0007 also    -> one 0xF503 per wandering unit of the current map, to its next wandering point
-//   0x0500 -> 0xF500 {0}, 0xF508 {map, x, y, 1}, then the destination's units
-//   0x0509 -> 0xF509 {0} and the same, then the copy's award 0xF510; for a world boss map the 0xF508
+//   0x0500 -> 0xF500 {1} (accepted), 0xF508 {map, x, y, 1}, then the destination's units
+//   0x0509 -> 0xF509 {1} and the same, then the copy's award 0xF510; for a world boss map the 0xF508
 //             carries the scenario's boss state (BeastWorld.h), and the player moves (and gets the
 //             award) only for states 1 and 2
 //   0x0511 -> 0xF508 to 500002 at its entry point, then its units
-//   0x0507 -> 0xF507 {0}, 0xF508 {500000, 260, 140, 1}, its units, then the arena robot as 0xF514
+//   0x0507 -> 0xF507 {1}, 0xF508 {500000, 260, 140, 1}, its units, then the arena robot as 0xF514
 //             (0x40000000 with the opponent's low bits), then the fight's result 0xF656
+//   a "fail" line for 0x0500, 0x0507 or 0x0509 refuses the change: its answer {0} alone, no move
 //   the arena requests -> the world model's answers (CompetitionWorld.h)
 //   the bag, character, task, award (the money tree's 0x0640 among them), quiz, VIP, friend, chat,
 //                     mail and gift requests -> the world model's answers (WorldModel.h, SocialWorld.h)
@@ -92,7 +93,8 @@ private:
     bool answer(Link& link, const Request& request);
     bool fireEvents(Link& link, int after);
     MapPoint entryOf(uint32_t map) const;
-    bool answerResult(Link& link, uint16_t cmd, const Request& r);
+    // The answer to a map change: 1 accepted, 0 refused.
+    bool answerResult(Link& link, uint16_t cmd, const Request& r, uint32_t result);
     // The move with its error code; the player stays where it is unless the code is 1 or 2.
     bool moveTo(Link& link, uint32_t map, uint32_t x, uint32_t y, const Request& r, uint32_t code = 1);
     bool pushUnits(Link& link, uint32_t map);

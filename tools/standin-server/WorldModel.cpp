@@ -352,17 +352,17 @@ std::vector<Answer> WorldModel::learn(const talent_learn_wire_s& req, const play
     for (talent_base_res& t : world_.talents)
         if (t.talent_id == req.talent_id) talent = &t;
     talent_learn_res_s res{};
-    res.unknown0 = req.talent_id;
-    res.unknown2 = talent ? talent->level : 0;
+    res.talent_id = req.talent_id;
+    res.level = talent ? talent->level : 0;
     res.free_points = world_.talentPoints;
     if (!failing(0x0263) && talent && world_.talentPoints > 0 && talent->level < talentTop(player, req.talent_id)) {
         ++talent->level;
         --world_.talentPoints;
-        res.unknown2 = talent->level;
+        res.level = talent->level;
         res.free_points = world_.talentPoints;
     }
     return {answerOf(0xF263, res, kTalentLearnResDesc,
-                     "id=" + num(res.unknown0) + " level=" + num(res.unknown2) + " points=" + num(res.free_points))};
+                     "id=" + num(res.talent_id) + " level=" + num(res.level) + " points=" + num(res.free_points))};
 }
 
 std::vector<Answer> WorldModel::reset() {
@@ -375,8 +375,8 @@ std::vector<Answer> WorldModel::reset() {
             t.level = 0;
         }
     }
-    res.unknown4 = world_.talentPoints;
-    return {answerOf(0xF264, res, kTalentResetResDesc, "result=" + num(res.result) + " points=" + num(res.unknown4))};
+    res.free_points = world_.talentPoints;
+    return {answerOf(0xF264, res, kTalentResetResDesc, "result=" + num(res.result) + " points=" + num(res.free_points))};
 }
 
 std::vector<Answer> WorldModel::meridian(const acupoint_wire_s& req, player_subset* player) {
@@ -436,7 +436,7 @@ std::vector<Answer> WorldModel::award(uint16_t cmd, const uint8_t* packet, size_
             const bool due = !fails && a.login_awards < a.login_days && a.login_awards < kLoginGifts;
             if (due) ++a.login_awards;
             overlap_reward_res_s r{static_cast<uint8_t>(due ? 0 : 1), a.login_awards};
-            return {answerOf(0xF666, r, kOverlapRewardResDesc, "result=" + num(r.result) + " claimed=" + num(r.unknown2))};
+            return {answerOf(0xF666, r, kOverlapRewardResDesc, "result=" + num(r.result) + " claimed=" + num(r.login_awards))};
         }
         case 0x0665: {
             // Collected: the answer names the next award (past 900 s the day's awards are over).
@@ -449,10 +449,10 @@ std::vector<Answer> WorldModel::award(uint16_t cmd, const uint8_t* packet, size_
                 world_.signedToday = true;
                 ++a.signin_days;
                 ++a.signin_awards;
-                l.values[3] = 1;
+                l.signin_times() = 1;
             }
             signin_res_s r{static_cast<uint8_t>(now ? 0 : 1), a.signin_days, a.signin_awards};
-            return {answerOf(0xF664, r, kSigninResDesc, "stat=" + num(r.result) + " days=" + num(r.unknown2))};
+            return {answerOf(0xF664, r, kSigninResDesc, "stat=" + num(r.result) + " days=" + num(r.signin_days))};
         }
         case 0x0663: {
             level_gift_wire_s req;
@@ -464,17 +464,17 @@ std::vector<Answer> WorldModel::award(uint16_t cmd, const uint8_t* packet, size_
             return {answerOf(0xF663, r, kLevelRewardResDesc, "result=" + num(r.result) + " bits=" + num(r.level))};
         }
         case 0x0667:
-            return {answerOf(0xF667, l, kLivenessResDesc, "points=" + num(l.values[0]) + " claimed=" + num(l.values[1]))};
+            return {answerOf(0xF667, l, kLivenessResDesc, "points=" + num(l.points()) + " claimed=" + num(l.claimed()))};
         case 0x0668: {
             uint8_t result = 1;
             for (uint16_t tier : kGiftTiers) {
-                if (fails || l.values[0] < tier || l.values[1] >= tier) continue;
-                l.values[1] = tier;
+                if (fails || l.points() < tier || l.claimed() >= tier) continue;
+                l.claimed() = tier;
                 result = 0;
                 break;
             }
-            liveness_point_res_s r{result, l.values[0], l.values[1]};
-            return {answerOf(0xF668, r, kLivenessPointResDesc, "result=" + num(result) + " claimed=" + num(r.unknown4))};
+            liveness_point_res_s r{result, l.points(), l.claimed()};
+            return {answerOf(0xF668, r, kLivenessPointResDesc, "result=" + num(result) + " claimed=" + num(r.claimed))};
         }
         case 0x0640: {
             return {answerOf(0xF640, tree_, kMoneyTreeInfoResDesc,
@@ -482,16 +482,16 @@ std::vector<Answer> WorldModel::award(uint16_t cmd, const uint8_t* packet, size_
         }
         case 0x0641: {
             money_tree_res_s r{};
-            r.unknown12 = fails ? 4 : 1;
+            r.result = fails ? 4 : 1;
             if (!fails && (tree_.free_left > 0 || tree_.yuanbao_left > 0)) {
                 --(tree_.free_left > 0 ? tree_.free_left : tree_.yuanbao_left);
-                r.unknown8 = world_.treeSilver;
-                r.unknown12 = 0;
+                r.silver = world_.treeSilver;
+                r.result = 0;
             }
-            r.unknown0 = tree_.free_left;
-            r.unknown4 = tree_.yuanbao_left;
+            r.free_left = tree_.free_left;
+            r.yuanbao_left = tree_.yuanbao_left;
             return {answerOf(0xF641, r, kMoneyTreeResDesc,
-                             "result=" + num(r.unknown12) + " free=" + num(r.unknown0) + " paid=" + num(r.unknown4))};
+                             "result=" + num(r.result) + " free=" + num(r.free_left) + " paid=" + num(r.yuanbao_left))};
         }
         case 0x0291: {
             opening_award_wire_s req;

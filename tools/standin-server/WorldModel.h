@@ -242,6 +242,8 @@ public:
     // What follows a game-copy entry (0xF510) and an arena entry (0xF656) (CompetitionWorld.h).
     std::vector<Answer> afterCopyEntry() const;
     std::vector<Answer> afterArenaEntry() const;
+    // Whether a "fail" line names the request.
+    bool failing(uint16_t cmd) const { return world_.failing.count(cmd) > 0; }
     // A new link: the task book as the scenario has it.
     void linkOpened() {
         world_.tasks = tasks_;
@@ -260,7 +262,6 @@ private:
     void load(Table* table, const std::string& file);
     int cellInt(const Table& table, uint32_t id, const char* column) const;
     int talentTop(const player_subset& player, uint32_t id) const;
-    bool failing(uint16_t cmd) const { return world_.failing.count(cmd) > 0; }
     Answer bagList() const;
     Answer goodsChange(const bag_goods_s& stack) const;
     std::vector<Answer> use(const use_prop_wire_s& req, const player_subset& player);

@@ -24,7 +24,15 @@ inline constexpr field_desc_s kActiveResDesc[] = {
 
 // 0xF667: liveness points, claimed liveness and fourteen activity counters.
 struct liveness_res_s {
-    uint16_t values[16];  // values[3] is signin_times
+    uint16_t values[16];
+    // The fields the award windows read by name: the day's points, the claimed liveness (a tier at or
+    // below it counts as claimed) and whether the player signed today (non-zero).
+    uint16_t& points() { return values[0]; }
+    uint16_t& claimed() { return values[1]; }
+    uint16_t& signin_times() { return values[3]; }
+    uint16_t points() const { return values[0]; }
+    uint16_t claimed() const { return values[1]; }
+    uint16_t signin_times() const { return values[3]; }
 };
 RECORD_SIZE(liveness_res_s, 32);
 inline constexpr field_desc_s kLivenessResDesc[] = {
@@ -116,17 +124,17 @@ inline constexpr field_desc_s kLevelRewardResDesc[] = {
     FD(level_reward_res_s, level),
 };
 
-// 0xF664.
+// 0xF664: the sign-in; result 0 signed now, any other value already signed today.
 struct signin_res_s {
     uint8_t result;
-    uint16_t unknown2;
-    uint16_t unknown4;
+    uint16_t signin_days;    // days signed this month
+    uint16_t signin_awards;  // day gifts received
 };
 RECORD_SIZE(signin_res_s, 6);
 inline constexpr field_desc_s kSigninResDesc[] = {
     FD(signin_res_s, result),
-    FD(signin_res_s, unknown2),
-    FD(signin_res_s, unknown4),
+    FD(signin_res_s, signin_days),
+    FD(signin_res_s, signin_awards),
 };
 
 // 0xF665.
@@ -152,39 +160,40 @@ inline constexpr field_desc_s kOnlineRewardResDesc[] = {
     FD(online_reward_res_s, unknown4),
 };
 
-// 0xF666.
+// 0xF666: a consecutive-login gift; result 0 success.
 struct overlap_reward_res_s {
     uint8_t result;
-    uint16_t unknown2;
+    uint16_t login_awards;  // gifts claimed now
 };
 RECORD_SIZE(overlap_reward_res_s, 4);
 inline constexpr field_desc_s kOverlapRewardResDesc[] = {
     FD(overlap_reward_res_s, result),
-    FD(overlap_reward_res_s, unknown2),
+    FD(overlap_reward_res_s, login_awards),
 };
 
-// 0xF668.
+// 0xF668: a liveness tier claimed; result 0 success. A tier at or below the claimed liveness counts
+// as claimed.
 struct liveness_point_res_s {
     uint8_t result;
-    uint16_t unknown2;
-    uint16_t unknown4;
+    uint16_t points;
+    uint16_t claimed;
 };
 RECORD_SIZE(liveness_point_res_s, 6);
 inline constexpr field_desc_s kLivenessPointResDesc[] = {
     FD(liveness_point_res_s, result),
-    FD(liveness_point_res_s, unknown2),
-    FD(liveness_point_res_s, unknown4),
+    FD(liveness_point_res_s, points),
+    FD(liveness_point_res_s, claimed),
 };
 
-// 0xF433: first-recharge gift.
+// 0xF433: first-recharge gift; result 0 success.
 struct first_pay_award_res_s {
-    uint8_t state;
-    uint32_t unknown4;
+    uint8_t result;
+    uint32_t state;  // 0 no recharge yet, 1 recharged and not claimed, 2 claimed
 };
 RECORD_SIZE(first_pay_award_res_s, 8);
 inline constexpr field_desc_s kFirstPayAwardResDesc[] = {
+    FD(first_pay_award_res_s, result),
     FD(first_pay_award_res_s, state),
-    FD(first_pay_award_res_s, unknown4),
 };
 
 // 0xF510: the award of a finished game copy (also built for an arena result).
@@ -200,17 +209,18 @@ inline constexpr field_desc_s kAwardResDesc[] = {
     FD(award_res_s, text),
 };
 
-// 0xF641: a money-tree shake.
+// 0xF641: a money-tree shake; result 0 success, 1 no shakes left, 2 level below 20, 3 no such
+// player, any other not enough yuanbao.
 struct money_tree_res_s {
-    uint32_t unknown0;
-    uint32_t unknown4;
-    uint32_t unknown8;
-    uint8_t unknown12;
+    uint32_t free_left;
+    uint32_t yuanbao_left;
+    uint32_t silver;  // gained
+    uint8_t result;
 };
 RECORD_SIZE(money_tree_res_s, 16);
 inline constexpr field_desc_s kMoneyTreeResDesc[] = {
-    FD(money_tree_res_s, unknown0), FD(money_tree_res_s, unknown4),
-    FD(money_tree_res_s, unknown8), FD(money_tree_res_s, unknown12),
+    FD(money_tree_res_s, free_left), FD(money_tree_res_s, yuanbao_left),
+    FD(money_tree_res_s, silver), FD(money_tree_res_s, result),
 };
 
 // 0xF643: dice-board state.
@@ -280,13 +290,13 @@ inline constexpr field_desc_s kMonopolyRecordDesc[] = {
 struct get_offline_study_experience_res {
     uint32_t exp;
     uint8_t result;  // 0 success
-    uint32_t unknown8;
+    uint32_t detail;
 };
 RECORD_SIZE(get_offline_study_experience_res, 12);
 inline constexpr field_desc_s kGetOfflineStudyExperienceResDesc[] = {
     FD(get_offline_study_experience_res, exp),
     FD(get_offline_study_experience_res, result),
-    FD(get_offline_study_experience_res, unknown8),
+    FD(get_offline_study_experience_res, detail),
 };
 
 // Request 0x0672: the online practice time left (answered by 0xF672).

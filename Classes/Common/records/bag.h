@@ -87,18 +87,18 @@ inline constexpr field_desc_s kOperateMoneyResDesc[] = {
     FD(operate_money_res_s, money_num),
 };
 
-// 0xF206: bag cells opened.
+// 0xF206: bag cells opened; result 0 success.
 struct open_cell_res_s {
-    uint16_t unknown0;
-    uint16_t unknown2;
-    uint16_t unknown4;
-    uint16_t unknown6;
-    uint32_t unknown8;
+    uint16_t result;
+    uint16_t store_kind;  // 0 the bag, else the purse
+    uint16_t cell;
+    uint16_t currency;    // 0 silver, 1 yuanbao
+    uint32_t balance;     // of that currency, after paying
 };
 RECORD_SIZE(open_cell_res_s, 12);
 inline constexpr field_desc_s kOpenCellResDesc[] = {
-    FD(open_cell_res_s, unknown0), FD(open_cell_res_s, unknown2), FD(open_cell_res_s, unknown4),
-    FD(open_cell_res_s, unknown6), FD(open_cell_res_s, unknown8),
+    FD(open_cell_res_s, result), FD(open_cell_res_s, store_kind), FD(open_cell_res_s, cell),
+    FD(open_cell_res_s, currency), FD(open_cell_res_s, balance),
 };
 
 // 0xF402: the drug stores after using an item.

@@ -240,13 +240,13 @@ inline constexpr field_desc_s kAcupointUpReqDesc[] = {
 
 // The acupoint-upgrade reply; no command reaches its handler.
 struct acupoint_up_res_s {
-    uint16_t unknown0;
-    uint32_t unknown4;
+    uint16_t result;       // 0 success
+    uint32_t cultivation;  // left
 };
 RECORD_SIZE(acupoint_up_res_s, 8);
 inline constexpr field_desc_s kAcupointUpResDesc[] = {
-    FD(acupoint_up_res_s, unknown0),
-    FD(acupoint_up_res_s, unknown4),
+    FD(acupoint_up_res_s, result),
+    FD(acupoint_up_res_s, cultivation),
 };
 
 // 0xF261: free talent points.
@@ -270,26 +270,26 @@ inline constexpr field_desc_s kTalentBaseResDesc[] = {
 
 // 0xF263.
 struct talent_learn_res_s {
-    uint16_t unknown0;
-    uint8_t unknown2;
+    uint16_t talent_id;
+    uint8_t level;  // the talent's level now: not above the one held is a refusal
     uint32_t free_points;
 };
 RECORD_SIZE(talent_learn_res_s, 8);
 inline constexpr field_desc_s kTalentLearnResDesc[] = {
-    FD(talent_learn_res_s, unknown0),
-    FD(talent_learn_res_s, unknown2),
+    FD(talent_learn_res_s, talent_id),
+    FD(talent_learn_res_s, level),
     FD(talent_learn_res_s, free_points),
 };
 
 // 0xF264.
 struct talent_reset_res_s {
-    uint8_t result;
-    uint32_t unknown4;
+    uint8_t result;  // 0 success
+    uint32_t free_points;
 };
 RECORD_SIZE(talent_reset_res_s, 8);
 inline constexpr field_desc_s kTalentResetResDesc[] = {
     FD(talent_reset_res_s, result),
-    FD(talent_reset_res_s, unknown4),
+    FD(talent_reset_res_s, free_points),
 };
 
 // 0xF243: the honour now.

@@ -99,13 +99,13 @@ inline constexpr field_desc_s kSkillShortcutKeyResDesc[] = {
 
 // 0xF221.
 struct learn_skill_res_s {
-    uint8_t result;
-    uint32_t unknown4;
+    uint8_t result;  // 0 success
+    uint32_t skill_id;
 };
 RECORD_SIZE(learn_skill_res_s, 8);
 inline constexpr field_desc_s kLearnSkillResDesc[] = {
     FD(learn_skill_res_s, result),
-    FD(learn_skill_res_s, unknown4),
+    FD(learn_skill_res_s, skill_id),
 };
 
 // 0x0221: learn a job skill.

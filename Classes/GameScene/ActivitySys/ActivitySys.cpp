@@ -162,7 +162,7 @@ void ActivitySys::IsNewIconVisible(const eng::NotificationPayload&) {
     const active_res_s* active = activeRecord();
     const bool shown[kBadgedTabs] = {
         active->login_awards < active->login_days,
-        livenessRecord()->values[3] == 0,
+        livenessRecord()->signin_times() == 0,
         levelGiftWaiting(player()->level, active->level),
     };
     for (int tab = 0; tab < kBadgedTabs; ++tab)

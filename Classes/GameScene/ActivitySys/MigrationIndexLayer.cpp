@@ -216,7 +216,8 @@ void MigrationIndexLayer::InitRewardInfo(const eng::NotificationPayload& payload
 
 void MigrationIndexLayer::GetRewardReq(eng::Ref* sender, eng::ControlEvent) {
     auto* claim = dynamic_cast<eng::Node*>(sender);
-    if (!claim) return;
+    // The answer redraws every row, so one claim is out at a time.
+    if (!claim || !m_claim.begin(kGiftRequest)) return;
     monopoly_gift_req_s req{player()->role_id, static_cast<uint32_t>(reinterpret_cast<intptr_t>(claim->userData()))};
     send(kGiftRequest, &req, kMonopolyGiftReqDesc);
 }

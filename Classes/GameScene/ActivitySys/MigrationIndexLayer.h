@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Net/PendingRequest.h"
 #include "engine/base/Geometry.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Layer.h"
@@ -82,6 +83,7 @@ private:
     eng::Size m_size;
     int m_nPriority = 0;
     int m_nMode = 0;
+    PendingRequest m_claim;
     bool m_bClosed = false;
     eng::Node* m_pBackground = nullptr;
     eng::Node* m_pPanel = nullptr;

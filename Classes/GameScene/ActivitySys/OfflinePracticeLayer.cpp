@@ -125,12 +125,13 @@ void OfflinePracticeLayer::GetPracticeData(eng::Ref*) {
 }
 
 void OfflinePracticeLayer::sendClaim(uint32_t rate) {
+    if (!m_claim.begin(kClaimRequest)) return;
     get_offline_exp_req_s req{player()->role_id, rate};
     send(kClaimRequest, &req, kGetOfflineExpReqDesc);
 }
 
 void OfflinePracticeLayer::GetExpReq(eng::Ref* sender) {
-    playEffect(kAwardSound);
+    playEffect(SoundPlayer::kClickSound);
     auto* item = dynamic_cast<eng::Node*>(sender);
     if (!item) return;
     const int tag = item->tag();
@@ -142,7 +143,8 @@ void OfflinePracticeLayer::GetExpReq(eng::Ref* sender) {
         NoExpCanGetNoty();
         return;
     }
-    Affirm(tag);
+    // One claim at a time, free or paid: its answer decides what is left to claim.
+    if (!m_claim.pending()) Affirm(tag);
 }
 
 void OfflinePracticeLayer::Affirm(int tag) {
@@ -172,6 +174,7 @@ void OfflinePracticeLayer::AffirmCallBack(eng::Ref* tag) {
 void OfflinePracticeLayer::GetExpRes(const eng::NotificationPayload& payload) {
     const auto* answer = static_cast<const get_offline_study_experience_res*>(payload.pointer());
     if (!answer) return;
+    if (answer->result == 0) playEffect(kAwardSound);
     GetExpAction(NoticeWitnInfo(*answer));
     m_pFigures->removeAllChildren(true);
     GetPracticeData(nullptr);
@@ -187,8 +190,8 @@ std::string OfflinePracticeLayer::NoticeWitnInfo(const get_offline_study_experie
             shown = text("no_exp");
             break;
         case 3:
-            if (answer.unknown8 >= 1 && answer.unknown8 <= 3)
-                shown = text("not_enough_notice" + std::to_string(answer.unknown8));
+            if (answer.detail >= 1 && answer.detail <= 3)
+                shown = text("not_enough_notice" + std::to_string(answer.detail));
             else
                 return m_message;
             break;

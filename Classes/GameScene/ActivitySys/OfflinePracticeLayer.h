@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "Net/PendingRequest.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Layer.h"
 
@@ -64,5 +65,6 @@ private:
 
     int m_nPriority = 0;
     eng::Node* m_pFigures = nullptr;  // a child
+    PendingRequest m_claim;
     std::string m_message;            // at most kMessageBytes - 1 bytes, whole characters
 };

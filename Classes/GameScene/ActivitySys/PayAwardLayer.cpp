@@ -133,7 +133,10 @@ void PayAwardLayer::GetPayAward(eng::Ref*) {
             eng::NotificationCenter::shared().post("show_pay_layer");
             CloseLayer(nullptr);
             break;
-        case kUnclaimed: sendRoleId(kClaimRequest); break;
+        case kUnclaimed:
+            // A refused claim is not posted: only its reply or the time-out frees the button.
+            if (m_claim.begin(kClaimRequest)) sendRoleId(kClaimRequest);
+            break;
         default: break;
     }
 }

@@ -4,6 +4,7 @@
 // the recharge window, 1 (recharged, not claimed) claims the gift with 0x0433. The answer comes as
 // "first_pay_award" with the new state; state 2 (claimed) closes the window after its notice.
 
+#include "Net/PendingRequest.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Layer.h"
 
@@ -47,6 +48,7 @@ private:
 
     int m_nPriority = 0;
     int m_nState = 0;
+    PendingRequest m_claim;
     bool m_bClosed = false;
     eng::MenuItemSprite* m_pClaim = nullptr;
     eng::MenuItemSprite* m_pClose = nullptr;

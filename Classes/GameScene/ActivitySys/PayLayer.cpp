@@ -14,6 +14,7 @@
 #include "UIComponent/GridView.h"
 #include "UIComponent/GxMenuEx.h"
 #include "UIComponent/ScrollView.h"
+#include "UIComponent/UniformTipsLayer.h"
 #include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/events/TouchDispatcher.h"
@@ -160,17 +161,30 @@ void PayLayer::PayBtnCallBack(eng::Ref* sender) {
     auto* item = dynamic_cast<eng::Node*>(sender);
     const pay_data* pack = item ? static_cast<const pay_data*>(item->userData()) : nullptr;
     if (!pack) return;
+    PendingRequest& payment = m_payments[pack];
+    if (!payment.begin(PendingRequest::kNoReply)) return;
+    if (!startPayment(*pack)) payment.end();
+}
+
+bool PayLayer::startPayment(const pay_data& pack) {
     // The order asks for amount 1 and gold 1 whatever the pack: the payment peer reads them so.
     char path[UpdateLayer::kReqUrlSize];
-    UpdateLayer::constructPaymentReqUrl(path, 1.0f);
+    if (!UpdateLayer::constructPaymentReqUrl(path, 1.0f)) {
+        UniformTipsLayer::postToHud(UniformTipsLayer::kRefused);
+        return false;
+    }
     const HttpUtil::Address web = HttpUtil::webService();
-    if (HttpUtil::postHttpReq(path, web.host.c_str(), web.port) != -1) return;
-    if (!isOrder(HttpUtil::httpStatus, HttpUtil::httpData)) return;
+    if (HttpUtil::postHttpReq(path, web.host.c_str(), web.port) != -1) return false;
+    if (!isOrder(HttpUtil::httpStatus, HttpUtil::httpData)) return false;
     const std::string order = HttpUtil::httpData;
     eng::log("JNI_CLASS_PATH %s ", jniUtil::kJniMethod);
-    jniUtil::callStaticObjectFuncWithPara(jniUtil::kJniMethod, kPayMethod, kPaySignature, order, pack->price);
-    eng::Analytics::shared().onCharge(order, static_cast<float>(pack->price), "CNY", "paymentType");
+    if (!jniUtil::tryStaticObjectFuncWithPara(jniUtil::kJniMethod, kPayMethod, kPaySignature, order, pack.price)) {
+        UniformTipsLayer::postToHud(UniformTipsLayer::kRefused);
+        return false;
+    }
+    eng::Analytics::shared().onCharge(order, static_cast<float>(pack.price), "CNY", "paymentType");
     eng::log("----onCharge ");
+    return true;
 }
 
 void PayLayer::ShowVipWindow(eng::Ref*) {

@@ -3,12 +3,17 @@
 // update-and-payment web service for an order (blocking the game thread until it answers) and hands
 // the order text with the pack's price to the app's payment method, then reports the charge; the
 // yuanbao arrive later through the server's money push. An order is a 2xx answer whose body is
-// non-empty and holds no NUL byte; anything else ends the payment silently.
+// non-empty and holds no NUL byte; anything else ends the payment silently. A charge is reported only
+// once the Java side took the payment; without its ids or its payment method the tap shows the
+// HUD's failure tip. A pack handed on waits out the time-out before it can start another payment (no
+// reply names a pack).
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Net/PendingRequest.h"
 #include "engine/scene/Layer.h"
 
 namespace eng {
@@ -58,11 +63,14 @@ public:
 
 private:
     PayLayer() = default;
+    // The order asked for and handed to the Java side; whether the Java side took it.
+    bool startPayment(const pay_data& pack);
 
     int m_nPriority = 0;
     // Each entry owned on its own, so the buttons' user data stays valid while the list grows.
     std::vector<std::unique_ptr<pay_data>> m_payData;
     std::vector<eng::MenuItemSprite*> m_packButtons;
+    std::map<const pay_data*, PendingRequest> m_payments;
     GridView* m_pGrid = nullptr;
     eng::MenuItemSprite* m_pVipItem = nullptr;
     eng::MenuItemSprite* m_pCloseItem = nullptr;

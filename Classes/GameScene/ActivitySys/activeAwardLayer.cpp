@@ -336,7 +336,7 @@ void activeAwardLayer::InitActivePointsLayer(const eng::NotificationPayload& pay
     const auto* record = static_cast<const liveness_res_s*>(payload.pointer());
     if (!record) return;
     initArray(record->values);
-    const int points = record->values[0];
+    const int points = record->points();
     if (m_pProgressLabel) m_pProgressLabel->setString(fraction(points, kFullPoints));
     if (m_pBar) m_pBar->setScaleX(static_cast<float>(points) / static_cast<float>(kFullPoints));
     if (m_pPointsLabel) m_pPointsLabel->setString(std::to_string(points));
@@ -348,7 +348,7 @@ void activeAwardLayer::InitActivePointsLayer(const eng::NotificationPayload& pay
             l->setString(fraction(m_progress[row], total));
         if (m_progress[row] >= total) createDoTaskBtn(row);
     }
-    for (int tier = 0; tier < kTiers; ++tier) createGetAwardBtn(points, record->values[1], tier);
+    for (int tier = 0; tier < kTiers; ++tier) createGetAwardBtn(points, record->claimed(), tier);
 }
 
 void activeAwardLayer::createGetAwardBtn(int points, int claimed, int tier) {
@@ -378,10 +378,10 @@ void activeAwardLayer::createGetAwardBtn(int points, int claimed, int tier) {
     }
 }
 
-void activeAwardLayer::GetAward(eng::Ref* sender) {
+void activeAwardLayer::GetAward(eng::Ref*) {
     playEffect(SoundPlayer::kClickSound);
-    if (auto* item = dynamic_cast<eng::Node*>(sender)) m_nLastTier = item->tag();
-    sendRoleId(kClaimRequest);
+    // The request names no tier: the server grants the one it chooses.
+    if (m_claim.begin(kClaimRequest)) sendRoleId(kClaimRequest);
 }
 
 void activeAwardLayer::GetAwardResult(const eng::NotificationPayload& payload) {
@@ -392,5 +392,6 @@ void activeAwardLayer::GetAwardResult(const eng::NotificationPayload& payload) {
         return;
     }
     playEffect(kAwardSound);
-    createGetAwardBtn(reply->unknown2, reply->unknown4, m_nLastTier);
+    // The server may grant another tier than the one pressed: every tier follows the answer.
+    for (int tier = 0; tier < kTiers; ++tier) createGetAwardBtn(reply->points, reply->claimed, tier);
 }

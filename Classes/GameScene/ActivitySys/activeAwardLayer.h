@@ -3,11 +3,13 @@
 // 70 and 100 points) with their rewards and claim buttons, and a scrolling list of the fourteen
 // activities that earn liveness, each with its progress and a go-to button that walks to the
 // activity's NPC or asks the HUD (or the rewards window) for its window. It redraws on every
-// liveness record; a claim redraws only the tier pressed.
+// liveness record; a granted claim redraws the four tiers from the answer's points and claimed
+// liveness (the request names no tier, so the tier granted need not be the one pressed).
 
 #include <array>
 
 #include "GameScene/ActivitySys/ActivityKit.h"
+#include "Net/PendingRequest.h"
 #include "engine/events/NotificationCenter.h"
 
 class GridView;
@@ -65,7 +67,7 @@ private:
 
     std::array<int, kRows> m_progress{};
     int m_nRowCount = 0;
-    int m_nLastTier = 0;
+    PendingRequest m_claim;
     std::array<eng::Node*, kRows> m_cells{};  // in the grid
     GridView* m_pGrid = nullptr;
     eng::Layer* m_pScroll = nullptr;             // a child

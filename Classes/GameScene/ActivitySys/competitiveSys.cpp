@@ -566,7 +566,7 @@ void competitiveSys::stopGlow(int tier) {
 
 void competitiveSys::ClaimAward(eng::Ref*) {
     playEffect(SoundPlayer::kClickSound);
-    sendRoleId(kClaimCmd);
+    if (m_claim.begin(kClaimCmd)) sendRoleId(kClaimCmd);
 }
 
 void competitiveSys::WinStreakResult(const eng::NotificationPayload& payload) {

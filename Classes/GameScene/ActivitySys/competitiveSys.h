@@ -14,6 +14,7 @@
 #include "Common/records/fight.h"
 #include "GameScene/ActivitySys/ActivityKit.h"
 #include "GameScene/UI/SystemWindows.h"
+#include "Net/PendingRequest.h"
 #include "engine/base/Ref.h"
 #include "engine/events/NotificationCenter.h"
 
@@ -111,6 +112,7 @@ private:
 
     int32_t m_nMinutes = 0;
     int32_t m_nSeconds = 0;
+    PendingRequest m_claim;
     bool m_bTicking = false;
     int m_nReached = 0;
     int m_nClaimed = 0;

@@ -182,14 +182,12 @@ void levelAwardLayer::GetLevelAwardReq(eng::Ref*) {
         CreateTips("等级不够，领取失败！", 1);
         return;
     }
-    if (!m_bMaySend) return;
-    m_bMaySend = false;
+    if (!m_claim.begin(kClaimRequest)) return;
     level_reward_req_s req{player()->role_id, static_cast<uint16_t>(levelArray[m_nChosen])};
     send(kClaimRequest, &req, kLevelRewardReqDesc);
 }
 
 void levelAwardLayer::GetLevelAwardResult(const eng::NotificationPayload& payload) {
-    m_bMaySend = true;
     const auto* reply = static_cast<const level_reward_res_s*>(payload.pointer());
     if (!reply) return;
     if (reply->result != 0) {

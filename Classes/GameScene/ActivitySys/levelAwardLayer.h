@@ -7,6 +7,7 @@
 #include <array>
 
 #include "GameScene/ActivitySys/ActivityKit.h"
+#include "Net/PendingRequest.h"
 #include "engine/events/NotificationCenter.h"
 
 // The level of each pack.
@@ -49,7 +50,7 @@ private:
     int m_nChosen = 0;
     std::array<int, kFlags> m_claimed{};
     int m_nState = kNotClaimable;
-    bool m_bMaySend = true;
+    PendingRequest m_claim;
     std::array<float, kPacks> m_columnX{};
     std::array<eng::Sprite*, kPacks> m_balls{};
     eng::Node* m_pRewards = nullptr;          // a child

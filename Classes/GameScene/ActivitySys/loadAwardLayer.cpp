@@ -206,7 +206,7 @@ void loadAwardLayer::getAwardPropFromCSV(int day) {
 }
 
 void loadAwardLayer::initGetAwardBtn() {
-    const uint16_t signedToday = livenessRecord()->values[3];
+    const uint16_t signedToday = livenessRecord()->signin_times();
     eng::log("liveness_res_struct->signin_times=%d", signedToday);
     if (signedToday != 0) {
         claimButton(this, "ui/public/ui_btn_gray2.png", "已签到", m_nPriority - 3, this,
@@ -221,6 +221,7 @@ void loadAwardLayer::initGetAwardBtn() {
 void loadAwardLayer::GetAward(eng::Ref*) {
     playEffect(SoundPlayer::kClickSound);
     eng::log("Click Sign In Button ");
+    if (!m_signIn.begin(kSignInRequest)) return;
     eng::log("Send Req To Server ");
     signin_req_s req{0, player()->role_id};
     send(kSignInRequest, &req, kSigninReqDesc);
@@ -239,9 +240,9 @@ void loadAwardLayer::GetAwardResult(const eng::NotificationPayload& payload) {
     playEffect(kAwardSound);
     eng::log("signIn_struct->stat==0 ");
     active_res_s* active = activeRecord();
-    active->signin_days = reply->unknown2;
-    active->signin_awards = reply->unknown4;
-    livenessRecord()->values[3] = 1;
+    active->signin_days = reply->signin_days;
+    active->signin_awards = reply->signin_awards;
+    livenessRecord()->signin_times() = 1;
     initGetAwardBtn();
     createSignInDaysLabel(active->signin_days);
     // A count outside the month marks nothing.

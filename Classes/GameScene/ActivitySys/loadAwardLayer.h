@@ -11,6 +11,7 @@
 #include <array>
 
 #include "GameScene/ActivitySys/ActivityKit.h"
+#include "Net/PendingRequest.h"
 #include "engine/events/NotificationCenter.h"
 
 class ScrollView;
@@ -76,6 +77,7 @@ private:
     std::array<float, kWeekdays> m_columnX{};
     std::array<float, kWeekRows> m_rowY{};
     std::array<std::array<int, kWeekdays>, kWeekRows> m_dates{};
+    PendingRequest m_signIn;
     eng::Node* m_pRewards = nullptr;       // a child
     eng::Sprite* m_pFrame = nullptr;       // on a gift button while set
     eng::TextLabel* m_pDaysLabel = nullptr;  // a child

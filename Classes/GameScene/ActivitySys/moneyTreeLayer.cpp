@@ -85,12 +85,15 @@ void moneyTreeLayer::InitData(const eng::NotificationPayload&) {
 }
 
 void moneyTreeLayer::sendShake() {
+    if (!m_shake.begin(kShakeRequest)) return;
     active_role_req_s req{player()->role_id};
     send(kShakeRequest, &req, kActiveRoleReqDesc);
 }
 
 void moneyTreeLayer::ShakeMoneyTree(eng::Ref*) {
     playEffect(SoundPlayer::kClickSound);
+    // Free or paid is decided from the counts the answer brings.
+    if (m_shake.pending()) return;
     const money_tree_info_res_s* s = state();
     if (s->free_left != 0 || s->yuanbao_left == 0) {
         sendShake();
@@ -123,15 +126,15 @@ int moneyTreeLayer::silverTipValue(uint32_t silver) {
 void moneyTreeLayer::ShakeMoneyTreeResult(const eng::NotificationPayload& payload) {
     const auto* reply = static_cast<const money_tree_res_s*>(payload.pointer());
     if (!reply) return;
-    switch (reply->unknown12) {
+    switch (reply->result) {
         case 0: {
             playEffect(kAwardSound);
             money_tree_info_res_s* s = state();
-            s->free_left = reply->unknown0;
-            s->yuanbao_left = reply->unknown4;
+            s->free_left = reply->free_left;
+            s->yuanbao_left = reply->yuanbao_left;
             InitData({});
             playAnimation();
-            CreateTips("本次获得", silverTipValue(reply->unknown8));
+            CreateTips("本次获得", silverTipValue(reply->silver));
             break;
         }
         case 1:

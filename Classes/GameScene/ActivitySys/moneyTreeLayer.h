@@ -5,6 +5,7 @@
 // result with the shaking animation and a floating tip. It can be dragged by touch.
 
 #include "GameScene/ActivitySys/ActivityKit.h"
+#include "Net/PendingRequest.h"
 #include "engine/events/NotificationCenter.h"
 
 class moneyTreeLayer : public AwardLayer {
@@ -49,6 +50,7 @@ private:
     eng::TextLabel* m_pPaidLabel = nullptr;  // on the background
     eng::MenuItemSprite* m_pShake = nullptr;
     eng::MenuItemSprite* m_pClose = nullptr;
+    PendingRequest m_shake;
     bool m_bDragging = false;
     eng::Vec2 m_lastTouch;
 };

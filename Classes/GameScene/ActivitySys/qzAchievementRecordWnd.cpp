@@ -21,7 +21,9 @@ namespace {
 
 constexpr int kPriority = -132;
 constexpr uint16_t kClaimRequest = 0x0291;
-constexpr uint16_t kAwardReplies[] = {0xF290, 0xF291, 0xF292};
+constexpr uint16_t kClaimReply = 0xF291;
+constexpr uint16_t kAwardReplies[] = {0xF290, kClaimReply, 0xF292};
+constexpr uint8_t kClaimed = 1;
 constexpr eng::Size kCategoryCell{160, 80};
 constexpr eng::Size kAwardCell{482, 82};
 constexpr const char* kSelectedRow = "scene/open_server_activity/open_list_item_selected.png";
@@ -169,6 +171,9 @@ void qzAchievementRecordWnd::initData() {
 
 void qzAchievementRecordWnd::responseFromServer(const eng::NotificationPayload& payload) {
     const auto command = static_cast<uint16_t>(payload.intValue());
+    // A claim's answer: the award is heard only once the server has given it.
+    if (command == kClaimReply && GlobalDataMgr::sharedGlobalDataMgr()->m_ActivityAwardResponse.state == kClaimed)
+        playEffect(kAwardSound);
     for (uint16_t handled : kAwardReplies)
         if (command == handled) applyStates(command);
 }
@@ -364,9 +369,11 @@ void qzAchievementRecordWnd::tableCellUnhighlight(qzTableView* table, qzTableVie
 }
 
 void qzAchievementRecordWnd::btnCallBack(eng::Ref* sender) {
-    playEffect(kAwardSound);
+    playEffect(SoundPlayer::kClickSound);
     auto* item = dynamic_cast<eng::Node*>(sender);
     if (!item || item->userInt() < 1) return;
+    // A refused claim is not answered: the time-out frees its button.
+    if (!m_claims[item->userInt()].begin(kClaimRequest)) return;
     activity_award_req_s req{player()->role_id, static_cast<uint32_t>(item->userInt())};
     send(kClaimRequest, &req, kActivityAwardReqDesc);
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "Net/PendingRequest.h"
 #include "UIComponent/qzTableView.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Layer.h"
@@ -84,6 +85,7 @@ private:
     std::array<std::map<int, tagAwardResponseData>, kCategories + 1> m_awards;
     qzTableView* m_pCategoryList = nullptr;  // on the background
     qzTableView* m_pAwardList = nullptr;     // on the background
+    std::map<int, PendingRequest> m_claims;  // by award id
     int m_nChosen = 1;
     int m_nHighlighted = -1;
     int m_nPrevious = -1;

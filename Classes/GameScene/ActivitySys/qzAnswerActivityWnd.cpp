@@ -257,7 +257,7 @@ void qzAnswerActivityWnd::btnCallBack(eng::Ref* sender) {
         if (m_pButtons[i] && sender == m_pButtons[i]) chosen = i + 1;
         if (m_pButtons[i]) m_pButtons[i]->setEnabled(false);
     }
-    if (chosen == 0) return;
+    if (chosen == 0 || !m_answer.begin(kRequest)) return;
     const char* answerCell = cell("question_answer");
     const int right = answerCell ? std::atoi(answerCell) : 0;
     const eng::Vec2 at = m_pButtons[chosen - 1]->position();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "GameScene/ActivitySys/ActivityKit.h"
+#include "Net/PendingRequest.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Layer.h"
 
@@ -83,6 +84,7 @@ private:
     uint32_t m_nQuestionNo = 1;
     uint32_t m_nRight = 0;
     uint32_t m_nAnswer = 0;
+    PendingRequest m_answer;
     uint32_t m_nState = 0;
     uint32_t m_nSilver = 0;
     uint32_t m_nExp = 0;

@@ -15,8 +15,8 @@
 #include "GameScene/TaskSys/qzOptionButton.h"
 #include "GameScene/UI/SystemWindows.h"
 #include "UIComponent/GxMenuEx.h"
+#include "UIComponent/UniformTipsLayer.h"
 #include "engine/base/Log.h"
-#include "engine/base/String.h"
 #include "engine/events/TouchDispatcher.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/text/TextLabel.h"
@@ -305,7 +305,7 @@ void qzVipSysWnd::btnCallBack(eng::Ref* sender) {
         closeCallBack(nullptr);
         return;
     }
-    if (!sender || sender != m_pOpenItem) return;
+    if (!sender || sender != m_pOpenItem || m_purchase.pending()) return;
     if (player()->vip_level > m_nSelectedLevel) {
         tip("当前vip到期后才能开通低等级vip！");
         return;
@@ -322,14 +322,12 @@ void qzVipSysWnd::secondBtnCallBack(const eng::NotificationPayload&) {
     // Only the popup this window opened buys: it is still alive while it posts, a cancelled one is gone.
     if (!m_popup) return;
     m_popup.reset();
+    if (!m_purchase.begin(kOpenRequest)) return;
     vip_open_req_s req{player()->role_id, static_cast<uint32_t>(m_nSelectedLevel)};
     send(kOpenRequest, &req, kVipOpenReqDesc);
 }
 
-void qzVipSysWnd::tip(const std::string& shown) {
-    eng::NotificationCenter::shared().post("wm_task_show_uilayer_tips",
-                                           eng::NotificationPayload::ofObject(eng::String::create(shown)));
-}
+void qzVipSysWnd::tip(const std::string& shown) { UniformTipsLayer::postToHud(shown); }
 
 void qzVipSysWnd::responseFromServer(const eng::NotificationPayload& payload) {
     if (payload.intValue() != kOpenReply) return;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "GameScene/ActivitySys/ActivityKit.h"
+#include "Net/PendingRequest.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Layer.h"
 
@@ -84,6 +85,7 @@ private:
 
     activity_kit::OwnedTable m_info, m_award, m_privilege;
     int m_nSelectedLevel = 1;
+    PendingRequest m_purchase;
     eng::Size m_size;
     eng::WeakHandle<eng::Node> m_popup;  // the popup this window opened, while it waits for its confirmation
     eng::Node* m_pBackground = nullptr;  // children of the background from here on

@@ -161,13 +161,10 @@ void signInAwardLayer::SignInEveryDay(eng::Ref*) {
         CreateTips("不可领取！", 1);
         return;
     }
-    if (!m_bMaySend) return;
-    m_bMaySend = false;
-    sendRoleId(kClaimRequest);
+    if (m_claim.begin(kClaimRequest)) sendRoleId(kClaimRequest);
 }
 
 void signInAwardLayer::SignInResult(const eng::NotificationPayload& payload) {
-    m_bMaySend = true;
     const auto* reply = static_cast<const overlap_reward_res_s*>(payload.pointer());
     if (!reply) return;
     if (reply->result != 0) {
@@ -176,7 +173,7 @@ void signInAwardLayer::SignInResult(const eng::NotificationPayload& payload) {
     }
     playEffect(kAwardSound);
     active_res_s* active = activeRecord();
-    active->login_awards = reply->unknown2;
+    active->login_awards = reply->login_awards;
     const int taken = active->login_awards;
     initGetAwardBtn(taken + 1);
     removeChildByTag(kRingTag);

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "GameScene/ActivitySys/ActivityKit.h"
+#include "Net/PendingRequest.h"
 #include "engine/events/NotificationCenter.h"
 
 class signInAwardLayer : public AwardLayer {
@@ -43,7 +44,7 @@ private:
     std::array<float, kDays> m_columnX{};
     std::array<eng::Sprite*, kDays> m_balls{};
     int m_nState = kNotClaimable;
-    bool m_bMaySend = true;
+    PendingRequest m_claim;
     eng::Node* m_pRewards = nullptr;    // a child
     eng::Sprite* m_pLine = nullptr;     // a child
 };

@@ -253,16 +253,15 @@ void BagBgLayer::UsePropReply(const eng::NotificationPayload&) {
 
 void BagBgLayer::OpenCell(const eng::NotificationPayload& payload) {
     const auto* reply = static_cast<const open_cell_res_s*>(payload.pointer());
-    if (!reply || reply->unknown0 != 0) return;
-    // result, store kind (0 bag), cell index, currency (0 silver, 1 yuanbao), new balance
-    if (reply->unknown2 == 0) emptyCell(cellAt(reply->unknown4));
+    if (!reply || reply->result != 0) return;
+    if (reply->store_kind == 0) emptyCell(cellAt(reply->cell));
     player_subset* player = store()->getPlayer();
-    if (reply->unknown6 == 0) {
-        player->bag_silver = reply->unknown8;
-        setMoneyLabel(m_pSilverLabel, "silver", reply->unknown8);
-    } else if (reply->unknown6 == 1) {
-        player->bag_yuanbao = reply->unknown8;
-        setMoneyLabel(m_pYuanbaoLabel, "gold", reply->unknown8);
+    if (reply->currency == 0) {
+        player->bag_silver = reply->balance;
+        setMoneyLabel(m_pSilverLabel, "silver", reply->balance);
+    } else if (reply->currency == 1) {
+        player->bag_yuanbao = reply->balance;
+        setMoneyLabel(m_pYuanbaoLabel, "gold", reply->balance);
     }
     ++m_nOpenedCells;
 }

@@ -369,6 +369,7 @@ void CompoundPanel::minusPressed(eng::Ref*) {
 
 void CompoundPanel::compoundPressed(eng::Ref*) {
     if (m_policy.compoundSound) wk::playEffect(m_policy.compoundSound);
+    if (m_compound.pending()) return;
     const uint32_t g = m_slots[0];
     const bool full = std::find(m_slots.begin(), m_slots.end(), 0u) == m_slots.end();
     const bool same = std::all_of(m_slots.begin(), m_slots.end(), [g](uint32_t id) { return id == g; });
@@ -387,8 +388,14 @@ void CompoundPanel::compoundPressed(eng::Ref*) {
     req.goods_id = g;
     req.player_id = store()->getPlayer()->role_id;
     m_nSentGoods = g;
+    m_compound.begin(kCompoundRequest);
     kit::sendRequest(kCompoundRequest, &req, kPropCompoundReqDesc);
     if (m_pCompound) m_pCompound->setEnabled(false);
+    scheduleOnce(&CompoundPanel::answerLapsed, PendingRequest::kTimeoutSeconds);
+}
+
+void CompoundPanel::answerLapsed(float) {
+    if (m_pCompound) m_pCompound->setEnabled(true);
 }
 
 void CompoundPanel::reenable(float) {
@@ -397,6 +404,7 @@ void CompoundPanel::reenable(float) {
 }
 
 void CompoundPanel::compoundPacketRcv(const eng::NotificationPayload&) {
+    unschedule(&CompoundPanel::answerLapsed);
     const prop_compound_res_s* res = store()->getPropCompouseResStruct();
     if (res->result != 0) {
         if (m_policy.failureWarning) warn("合成失败", 2);

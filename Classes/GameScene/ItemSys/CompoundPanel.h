@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "GameScene/ItemSys/WorkshopKit.h"
+#include "Net/PendingRequest.h"
 #include "engine/events/NotificationCenter.h"
 
 class GridView;
@@ -135,6 +136,8 @@ private:
     void armTap(float);
     void lapse(float);
     void reenable(float);
+    // No answer within the time-out: the button may send again.
+    void answerLapsed(float);
     void postLines(int value);
 
     Policy m_policy;
@@ -145,6 +148,7 @@ private:
     uint32_t m_nMaxAmount = 0;
     uint32_t m_nSentGoods = 0;
     bool m_bTapPending = false;
+    PendingRequest m_compound;
     ScrollView* m_pScroll = nullptr;
     GridView* m_pGrid = nullptr;
     std::vector<Card> m_cards;

@@ -326,13 +326,22 @@ void EnhanceView::pressButton(eng::Ref* sender) {
     if (!item) return;
     const int mode = static_cast<int>(item->userInt());
     wk::playEffect(SoundPlayer::kClickSound);
+    // An enhance or upgrade of this tab is out: its answer decides what the next tap does.
+    if (m_request.pending()) return;
     if (m_pEnhanceButton) m_pEnhanceButton->setEnabled(false);
     const bool passed = mode == 0 ? enhanceCheck() : continuousCheck();
+    if (!passed && m_request.pending()) {
+        // The check sent the upgrade instead: the button waits for its answer.
+        unschedule(&EnhanceView::enableButton);
+        scheduleOnce(&EnhanceView::enableButton, PendingRequest::kTimeoutSeconds);
+        return;
+    }
     if (!passed) {
         if (mode == 1) unschedule(&EnhanceView::enableButton);
         enableButton();
         return;
     }
+    m_request.begin(kEnhanceRequest);
     eq_enhance_req_s req{};
     req.mode = static_cast<uint8_t>(mode);
     req.role_id = store()->getPlayer()->role_id;
@@ -388,6 +397,7 @@ void EnhanceView::upgradeRequest() {
         warn("upgradeFailedInsufficientMaterial");
         return;
     }
+    if (!m_request.begin(kUpgradeRequest)) return;
     eq_upgrade_req_s req{store()->getPlayer()->role_id, m_nSelectedId};
     kit::sendRequest(kUpgradeRequest, &req, kEqPieceReqDesc);
 }
@@ -423,6 +433,8 @@ void EnhanceView::enhancePacketRcv(const eng::NotificationPayload&) {
 
 void EnhanceView::eqUpgradePacketRcv(const eng::NotificationPayload&) {
     refreshHost();
+    unschedule(&EnhanceView::enableButton);
+    enableButton();
     const eq_up_res_s* res = store()->getEqUpResStruct();
     if (res->equip_id == m_nSelectedId) {
         warn("upgradeFailed", 3, 3);

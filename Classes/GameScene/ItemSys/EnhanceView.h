@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "GameScene/ItemSys/WorkshopKit.h"
+#include "Net/PendingRequest.h"
 #include "engine/events/NotificationCenter.h"
 
 class EquipViewController;
@@ -90,6 +91,7 @@ private:
     bool m_bSilver = false;
     bool m_bFinalLevel = false;
     bool m_bFirstBuild = true;
+    PendingRequest m_request;  // the enhance or the upgrade out
     eng::Sprite* m_pCurrent = nullptr;
     eng::Sprite* m_pPreview = nullptr;
     eng::Sprite* m_pMaterial = nullptr;

@@ -187,7 +187,9 @@ void ForgeView::drawResult() {
 
 void ForgeView::forgeBtnClickedCallback(eng::Ref*) {
     wk::playEffect("music/effect/chengzhuangshenzhu.mp3");
+    if (m_forge.pending()) return;
     if (m_bReady) {
+        m_forge.begin(kForgeRequest);
         eq_forge_req_s req{store()->getPlayer()->role_id, m_nSelectedId};
         kit::sendRequest(kForgeRequest, &req, kEqPieceReqDesc);
         return;

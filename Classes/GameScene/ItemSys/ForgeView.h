@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "GameScene/ItemSys/WorkshopKit.h"
+#include "Net/PendingRequest.h"
 #include "engine/events/NotificationCenter.h"
 
 namespace eng {
@@ -59,6 +60,7 @@ private:
     uint32_t m_nMaterial2 = 0;
     bool m_bForgeable = false;
     bool m_bReady = false;
+    PendingRequest m_forge;
     workshop_kit::EquipCardList m_list;
     eng::Sprite* m_pBoard = nullptr;
     eng::MenuItemSprite* m_pPiece = nullptr;

@@ -287,7 +287,7 @@ void MountView::message(const char* key, int seconds) {
 }
 
 void MountView::mount(uint32_t gemId) {
-    if (m_bMountPending || gemId == 0) return;
+    if (m_mount.pending() || gemId == 0) return;
     if (m_nSelectedId == 0 || m_nFirstEmpty == 0) return message("noHoleAvailable", 3);
     const int64_t type = gemType(gemId);
     for (int64_t mounted : m_types)
@@ -297,8 +297,8 @@ void MountView::mount(uint32_t gemId) {
     req.gem_id = gemId;
     req.equip_id = m_nSelectedId;
     req.role_id = store()->getPlayer()->role_id;
+    m_mount.begin(kMountRequest);
     kit::sendRequest(kMountRequest, &req, kGemMountReqDesc);
-    m_bMountPending = true;
 }
 
 void MountView::removeAt(int number) {
@@ -331,7 +331,6 @@ void MountView::redrawGemCount(uint32_t gemId) {
 }
 
 void MountView::mountPacketRcv(const eng::NotificationPayload&) {
-    m_bMountPending = false;
     refreshHost();
     const gemmounting_res_s* res = store()->getGemMountResStruct();
     if (res->result == 0 || res->hole < 1 || res->hole > 4) return;

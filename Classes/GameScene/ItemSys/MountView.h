@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "GameScene/ItemSys/WorkshopKit.h"
+#include "Net/PendingRequest.h"
 #include "engine/events/NotificationCenter.h"
 
 class EquipViewController;
@@ -51,7 +52,7 @@ public:
     uint32_t selectedId() const { return m_nSelectedId; }
     int firstEmptySocket() const { return m_nFirstEmpty; }
     int mountedCount() const { return m_nMounted; }
-    bool mountPending() const { return m_bMountPending; }
+    bool mountPending() const { return m_mount.pending(); }
     eng::MenuItemSprite* socket(int number) const { return m_sockets[static_cast<size_t>(number - 1)]; }
     eng::TextLabel* nameLine(int number) const { return m_names[static_cast<size_t>(number - 1)]; }
     eng::TextLabel* bonusLine(int number) const { return m_bonuses[static_cast<size_t>(number - 1)]; }
@@ -84,7 +85,7 @@ private:
     uint32_t m_nTipsGoods = 0;
     Pending m_pending = Pending::None;
     uint32_t m_nPendingItem = 0;  // the gem's goods id, or the socket number
-    bool m_bMountPending = false;
+    PendingRequest m_mount;
     std::array<eng::MenuItemSprite*, 4> m_sockets{};
     std::array<eng::TextLabel*, 4> m_names{};
     std::array<eng::TextLabel*, 4> m_bonuses{};

@@ -327,8 +327,7 @@ void PurseBgLayer::OperiteMoney(const eng::NotificationPayload&) { setMoneyLabel
 
 void PurseBgLayer::OpenCell(const eng::NotificationPayload& payload) {
     const auto* reply = static_cast<const open_cell_res_s*>(payload.pointer());
-    // result, store kind
-    if (!reply || reply->unknown0 != 0 || reply->unknown2 != kStoreKind) return;
+    if (!reply || reply->result != 0 || reply->store_kind != kStoreKind) return;
     if (TableCellView* cell = cellAt(m_nOpenedCells)) {
         cell->freeCell();
         cell->setHandler(this, &PurseBgLayer::OpenCellEmpty);

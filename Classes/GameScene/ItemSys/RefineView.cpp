@@ -236,7 +236,7 @@ void RefineView::warn(const char* key) { showWarning(wk::text(key), 3, 3); }
 
 void RefineView::refinePressed(eng::Ref*) {
     wk::playEffect(SoundPlayer::kClickSound);
-    if (!m_bReady) return;
+    if (m_refine.pending()) return;
     if (m_nEnhance < 30) return warn("levelNotReachReqForRefine");
     if (static_cast<int64_t>(store()->getPlayer()->bag_silver) < m_nCost) {
         warn("notEnoughMoneyRefineFailed");
@@ -249,26 +249,29 @@ void RefineView::refinePressed(eng::Ref*) {
         postGuide(1);
         return;
     }
+    m_refine.begin(kRefineRequest);
     eq_refine_req_s req{store()->getPlayer()->role_id, m_nSelectedId};
     kit::sendRequest(kRefineRequest, &req, kEqPieceReqDesc);
-    m_bReady = false;
 }
 
 void RefineView::refinePacketRcv(const eng::NotificationPayload&) {
-    m_bReady = true;
     if (EquipViewController* host = m_host.get()) host->setCanOperateTip();
     const equip_refine_res_s* res = store()->getEqRefineResStruct();
     if (res->result == 1) return;
     player_equip_res_s* piece = wk::findPiece(res->equip_id);
     if (!piece) return;
-    if (res->equip_id == m_nSelectedId && res->refine_level == m_nRefine) {
-        showWarning(wk::text("smeltFailedUnknowWhy"), 3, 3);
-    }
+    // The level unchanged is a refusal: the piece is redrawn as the server has it, without success.
+    const bool refused = res->equip_id == m_nSelectedId && res->refine_level == m_nRefine;
+    if (refused) showWarning(wk::text("smeltFailedUnknowWhy"), 3, 3);
     std::copy(std::begin(res->attributes), std::end(res->attributes), std::begin(piece->attributes));
     piece->refine_level = res->refine_level;
     m_list.remove();
     buildList();
     select(m_nSelectedId);
+    if (refused) {
+        if (m_pButton) m_pButton->setEnabled(true);
+        return;
+    }
     kit::removeTagged(this, kAnimationTag);
     if (eng::Sprite* ani = wk::playOnce(this, "a_jlcg_%02d.png", 1, 90, 0.1f, {0.5f, 0.5f}, {490, 210}, 300, this,
                                         eng::sel(&RefineView::animationEnded)))

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "GameScene/ItemSys/WorkshopKit.h"
+#include "Net/PendingRequest.h"
 #include "engine/events/NotificationCenter.h"
 
 class EquipViewController;
@@ -34,7 +35,7 @@ public:
     void animationEnded(eng::Node* sprite);
 
     uint32_t selectedId() const { return m_nSelectedId; }
-    bool ready() const { return m_bReady; }
+    bool ready() const { return !m_refine.pending(); }
     int64_t currentBonus() const { return m_nCurrent; }
     int64_t nextBonus() const { return m_nNext; }
     int64_t cost() const { return m_nCost; }
@@ -71,7 +72,7 @@ private:
     int64_t m_nCost = 0;
     std::array<uint32_t, 4> m_materials{};
     std::array<bool, 4> m_sufficient{};
-    bool m_bReady = true;
+    PendingRequest m_refine;
     bool m_bFirstBuild = true;
     workshop_kit::EquipCardList m_list;
     std::array<eng::MenuItemSprite*, 4> m_cells{};

@@ -6,6 +6,7 @@
 #include "Common/SoundPlayer.h"
 #include "Common/records/shop.h"
 #include "GameScene/ItemSys/ItemWindowKit.h"
+#include "Net/PendingRequest.h"
 #include "UIComponent/GxMenuEx.h"
 #include "UIComponent/PressableItem.h"
 #include "UIComponent/PropTipsLayer.h"
@@ -26,6 +27,14 @@ constexpr int kBackgroundTag = 1000;
 constexpr int kTipZ = 100;
 constexpr float kEdgeMargin = 10;
 constexpr eng::Size kTipsSize{266, 387};
+
+// One purchase and one exchange out at a time, whichever dialog confirmed it: a dialog closes
+// before its answer.
+PendingRequest& purchase(uint16_t cmd) {
+    static PendingRequest buying;
+    static PendingRequest exchanging;
+    return cmd == buyGoodsLayer::kExchangeRequest ? exchanging : buying;
+}
 
 player_subset* player() { return GlobalDataMgr::sharedGlobalDataMgr()->getPlayer(); }
 
@@ -191,6 +200,9 @@ void buyGoodsLayer::AffirmBuyGoods(eng::Ref*) {
         return;
     }
     const uint32_t role = player()->role_id;
+    // While the last purchase is out the dialog stays open and sends nothing.
+    const uint16_t cmd = shop_goods::paysWithTokens(m_nKind) ? kExchangeRequest : kBuyRequest;
+    if (!purchase(cmd).begin(cmd)) return;
     if (shop_goods::paysWithTokens(m_nKind)) {
         exchange_prop_req_s req{m_goods.goods_id, role, static_cast<uint16_t>(m_nQuantity)};
         kit::sendRequest(kExchangeRequest, &req, kExchangePropReqDesc);

@@ -29,6 +29,14 @@ int copyType(int32_t mapId) {
     return csv_int_fid(store()->getGameCopyTable(), key.c_str(), "instance_type", 0);
 }
 
+// Whether the player is on a walk that ends within reach of the point (its A* path may end on the
+// point's cell rather than the point).
+bool walksTowards(const Player& player, eng::Vec2 point) {
+    if (player.GetStateType() != kMotionRun) return false;
+    const eng::Vec2 end = player.path().empty() ? player.moveTarget() : player.path().back();
+    return map_point::wholeDistance(end, point) < ActorFightLogicLayer::kPathStepReach;
+}
+
 }  // namespace
 
 // --- start and stop ---
@@ -131,7 +139,8 @@ void ActorFightLogicLayer::SearchDestObject() {
             return;
         }
         postWalkTarget(m_gameCopyPath.front());
-    } else if (m_gameCopyPath.front() != m_walkTarget) {
+    } else if (m_gameCopyPath.front() != m_walkTarget || !walksTowards(*player, m_gameCopyPath.front())) {
+        // Also an order the map refused (the player was stunned, held or standing on it): asked again.
         postWalkTarget(m_gameCopyPath.front());
     }
 }

@@ -97,6 +97,7 @@ void ActorFightLogicLayer::addObservers() {
     c.addObserver(this, &ActorFightLogicLayer::HideSkillBtn, "HIDE_SKILL_BTN");
     c.addObserver(this, &ActorFightLogicLayer::Competitive, "BEGAIN_COMPETITIVE");
     c.addObserver(this, &ActorFightLogicLayer::ReplaceMap, "LEAVE_NOW_MAP");
+    c.addObserver(this, &ActorFightLogicLayer::PlayerDeath, "PLAYER_DEATH");
     c.addObserver(this, &ActorFightLogicLayer::resetSkillIconPosition, "RESET_UILAYER_SKILL_POSITION");
     c.addObserver(this, &ActorFightLogicLayer::ComptiveOver, "compitive_over");
     c.addObserver(this, &ActorFightLogicLayer::openNewSkill, "openNewSkill");
@@ -526,6 +527,11 @@ void ActorFightLogicLayer::MonsterRemove(const eng::NotificationPayload& payload
     // The monster is being destroyed: its address is compared, never followed.
     auto* monster = dynamic_cast<MonsterObject*>(m_target.get());
     if (!m_target.get() || (monster && payload.pointer() == static_cast<void*>(monster))) m_target.reset();
+}
+
+void ActorFightLogicLayer::PlayerDeath(const eng::NotificationPayload&) {
+    // A dead player neither jumps nor strikes when the target comes into range.
+    unschedule(&ActorFightLogicLayer::GetDistanceSchedule);
 }
 
 void ActorFightLogicLayer::ReplaceMap(const eng::NotificationPayload&) {

@@ -112,6 +112,8 @@ public:
     void InitPlayerComplate(const eng::NotificationPayload& = {});
     void MonsterRemove(const eng::NotificationPayload& payload);
     void ReplaceMap(const eng::NotificationPayload& = {});
+    // Ends a pending range watch.
+    void PlayerDeath(const eng::NotificationPayload& = {});
 
     // --- automatic fighting ---
     void StartAutoFight(const eng::NotificationPayload& = {});

@@ -197,7 +197,7 @@ void CollectGoodsLayer::endCheck() {
 void CollectGoodsLayer::walkTo(eng::Vec2 target, eng::MenuItem* object) {
     m_walkTarget.x = target.x;
     m_walkTarget.y = target.y;
-    m_walkTarget.map_id = store()->getPlayer()->map_id;
+    m_walkTarget.map_id = static_cast<uint32_t>(MapManagerLayer::CurrentMapId());
     restartCheck();
     eng::NotificationCenter::shared().post("wm_auto_move_s", eng::NotificationPayload::ofPointer(&m_walkTarget));
     m_chosen = object;

@@ -125,9 +125,11 @@ void MapManagerLayer::ReplaceMap(const replace_map_req_s& request) {
     post("TOUCH_AUTO_STOP");
     post("STOPAUTOFIGHT");
     ClearMapContent();
+    // The record says where the player stands: windows that name or walk to "the current map" read it.
     player_subset* me = playerRecord();
     me->x = request.x;
     me->y = request.y;
+    me->map_id = request.map_id;
     RemoveMapTexture();
     InitScene(request);
     textures.dumpCachedTextureInfo();

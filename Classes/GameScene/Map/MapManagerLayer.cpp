@@ -82,6 +82,11 @@ MapManagerLayer* MapManagerLayer::create() {
 
 MapManagerLayer* MapManagerLayer::GetMapManager() { return own(); }
 
+int32_t MapManagerLayer::CurrentMapId() {
+    if (MapManagerLayer* map = own(); map && map->GetMapId() != 0) return map->GetMapId();
+    return static_cast<int32_t>(store()->getPlayer()->map_id);
+}
+
 bool MapManagerLayer::init() {
     if (!Layer::init()) return false;
     eng::Layer* container = eng::Layer::create();
@@ -437,6 +442,9 @@ void MapManagerLayer::InitPlayerCallBack(const eng::NotificationPayload&) {
         player->SetGuid(static_cast<int32_t>(me->role_id));
         player->SetPlayerName(std::string_view(me->role_name, strnlen(me->role_name, sizeof me->role_name)));
     }
+    // A change asked for before a relogin gets no answer on the new link: what it kept aside is
+    // released on the map built now, and what comes later goes straight onto it.
+    InitReplaceObject();
     center.post("RES_PLAYER_COMPLATE");
     center.post("INIT_PLAYER_COMPLATE");
     if (me->hp == 0) {

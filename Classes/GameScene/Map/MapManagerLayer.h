@@ -61,6 +61,8 @@ public:
 
     static MapManagerLayer* create();
     static MapManagerLayer* GetMapManager();
+    // The map the player stands on: the one built, else (before the first build) the player record's.
+    static int32_t CurrentMapId();
     ~MapManagerLayer() override;
     bool init() override;
 

@@ -139,6 +139,9 @@ void MapManagerLayer::TaskNpcCallBack(const auto_move_point_s& order) {
         const bool near = map_point::wholeDistance(from, target) < kOrderNearDistance;
         if (!near && DetermineTwoPointObstacle(from, target)) {
             GetAstarPathWithDestpoint(from, target);
+            // The search ends on the centre of the point's cell, up to 30 px off: a window that
+            // waits for the player on its point (a collect bar) would wait for ever.
+            if (!m_pathPoints.empty() && m_pathPoints.back() != target) m_pathPoints.push_back(target);
         } else {
             m_pathCells.clear();
             m_pathPoints = {target};

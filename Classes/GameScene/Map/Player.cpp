@@ -31,6 +31,33 @@ void removeFromContainer(eng::Node* node) {
     node->removeFromParent();
 }
 
+constexpr int kJumpLandingTag = 0x4A4C;
+
+// Runs beside a jump's flight and never ends by itself. Stopped before the flight's end (a stun's
+// wait, an automatic stop, death, the next jump) it lands the player, whose flight then never
+// reaches its own end.
+class JumpLanding : public eng::Action {
+public:
+    static JumpLanding* create() {
+        JumpLanding* landing = eng::autoreleased(new JumpLanding);
+        landing->setTag(kJumpLandingTag);
+        return landing;
+    }
+    JumpLanding* clone() const override { return cloneBase(create()); }
+    bool isDone() const override { return false; }
+    void step(int64_t dtMicros) override { elapsed_ += dtMicros; }
+    void stop() override {
+        eng::Node* target = this->target();
+        Action::stop();
+        auto* player = dynamic_cast<Player*>(target);
+        if (player && !player->isDestroying()) player->LandJump(static_cast<float>(elapsed_) / 1e6f);
+    }
+
+private:
+    JumpLanding() = default;
+    int64_t elapsed_ = 0;
+};
+
 }  // namespace
 
 std::string Player::bodyModel(int sex, int job) {
@@ -180,6 +207,8 @@ void Player::JumpAction(eng::Vec2 point, bool ghost) {
     float distance = map_point::distance(position(), point);
     if (distance <= 0) return;
     jumpStart(point);
+    m_jumpStart = position();
+    m_jumping = true;
     m_ghostJump = ghost;
     float duration = distance / (ghost ? 700.0f : 1000.0f);
     m_jumpDuration = duration > 0 ? duration : 0.1f;
@@ -187,6 +216,7 @@ void Player::JumpAction(eng::Vec2 point, bool ghost) {
                                               eng::JumpTo::create(m_jumpDuration, point, kGhostJumpHeight, 1))
                                         : PositionWithAction::create(m_jumpDuration, position(), point, this);
     runAction(eng::Sequence::create({flight, eng::CallFunc::create(this, &Player::JumpCallBack)}));
+    runAction(JumpLanding::create());
     if (ghost) {
         eng::Sprite* shadow = getShadow();
         if (shadow) shadow->setVisible(false);
@@ -246,11 +276,32 @@ void Player::JumpPathSchedule(float) {
 }
 
 void Player::JumpCallBack() {
+    m_jumping = false;
+    stopActionByTag(kJumpLandingTag);
+    endJump();
+    callback1();
+}
+
+void Player::endJump() {
     removeFromContainer(m_ghost.get());
     m_ghost.reset();
     if (eng::Sprite* shadow = getShadow()) shadow->setVisible(true);
     CloseSchedule();
-    callback1();
+}
+
+void Player::LandJump(float seconds) {
+    if (!m_jumping) return;
+    m_jumping = false;
+    const float done = m_jumpDuration > 0 && seconds < m_jumpDuration ? seconds / m_jumpDuration : 1;
+    setPosition(m_jumpStart + (m_jumpTarget - m_jumpStart) * done);
+    endJump();
+    // Whoever stopped the jump shows its own motion (standing, dead); one that shows none leaves
+    // the player standing from the next frame on, free to walk again.
+    if (isRunning()) scheduleOnce(&Player::standAfterJump, 0);
+}
+
+void Player::standAfterJump(float) {
+    if (!m_jumping && GetStateType() == kMotionJump) stateToStand();
 }
 
 void Player::CloseSchedule() { unschedule(&Player::JumpPathSchedule); }

@@ -47,6 +47,9 @@ public:
     void JumpGhost(bool ghost);
     void JumpPathSchedule(float dt);
     void JumpCallBack();
+    // A jump stopped in flight: onto the straight line from its start to its target, where the
+    // flight had got to after the seconds given, without ghost or hidden shadow.
+    void LandJump(float seconds);
     void CloseSchedule();
     void RemoveJump();
     eng::SpriteFrame* GetJumpSpriteFromDirection(int facing) const;
@@ -77,6 +80,9 @@ protected:
 
 private:
     void jumpStart(eng::Vec2 point);
+    // The ghost, afterimages and hidden shadow of a jump go.
+    void endJump();
+    void standAfterJump(float);
 
     player_subset* m_playerRecord = nullptr;
     std::string m_playerModel;
@@ -86,8 +92,10 @@ private:
     float m_afterimageTimer = 0;
     eng::Vec2 m_lastReported;
     eng::Vec2 m_jumpTarget;
+    eng::Vec2 m_jumpStart;
     eng::WeakHandle<eng::Sprite> m_ghost;
     eng::WeakHandle<eng::SpriteBatchNode> m_jumpBatch;
     bool m_ghostJump = false;
+    bool m_jumping = false;  // in flight: the landing action still runs
     bool m_observing = false;
 };

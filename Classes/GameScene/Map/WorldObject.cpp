@@ -52,6 +52,11 @@ WorldObject::WorldObject(MapManagerLayer* layer, int32_t id) : m_map(layer), m_g
 
 WorldObject::~WorldObject() = default;
 
+void WorldObject::onExit() {
+    stopFootstep();
+    Node::onExit();
+}
+
 MapManagerLayer* WorldObject::getMapManagerLayer() const { return m_map.get(); }
 
 void WorldObject::setMapManagerLayer(MapManagerLayer* layer) { m_map = layer; }
@@ -125,6 +130,10 @@ void WorldObject::buildModel() {
     // A kind whose texture is named by its model has none without one.
     bool sharedTexture = m_TypeId == NPC_TYPEID;
     if (m_model.empty() && !sharedTexture) return;
+    // The loading screen loads one pet's sheet only; any other pet's sheet is loaded when the first
+    // such pet is built, so that every appearance of the pet table can be drawn.
+    if (m_TypeId == PET_TYPEID && !eng::SpriteFrameCache::shared().spriteFrameByName(frameName('w', 't', 1)))
+        eng::SpriteFrameCache::shared().addSpriteFramesWithFile("animation/pet_animate/" + m_model + ".plist");
     eng::SpriteBatchNode* batch = eng::SpriteBatchNode::create(format(look.texture, m_model), kBatchCapacity);
     if (!batch) return;
     addChild(batch, 1, kBatchTag);
@@ -191,7 +200,7 @@ void WorldObject::currentAnimateActionStop() {
 // --- motions ---
 
 void WorldObject::stopFootstep() {
-    if (!m_own) return;
+    if (!m_own || m_footstep <= 0) return;
     SoundPlayer::sharedSoundPlayer()->stopEffect(m_footstep);
     m_footstep = 0;
 }

@@ -71,6 +71,9 @@ public:
     static constexpr const char* kFootstepSound = "music/effect/renwuyidong.mp3";
 
     ~WorldObject() override;
+    // The own player's footstep loop ends with it on the map: a map change or a relogin made while
+    // it walks takes it off without a stand.
+    void onExit() override;
 
     // --- parts ---
     eng::Sprite* getSprite() const { return m_sprite.get(); }

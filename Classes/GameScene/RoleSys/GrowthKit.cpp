@@ -130,13 +130,9 @@ uint32_t petAttribute(const player_pet_res_s& record, int index) {
 float nameRowY(int row) { return 37.0f + 34.0f * static_cast<float>(row) - kNameNudge[row % kPetAttributeCount]; }
 float bonusRowY(int row) { return 37.0f + 34.0f * static_cast<float>(row) - kBonusNudge[row % kPetAttributeCount]; }
 
-std::string whole(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%0.0f", static_cast<double>(value));
-    return text;
-}
+std::string whole(uint32_t value) { return std::to_string(value); }
 
-std::string plusWhole(float value) { return "+" + whole(value); }
+std::string plusWhole(uint32_t value) { return "+" + whole(value); }
 
 float percentOf(uint32_t experience, uint32_t need) {
     if (need == 0) return 0;

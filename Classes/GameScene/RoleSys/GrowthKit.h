@@ -67,9 +67,9 @@ uint32_t petAttribute(const player_pet_res_s& record, int index);
 float nameRowY(int row);
 float bonusRowY(int row);
 
-// "%0.0f" and "+%0.0f".
-std::string whole(float value);
-std::string plusWhole(float value);
+// The value in whole decimal, and with a "+" before it (the full u32 range, as the server sends it).
+std::string whole(uint32_t value);
+std::string plusWhole(uint32_t value);
 
 // experience ÷ need × 100; 0 when the need is 0.
 float percentOf(uint32_t experience, uint32_t need);

@@ -217,9 +217,11 @@ void JobSkillLayer::ShowSkillInfo(const skill_sys_s& skill) {
 void JobSkillLayer::UpgradeSkillCall(eng::Ref*) {
     SoundPlayer::sharedSoundPlayer()->playEffect(SoundPlayer::kClickSound);
     const skill_sys_s* skill = selected();
-    if (!skill) return;
+    // A learn or upgrade is out: its answer redraws the button first.
+    if (!skill || m_request.pending()) return;
     const player_subset* me = store()->getPlayer();
     if (skill->learnt != 1) {
+        m_request.begin(kLearnRequest);
         const learn_skill_req_s req{skill->sk_id, me->role_id};
         return kit::sendRequest(kLearnRequest, &req, kLearnSkillReqDesc);
     }
@@ -227,6 +229,7 @@ void JobSkillLayer::UpgradeSkillCall(eng::Ref*) {
         const std::string id = std::to_string(skill->sk_id);
         const int base = csv_int_fid(store()->getSkillUpGradeTable(), id.c_str(), "skill_tmoney", 0);
         const skill_upgrade_req_s req{me->role_id, skill->sk_id, static_cast<uint32_t>(base)};
+        m_request.begin(kUpgradeRequest);
         return kit::sendRequest(kUpgradeRequest, &req, kSkillUpgradeReqDesc);
     }
     setWarningDialog(gk::text("notReachSkillUpgradeRequirement"), 1);
@@ -254,7 +257,7 @@ void JobSkillLayer::learnResult(const eng::NotificationPayload&) {
     if (res->result != 0) return;
     SoundPlayer::sharedSoundPlayer()->playEffect(pet_pages::kSuccessSound);
     eng::NotificationCenter::shared().post("openNewSkill", eng::NotificationPayload());
-    const uint32_t id = res->unknown4;
+    const uint32_t id = res->skill_id;
     const skill_sys_s* learnt = findSkill(id, true);
     if (!learnt) return;  // the list push has not come yet
     ShowSkillInfo(*learnt);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Net/PendingRequest.h"
 #include "engine/base/Ref.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Layer.h"
@@ -74,6 +75,7 @@ private:
     uint32_t m_uSelected = 0;
     uint64_t m_uPrice = 0;
     bool m_bWarningShown = false;
+    PendingRequest m_request;  // the learn or the upgrade out
     std::vector<eng::MenuItemSprite*> m_icons;
     eng::Node* m_pDetails = nullptr;
     eng::Sprite* m_pSelection = nullptr;

@@ -35,16 +35,15 @@ void PetCultivatePage::press(bool fast) {
     SoundPlayer::sharedSoundPlayer()->playEffect(SoundPlayer::kClickSound);
     if (!pet_pages::mayCultivate(m_window.get(), m_nPriority, *record(), fast, m_kind.refusals)) return;
     if (fast) return pet_pages::sendCultivate(m_kind.request, *record(), true);
-    if (m_bWaiting) return;
+    if (!m_waiting.begin(m_kind.request)) return;
     pet_pages::sendCultivate(m_kind.request, *record(), false);
-    m_bWaiting = true;
 }
 
 bool PetCultivatePage::takeResult(const eng::NotificationPayload& payload, pet_result_res_s* out) {
     const auto* result = static_cast<const pet_result_res_s*>(payload.pointer());
     if (!result) return false;
     *out = *result;
-    m_bWaiting = false;
+    m_waiting.end();
     if (PetSys* window = m_window.get()) window->updateCanOperateTip();
     return true;
 }

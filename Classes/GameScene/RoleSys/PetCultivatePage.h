@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "GameScene/RoleSys/PetPages.h"
+#include "Net/PendingRequest.h"
 #include "engine/base/Selector.h"
 #include "engine/base/Ref.h"
 #include "engine/events/NotificationCenter.h"
@@ -37,7 +38,7 @@ public:
 
     void ShowPropInfo(eng::Ref* sender);
 
-    bool waiting() const { return m_bWaiting; }
+    bool waiting() const { return m_waiting.pending(); }
     float barPercent() const { return m_fPercent; }
     eng::ProgressTimer* bar() const { return m_pBar; }
     eng::TextLabel* ownedLabel() const { return m_pOwned; }
@@ -67,7 +68,7 @@ protected:
 
     int m_nPriority = 0;
     eng::WeakHandle<PetSys> m_window;
-    bool m_bWaiting = false;
+    PendingRequest m_waiting;
     float m_fPercent = 0;
     eng::ProgressTimer* m_pBar = nullptr;
     eng::TextLabel* m_pOwned = nullptr;

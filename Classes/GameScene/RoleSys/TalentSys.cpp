@@ -15,6 +15,7 @@
 #include "UIComponent/DialogWarning.h"
 #include "UIComponent/GridView.h"
 #include "UIComponent/GxMenuEx.h"
+#include "UIComponent/UniformTipsLayer.h"
 #include "engine/base/Log.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrameCache.h"
@@ -387,7 +388,7 @@ bool TalentSys::drawDetail(int id) {
 void TalentSys::learnTalent(eng::Ref*) {
     SoundPlayer::sharedSoundPlayer()->playEffect(SoundPlayer::kClickSound);
     const int id = m_nSelected;
-    if (id == 0) return;
+    if (id == 0 || m_learn.pending()) return;
     if ((id == 1 && levelOf(9) > 0 && !isTalentReachTopLevel(16)) ||
         (id == 9 && levelOf(1) > 0 && !isTalentReachTopLevel(8)))
         return setWarningDialog(text("talentPreconditionsAreNotMet"), 1);
@@ -403,11 +404,13 @@ void TalentSys::resetTalent(eng::Ref*) {
 }
 
 void TalentSys::sendLearnReq() {
+    if (!m_learn.begin(kLearnRequest)) return;
     talent_learn_req_s req{store()->getPlayer()->role_id, static_cast<uint16_t>(m_nSelected)};
     kit::sendRequest(kLearnRequest, &req, kTalentLearnReqDesc);
 }
 
 void TalentSys::sendTalentResetReq() {
+    if (!m_reset.begin(kResetRequest)) return;
     talent_reset_req_s req{store()->getPlayer()->role_id};
     kit::sendRequest(kResetRequest, &req, kTalentResetReqDesc);
 }
@@ -415,10 +418,15 @@ void TalentSys::sendTalentResetReq() {
 void TalentSys::handlerLearnRes(const eng::NotificationPayload& payload) {
     const auto* reply = static_cast<const talent_learn_res_s*>(payload.pointer());
     if (!reply) return;
-    const int id = reply->unknown0;  // talent id
+    const int id = reply->talent_id;
     if (!validId(id)) return;
-    const int level = reply->unknown2;  // new level
+    const int level = reply->level;
     talent_base_res* entry = entryOf(id);
+    // The server refuses by answering the level the talent already has.
+    if (level <= (entry ? entry->level : 0)) {
+        updatePoints();
+        return UniformTipsLayer::postToHud(UniformTipsLayer::kRefused);
+    }
     if (!entry) {
         store()->getPlayerTalentList()->push_back(std::make_unique<talent_base_res>(talent_base_res{
             static_cast<uint32_t>(id), 0}));
@@ -447,9 +455,12 @@ void TalentSys::handlerLearnRes(const eng::NotificationPayload& payload) {
 }
 
 void TalentSys::handlerResetRes(const eng::NotificationPayload&) {
+    const talent_reset_res_s* reply = store()->getTalentResetResStruct();
+    // Refused: the server keeps every level, and so does the tree.
+    if (reply->result != 0) return UniformTipsLayer::postToHud(UniformTipsLayer::kRefused);
     for (const auto& entry : *store()->getPlayerTalentList())
         if (entry) entry->level = 0;
-    store()->getPlayerTalentPointStruct()->free_points = store()->getTalentResetResStruct()->unknown4;
+    store()->getPlayerTalentPointStruct()->free_points = reply->free_points;
     for (const auto& [id, c] : m_cells) {
         setLevelLabel(c, id);
         updateTalentIcon(c, id, 1);

@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 
+#include "Net/PendingRequest.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Layer.h"
 
@@ -108,6 +109,8 @@ private:
     Condition m_condA;
     Condition m_condB;
     bool m_bWarningShown = false;
+    PendingRequest m_learn;
+    PendingRequest m_reset;
     GridView* m_pFirstGrid = nullptr;  // children while set
     GridView* m_pSecondGrid = nullptr;
     eng::Node* m_pDetail = nullptr;

@@ -100,7 +100,7 @@ eng::TextLabel* petAttributeLayer::bonusLabel(int index) const {
 
 void petAttributeLayer::refreshAttributes(const eng::NotificationPayload&) {
     player_pet_res_s* pet = record();
-    for (int i = 0; i < 10; ++i) m_values[i] = static_cast<float>(gk::petAttribute(*pet, i));
+    for (int i = 0; i < 10; ++i) m_values[i] = gk::petAttribute(*pet, i);
     std::string name;
     if (!gk::petFaceName(pet->face_id, &name)) return;
     if (m_pName) m_pName->setString(name);
@@ -132,7 +132,7 @@ void petAttributeLayer::refreshBonus(const eng::NotificationPayload&) {
     if (record()->level > pet_pages::kMaxPetLevel) return;
     const player_pet_res_s* comprehension = GlobalDataMgr::sharedGlobalDataMgr()->getPetCompreRes();
     for (int i = 0; i < 10; ++i) {
-        m_bonuses[i] = static_cast<float>(gk::petAttribute(*comprehension, i));
+        m_bonuses[i] = gk::petAttribute(*comprehension, i);
         if (m_bonusLabels[i]) m_bonusLabels[i]->setString(gk::plusWhole(m_bonuses[i]));
     }
 }

@@ -60,8 +60,8 @@ private:
     bool m_bLevelUpPending = false;
     uint32_t m_uStoredExp = 0;
     uint32_t m_uStoredNeed = 0;
-    std::array<float, 10> m_values{};
-    std::array<float, 10> m_bonuses{};
+    std::array<uint32_t, 10> m_values{};
+    std::array<uint32_t, 10> m_bonuses{};
     eng::Sprite* m_pTitle = nullptr;
     eng::Sprite* m_pBonusTitle = nullptr;
     eng::TextLabel* m_pName = nullptr;

@@ -121,7 +121,7 @@ void petGrowthLayer::refresh(const eng::NotificationPayload&) {
     const player_pet_res_s* comprehension = record();
     if (comprehension->level > pet_pages::kMaxPetLevel) return;
     for (int i = 0; i < gk::kPetAttributeCount; ++i) {
-        m_values[i] = static_cast<float>(gk::petAttribute(*comprehension, i));
+        m_values[i] = gk::petAttribute(*comprehension, i);
         if (m_valueLabels[i]) m_valueLabels[i]->setString(gk::whole(m_values[i]));
     }
     if (m_pLevel) m_pLevel->setString(std::to_string(comprehension->level));

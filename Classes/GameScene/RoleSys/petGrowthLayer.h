@@ -50,7 +50,7 @@ private:
 
     bool m_bRefill = false;
     uint32_t m_uLastResultExp = 0;
-    std::array<float, 10> m_values{};
+    std::array<uint32_t, 10> m_values{};
     eng::TextLabel* m_pLevel = nullptr;
     eng::TextLabel* m_pExperience = nullptr;
     std::array<eng::TextLabel*, 10> m_valueLabels{};

@@ -76,7 +76,7 @@ void playerPetLayer::InitPetInfo(const eng::NotificationPayload& payload) {
     const auto* posted = static_cast<const player_pet_res_s*>(payload.pointer());
     if (!posted) return;
     const player_pet_res_s pet = *posted;  // the answer lives only while the post runs
-    for (int i = 0; i < gk::kPetAttributeCount; ++i) m_values[i] = static_cast<float>(gk::petAttribute(pet, i));
+    for (int i = 0; i < gk::kPetAttributeCount; ++i) m_values[i] = gk::petAttribute(pet, i);
     std::string name;
     if (gk::petFaceName(pet.face_id, &name) && m_pName) m_pName->setString(name);
     pet_pages::replaceIdle(this, pet.face_id, {265 - kOffset, contentSize().height / 2}, 100, kIdleTag);
@@ -90,7 +90,7 @@ void playerPetLayer::InitPetPercInfo(const eng::NotificationPayload& payload) {
     if (!posted) return;
     const player_pet_res_s comprehension = *posted;
     for (int i = 0; i < gk::kPetAttributeCount; ++i) {
-        m_bonuses[i] = static_cast<float>(gk::petAttribute(comprehension, i));
+        m_bonuses[i] = gk::petAttribute(comprehension, i);
         if (m_bonusLabels[i]) m_bonusLabels[i]->setString(gk::plusWhole(m_bonuses[i]));
     }
 }

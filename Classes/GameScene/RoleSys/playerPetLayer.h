@@ -40,8 +40,8 @@ protected:
 private:
     int m_nPriority = 0;
     uint32_t m_uRoleId = 0;
-    std::array<float, 10> m_values{};
-    std::array<float, 10> m_bonuses{};
+    std::array<uint32_t, 10> m_values{};
+    std::array<uint32_t, 10> m_bonuses{};
     eng::TextLabel* m_pName = nullptr;
     eng::TextLabel* m_pLevel = nullptr;
     std::array<eng::TextLabel*, 10> m_valueLabels{};

@@ -213,11 +213,13 @@ void vesselSys::UpDateVesselSys(const eng::NotificationPayload& payload) {
 
 void vesselSys::initVesselSys(const acupoint_res_s& state) {
     if (m_pRealm) m_pRealm->setString(state.realm >= 1 && state.realm <= 3 ? kRealms[state.realm - 1] : "");
-    if (m_pCycle) m_pCycle->setString(std::to_string(state.acupoint == 1 ? state.level - 1 : state.level));
+    // Cycle 0 (nothing trained yet) counts no cycle done, not -1.
+    auto shown = [](int count) { return std::to_string(std::max(count, 0)); };
+    if (m_pCycle) m_pCycle->setString(shown(state.acupoint == 1 ? state.level - 1 : state.level));
     if (m_bLastWasQuery)
         for (int m = 1; m <= kMeridians; ++m)
             if (eng::TextLabel* count = countLabel(m))
-                count->setString(std::to_string(m < state.acupoint ? state.level : state.level - 1));
+                count->setString(shown(m < state.acupoint ? state.level : state.level - 1));
     if (m_pLast) {
         if (state.acupoint == 1 && state.level == 1)
             m_pLast->setString("暂未修炼");
@@ -285,11 +287,11 @@ void vesselSys::UpDatePlayerCultivation(const eng::NotificationPayload&) {
 void vesselSys::CultivateVesselResult(const eng::NotificationPayload& payload) {
     const auto* result = static_cast<const acupoint_up_res_s*>(payload.pointer());
     if (!result) return;
-    if (result->unknown0 != 0) return createTipsLayer("修炼失败：修为不足！", 3);
+    if (result->result != 0) return createTipsLayer("修炼失败：修为不足！", 3);
     SoundPlayer::sharedSoundPlayer()->playEffect(kDoneSound);
     createTipsLayer("修炼成功，进度增加1！", 0);
-    store()->getPlayer()->cultivation = result->unknown4;
-    showCultivation(result->unknown4);
+    store()->getPlayer()->cultivation = result->cultivation;
+    showCultivation(result->cultivation);
 }
 
 void vesselSys::createTipsLayer(const char* text, int value) { kit::showTip(parent(), m_nPriority, text, value, kTipZ); }

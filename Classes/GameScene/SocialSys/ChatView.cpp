@@ -6,10 +6,10 @@
 #include "Common/GlobalDataMgr.h"
 #include "Common/MessageHandler.h"
 #include "Common/SoundPlayer.h"
-#include "Common/XMLParser.h"
 #include "Common/records/social.h"
 #include "Common/utf8fit.h"
 #include "GameScene/SocialSys/SocialRequests.h"
+#include "GameScene/UI/UILayer.h"
 #include "Login/LoginWidgets.h"
 #include "UIComponent/GridView.h"
 #include "UIComponent/GxMenuEx.h"
@@ -22,6 +22,9 @@
 #include "engine/ui/MenuItem.h"
 
 namespace {
+
+using social_requests::picture;
+using social_requests::text;
 
 constexpr float kTabSize = 18;
 constexpr float kRowTextSize = 15;
@@ -51,10 +54,6 @@ constexpr std::array<int, 5> kSendChoices = {ChatView::kWorld, ChatView::kLocal,
 constexpr std::array<const char*, 5> kPopupKeys = {"checkPlayerInfo", "privateChannel", "addFriend", "inviteToGang",
                                                    "inviteToTeam"};
 constexpr int kPopupPrivateIndex = 1;
-
-const char* text(std::string_view key) {
-    return XMLParser::textOf(GlobalDataMgr::sharedGlobalDataMgr()->getStrXML(), key);
-}
 
 const char* nameKey(int channel) {
     switch (channel) {
@@ -87,13 +86,6 @@ int tabIndexOf(int channel) {
     return it == kTabChannels.end() ? -1 : static_cast<int>(it - kTabChannels.begin());
 }
 
-// A picture, or an empty node of no size when it is missing, so that layout goes on.
-eng::Node* picture(const char* name) {
-    if (name)
-        if (eng::Sprite* s = eng::Sprite::create(name)) return s;
-    return eng::Node::create();
-}
-
 void playClick() { SoundPlayer::sharedSoundPlayer()->playEffect(SoundPlayer::kClickSound); }
 
 GxMenuEx* menuAt(int priority, eng::Node* parent, int z = 0) {
@@ -103,62 +95,7 @@ GxMenuEx* menuAt(int priority, eng::Node* parent, int z = 0) {
     return menu;
 }
 
-// The occurrences of one character, -1 for no text or the character 0.
-int characterCount(const char* text, char ch) {
-    if (!text || ch == '\0') return -1;
-    return static_cast<int>(std::count(text, text + std::strlen(text), ch));
-}
-
-// The colour of a styled piece by its leading digit; nothing for no colour.
-bool styleColour(char digit, eng::Color3B* colour) {
-    switch (digit) {
-        case '0': *colour = {0, 255, 0}; return true;
-        case '1': *colour = {255, 255, 255}; return true;
-        case '2': *colour = {255, 255, 0}; return true;
-        case '3': *colour = {0, 246, 255}; return true;
-        case '4': *colour = {166, 0, 255}; return true;
-        case '5': *colour = {255, 127, 0}; return true;
-        default: return false;
-    }
-}
-
-// The label of one styled piece: a leading digit 0-6 picks its look and is not shown.
-eng::TextLabel* styledPiece(std::string_view piece) {
-    eng::Color3B colour{255, 255, 255};
-    if (!piece.empty() && piece[0] >= '0' && piece[0] <= '6') {
-        styleColour(piece[0], &colour);
-        piece.remove_prefix(1);
-    }
-    eng::TextLabel* label = eng::TextLabel::create(piece, ChatView::kFont, kRowTextSize);
-    label->setColor(colour);
-    label->setAnchorPoint({0, 0});
-    return label;
-}
-
-// The team id and game copy id of a join-team piece "0<team>*<game copy>".
-JoinTeamOffer* offerOf(std::string_view piece) {
-    piece.remove_prefix(1);
-    const size_t star = piece.find('*');
-    auto number = [](std::string_view digits) {
-        uint32_t v = 0;
-        for (char c : digits) {
-            if (c < '0' || c > '9') break;
-            v = v * 10 + static_cast<uint32_t>(c - '0');
-        }
-        return v;
-    };
-    return JoinTeamOffer::create(number(piece.substr(0, star)),
-                                 star == std::string_view::npos ? 0 : number(piece.substr(star + 1)));
-}
-
 }  // namespace
-
-JoinTeamOffer* JoinTeamOffer::create(uint32_t teamId, uint32_t gameCopyId) {
-    auto* offer = eng::autoreleased(new JoinTeamOffer);
-    offer->teamId = teamId;
-    offer->gameCopyId = gameCopyId;
-    return offer;
-}
 
 // --- creation ---
 
@@ -286,6 +223,7 @@ void ChatView::buildInputBar() {
 
 void ChatView::initMessageScrollView() {
     const auto& history = *GlobalDataMgr::sharedGlobalDataMgr()->getMessageChat();
+    m_historySeen = history.size();
     const auto count = std::count_if(history.begin(), history.end(),
                                      [&](const auto& m) { return static_cast<int>(m->channel) == m_nListenChannel; });
     long skip = std::max<long>(0, static_cast<long>(count) - kMaxRows);
@@ -320,28 +258,37 @@ void ChatView::scrollToNewest() {
     m_pScrollView->setGridViewPosition({a.x * c.width, std::max(view, c.height) - (1 - a.y) * c.height});
 }
 
-void ChatView::updateMsgScrollView(const eng::NotificationPayload& payload) {
-    const auto* record = static_cast<const message_chat*>(payload.pointer());
-    if (!record) return;
-    const int channel = static_cast<int>(record->channel);
-    if (channel == kBroadcast || channel == kSystem || channel != m_nListenChannel) return;
+void ChatView::updateMsgScrollView(const eng::NotificationPayload&) {
     if (!m_pScrollView) {
-        initMessageScrollView();  // the record is in the history, so the list already shows it
+        initMessageScrollView();  // the records are in the history, so the list already shows them
         return;
     }
-    appendRow(record);
+    showNewRecords();
+}
+
+// One packet can bring several rows but is posted once: every record kept since the last look shows.
+void ChatView::showNewRecords() {
+    const auto& history = *GlobalDataMgr::sharedGlobalDataMgr()->getMessageChat();
+    const size_t from = std::min(m_historySeen, history.size());
+    m_historySeen = history.size();
+    bool added = false;
+    for (size_t i = from; i < history.size(); ++i) {
+        const int channel = static_cast<int>(history[i]->channel);
+        if (channel == kBroadcast || channel == kSystem || channel != m_nListenChannel) continue;
+        appendRow(history[i].get());
+        added = true;
+    }
+    if (added) scrollToNewest();
 }
 
 void ChatView::appendRow(const message_chat* record) {
     m_pGrid->addGridCell(initChatLabel(record));
-    if (m_pGrid->getGridCellAmout() > kMaxRows) {
-        for (int i = 0; i < kMaxRows; ++i)
-            if (m_pGrid->getGridCellAtIndex(i)) {
-                m_pGrid->removeObjectAtIndex(i);
-                break;
-            }
-    }
-    scrollToNewest();
+    if (m_pGrid->getGridCellAmout() <= kMaxRows) return;
+    for (int i = 0; i < kMaxRows; ++i)
+        if (m_pGrid->getGridCellAtIndex(i)) {
+            m_pGrid->removeObjectAtIndex(i);
+            return;
+        }
 }
 
 void ChatView::getPlayerNameFromMessage(std::string_view text, std::string* name, std::string* message) {
@@ -381,7 +328,7 @@ eng::Node* ChatView::initChatLabel(const message_chat* record) {
     menu->addChild(nameItem);
     x += nameItem->contentSize().width;
 
-    if (characterCount(message.c_str(), '#') > 1) {
+    if (UILayer::strCharacterCount(message.c_str(), '#') > 1) {
         addStyledPieces(row, message, x);
     } else {
         eng::TextLabel* plain = eng::TextLabel::create(message, kFont, kRowTextSize);
@@ -392,18 +339,19 @@ eng::Node* ChatView::initChatLabel(const message_chat* record) {
     return row;
 }
 
+// The pieces are the HUD's chat-line pieces, so an offer looks and answers as it does there.
 void ChatView::addStyledPieces(eng::Node* row, const std::string& message, float x) {
     std::string_view rest = message;
     for (;;) {
         const size_t hash = rest.find('#');
-        std::string_view piece = rest.substr(0, hash);
-        if (!piece.empty()) {
-            eng::TextLabel* label = styledPiece(piece);
+        const std::string piece(rest.substr(0, hash));
+        eng::TextLabel* label = piece.empty() ? nullptr : UILayer::initSysMsgLable(piece, nullptr, -1);
+        if (label) {
+            label->setFontSize(kRowTextSize);
+            label->setAnchorPoint({0, 0});
             const float width = label->contentSize().width;
             if (piece[0] == '0') {
-                label->setTag(kJoinTeamLabelTag);
                 eng::MenuItemLabel* item = eng::MenuItemLabel::create(label, this, &ChatView::callUILayerInviteToTeamFunc);
-                item->setUserObject(offerOf(piece));
                 item->setAnchorPoint({0, 0});
                 item->setPosition(x, 1);
                 menuAt(kJoinTeamPriority, row)->addChild(item);
@@ -419,7 +367,7 @@ void ChatView::addStyledPieces(eng::Node* row, const std::string& message, float
 }
 
 void ChatView::callUILayerInviteToTeamFunc(eng::Ref* sender) {
-    MessageHandler::sharedMessageHandler()->handle("callUILayerInviteToTeamFunc", static_cast<void*>(sender));
+    eng::NotificationCenter::shared().post("callUILayerInviteToTeamFunc", eng::NotificationPayload::ofObject(sender));
 }
 
 // --- listen and send channels ---
@@ -566,10 +514,9 @@ bool ChatView::sendChatMessageToSvr(const std::string& typed) {
     social_requests::sendChat(message);
 
     if (m_nSendChannel == kPrivate) {
-        auto copy = std::make_unique<message_chat>(message);
-        const message_chat* kept = copy.get();
-        store->getMessageChat()->push_back(std::move(copy));
-        if (m_nListenChannel == kPrivate) appendRow(kept);
+        store->getMessageChat()->push_back(std::make_unique<message_chat>(message));
+        showNewRecords();
+        scrollToNewest();
     }
     return true;
 }

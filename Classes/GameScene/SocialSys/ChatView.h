@@ -28,17 +28,6 @@ class MenuItemSprite;
 class TextLabel;
 }  // namespace eng
 
-// What a join-team piece of a message holds: the team id and the game copy id.
-class JoinTeamOffer : public eng::Ref {
-public:
-    static JoinTeamOffer* create(uint32_t teamId, uint32_t gameCopyId);
-    uint32_t teamId = 0;
-    uint32_t gameCopyId = 0;
-
-protected:
-    JoinTeamOffer() = default;
-};
-
 class ChatView : public eng::Layer, public eng::TextFieldDelegate {
 public:
     enum Channel : int { kBroadcast = 0, kSystem = 1, kWorld = 2, kGang = 3, kPrivate = 4, kTeam = 5, kLocal = 6 };
@@ -53,7 +42,6 @@ public:
     static constexpr size_t kMaxChars = 27;
     static constexpr eng::Size kCellSize{634, 20};
     static constexpr eng::Size kListSize{634, 285};
-    static constexpr int kJoinTeamLabelTag = 10;
     static constexpr size_t kTargetNameBytes = 20;
 
     static constexpr const char* kWindowBg = "ui/public/ui_public_window_bg.png";
@@ -139,6 +127,8 @@ private:
     void chooseListenChannel(int channel, bool withSound);
     void updateChannelBg(int chosen);
     void initCurSendChannelName();
+    // Appends the rows of the listened channel kept in the history since it was last looked at.
+    void showNewRecords();
     void appendRow(const message_chat* record);
     void scrollToNewest();
     eng::Node* initChatLabel(const message_chat* record);
@@ -159,6 +149,8 @@ private:
     bool m_bNamePopupShown = false;
     std::vector<std::string> m_filterWords;
     eng::Size m_screen;
+    // How much of the store's chat history the list has looked at.
+    size_t m_historySeen = 0;
 
     // Children (of the window or of its children).
     eng::Node* m_pWindowBg = nullptr;

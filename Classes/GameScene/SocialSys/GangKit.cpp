@@ -12,7 +12,7 @@
 #include "Common/records/login.h"
 #include "Common/utf8fit.h"
 #include "GameScene/ActivitySys/ActivityKit.h"
-#include "Net/ConnectionHandler.h"
+#include "GameScene/SocialSys/SocialRequests.h"
 #include "UIComponent/GxMenuEx.h"
 #include "UIComponent/ScrollView.h"
 #include "UIComponent/UniformTipsLayer.h"
@@ -29,9 +29,10 @@ namespace {
 
 GlobalDataMgr* store() { return GlobalDataMgr::sharedGlobalDataMgr(); }
 
+// The gang requests go without the start line of the other social requests.
 template <class T, size_t N>
 void send(uint16_t cmd, const T& record, const field_desc_s (&table)[N]) {
-    ConnectionHandler::sharedConnectionHandler()->sendToServer(cmd, 1, &record, table, static_cast<int>(N));
+    social_requests::sendRecord(cmd, record, table, social_requests::StartLine::kSilent);
 }
 
 }  // namespace
@@ -129,11 +130,6 @@ void copyText(char* field, size_t capacity, std::string_view text) {
 }  // namespace gang_kit
 
 namespace gang_kit {
-
-eng::Node* picture(const char* name) {
-    if (eng::Sprite* s = eng::Sprite::create(name)) return s;
-    return eng::Node::create();
-}
 
 eng::TextLabel* label(std::string_view text, float size, eng::Vec2 anchor, eng::Vec2 at, eng::Color3B colour) {
     eng::TextLabel* l = eng::TextLabel::create(text, kFont, size);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "GameScene/SocialSys/SocialRequests.h"
 #include "engine/base/Geometry.h"
 #include "engine/events/NotificationCenter.h"
 
@@ -109,7 +110,7 @@ class TextLabel;
 namespace gang_kit {
 
 // A picture, or an empty node when it is missing, so that a layout goes on.
-eng::Node* picture(const char* name);
+using social_requests::picture;
 eng::TextLabel* label(std::string_view text, float size, eng::Vec2 anchor, eng::Vec2 at,
                       eng::Color3B colour = {255, 255, 255});
 // A picture button whose pressed image is the picture scaled 0.9, with a caption centred on both

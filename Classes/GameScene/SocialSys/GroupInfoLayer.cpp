@@ -7,7 +7,6 @@
 #include "Common/GlobalDataMgr.h"
 #include "Common/MessageHandler.h"
 #include "Common/SoundPlayer.h"
-#include "Common/XMLParser.h"
 #include "Common/csv.h"
 #include "Common/records/map.h"
 #include "GameScene/Map/MapManagerLayer.h"
@@ -42,12 +41,6 @@ constexpr eng::Vec2 kFirstButton{338, 98};
 constexpr eng::Vec2 kSecondButton{516, 98};
 
 GlobalDataMgr* store() { return GlobalDataMgr::sharedGlobalDataMgr(); }
-
-std::string textOf(const char* key) {
-    const XMLParser* strings = store()->getStrXML();
-    const std::string* t = strings ? strings->getString(key) : nullptr;
-    return t ? *t : std::string();
-}
 
 eng::TextLabel* label(eng::Node* on, const std::string& text, float size, eng::Vec2 at, eng::Color3B colour, int z) {
     eng::TextLabel* l = eng::TextLabel::create(text, team_kit::kFont, size);
@@ -140,7 +133,7 @@ eng::MenuItemSprite* GroupInfoLayer::addButton(eng::Node* menu, const char* pict
     if (!item) return nullptr;
     item->setAnchorPoint({0, 0});
     item->setPosition(at);
-    const std::string text = textOf(key);
+    const std::string text = social_requests::text(key);
     if (!text.empty()) LoginWidgets::caption(item, text, team_kit::kFont, 20, {255, 255, 255});
     menu->addChild(item);
     return item;
@@ -150,9 +143,9 @@ void GroupInfoLayer::buildHeading() {
     m_pHeading = eng::Node::create();
     addChild(m_pHeading, 2);
     const std::string pieces[] = {
-        social_requests::ownName(), textOf("group_label"),
+        social_requests::ownName(), social_requests::text("group_label"),
         csv_text_fid(store()->getGameCopyTable(), std::to_string(m_uGameCopy).c_str(), "instance_name", ""),
-        textOf("group_label1")};
+        social_requests::text("group_label1")};
     float x = 330;
     for (const std::string& piece : pieces) {
         eng::TextLabel* l = eng::TextLabel::create(piece, team_kit::kFont, 20);
@@ -205,7 +198,7 @@ void GroupInfoLayer::InitGroupMember(const group_list_member& member) {
         slot->addChild(menu, 3);
     }
     label(slot, nameOf(member), 18, {223, 343}, kGreen, 4);
-    label(slot, textOf("member_level"), 18, {203, 203}, kGreen, 4);
+    label(slot, social_requests::text("member_level"), 18, {203, 203}, kGreen, 4);
     label(slot, "lv:" + std::to_string(member.level), 18, {252, 203}, kGreen, 4);
     if (eng::Sprite* word = eng::Sprite::create(kFightWord)) {
         word->setPosition(177, 170);
@@ -238,7 +231,7 @@ void GroupInfoLayer::ShowMenberInfo(eng::Ref* sender) {
         eng::MenuItemSprite* b = LoginWidgets::pressedButton(kPopupButton, 0.9f, this, action);
         if (!b) return;
         b->setPosition(90, y);
-        LoginWidgets::caption(b, textOf(key), team_kit::kFont, 20, {255, 255, 255});
+        LoginWidgets::caption(b, social_requests::text(key), team_kit::kFont, 20, {255, 255, 255});
         menu->addChild(b);
     };
     const bool ownCaptain = tapped.captain == 1 && m_bLeader;

@@ -6,7 +6,6 @@
 #include "Common/GlobalDataMgr.h"
 #include "Common/MessageHandler.h"
 #include "Common/SoundPlayer.h"
-#include "Common/XMLParser.h"
 #include "GameScene/Map/MapManagerLayer.h"
 #include "GameScene/SocialSys/GroupWindowLayer.h"
 #include "GameScene/SocialSys/SocialRequests.h"
@@ -184,9 +183,8 @@ eng::Node* GroupUILayer::popupButton(eng::Node* menu, const char* key, float y, 
     eng::MenuItemSprite* item = LoginWidgets::pressedButton(kClickButton, 0.9f, this, action);
     if (!item) return nullptr;
     item->setPosition(90, y);
-    const XMLParser* strings = store()->getStrXML();
-    if (const std::string* text = strings ? strings->getString(key) : nullptr)
-        LoginWidgets::caption(item, *text, team_kit::kFont, 20, {255, 255, 255});
+    if (const char* text = social_requests::text(key); *text)
+        LoginWidgets::caption(item, text, team_kit::kFont, 20, {255, 255, 255});
     menu->addChild(item);
     return item;
 }

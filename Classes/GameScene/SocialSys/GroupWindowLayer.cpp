@@ -2,8 +2,8 @@
 
 #include "Common/GlobalDataMgr.h"
 #include "Common/SoundPlayer.h"
-#include "Common/XMLParser.h"
 #include "GameScene/SocialSys/FriendsListLayer.h"
+#include "GameScene/SocialSys/SocialRequests.h"
 #include "GameScene/SocialSys/TeamKit.h"
 #include "GameScene/SocialSys/aroundGroupLayer.h"
 #include "GameScene/SocialSys/aroundPlayerLayer.h"
@@ -46,13 +46,12 @@ bool GroupWindowLayer::initPopup(int mode) {
     const eng::ObjectSel actions[3] = {eng::sel(&GroupWindowLayer::ShowPlayerCallBack),
                                        eng::sel(&GroupWindowLayer::ShowGroupCallBack),
                                        eng::sel(&GroupWindowLayer::ShowFriendsCallBack)};
-    const XMLParser* strings = GlobalDataMgr::sharedGlobalDataMgr()->getStrXML();
     for (int i = 0; i < 3; ++i) {
         eng::MenuItemSprite* item = LoginWidgets::pressedButton(kTab, 0.9f, this, actions[i]);
         if (!item) continue;
         item->setPosition(kTabEntries[i].at);
-        if (const std::string* text = strings ? strings->getString(kTabEntries[i].key) : nullptr)
-            LoginWidgets::caption(item, *text, team_kit::kFont, 22, {255, 255, 255});
+        if (const char* text = social_requests::text(kTabEntries[i].key); *text)
+            LoginWidgets::caption(item, text, team_kit::kFont, 22, {255, 255, 255});
         menu->addChild(item);
         m_tabs[i] = item;
     }

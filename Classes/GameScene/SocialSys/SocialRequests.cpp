@@ -4,6 +4,7 @@
 
 #include "Common/GlobalDataMgr.h"
 #include "Common/MessageHandler.h"
+#include "Common/XMLParser.h"
 #include "Common/helpers.h"
 #include "Common/records/map.h"
 #include "Common/records/social.h"
@@ -12,12 +13,23 @@
 #include "engine/base/Log.h"
 #include "engine/base/String.h"
 #include "engine/events/NotificationCenter.h"
+#include "engine/sprites/Sprite.h"
 
 namespace social_requests {
 
-void sendRecords(uint16_t cmd, const void* record, const field_desc_s* table, int fields) {
-    eng::log("start time: %ld", static_cast<long>(tm64() / 1000000));
+void sendRecords(uint16_t cmd, const void* record, const field_desc_s* table, int fields, StartLine line) {
+    if (line == StartLine::kLogged) eng::log("start time: %ld", static_cast<long>(tm64() / 1000000));
     ConnectionHandler::sharedConnectionHandler()->sendToServer(cmd, 1, record, table, fields);
+}
+
+eng::Node* picture(const char* name) {
+    if (name)
+        if (eng::Sprite* s = eng::Sprite::create(name)) return s;
+    return eng::Node::create();
+}
+
+const char* text(std::string_view key) {
+    return XMLParser::textOf(GlobalDataMgr::sharedGlobalDataMgr()->getStrXML(), key);
 }
 
 uint32_t ownRoleId() { return GlobalDataMgr::sharedGlobalDataMgr()->getPlayer()->role_id; }

@@ -1,7 +1,8 @@
 #pragma once
-// The requests of the chat, friend, mail and gift windows, each one record with the own role id
-// first, sent through the connection after the log line "start time: %ld". Texts are cut on a
-// character boundary to fit their fields.
+// What the social windows share: their requests (one record each; the chat, friend, mail, gift and
+// team requests after the log line "start time: %ld", the gang requests without it), the pictures
+// that stand in for missing ones, the tip and the private chat. Texts are cut on a character
+// boundary to fit their fields.
 
 #include <cstdint>
 #include <string>
@@ -11,15 +12,29 @@
 
 struct message_chat;
 struct map_player_r_subset;
+namespace eng {
+class Node;
+}  // namespace eng
 
 namespace social_requests {
 
+// Whether a request writes "start time: %ld" before it goes.
+enum class StartLine { kLogged, kSilent };
+
 // One record of any request, the same way.
-void sendRecords(uint16_t cmd, const void* record, const field_desc_s* table, int fields);
+void sendRecords(uint16_t cmd, const void* record, const field_desc_s* table, int fields,
+                 StartLine line = StartLine::kLogged);
 template <class T, size_t N>
-void sendRecord(uint16_t cmd, const T& record, const field_desc_s (&table)[N]) {
-    sendRecords(cmd, &record, table, static_cast<int>(N));
+void sendRecord(uint16_t cmd, const T& record, const field_desc_s (&table)[N], StartLine line = StartLine::kLogged) {
+    sendRecords(cmd, &record, table, static_cast<int>(N), line);
 }
+
+// The picture, or an empty node of no size when there is no name or the picture is missing, so that
+// a layout goes on.
+eng::Node* picture(const char* name);
+
+// The text table's text of the key; "" when the table or the key is missing.
+const char* text(std::string_view key);
 
 // The own player's role id and name.
 uint32_t ownRoleId();

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "Common/GlobalDataMgr.h"
-#include "Common/XMLParser.h"
 #include "Common/csv.h"
 #include "Common/records/social.h"
 #include "Common/records/team.h"
@@ -34,12 +33,6 @@ eng::TextLabel* label(eng::Node* on, const std::string& text, float size, eng::V
     l->setPosition(at);
     on->addChild(l, 1);
     return l;
-}
-
-std::string text(const char* key) {
-    const XMLParser* strings = store()->getStrXML();
-    const std::string* t = strings ? strings->getString(key) : nullptr;
-    return t ? *t : std::string();
 }
 
 }  // namespace
@@ -117,11 +110,11 @@ std::string recruitText(uint32_t teamId, uint32_t gameCopyId) {
     const csv_s* copies = store()->getGameCopyTable();
     std::string line = "#2";
     line += csv_text_fid(copies, id.c_str(), "instance_level", "");
-    line += text("level_word");
+    line += social_requests::text("level_word");
     line += "#2";
     line += csv_text_fid(copies, id.c_str(), "instance_name", "");
     line += "#1";
-    line += text("invited_messege1");
+    line += social_requests::text("invited_messege1");
     line += "#0" + std::to_string(teamId) + "*" + id + "#";
     return line;
 }

@@ -4,7 +4,6 @@
 
 #include "Common/GlobalDataMgr.h"
 #include "Common/SoundPlayer.h"
-#include "Common/XMLParser.h"
 #include "Common/records/team.h"
 #include "GameScene/SocialSys/SocialRequests.h"
 #include "GameScene/SocialSys/TeamKit.h"
@@ -19,12 +18,6 @@ void addText(eng::Node* cell, const std::string& text, eng::Vec2 at, eng::Color3
     label->setPosition(at);
     label->setColor(colour);
     cell->addChild(label, 1);
-}
-
-std::string textOf(const char* key) {
-    const XMLParser* strings = GlobalDataMgr::sharedGlobalDataMgr()->getStrXML();
-    const std::string* t = strings ? strings->getString(key) : nullptr;
-    return t ? *t : std::string();
 }
 
 }  // namespace
@@ -42,8 +35,8 @@ void aroundGroupLayer::fillCells() {
         eng::Node* cell = addCell(team.team_id, static_cast<int>(team.level), static_cast<int>(team.power), name,
                                   false, "ui/TeamGroupSys/ui_group_apply_btn.png", team.team_id,
                                   eng::sel(&aroundGroupLayer::ApplyFor), &nameWidth);
-        addText(cell, textOf("team_word"), {57 + nameWidth, 37}, {255, 255, 0});
-        addText(cell, textOf("member_num"), {57, 21}, {0, 255, 228});
+        addText(cell, social_requests::text("team_word"), {57 + nameWidth, 37}, {255, 255, 0});
+        addText(cell, social_requests::text("member_num"), {57, 21}, {0, 255, 228});
         addText(cell, std::to_string(team.count) + "/3", {90, 21}, {255, 0, 0});
     }
 }

@@ -113,8 +113,12 @@ void leagueApplyLayer::OperateApplyPlayer(eng::Ref* sender) {
     playEffect(kClickSound);
     auto* item = dynamic_cast<eng::Node*>(sender);
     if (!item) return;
-    const uint8_t decision = item->tag() < 10000 ? 1 : 0;
-    sendDecision(decision, static_cast<uint32_t>(item->userInt()));
+    // By the button of the pair, not by its tag: the refuse tags reach 10000 from row 9,900 on.
+    for (const auto& [refuse, approve] : m_buttons) {
+        if (refuse.get() != item && approve.get() != item) continue;
+        sendDecision(refuse.get() == item ? 1 : 0, static_cast<uint32_t>(item->userInt()));
+        return;
+    }
 }
 
 void leagueApplyLayer::OperateApplyPlayerResult(const eng::NotificationPayload& payload) {

@@ -4,7 +4,6 @@
 
 #include "Common/GlobalDataMgr.h"
 #include "Common/SoundPlayer.h"
-#include "Common/XMLParser.h"
 #include "Common/records/social.h"
 #include "GameScene/SocialSys/SocialRequests.h"
 #include "GameScene/SocialSys/qzPopMenu.h"
@@ -62,7 +61,6 @@ bool qzFriendLayer::initWithSize(eng::Size size) {
 
     GxMenuEx* menu = GxMenuEx::create(kTouchPriority);
     menu->setPosition(0, 0);
-    const XMLParser* strings = store()->getStrXML();
     auto button = [&](const char* picture, eng::Vec2 at, const char* key, int tag) {
         eng::Sprite* normal = eng::Sprite::create(picture);
         eng::Sprite* pressed = eng::Sprite::create(kRed);
@@ -74,8 +72,8 @@ bool qzFriendLayer::initWithSize(eng::Size size) {
             eng::MenuItemSprite::create(normal, pressed, nullptr, this, &qzFriendLayer::btnCallBack);
         item->setTag(tag);
         item->setPosition(at);
-        if (const std::string* text = strings ? strings->getString(key) : nullptr) {
-            eng::TextLabel* label = eng::TextLabel::create(*text, kFont, kButtonTextSize);
+        if (const char* text = social_requests::text(key); *text) {
+            eng::TextLabel* label = eng::TextLabel::create(text, kFont, kButtonTextSize);
             label->setPosition(s.width / 2, s.height / 2);
             item->addChild(label, 1);
         }

@@ -32,11 +32,7 @@ constexpr float kTextSize = 20;
 constexpr float kInfoWidth = 140;
 constexpr size_t kSentNameBytes = 31;
 
-// A node even when the picture is missing, so that the layout goes on.
-eng::Node* picture(const char* name) {
-    if (eng::Sprite* s = eng::Sprite::create(name)) return s;
-    return eng::Node::create();
-}
+using social_requests::picture;
 
 GxMenuEx* menuOn(eng::Node* parent) {
     GxMenuEx* menu = GxMenuEx::create(qzSearchFriendLayer::kTouchPriority);

@@ -252,11 +252,14 @@ int qzCTaskContentWnd::GetMinute(int seconds) { return seconds < 0 ? 0 : seconds
 void qzCTaskContentWnd::OnlinePracticeTimeRes(const Payload& p) {
     const int seconds = static_cast<int>(p.intValue());
     *store()->getOnlinePracticeTime() = static_cast<uint32_t>(seconds);
+    // Every open dialog hears the reply: only the one that asked, still on the practice NPC's words, shows it.
+    if (!m_bAskedPracticeTime || !m_bTalkMode || m_shownNpc != kPracticeNpcId) return;
     InitPracticeBtn(seconds);
     InitPracticeTime(seconds);
 }
 
 void qzCTaskContentWnd::InitPracticeBtn(int) {
+    if (m_pPracticeMenu) return;
     eng::MenuItemSprite* item = activity_kit::button(kPracticePicture, 0.9f, this,
                                                      eng::sel(&qzCTaskContentWnd::EnterPracticeCallBack));
     if (!item) return;
@@ -265,6 +268,7 @@ void qzCTaskContentWnd::InitPracticeBtn(int) {
     if (!menu) return;
     menu->setPosition(0, 0);
     addChild(menu, kPracticeZ);
+    m_pPracticeMenu = menu;
 }
 
 void qzCTaskContentWnd::InitPracticeTime(int seconds) {
@@ -272,15 +276,20 @@ void qzCTaskContentWnd::InitPracticeTime(int seconds) {
     const std::string line = std::string(activity_kit::text("remain_online_time")) + std::to_string(GetHour(seconds)) +
                              activity_kit::text("offline_hour_word") + std::to_string(GetMinute(seconds)) +
                              activity_kit::text("offline_minute_word");
+    if (eng::TextLabel* shown = m_pPracticeTimeLine.get()) {
+        shown->setString(line);
+        return;
+    }
     auto add = [this](const std::string& text, eng::Vec2 at, eng::Color3B colour) {
         eng::TextLabel* l = eng::TextLabel::create(text, kFont, 20);
-        if (!l) return;
+        if (!l) return l;
         l->setAnchorPoint({0, 0});
         l->setPosition(at);
         l->setColor(colour);
         addChild(l, kPracticeZ);
+        return l;
     };
-    add(line, kTimeLinePlace, kYellow);
+    m_pPracticeTimeLine = add(line, kTimeLinePlace, kYellow);
     add(activity_kit::text("double_exp"), kDoubleLinePlace, kRed);
 }
 

@@ -253,6 +253,7 @@ void qzCTaskContentWnd::touchCancelled(eng::Touch*) {
 void qzCTaskContentWnd::updateNpcTaskList(int npcId) {
     eng::RefPtr<qzCTaskContentWnd> self(this);
     m_nNpcID = npcId;
+    m_shownNpc = npcId;
     // Building the list can close this dialog and open the next window; the labels are still set.
     setNpcTalkMode(true);
     const int row = npcRow(npcId);
@@ -264,6 +265,7 @@ void qzCTaskContentWnd::updateNpcTaskList(int npcId) {
         if (npcId == kPracticeNpcId && store()->getPlayer()->level >= kPracticeLevel) {
             online_time_req_s req{store()->getPlayer()->role_id};
             activity_kit::send(kPracticeTimeCmd, &req, kOnlineTimeReqDesc);
+            m_bAskedPracticeTime = true;
         }
     }
     m_pTalkLabel->setString(words);
@@ -272,6 +274,7 @@ void qzCTaskContentWnd::updateNpcTaskList(int npcId) {
 
 void qzCTaskContentWnd::setNpcTalkMode(bool talk) {
     eng::RefPtr<qzCTaskContentWnd> self(this);
+    m_bTalkMode = talk;
     CTaskListUI* list = m_pTaskList.get();
     if (talk) {
         if (list && list->parent() != this) addChild(list);

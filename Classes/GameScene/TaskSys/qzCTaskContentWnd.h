@@ -7,7 +7,8 @@
 //  - The task page (updateContent): one task's goal, description, head and rewards with the accept
 //    or finish button, which asks the tracker ("update_task_tip_wnd"); for daily tasks the quality
 //    colour, the multiplied rewards and the refresh button (0x0612); for the practice NPC the time
-//    left and the button to the practice map (0x0672 asked when the dialog opens at that NPC).
+//    left and the button to the practice map (0x0672 asked when the dialog opens at that NPC; the
+//    reply shows only in the dialog that asked, while it still shows that NPC's words).
 //
 // Every opening makes a new dialog; closing removes it from its parent, and a closed dialog never
 // comes back. Notifications are synchronous, so the dialog can be closed inside its own call chain
@@ -199,4 +200,11 @@ private:
     int m_nSilverAward = 0;
     int m_nFlushTokenCount = 0;
     auto_move_point_s m_movePoint{0, 0, 0};
+    // The NPC whose words this dialog shows (the class-wide id follows the dialog opened last), whether
+    // it is in talk mode and whether it asked for the practice time; the practice elements once built.
+    int m_shownNpc = 0;
+    bool m_bTalkMode = false;
+    bool m_bAskedPracticeTime = false;
+    eng::WeakHandle<eng::Node> m_pPracticeMenu;
+    eng::WeakHandle<eng::TextLabel> m_pPracticeTimeLine;
 };

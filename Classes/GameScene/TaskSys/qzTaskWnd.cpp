@@ -158,8 +158,7 @@ void qzTaskWnd::registerWithTouchDispatcher() {
 }
 
 bool qzTaskWnd::touchBegan(eng::Touch* touch) {
-    const eng::Rect inside(0, 0, m_backgroundSize.width, m_backgroundSize.height);
-    if (inside.containsPoint(convertTouchToNodeSpace(touch->location()))) return true;
+    if (m_pBackground->boundingBox().containsPoint(convertTouchToNodeSpace(touch->location()))) return true;
     eng::RefPtr<qzTaskWnd> self(this);
     removeFromParent(true);
     return false;

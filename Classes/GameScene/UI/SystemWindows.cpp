@@ -64,6 +64,7 @@ namespace {
 struct State {
     bool recording = false;
     std::vector<std::function<void()>> resetters;
+    std::vector<std::pair<const char*, std::function<bool()>>> slots;
     std::vector<SystemWindows::Creation> creations;
 };
 
@@ -83,6 +84,10 @@ State& state() {
 }  // namespace
 
 void addResetter(std::function<void()> reset) { state().resetters.push_back(std::move(reset)); }
+
+void addSlot(const char* windowClass, std::function<bool()> installed) {
+    state().slots.emplace_back(windowClass, std::move(installed));
+}
 
 bool recording() { return state().recording; }
 
@@ -301,6 +306,13 @@ void SystemWindows::installAll() {
     qzGOperateWnd.install([](int ignored) -> eng::Node* { return ::qzGOperateWnd::create(ignored); });
     WindowLayer.install([](int priority) -> eng::Node* { return ::WindowLayer::create(priority); });
     SetSys.install([](eng::Size size, int priority) -> eng::Node* { return ::SetSys::create(size, priority); });
+}
+
+std::vector<std::pair<std::string, bool>> SystemWindows::slots() {
+    std::vector<std::pair<std::string, bool>> out;
+    for (const auto& [windowClass, installed] : system_windows_detail::state().slots)
+        out.emplace_back(windowClass, installed());
+    return out;
 }
 
 void SystemWindows::setRecording(bool on) { system_windows_detail::setRecording(on); }

@@ -179,6 +179,8 @@ private:
 namespace system_windows_detail {
 
 void addResetter(std::function<void()> reset);
+// Every slot names itself here as it is made, with the question whether a real class is in it.
+void addSlot(const char* windowClass, std::function<bool()> installed);
 bool recording();
 void setRecording(bool on);
 eng::Node* standIn(const char* windowClass, std::vector<std::string> arguments, const eng::Size* size);
@@ -221,6 +223,7 @@ public:
 
     explicit WindowSlot(const char* windowClass) : m_class(windowClass) {
         system_windows_detail::addResetter([this] { m_maker = nullptr; });
+        system_windows_detail::addSlot(windowClass, [this] { return installed(); });
     }
     WindowSlot(const WindowSlot&) = delete;
     WindowSlot& operator=(const WindowSlot&) = delete;
@@ -343,6 +346,8 @@ public:
 
     // Installs every real class built so far in its slot.
     static void installAll();
+    // Every slot's class and whether a real class is in it, in the order the slots were made.
+    static std::vector<std::pair<std::string, bool>> slots();
     // Stand-ins return a RecordedWindow while this is on; off after every engine reset. Switching
     // it empties the list of recorded creations.
     static void setRecording(bool on);

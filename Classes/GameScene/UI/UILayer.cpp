@@ -10,7 +10,6 @@
 #include "Common/records/social.h"
 #include "GameScene/Map/MapManagerLayer.h"
 #include "GameScene/Map/Player.h"
-#include "GameScene/UI/HudSceneHooks.h"
 #include "GameScene/UI/SystemWindows.h"
 #include "Net/ConnectionHandler.h"
 #include "engine/actions/CompositeActions.h"
@@ -114,10 +113,7 @@ eng::Vec2 UILayer::visibleCentre() const {
     return {origin.x + m_visibleSize.width / 2, origin.y + m_visibleSize.height / 2};
 }
 
-int UILayer::currentMapId() const {
-    if (MapManagerLayer* map = MapManagerLayer::GetMapManager()) return map->GetMapId();
-    return static_cast<int>(m_pPlayer->map_id);
-}
+int UILayer::currentMapId() const { return MapManagerLayer::CurrentMapId(); }
 
 int UILayer::currentMapType() const {
     if (MapManagerLayer* map = MapManagerLayer::GetMapManager()) return map->GetMapType();

@@ -15,7 +15,11 @@
 // through RefPtrs released when replaced).
 //
 // Code by concern: UILayer.cpp (build and life cycle), UILayerHub.cpp (observers and windows),
-// UILayerMenus.cpp (buttons and rows).
+// UILayerMenus.cpp (buttons and rows), UILayerNotices.cpp (rolling bar, chat line, floating
+// messages), UILayerInvites.cpp (invitations, prompts, join-team links), UILayerModes.cpp (modes,
+// countdowns, awards), UILayerGuide.cpp (guide hooks), UILayerWorld.cpp (the world's own layers),
+// UILayerGameCopy.cpp (game-copy entries), UILayerFriendTips.cpp (friend tips) and
+// UILayerUnreached.cpp (what nothing in the game starts).
 
 #include <cstdint>
 #include <deque>
@@ -36,7 +40,6 @@
 #include "engine/text/TextLabel.h"
 #include "engine/ui/MenuItem.h"
 
-class HudSceneHooks;
 class Player;
 
 class UILayer : public eng::ColorLayer {
@@ -434,7 +437,6 @@ private:
     eng::WeakHandle<eng::Node> m_fightLayer;
     eng::WeakHandle<eng::Node> m_leaveButton;
 
-    eng::RefPtr<HudSceneHooks> m_sceneHooks;
     eng::WeakHandle<eng::Node> m_status;
     eng::RefPtr<eng::Node> m_tracker;
     eng::WeakHandle<eng::Node> m_corner;
@@ -479,6 +481,8 @@ private:
     eng::WeakHandle<eng::Node> m_rollingBox;
     float m_noticeWidth = 0;
     int m_noticeSeconds = 0;
+    // Whether the server notices were there at the bar's last idle look.
+    bool m_noticesHeld = false;
     std::deque<message_chat> m_playerNotices;
     bool m_bossShown[3] = {};
     eng::WeakHandle<eng::Node> m_chatBg;

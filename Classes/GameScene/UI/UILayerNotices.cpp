@@ -154,6 +154,7 @@ void UILayer::createRollingNoticeBg() {
     clip->addChild(box);
     m_rollingBox = box;
     resetRollingBox();
+    m_noticesHeld = !store()->getRollingNoticeVec()->empty();
     ShowRollingNotice();
     // The update runs while the bar exists, so broadcasts show without any server notice.
     schedule(&UILayer::upDateRollingNoticeContent, 1.0f);
@@ -278,7 +279,11 @@ void UILayer::upDateRollingNoticeContent(float) {
         return;
     }
     if (m_playerNotices.empty()) {
-        if (m_noticeSeconds <= kServerNoticeCycle) {
+        // The notices usually come after the HUD is built: the first fill starts one at once.
+        const bool filled = !store()->getRollingNoticeVec()->empty();
+        const bool arrived = filled && !m_noticesHeld;
+        m_noticesHeld = filled;
+        if (m_noticeSeconds <= kServerNoticeCycle && !arrived) {
             showRollingBar(false);
             return;
         }

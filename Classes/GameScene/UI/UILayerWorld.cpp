@@ -4,6 +4,7 @@
 #include "GameScene/UI/UILayer.h"
 
 #include "GameScene/Map/ActorFightLogicLayer.h"
+#include "GameScene/Map/CollectProgressLayer.h"
 #include "GameScene/Map/DeathLayer.h"
 #include "GameScene/Map/OpenningAni.h"
 #include "GameScene/Map/PlotAni.h"
@@ -11,7 +12,6 @@
 #include "GameScene/Map/RockerLayer.h"
 #include "GameScene/Map/TransparentLayer.h"
 #include "GameScene/Map/qzSceneStoryLayer.h"
-#include "GameScene/UI/HudSceneHooks.h"
 #include "Login/ReplaceMapLayer.h"
 #include "engine/scene/Director.h"
 
@@ -23,9 +23,18 @@ constexpr int kDeathPriority = -140;
 
 }  // namespace
 
-// The gathering bar comes with the scene hooks; the map-change layer sits centred over the window.
+// The gathering bar, centred on the visible area one priority above the HUD; the map-change layer
+// centred over the window.
 void UILayer::buildWorldLayers() {
-    m_sceneHooks = HudSceneHooks::attach(this, m_priority);
+    eng::Director& director = eng::Director::instance();
+    if (CollectProgressLayer* bar = CollectProgressLayer::create(director.winSize(), m_priority - 1)) {
+        bar->setAnchorPoint({0.5f, 0.5f});
+        bar->setIgnoreAnchorForPosition(false);
+        const eng::Vec2 origin = director.visibleOrigin();
+        const eng::Size visible = director.visibleSize();
+        bar->setPosition(origin.x + visible.width / 2, origin.y + visible.height / 2);
+        addChild(bar);
+    }
     if (ReplaceMapLayer* change = ReplaceMapLayer::create(kReplaceMapPriority)) {
         change->setIgnoreAnchorForPosition(false);
         change->setAnchorPoint({0.5f, 0.5f});

@@ -65,7 +65,9 @@ bool qzCanOperateMenuTip::initMenu() {
 
     const float height = table->viewSize().height;
     bg->setContentSize({kCellSize.width, height + 40});
-    table->setPosition(bg->contentSize().width / 2, bg->contentSize().height / 2);
+    // A table view places its lower-left corner whatever its anchor: centred by its view size.
+    const eng::Size view = table->viewSize();
+    table->setPosition((bg->contentSize().width - view.width) / 2, (bg->contentSize().height - view.height) / 2);
     m_touchRect = bg->boundingBox();
     return true;
 }

@@ -230,7 +230,7 @@ int qzCanOperateTipMgr::getPKCount() { return store()->getHeromeetPlayerBaseRes(
 int qzCanOperateTipMgr::getAwardGetCount() {
     const active_res_s* active = store()->getActiveResStruct();
     return levelGiftOpen() + (active->login_awards < active->login_days) +
-           (store()->getActiveLivenessRes()->values[3] == 0);
+           (store()->getActiveLivenessRes()->signin_times() == 0);
 }
 
 int qzCanOperateTipMgr::getMoneyTreeCount() {

@@ -158,7 +158,7 @@ int handerFirstPayAward(buf_s* buf) {
     first_pay_award_res_s res{};
     int len = decodeRecord(buf, kFirstPayAwardResDesc, &res);
     if (len < 0) return -1;
-    if (res.state == 0) postInt("first_pay_award", static_cast<int>(res.unknown4));
+    if (res.result == 0) postInt("first_pay_award", static_cast<int>(res.state));
     return len;
 }
 

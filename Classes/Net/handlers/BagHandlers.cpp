@@ -9,6 +9,7 @@
 #include "Common/packet.h"
 #include "Net/handlers/HandlerSupport.h"
 #include "Net/handlers/PlayerHandlers.h"
+#include "UIComponent/UniformTipsLayer.h"
 #include "engine/platform/Analytics.h"
 
 using handlers::appendCopies;
@@ -23,6 +24,7 @@ namespace {
 enum : uint32_t { kMoneyCharged = 1, kMoneyAnnounced = 2 };
 enum : uint16_t { kInBag = 0 };
 enum : uint8_t { kTreasureAnnounce = 0 };
+constexpr const char* kSaleRefused = "出售失败";
 
 GlobalDataMgr* store() { return GlobalDataMgr::sharedGlobalDataMgr(); }
 
@@ -153,7 +155,11 @@ int handlerSalePropRes(buf_s* buf) {
     sale_prop_res_s res{};
     int len = depacket(buf, kSalePropResDesc, field_count(kSalePropResDesc), &res);
     if (len < 0) return -1;
-    SoundPlayer::sharedSoundPlayer()->playEffect("music/effect/coins.mp3");
+    // A refused sale leaves the bag as it was: the coins are heard only for a sale made.
+    if (res.result == 0)
+        SoundPlayer::sharedSoundPlayer()->playEffect("music/effect/coins.mp3");
+    else
+        UniformTipsLayer::postToHud(kSaleRefused);
     return len;
 }
 

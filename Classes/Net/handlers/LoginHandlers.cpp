@@ -55,12 +55,15 @@ int createRole(pkt_head_s* head, buf_s* buf) {
     return len;
 }
 
-// The map-change answers only log a refusal.
+// A refusal is logged and posted: no move follows it, so the map-change layer lets go of the units
+// it keeps aside for the destination. An accepted change posts nothing (its move comes as 0xF508).
 int mapChangeAnswer(pkt_head_s* head, buf_s* buf) {
     replace_map_res_s res{};
     int len = depacket(buf, kReplaceMapResDesc, field_count(kReplaceMapResDesc), &res);
     if (len < 0) return -1;
-    if (res.result == 0) eng::log("map change refused, cmdid == %x\n", head->cmdid);
+    if (res.result != 0) return len;
+    eng::log("map change refused, cmdid == %x\n", head->cmdid);
+    postInt("map_change_refused", head->cmdid);
     return len;
 }
 

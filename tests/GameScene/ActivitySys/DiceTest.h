@@ -38,6 +38,15 @@ class DiceTest : public ActivityTest {
 protected:
     void SetUp() override {
         ActivityTest::SetUp();
+        registerDicePictures();
+        me()->sex = 1;
+        me()->job = 1;
+        me()->level = 10;
+    }
+
+public:
+    // The board's and its event window's pictures and frames.
+    static void registerDicePictures() {
         auto& cache = eng::TextureCache::shared();
         const std::vector<std::tuple<std::string, int, int>> pictures = {
             {"ui/public/ui_public_window_bg2.png", 736, 480},
@@ -74,10 +83,9 @@ protected:
         registerFrames("animation/mig_shake_dice_32", "a_shuaizi_%d.png", 0, 20, {60, 60});
         registerFrames("test/rynv", "a_rynv_0%d.png", 1, 4, {120, 200});
         registerFrames("test/hsnv", "a_hsnv_0%d.png", 1, 4, {120, 200});
-        me()->sex = 1;
-        me()->job = 1;
-        me()->level = 10;
     }
+
+protected:
     // The stand-in leaves the board's requests unanswered: the tests answer them.
     std::string scenarioLines() const override { return "ignore 0x0643\nignore 0x0644\nignore 0x0645\n"; }
     void TearDown() override {

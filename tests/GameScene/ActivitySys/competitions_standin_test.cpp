@@ -63,7 +63,8 @@ TEST_F(CompetitionsStandinTest, TheArenaShowsTheServersStateOpponentsAndRanking)
     EXPECT_EQ(window->upperValue(2)->getString(), "6");
     EXPECT_EQ(window->lowerValue(1)->getString(), "4");
     const std::string left = window->lowerValue(0)->getString();
-    EXPECT_TRUE(left == "02:05" || left == "02:04") << left;
+    // 125 s of cooldown counted on the wall clock: a loaded machine may take a few seconds to get here
+    EXPECT_TRUE(left >= "02:00" && left <= "02:05" && left.size() == 5) << left;
     EXPECT_EQ(window->figures().size(), 3u);
     EXPECT_TRUE(window->glows(0) && window->glows(1) && !window->glows(2));
 
@@ -80,8 +81,10 @@ TEST_F(CompetitionsStandinTest, ClaimsClearingAndTheChallengeAreAnswered) {
     open();
     ASSERT_TRUE(arrived(opponents, 1));
     auto claims = PostLog::observe("win_streak_res");
-    for (int i = 0; i < 3; ++i) press(window->claimButton());
-    ASSERT_TRUE(arrived(claims, 3));
+    for (size_t i = 1; i <= 3; ++i) {
+        press(window->claimButton());
+        ASSERT_TRUE(arrived(claims, i));  // one claim out at a time
+    }
     EXPECT_EQ(window->claimed(), 2);
     EXPECT_EQ(tips(), std::vector<std::string>{"领取失败：未达到领取条件！"});
 

@@ -42,18 +42,23 @@ TEST_F(FirstPayTest, BeforeARechargeTheButtonLeadsToTheRechargeWindow) {
     EXPECT_TRUE(bodies(kClaimRequest, 1, 100).empty());
 }
 
-TEST_F(FirstPayTest, AfterARechargeEachTapClaimsAndTheClaimedStateCloses) {
+TEST_F(FirstPayTest, AfterARechargeOneClaimIsOutAtATimeAndTheClaimedStateCloses) {
     auto notices = PostLog::observe("group_create");
     open(PayAwardLayer::kUnclaimed);
     press(wnd->claimItem());
     press(wnd->claimItem());
-    EXPECT_EQ(bodies(kClaimRequest, 2), (std::vector<Bytes>{kRoleBody, kRoleBody}));
+    EXPECT_EQ(bodies(kClaimRequest, 2, 100), (std::vector<Bytes>{kRoleBody})) << "a double tap claims once";
     EXPECT_TRUE(effects().empty()) << "the claim plays no sound of its own";
 
-    answer(0, 1);
-    answer(3, 2);  // a refused answer is not posted
+    answer(3, 2);  // a refused answer is not posted, but it frees the button
     EXPECT_EQ(wnd->parent(), scene());
     EXPECT_EQ(notices->count(), 0u);
+    press(wnd->claimItem());
+    EXPECT_EQ(bodies(kClaimRequest, 2).size(), 2u);
+    answer(0, 1);
+    EXPECT_EQ(wnd->parent(), scene());
+    press(wnd->claimItem());
+    EXPECT_EQ(bodies(kClaimRequest, 3).size(), 3u);
     answer(0, 2);
     ASSERT_EQ(notices->count(), 1u);
     EXPECT_EQ(notices->payloads[0].intValue(), 8);

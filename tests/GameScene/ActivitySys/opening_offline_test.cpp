@@ -68,9 +68,13 @@ TEST_F(OpeningAwardsTest, ClaimingAnAward) {
     wnd->tableCellTouched(wnd->categoryList(), wnd->categoryList()->cellAtIndex(1));
     EXPECT_EQ(wnd->chosenCategory(), 2);
     press(claimOf(awardRow(0)));
-    EXPECT_EQ(effects().back(), "music/effect/lingqujiangli.mp3");
+    const std::vector<std::string> pressed = effects();
+    EXPECT_EQ(pressed.back(), "music/effect/dianji.mp3");
+    EXPECT_EQ(std::count(pressed.begin(), pressed.end(), "music/effect/lingqujiangli.mp3"), 0)
+        << "the award is heard once given";
     EXPECT_EQ(bodies(0x0291, 1), (std::vector<Bytes>{Bytes{0x00, 0x87, 0x69, 0x03}}));
     reply(0xF291, {award(3, 1)});
+    EXPECT_EQ(effects().back(), "music/effect/lingqujiangli.mp3");
     EXPECT_EQ(stateOf(awardRow(0)), "完成");
     EXPECT_FALSE(claimOf(awardRow(0))->isEnabled());
     EXPECT_EQ(counts(), (std::vector<int>{0, 0, 0}));
@@ -216,6 +220,7 @@ TEST_F(OfflineTest, APaidOptionIsConfirmedFirst) {
     press(option(3));
     press(all<challengeLayer>(layer.get()).back()->confirmItem());
     EXPECT_EQ(bodies(0x0671, 1), (std::vector<Bytes>{Bytes{0x00, 0x87, 0x69, 0x82, 0x2C}}));
+    answer(0, 4, 0);  // refused: the options may claim again
 
     press(option(5));
     store()->getOfflinePractice()->exp_waiting = 0;  // claimed meanwhile

@@ -168,18 +168,35 @@ TEST_F(TabTest, LivenessRecordFillsTheRowsAndTiers) {
     EXPECT_FLOAT_EQ(tab->progressBar()->scaleX(), 1.2f);
 }
 
-TEST_F(TabTest, ClaimingATierRedrawsOnlyThatTier) {
+TEST_F(TabTest, AGrantedClaimRedrawsEveryTierFromTheAnswer) {
     open();
     activeAwardLayer* tab = liveness();
     eng::Node* panel = tab->awardPanel();
+    auto state = [&](int tier) -> std::string {
+        eng::Node* n = panel->getChildByTag(10 + tier);
+        if (auto* l = dynamic_cast<eng::TextLabel*>(n)) return l->getString();
+        return n && !n->children().empty() && dynamic_cast<eng::MenuItem*>(n->children().front()) ? "button" : "";
+    };
     reply(0xF667, livenessRecord({75, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    press(dynamic_cast<eng::MenuItem*>(panel->getChildByTag(11)->children().front()));
+    EXPECT_EQ(state(0), "button");
+    EXPECT_EQ(state(1), "button");
+    EXPECT_EQ(state(2), "button");
+    // Tiers 20, 50 and 70 claimable: the press on 70 is answered with 50 granted.
+    press(dynamic_cast<eng::MenuItem*>(panel->getChildByTag(12)->children().front()));
     EXPECT_EQ(bodies(0x0668, 1), std::vector<Bytes>{kRoleBody});
     reply(0xF668, wire::Record().u(0).u(75).u(50));
-    EXPECT_EQ(dynamic_cast<eng::TextLabel*>(panel->getChildByTag(11))->getString(), "已领取");
-    EXPECT_EQ(dynamic_cast<eng::TextLabel*>(panel->getChildByTag(10)), nullptr);  // tier 20 keeps its button
-    reply(0xF668, wire::Record().u(1).u(75).u(50));
+    EXPECT_EQ(state(0), "已领取");
+    EXPECT_EQ(state(1), "已领取");
+    EXPECT_EQ(state(2), "button");
+    EXPECT_EQ(state(3), "活跃100可领取");
+    EXPECT_EQ(effects(), (std::vector<std::string>{"music/effect/dianji.mp3", "music/effect/lingqujiangli.mp3"}));
+
+    // A refusal redraws nothing and sounds no award.
+    press(dynamic_cast<eng::MenuItem*>(panel->getChildByTag(12)->children().front()));
+    reply(0xF668, wire::Record().u(1).u(75).u(70));
     EXPECT_EQ(tips(), std::vector<std::string>{"领取失败！"});
+    EXPECT_EQ(state(2), "button");
+    EXPECT_EQ(effects().back(), "music/effect/dianji.mp3");
 }
 
 TEST_F(TabTest, TierRewardsShowThreeSlots) {

@@ -88,6 +88,7 @@ TEST_F(StandinAwardsTest, TheGiftTabsClaimFromTheModel) {
 
     auto signIn = PostLog::observe("active_signin_reward");
     press(claim(window->tabLayer(1)));
+    ASSERT_TRUE(arrived(signIn, 1));
     press(claim(window->tabLayer(1)));
     ASSERT_TRUE(arrived(signIn, 2));
     EXPECT_EQ(store()->getActiveResStruct()->signin_days, 5);

@@ -225,6 +225,29 @@ TEST_F(AutoFightTest, TheGameCopyWalkFollowsThePathAndEndsItsSearch) {
     EXPECT_FALSE(fight_->GetAutoFightType());
 }
 
+// A walk order that the map refused (the player stunned) is given again until the player walks.
+TEST_F(AutoFightTest, AGameCopyWalkRefusedWhileStunnedIsOrderedAgain) {
+    std::vector<eng::Vec2> walks;
+    auto moves = PostLog::observe("MOVETOPOINT");
+    moves->onPost = [&](const eng::NotificationPayload& p) { walks.push_back(*static_cast<eng::Vec2*>(p.pointer())); };
+    enter(522101, 200, 200);
+    openGrid();
+    own()->ControlSkill(200004);  // stun
+    ASSERT_EQ(own()->GetStunStatus(), 1);
+    eng::NotificationCenter::shared().post("LEAVE_NOW_MAP");
+    ASSERT_FALSE(walks.empty());
+    EXPECT_NE(own()->GetStateType(), kMotionRun);
+    for (int i = 0; i < 40 && own()->GetStunStatus(); ++i) advance(100000);
+    ASSERT_EQ(own()->GetStunStatus(), 0);
+    EXPECT_GT(walks.size(), 2u);  // asked again while refused
+    advance(200000);
+    EXPECT_EQ(walks.back(), (eng::Vec2{400, 300}));
+    EXPECT_EQ(own()->GetStateType(), kMotionRun);
+    const size_t ordered = walks.size();
+    advance(500000);
+    EXPECT_EQ(walks.size(), ordered);  // walking to it: no more orders
+}
+
 TEST_F(AutoFightTest, TheMapChangeClearsTheTargetAndShowsTheStartItem) {
     MonsterObject* m = addMonster(121008, {700, 500});
     fight_->StartAutoFight();

@@ -253,6 +253,19 @@ TEST_F(FightLayerTest, OutOfRangeThePlayerWalksAndTheWatchUsesTheSkillOnArrival)
     EXPECT_EQ(requestsOf(0x0701, 2).size(), 2u);
 }
 
+// A player who dies on the way into range strikes nothing on arrival.
+TEST_F(FightLayerTest, TheRangeWatchEndsWithThePlayersDeath) {
+    setSkills({skill(200004, 1, 15, 10)});  // attack distance 150
+    eng::NotificationCenter::shared().post("skillShortcurListInit", eng::NotificationPayload::ofInt(0));
+    addMonster(kMonsterId, {900, 500});
+    target(map_->findUnit(kMonsterId));
+    tapSlot(1);
+    ASSERT_FALSE(fight_->fightPath().empty());
+    eng::NotificationCenter::shared().post("PLAYER_DEATH");
+    advance(3000000);
+    EXPECT_EQ(fights(), 0u);
+}
+
 TEST_F(FightLayerTest, TheFightPathEndsInsideTheRange) {
     // One point: (distance − 5) from the target on the line towards the player.
     PointPath one = fight_->OptimalFightPath({{1000, 500}}, 100, {1000, 500});

@@ -249,6 +249,13 @@ TEST_F(HudMenus, TheHintMenuListsWhatPassesAndOpensTheRowsWindow) {
     EXPECT_FLOAT_EQ(menu->table()->viewSize().height, 180);
     EXPECT_FALSE(menu->table()->isBounceable());
     EXPECT_EQ(menu->background()->contentSize(), eng::Size(181, 220));
+    // The rows stand in the middle of their frame.
+    const eng::Rect rows = menu->table()->viewRect();
+    const eng::Rect frame = menu->background()->nodeToWorldTransform().applyToRect(eng::Rect(0, 0, 181, 220));
+    EXPECT_TRUE(frame.containsPoint(rows.origin) && frame.containsPoint({rows.maxX(), rows.maxY()}))
+        << rows.origin.x << "," << rows.origin.y << " in " << frame.origin.x << "," << frame.origin.y;
+    EXPECT_FLOAT_EQ(rows.minX() - frame.minX(), frame.maxX() - rows.maxX());
+    EXPECT_FLOAT_EQ(rows.minY() - frame.minY(), frame.maxY() - rows.maxY());
 
     auto notices = PostLog::observe("wm_can_operate_menu_notice");
     qzTableViewCell* row2 = menu->table()->cellAtIndex(2);

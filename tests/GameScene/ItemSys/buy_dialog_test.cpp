@@ -5,6 +5,8 @@
 
 #include "GameScene/ItemSys/ShopTest.h"
 #include "GameScene/ItemSys/buyGoodsLayer.h"
+#include "Net/PendingRequest.h"
+#include "engine/time/Clock.h"
 
 namespace {
 
@@ -143,6 +145,30 @@ TEST_F(BuyDialogTest, ConfirmingSendsThePurchaseOrTheExchangeAndClosesAtOnce) {
     ASSERT_EQ(exchange.size(), 1u);
     EXPECT_EQ(exchange[0],
               hex("FF FF 00 1B 04 07 92 83 00 00 00 07 00 00 04 D2 00 00 10 01 00 85 E6 1A 87 69 02"));
+}
+
+TEST_F(BuyDialogTest, WhileAPurchaseIsOutAnotherDialogStaysOpenAndSendsNothing) {
+    standin_game::Scenario s;
+    s.world.failing.insert(0x0401);  // refused: the yuanbao stay
+    serve(s);
+    me()->bag_yuanbao = 100;
+    tap(itemNamed(open(93011, 1, kShopYuanbao), "确 认"));
+    ASSERT_EQ(requestsOf(0x0401, 1).size(), 1u);
+    buyGoodsLayer* second = open(93011, 1, kShopYuanbao);
+    tap(itemNamed(second, "确 认"));
+    EXPECT_EQ(second->parent(), host.get());
+    EXPECT_EQ(requestsOf(0x0401, 2, 100).size(), 1u) << "the first purchase is still out";
+
+    PendingRequest answer;
+    answer.begin(0x0401);
+    ASSERT_TRUE(pollUntil([&] { return !answer.pending(); }));
+    tap(itemNamed(second, "确 认"));
+    EXPECT_EQ(second->parent(), nullptr);
+    EXPECT_EQ(requestsOf(0x0401, 2).size(), 2u);
+    buyGoodsLayer* third = open(93011, 1, kShopYuanbao);
+    eng::Clock::advance(PendingRequest::kTimeoutMicros);  // no answer read
+    tap(itemNamed(third, "确 认"));
+    EXPECT_EQ(requestsOf(0x0401, 3).size(), 3u) << "the time-out frees the purchase";
 }
 
 TEST_F(BuyDialogTest, ADragMovesTheDialogAndItsTipsOnlyWhileTheFingerStaysInsideTheScreen) {

@@ -8,7 +8,9 @@
 #include "GameScene/ItemSys/EquipTipsLayer.h"
 #include "GameScene/ItemSys/ItemWindowsTest.h"
 #include "GameScene/ItemSys/SalePropLayer.h"
+#include "Net/PendingRequest.h"
 #include "UIComponent/UniformTipsLayer.h"
+#include "engine/base/String.h"
 #include "UIComponent/WidgetKitTest.h"
 #include "engine/ui/MenuItem.h"
 
@@ -68,22 +70,28 @@ protected:
         me()->role_id = item_windows_test::kRole;
         item_windows_test::registerWindowPictures();
     }
+    // The bag with 20 stones of price 15 in cell 3 and 1000 silver, and the stand-in's world the same
+    // (refusing the command given).
+    BagBgLayer* bagOfStones(uint16_t failing = 0) {
+        setPrice("93011", 15);
+        standin_game::Scenario scenario;
+        scenario.world.bag = {{3, 0, 1, 0, 20, 93011}};
+        scenario.player.bag_silver = 1000;
+        if (failing) scenario.world.failing.insert(failing);
+        scenario.data = writable.str() + "/Resources";
+        serve(scenario);
+        openCells(8);
+        addGoods(3, 93011, 20);
+        me()->bag_silver = 1000;
+        BagBgLayer* bag = BagBgLayer::create({327, 399}, -132, nullptr);
+        host->addChild(bag);
+        return bag;
+    }
     eng::Node* host = nullptr;
 };
 
 TEST_F(SellTest, SellingAWholeStackSendsTheSaleAndTheServersAnswersShowInTheBag) {
-    setPrice("93011", 15);
-    standin_game::Scenario scenario;
-    scenario.world.bag = {{3, 0, 1, 0, 20, 93011}};
-    scenario.player.bag_silver = 1000;
-    scenario.data = writable.str() + "/Resources";
-    serve(scenario);
-
-    openCells(8);
-    addGoods(3, 93011, 20);
-    me()->bag_silver = 1000;
-    BagBgLayer* bag = BagBgLayer::create({327, 399}, -132, nullptr);
-    host->addChild(bag);
+    BagBgLayer* bag = bagOfStones();
     EquipTipsLayer* tips = EquipTipsLayer::create({266, 387}, -132, 93011, EquipTipsLayer::kGoods, 3);
     host->addChild(tips);
     eng::Node* sell = nullptr;
@@ -115,6 +123,25 @@ TEST_F(SellTest, SellingAWholeStackSendsTheSaleAndTheServersAnswersShowInTheBag)
     EXPECT_EQ(played("music/effect/coins.mp3"), 1u);
     EXPECT_TRUE(bag->cellAt(3)->isCellEmpty());
     EXPECT_EQ(textOf(bag->silverLabel()), "1300");
+}
+
+TEST_F(SellTest, ARefusedSaleLeavesTheBagAsItWasAndSaysSo) {
+    BagBgLayer* bag = bagOfStones(0x0403);
+    auto hud = PostLog::observe("wm_task_show_uilayer_tips");
+    SalePropLayer* d = openDialog(15, 20, 93011);
+    tap(buttonOf(d, SalePropLayer::kMaximum));
+    eng::AudioRecorder::current()->clearCalls();
+    tap(confirm(d));
+    ASSERT_EQ(packetsOf(0x0403, 1).size(), 1u);
+    PendingRequest answer;
+    answer.begin(0x0403);
+    ASSERT_TRUE(pollUntil([&] { return !answer.pending(); }));
+    EXPECT_EQ(played("music/effect/coins.mp3"), 0u);
+    EXPECT_FALSE(bag->cellAt(3)->isCellEmpty());
+    EXPECT_EQ(store()->getBagGoodsVec()->front()->count, 20u);
+    EXPECT_EQ(textOf(bag->silverLabel()), "1000");
+    ASSERT_EQ(hud->count(), 1u);
+    EXPECT_EQ(dynamic_cast<eng::String*>(hud->payloads[0].object())->str(), "出售失败");
 }
 
 TEST_F(SellTest, TheQuantityStaysBetweenOneAndTheStack) {

@@ -19,6 +19,7 @@
 #include "JvmTest.h"
 #include "Login/ReplaceMapLayer.h"
 #include "Login/UpdateLayer.h"
+#include "Net/handlers/WireBytes.h"
 #include "Scenario.h"
 #include "engine/events/KeypadDispatcher.h"
 #include "engine/text/TextLabel.h"
@@ -84,6 +85,23 @@ protected:
         EXPECT_FALSE(n->ignoresAnchorForPosition());
         EXPECT_EQ(n->anchorPoint(), eng::Vec2(0.5f, 0.5f));
         EXPECT_EQ(n->position(), at);
+    }
+    // The reconnect button of the lost link's dialog, tapped at its place on the screen.
+    static void tapReconnect(const ReGetNetWorkLayer* lost) {
+        eng::MenuItem* reconnect = nullptr;
+        for (eng::Node* child : lost->children())
+            if (auto* menu = dynamic_cast<eng::Menu*>(child); menu && !menu->children().empty())
+                reconnect = dynamic_cast<eng::MenuItem*>(menu->children()[0]);
+        ASSERT_NE(reconnect, nullptr);
+        const eng::Size size = reconnect->contentSize();
+        tapNode(reconnect, {size.width / 2, size.height / 2});
+    }
+    // Feeds a server packet through the connection's dispatcher, as the poll hands it over.
+    static void dispatch(uint16_t cmd, const Bytes& body) {
+        const Bytes packet = wire::packet(cmd, body);
+        ConnectionHandler* c = ConnectionHandler::sharedConnectionHandler();
+        buf_append(c->receiveBuffer(), packet.data(), static_cast<uint32_t>(packet.size()));
+        c->handlerServerInfo(c->receiveBuffer());
     }
     static const eng::TextLabel* firstLabel(const eng::Node* n) {
         for (const eng::Node* c : n->children())
@@ -283,13 +301,7 @@ TEST_F(ReplaceMapLayerTest, AfterTheStandInDropsTheLinkTheDialogLogsInAgain) {
     ASSERT_TRUE(pollUntil([&] { return layer->networkDialog() != nullptr; }));
     ReGetNetWorkLayer* lost = layer->networkDialog();
     EXPECT_EQ(lost->mode(), ReGetNetWorkLayer::kNoNetwork);
-    eng::MenuItem* reconnect = nullptr;
-    for (eng::Node* child : lost->children())
-        if (auto* menu = dynamic_cast<eng::Menu*>(child); menu && !menu->children().empty())
-            reconnect = dynamic_cast<eng::MenuItem*>(menu->children()[0]);
-    ASSERT_NE(reconnect, nullptr);
-    const eng::Size size = reconnect->contentSize();
-    tapNode(reconnect, {size.width / 2, size.height / 2});
+    tapReconnect(lost);
     advance(500000 + 16667);
     auto logins = requestsOf(0x0001, 1);
     ASSERT_EQ(logins.size(), 1u);
@@ -305,6 +317,74 @@ TEST_F(ReplaceMapLayerTest, AfterTheStandInDropsTheLinkTheDialogLogsInAgain) {
     EXPECT_EQ(req.user_id, 4242u);
     EXPECT_EQ(req.server_id, 9u);
     EXPECT_EQ(game->accepted(), 2u);
+}
+
+// The link lost while the start-up cover waits for the player record: the dialog is not left under
+// the cover, whose touches would never reach it.
+TEST_F(ReplaceMapLayerTest, ALinkLostUnderTheStartUpCoverCanStillBeAnswered) {
+    eng::TextureCache::shared().setMode(eng::TextureCache::Mode::Placeholder);
+    linkServer();
+    eng::Settings::shared().setInt("user_id", 4242);
+    ReplaceMapLayer* layer = buildWorld();
+    ASSERT_NE(layer->loadingScreen(), nullptr);
+    eng::NotificationCenter::shared().post("NO_NETWORK");
+    ASSERT_NE(layer->networkDialog(), nullptr);
+    EXPECT_TRUE(loadingScreens(layer).empty());
+    tapReconnect(layer->networkDialog());
+    advance(500000 + 16667);
+    EXPECT_EQ(requestsOf(0x0001, 1).size(), 1u);
+}
+
+// A change that does not move the player keeps nothing aside: the stand-in refuses it (its answer
+// {0}, no move), and a monster announced afterwards for the map the player stands on shows.
+TEST_F(ReplaceMapLayerTest, ARefusedChangeLeavesTheUnitsOfTheMapOnIt) {
+    standin_game::Scenario scenario = defaultScenario();
+    scenario.world.failing.insert(0x0500);
+    linkServer(scenario);
+    ReplaceMapLayer* layer = buildWorld();
+    sendEnterRequest();
+    ASSERT_TRUE(pollUntil([&] { return map_->findUnit(121022) != nullptr; }));
+    auto rebuilds = PostLog::observe("REPLACE_MAP");
+
+    ask(1200, 800, kVillageMap);
+    ASSERT_TRUE(map_->GetInsertType());
+    ASSERT_TRUE(pollUntil([&] { return !map_->GetInsertType(); }));
+    dispatch(0xF514, wire::Record().u(321008).u(5).u(900).u(520).u(0).u(100).bytes());
+    EXPECT_NE(dynamic_cast<MonsterObject*>(map_->findUnit(321008)), nullptr);
+    EXPECT_EQ(map_->GetMapId(), kFieldMap);
+    EXPECT_EQ(layer->loadingScreen(), nullptr);
+    EXPECT_EQ(rebuilds->count(), 0u);
+}
+
+// A change left unanswered when the player logs in again: the record's rebuild ends the pending
+// mode, so the units the server announces with it show.
+TEST_F(ReplaceMapLayerTest, ARebuildFromTheRecordEndsAChangeLeftUnanswered) {
+    standin_game::Scenario scenario = defaultScenario();
+    scenario.ignored.insert(0x0500);
+    linkServer(scenario);
+    buildWorld();
+    sendEnterRequest();
+    ASSERT_TRUE(pollUntil([&] { return map_->findUnit(121022) != nullptr; }));
+    ask(1200, 800, kVillageMap);
+    ASSERT_EQ(requestsOf(0x0500, 1).size(), 1u);
+    ASSERT_TRUE(map_->GetInsertType());
+
+    auto rebuilt = PostLog::observe("RES_PLAYER_COMPLATE");
+    sendEnterRequest();
+    EXPECT_TRUE(pollUntil([&] { return rebuilt->count() == 1 && map_->findUnit(121022) != nullptr; }));
+    EXPECT_FALSE(map_->GetInsertType());
+}
+
+// A request that cannot leave (no account: user id 1) gets no answer either.
+TEST_F(ReplaceMapLayerTest, AChangeThatCannotBeSentKeepsNothingAside) {
+    linkServer();
+    buildWorld();
+    enterWorld(kFieldMap, 600, 500);
+    ConnectionHandler::sharedConnectionHandler()->setUserID(1);
+    ask(1200, 800, kVillageMap);
+    EXPECT_FALSE(map_->GetInsertType());
+    dispatch(0xF514, wire::Record().u(321008).u(5).u(900).u(520).u(0).u(100).bytes());
+    EXPECT_NE(map_->findUnit(321008), nullptr);
 }
 
 TEST_F(ReplaceMapLayerTest, TheBackKeyEndsTheAppThroughTheJavaSide) {
@@ -373,8 +453,8 @@ TEST_F(ReplaceMapLayerTest, AUsedTreasureMapOpensItsWindowInPlaceOfTheLast) {
     EXPECT_EQ(layer->getChildByTag(ReplaceMapLayer::kTreasureTag), nullptr);
 }
 
-TEST_F(ReplaceMapLayerTest, ItsTenObserversGoWithIt) {
-    const char* const kNames[] = {"replace_map_req", "Compitive_Info", "severs_replace_map", "PROGRESS_OVER",
+TEST_F(ReplaceMapLayerTest, ItsObserversGoWithIt) {
+    const char* const kNames[] = {"replace_map_req", "map_change_refused", "Compitive_Info", "severs_replace_map", "PROGRESS_OVER",
                                   "RES_PLAYER_COMPLATE", "NO_NETWORK", "gmm_cs_update_down_line_data",
                                   "CLOSE_NET_OR_BACK_LAYER", "TREASURE_MAP", "treasure_map_notice"};
     eng::RefPtr<ReplaceMapLayer> layer(ReplaceMapLayer::create(50));

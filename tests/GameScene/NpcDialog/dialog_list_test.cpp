@@ -93,6 +93,22 @@ TEST_F(DialogList, AnAcceptedTalkAtItsTargetBecomesCompleteAndTellsTheTracker) {
     EXPECT_EQ(talks->payloads[0].intValue(), 0x11);
 }
 
+// An event task is handed in by its own window: talking to its target changes nothing.
+TEST_F(DialogList, AnAcceptedEventTalkAtItsTargetStaysAcceptedAndTellsNoOne) {
+    enterVillage();
+    setMain({});
+    setDailies({{40001, 2}});
+    setEvent({{50001, 0}});  // a talk with 16043, handed in at 16043
+    TipRequests tips;
+    qzCTaskContentWnd* d = openAtNpc(16043);
+    EXPECT_EQ(store()->m_YZQKTaskItemListVec.front()->state, 0);
+    for (const task_tip_req_s& r : tips.reqs) EXPECT_NE(r.operation, 3u) << r.task_id;
+    auto all = rows(d);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(rowLabels(all[1])[1]->getString(), "乾坤挪移");
+    EXPECT_EQ(rowLabels(all[1])[2]->getString(), "[已结]");
+}
+
 // The daily NPC gives tasks of all three lists here: the row picked follows the precedence.
 TEST_F(DialogList, TheTrackersEventRowBeatsTheLastMainRowWhichBeatsTheLastRow) {
     addRows("csv/task.csv", "17010,日常引路,1,梨花村,520001,主线,x,送信,1,16002,1,16043,16043,1,0,0,*a,*b,93011#1,0,70,0,0,0,\n");

@@ -173,6 +173,26 @@ TEST_F(Practice, TheReplyAddsTheButtonTheTimeAndTheDoubleLine) {
     }
 }
 
+TEST_F(Practice, OnlyTheDialogThatAskedShowsTheRepliesOnce) {
+    enterVillage(30);
+    eng::RefPtr<qzCTaskContentWnd> other(openAtNpc(16001));
+    postInt("get_online_time", 5400);
+    postInt("get_online_time", 3600);
+    EXPECT_EQ(*store()->getOnlinePracticeTime(), 3600u);
+    EXPECT_TRUE(childrenOf<GxMenuEx>(other.get()).empty());
+    EXPECT_TRUE(childrenOf<eng::TextLabel>(other.get()).empty());
+
+    qzCTaskContentWnd* d = openAtNpc(16066);
+    postInt("get_online_time", 5400);
+    postInt("get_online_time", 3600);
+    EXPECT_EQ(childrenOf<GxMenuEx>(d).size(), 1u);
+    auto labels = childrenOf<eng::TextLabel>(d);
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(labels[0]->getString(), "剩余在线时间1小时0分钟");
+    EXPECT_TRUE(childrenOf<GxMenuEx>(other.get()).empty());
+    EXPECT_TRUE(childrenOf<eng::TextLabel>(other.get()).empty());
+}
+
 TEST_F(Practice, TheButtonWalksToThePracticeMapsPortalAndCloses) {
     enterVillage(30);
     qzCTaskContentWnd* d = openAtNpc(16066);

@@ -172,8 +172,8 @@ TEST_F(TaskLog, ATouchJustOutsideClosesSilentlyAndGoesOn) {
     probe->setTouchPriority(-131);
     probe->setTouchEnabled(true);
     director().runningScene()->addChild(probe);
-    const eng::Size bg = w->background()->contentSize();
-    director().touchDispatcher().injectTap(1, w->convertToWorldSpace({bg.width + 1, 10}));
+    const eng::Rect bg = w->background()->boundingBox();
+    director().touchDispatcher().injectTap(1, w->convertToWorldSpace({bg.maxX() + 1, bg.minY() + 10}));
     EXPECT_EQ(w->parent(), nullptr);
     EXPECT_EQ(probe->began, 1);
     // The map under it hears the tap (its walk sound); the window itself plays nothing.
@@ -181,6 +181,23 @@ TEST_F(TaskLog, ATouchJustOutsideClosesSilentlyAndGoesOn) {
     for (size_t i = sounds; i < played.size(); ++i)
         for (const char* own : {"music/effect/dianji.mp3", "music/effect/close.mp3", qzTaskWnd::kCloseSound})
             EXPECT_NE(played[i].path, own);
+}
+
+TEST_F(TaskLog, TouchesAreTestedAgainstTheBackgroundsOwnBox) {
+    enterVillage();
+    eng::TextureCache::shared().registerPictureSize(qzTaskWnd::kBackground, 600, 400);  // x 100-700, y 40-440
+    struct Case {
+        eng::Vec2 at;
+        bool closes;
+    };
+    for (const Case c : {Case{{690, 100}, false}, {{400, 430}, false}, {{105, 45}, false}, {{50, 240}, true},
+                         {{400, 20}, true}, {{710, 240}, true}, {{400, 450}, true}}) {
+        qzTaskWnd* w = open();
+        ASSERT_NE(w, nullptr);
+        director().touchDispatcher().injectTap(1, w->convertToWorldSpace(c.at));
+        EXPECT_EQ(w->parent() == nullptr, c.closes) << c.at.x << ", " << c.at.y;
+        if (w->parent()) w->removeFromParent(true);
+    }
 }
 
 class DetailPane : public NpcDialogTest {

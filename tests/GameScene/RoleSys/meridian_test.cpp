@@ -84,6 +84,13 @@ TEST_F(MeridianTest, ANewPlayerHasNotCultivatedYet) {
     }
 }
 
+TEST_F(MeridianTest, CycleZeroShowsNoCycleDoneRatherThanMinusOne) {
+    state(1, 1, 0, 100, 0);
+    vesselSys* panel = makePanel();
+    EXPECT_EQ(textOf(panel->cycleLabel()), "0");
+    for (int m = 1; m <= 8; ++m) EXPECT_EQ(count(panel, m), "0") << m;
+}
+
 TEST_F(MeridianTest, CultivationNeedsEnoughAndOneRequestAtATime) {
     state(1, 2, 1, 300, 100);
     vesselSys* panel = makePanel();

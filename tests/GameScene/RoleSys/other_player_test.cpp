@@ -168,6 +168,22 @@ TEST_F(OtherPlayerTest, ThePetPageShowsTheAppearanceValuesAndBonuses) {
     EXPECT_EQ(text(page->levelLabel()), "13");
 }
 
+TEST_F(OtherPlayerTest, PetValuesShowTheWholeU32Range) {
+    serveOther();
+    ViewOtherPlayerInfoSys* w = open(1);
+    ASSERT_TRUE(awaitAnswers());
+    playerPetLayer* page = w->petPage();
+    player_pet_res_s pet{};
+    pet.face_id = 80011;
+    for (uint32_t& a : pet.attributes) a = 4294967295u;
+    eng::NotificationCenter::shared().post("view_other_pet_attr", eng::NotificationPayload::ofPointer(&pet));
+    eng::NotificationCenter::shared().post("view_other_pet_perc", eng::NotificationPayload::ofPointer(&pet));
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(text(page->valueLabel(i)), "4294967295") << i;  // not rounded through a float
+        EXPECT_EQ(text(page->bonusLabel(i)), "+4294967295") << i;
+    }
+}
+
 TEST_F(OtherPlayerTest, AnUnknownPlayerGetsEmptyAnswers) {
     serveOther();
     ViewOtherPlayerInfoSys* w = open(0, 3003);

@@ -3,7 +3,10 @@
 #include "GameScene/RoleSys/JobSkillLayer.h"
 #include "GameScene/RoleSys/SkillSysWindowLayer.h"
 #include "GrowthWindowsTest.h"
+#include "Net/PendingRequest.h"
 #include "Net/handlers/SkillTaskHandlers.h"
+#include "GameScene/RoleSys/PetPages.h"
+#include "engine/time/Clock.h"
 #include "UIComponent/DialogWarning.h"
 #include "engine/text/TextLabel.h"
 
@@ -151,6 +154,45 @@ TEST_F(SkillWindowTest, UpgradingNeedsLevelAndSilverAndSendsTheBasePrice) {
     EXPECT_EQ(warnings(page), std::vector<std::string>{std::string("华山剑法") + key("skillUpgradeToLevel") + "2"});
     EXPECT_EQ(showing(page, "a_jnsj_0.png"), 1u);
     EXPECT_TRUE(hasText(page->details(), "300"));
+}
+
+// Learning and upgrading against the stand-in's refusals: a double tap sends once, a refusal changes
+// nothing and plays no success, and the button sends again after the answer or the time-out.
+TEST_F(SkillWindowTest, EachRequestOfTheButtonGoesOutOnceUntilItsRefusalOrTheTimeOut) {
+    struct Row {
+        const char* name;
+        uint16_t cmd;
+        uint8_t learnt;
+    };
+    for (const Row& row : {Row{"learn", 0x0221, 0}, Row{"upgrade", 0x0222, 1}}) {
+        SCOPED_TRACE(row.name);
+        store()->getPlayerSkillBaseVec()->clear();
+        const std::string learnt = std::to_string(row.learnt);
+        serve(scenarioOf("player level 20\nplayer bag_silver 1000\nskill 200001 " + learnt + " 1 10 " + learnt +
+                         "\nfail 0x0221\nfail 0x0222\n"));
+        addSkill(200001, row.learnt, 1, row.learnt);
+        SkillSysWindowLayer* w = open();
+        JobSkillLayer* page = w->jobPage();
+        eng::AudioRecorder::current()->clearCalls();
+        page->UpgradeSkillCall();
+        page->UpgradeSkillCall();
+        ASSERT_EQ(requestsOf(row.cmd, 1).size(), 1u);
+        EXPECT_EQ(requestsOf(row.cmd, 2, 100).size(), 1u) << "a double tap sends once";
+        PendingRequest probe;
+        probe.begin(row.cmd);
+        ASSERT_TRUE(pollUntil([&] { return !probe.pending(); }));
+        EXPECT_EQ(store()->getPlayerSkillBaseVec()->at(0).level, row.learnt);
+        EXPECT_EQ(store()->getPlayerSkillBaseVec()->at(0).learnt, row.learnt);
+        EXPECT_EQ(played(pet_pages::kSuccessSound), 0u);
+        EXPECT_EQ(showing(page, "a_jnsj_0.png"), 0u);
+        page->UpgradeSkillCall();
+        EXPECT_EQ(requestsOf(row.cmd, 2).size(), 2u) << "the refusal frees the button";
+        eng::Clock::advance(PendingRequest::kTimeoutMicros);  // unanswered, as nothing is read
+        page->UpgradeSkillCall();
+        EXPECT_EQ(requestsOf(row.cmd, 3).size(), 3u) << "the time-out frees the button";
+        w->removeFromParent();
+        ConnectionHandler::purgeConnectionHandler();
+    }
 }
 
 TEST_F(SkillWindowTest, AnUpgradeOutOfReachWarnsOnceASecond) {

@@ -7,6 +7,9 @@
 #include "RoleWindowsTest.h"
 #include "UIComponent/DialogWarning.h"
 #include "UIComponent/GridView.h"
+#include "Net/PendingRequest.h"
+#include "engine/base/String.h"
+#include "engine/time/Clock.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 
@@ -220,6 +223,50 @@ TEST_F(TalentTest, ResetSendsAndTheReplyLeavesOnlyTheRootsInColour) {
     EXPECT_EQ(textOf(panel->pointsLabel()), std::string(text("currentTalentPoint")) + " 6");
     EXPECT_EQ(textOf(panel->detail(2)), std::string(text("talentLevel")) + " : 3/5");  // left as it was
     EXPECT_TRUE(window->badge(FigureSys::kTalent)->isVisible());
+}
+
+// Learning and resetting against the stand-in's refusals: a double tap sends once; a refusal (the
+// learn answered with the level held, the reset with a result other than 0) changes no level, plays
+// no success and says so through the HUD; the button sends again after the answer or the time-out.
+TEST_F(TalentTest, EachButtonSendsOnceAndARefusalKeepsTheTree) {
+    struct Row {
+        const char* name;
+        uint16_t cmd;
+        const char* button;
+    };
+    for (const Row& row : {Row{"learn", 0x0263, "learnTalent"}, Row{"reset", 0x0264, "resetTalent"}}) {
+        SCOPED_TRACE(row.name);
+        setTalents({{1, 3}, {2, 2}}, 4);
+        scenario.world.failing = {0x0263, 0x0264};
+        serve(scenario);
+        TalentSys* panel = makePanel();
+        select(panel, 2);
+        auto hud = world_test::PostLog::observe("wm_task_show_uilayer_tips");
+        eng::AudioRecorder::current()->clearCalls();
+        tap(button(panel, row.button));
+        tap(button(panel, row.button));
+        ASSERT_EQ(requestsOf(row.cmd, 1).size(), 1u);
+        EXPECT_EQ(requestsOf(row.cmd, 2, 100).size(), 1u) << "a double tap sends once";
+        PendingRequest probe;
+        probe.begin(row.cmd);
+        ASSERT_TRUE(pollUntil([&] { return !probe.pending(); }));
+        EXPECT_EQ(panel->levelOf(1), 3);
+        EXPECT_EQ(panel->levelOf(2), 2);
+        EXPECT_EQ(levelOfCell(panel, 2), "2/5");
+        EXPECT_EQ(store()->getPlayerTalentList()->at(1)->level, 2);
+        EXPECT_EQ(played(TalentSys::kLearnSound), 0u);
+        EXPECT_TRUE(warnings(panel).empty());
+        ASSERT_EQ(hud->count(), 1u);
+        EXPECT_EQ(dynamic_cast<eng::String*>(hud->payloads[0].object())->str(), "操作失败");
+
+        tap(button(panel, row.button));
+        EXPECT_EQ(requestsOf(row.cmd, 2).size(), 2u) << "the refusal frees the button";
+        eng::Clock::advance(PendingRequest::kTimeoutMicros);  // unanswered, as nothing is read
+        tap(button(panel, row.button));
+        EXPECT_EQ(requestsOf(row.cmd, 3).size(), 3u) << "the time-out frees the button";
+        panel->removeFromParent();
+        ConnectionHandler::purgeConnectionHandler();
+    }
 }
 
 TEST_F(TalentTest, ALaterPushOfTheListIsReadByIdTheLastEntryWinning) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "Common/XMLParser.h"
+#include "Common/buf.h"
+#include "Net/ConnectionHandler.h"
+#include "Net/handlers/WireBytes.h"
 #include "SocialFixture.h"
 #include "UIComponent/GridView.h"
 #include "UIComponent/ScrollView.h"
@@ -136,6 +139,26 @@ TEST_F(ChatViewTest, AWorldLineSentComesBackFromTheServerAndShows) {
     EXPECT_EQ(store()->getMessageChat()->size(), 1u);
 }
 
+TEST_F(ChatViewTest, EveryRowOfOnePacketShowsInTheOpenWindow) {
+    addHistory(ChatView::kWorld, 6, "丙:早");
+    ChatView* view = open(ChatView::create(2));
+    // 0xF110: two world rows and a gang row between them. Each: the absent-field bitmap (the target
+    // id 0), sender, channel, the text's length and bytes.
+    const Bytes body = {0x40, 0x07, 0x02, 0x07, 0xE7, 0x94, 0xB2, 0x3A, 0xE4, 0xB8, 0x80,   // 7, world, 甲:一
+                        0x40, 0x09, 0x03, 0x07, 0xE4, 0xB9, 0x99, 0x3A, 0xE5, 0xB8, 0xAE,   // 9, gang, 乙:帮
+                        0x40, 0x08, 0x02, 0x07, 0xE4, 0xB9, 0x99, 0x3A, 0xE4, 0xBA, 0x8C};  // 8, world, 乙:二
+    const Bytes packet = wire::packet(0xF110, body);
+    buf_s* buf = buf_calloc(static_cast<uint32_t>(packet.size()) + 16);
+    buf_append(buf, packet.data(), static_cast<uint32_t>(packet.size()));
+    ConnectionHandler::sharedConnectionHandler()->handlerServerInfo(buf);
+    buf_free(buf);
+    EXPECT_EQ(store()->getMessageChat()->size(), 4u);
+    EXPECT_EQ(firstTexts(view), (std::vector<std::string>{"早", "一", "二"}));
+    // The window shows each record once: a later post adds only what came after.
+    postChat(addHistory(ChatView::kWorld, 6, "丙:晚"));
+    EXPECT_EQ(firstTexts(view), (std::vector<std::string>{"早", "一", "二", "晚"}));
+}
+
 TEST_F(ChatViewTest, GangAndPrivateSendsFollowTheirRules) {
     linkServer();
     ChatView* view = open(ChatView::create(2));
@@ -201,44 +224,50 @@ TEST_F(ChatViewTest, AWhisperIsKeptInTheHistoryAndShowsOnThePrivateTab) {
     EXPECT_EQ(rowTexts(view, 0).front(), "[***]");
 }
 
-TEST_F(ChatViewTest, AStyledLineIsPiecesLeftToRightWithAJoinTeamOffer) {
-    addHistory(ChatView::kWorld, 7, "王五:#1aaa#0123*522101#2bbb");
+TEST_F(ChatViewTest, AStyledLineIsTheHudsPiecesLeftToRightWithAJoinTeamOffer) {
+    addHistory(ChatView::kWorld, 7, "王五:#1aaa#012*522101#2bbb#3ccc");
     addHistory(ChatView::kWorld, 7, "王五:a#b");
     addHistory(ChatView::kWorld, 7, "没有冒号");
     ChatView* view = open(ChatView::create(2));
-    auto offers = world_test::PostLog::observe("callUILayerInviteToTeamFunc");
 
     eng::Node* row = view->messageGrid()->getGridCellAtIndex(0);
     std::vector<const eng::TextLabel*> labels;
     labelsUnder(row, &labels);
-    ASSERT_EQ(labels.size(), 4u);
-    EXPECT_EQ(labels[0]->getString(), "[王五]");
-    EXPECT_EQ(labels[0]->color(), ChatView::kNameColour);
-    // The pieces, in drawing order: the plain ones are children of the row, the offer in its menu.
-    std::vector<std::pair<std::string, float>> pieces;
-    for (const auto* l : labels) pieces.emplace_back(l->getString(), l->convertToWorldSpace({0, 0}).x);
-    std::sort(pieces.begin() + 1, pieces.end(), [](auto& a, auto& b) { return a.second < b.second; });
-    EXPECT_EQ(pieces[1].first, "aaa");
-    EXPECT_EQ(pieces[2].first, "123*522101");
-    EXPECT_EQ(pieces[3].first, "bbb");
-    const eng::Vec2 nameEnd = labels[0]->convertToWorldSpace({labels[0]->contentSize().width, 0});
-    EXPECT_NEAR(pieces[1].second, nameEnd.x, 0.01);
-    for (int i = 2; i <= 3; ++i) {
-        const auto* before = *std::find_if(labels.begin(), labels.end(),
-                                           [&](auto* l) { return l->getString() == pieces[i - 1].first; });
-        EXPECT_NEAR(pieces[i].second, before->convertToWorldSpace({before->contentSize().width, 0}).x, 0.01);
+    auto labelOf = [&](const std::string& text) -> const eng::TextLabel* {
+        for (const auto* l : labels)
+            if (l->getString() == text) return l;
+        ADD_FAILURE() << text;
+        return nullptr;
+    };
+    auto startOf = [](const eng::TextLabel* l) { return l->convertToWorldSpace({0, 0}).x; };
+    auto endOf = [](const eng::TextLabel* l) { return l->convertToWorldSpace({l->contentSize().width, 0}).x; };
+    const eng::TextLabel* name = labelOf("[王五]");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->color(), ChatView::kNameColour);
+    // The pieces as the HUD's chat line shows them: the offer underlined, colours by digit.
+    struct Piece {
+        const char* text;
+        eng::Color3B colour;
+    };
+    const Piece pieces[] = {{"aaa", {255, 255, 255}}, {"申请入队", {51, 230, 237}}, {"bbb", {0, 255, 0}},
+                            {"ccc", {0, 0, 255}}};
+    float x = endOf(name);
+    for (const Piece& p : pieces) {
+        const eng::TextLabel* l = labelOf(p.text);
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->color(), p.colour) << p.text;
+        EXPECT_EQ(l->fontSize(), 15) << p.text;
+        EXPECT_NEAR(startOf(l), x, 0.01) << p.text;
+        x = endOf(l);
     }
-
-    eng::MenuItem* offer = itemWithText(row, "123*522101");
+    EXPECT_EQ(textsUnder(labelOf("申请入队")), std::vector<std::string>{"_______"});
+    for (const auto* l : labels) EXPECT_EQ(l->getString().find('*'), std::string::npos) << l->getString();
+    eng::MenuItem* offer = itemWithText(row, "申请入队");
     ASSERT_NE(offer, nullptr);
+    auto offers = world_test::PostLog::observe("callUILayerInviteToTeamFunc");
     tap(offer);
     ASSERT_EQ(offers->count(), 1u);
-    EXPECT_EQ(offers->payloads[0].pointer(), offer);
-    auto* held = dynamic_cast<JoinTeamOffer*>(offer->userObject());
-    ASSERT_NE(held, nullptr);
-    EXPECT_EQ(held->teamId, 123u);
-    EXPECT_EQ(held->gameCopyId, 522101u);
-    EXPECT_NE(offer->getChildByTag(ChatView::kJoinTeamLabelTag), nullptr);
+    EXPECT_EQ(offers->payloads[0].object(), offer);
 
     EXPECT_EQ(rowTexts(view, 1), (std::vector<std::string>{"[王五]", "a#b"}));
     EXPECT_EQ(rowTexts(view, 2), (std::vector<std::string>{"[]", "没有冒号"}));

@@ -373,6 +373,19 @@ TEST_F(GangPagesTest, ApplicantRowsCarryTheirTagsAndEveryAnswerAsksAgain) {
     EXPECT_EQ(bodies(0x0313, 6).size(), 6u);
 }
 
+TEST_F(GangPagesTest, TheButtonPressedDecidesWhateverItsTag) {
+    linkSilent();
+    leagueApplyLayer* a = applicants();
+    postList("get_gang_apply_list_res", std::vector{applicantRow(302, "赵六")});
+    // The tags of row 9,900 on (refuse 101 + 9899), without building ten thousand rows.
+    a->refuseButton(0)->setTag(10000);
+    a->approveButton(0)->setTag(19900);
+    tap(a->refuseButton(0));
+    EXPECT_EQ(body(0x0314), (Bytes{0x00, 0x01, 0x07, 0x82, 0x2E, 0x02}));
+    tap(a->approveButton(0));
+    EXPECT_EQ(bodies(0x0314, 2).back(), (Bytes{0x80, 0x07, 0x82, 0x2E, 0x02}));
+}
+
 TEST_F(GangPagesTest, APlainMemberSeesTheDecisionButtonsGreyAndInert) {
     linkSilent();
     store()->getPlayerInfoInGang()->position = 2;

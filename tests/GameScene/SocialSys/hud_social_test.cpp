@@ -69,6 +69,24 @@ TEST_F(HudSocialTest, TheChatButtonOpensTheChatWindowOnTheWorldChannel) {
     EXPECT_TRUE(SystemWindows::creationsOf("ChatView").empty());
 }
 
+TEST_F(HudSocialTest, AJoinTeamOfferTappedInTheChatWindowJoinsTheTeamAsOnTheChatLine) {
+    linkServer();
+    me()->level = 30;
+    store()->getGameCopyInfo()->values[7] = 1234;  // game copy 522101 entries left
+    social_test::SocialTest::addHistory(ChatView::kWorld, 7, "王五:#1aaa#012*522101#2bbb");
+    UILayer* h = makeHud();
+    h->displayChatSys({});
+    ChatView* chat = social_test::findUnder<ChatView>(h);
+    ASSERT_NE(chat, nullptr);
+    eng::MenuItem* offer =
+        social_test::SocialTest::itemWithText(chat->messageGrid()->getGridCellAtIndex(0), "申请入队");
+    ASSERT_NE(offer, nullptr);
+    social_test::SocialTest::tap(offer);
+    const auto sent = requestsOf(0x0562, 1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(bodyOf(sent[0]), (social_test::Bytes{0x00, 0x82, 0x2C, 0x0C}));  // own id 300, team 12
+}
+
 TEST_F(HudSocialTest, APrivateChatRequestFromAnyWindowOpensThePrivateChannel) {
     UILayer* h = makeHud();
     map_player_r_subset record{};

@@ -120,6 +120,23 @@ TEST_F(Notices, AServerNoticeWaitsForTheQueueAndTheMinute) {
     EXPECT_TRUE(bar()->isVisible());
 }
 
+TEST_F(Notices, NoticesArrivingAfterTheHudStartOneAtTheNextIdleSecond) {
+    makeHud();
+    runOut(2);
+    EXPECT_TRUE(boxTexts().empty());
+    addRollingNotice("n");  // the push that answers the world entry
+    advance(1010000, 16000);
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"n"}));
+    EXPECT_TRUE(bar()->isVisible());
+    // Then the minute's cycle as before.
+    runOut(10);
+    EXPECT_TRUE(boxTexts().empty());
+    runOut(45);
+    EXPECT_TRUE(boxTexts().empty());
+    runOut(6);
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"n"}));
+}
+
 TEST_F(Notices, WithoutServerNoticesBroadcastsStillScrollAndTheQueueIsBounded) {
     makeHud();
     postChat(0, "abc");

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "GameScene/UI/SystemWindows.h"
 #include "support/EngineTest.h"
 #include "support/LogCapture.h"
@@ -44,6 +46,23 @@ TEST_F(SystemWindowsTest, AnInstalledClassIsCreatedUntilTheReset) {
     EXPECT_EQ(SystemWindows::TreasureMapLayer.create(-133, 97002), nullptr);
     SystemWindows::installAll();  // the real class again
     EXPECT_TRUE(SystemWindows::TreasureMapLayer.installed());
+}
+
+TEST_F(SystemWindowsTest, TheOneRegistrationFillsEverySlot) {
+    SystemWindows::installAll();
+    const auto slots = SystemWindows::slots();
+    std::vector<std::string> classes;
+    for (const auto& [windowClass, installed] : slots) {
+        EXPECT_TRUE(installed) << windowClass;
+        classes.push_back(windowClass);
+    }
+    for (const char* named : {"qzCTaskTipView", "TreasureMapLayer", "LeagueSys", "SetSys"})
+        EXPECT_NE(std::find(classes.begin(), classes.end(), named), classes.end()) << named;
+    EXPECT_EQ(std::count(classes.begin(), classes.end(), "ChatView"), 2);  // a channel, a private chat
+    EXPECT_EQ(std::count(classes.begin(), classes.end(), "qzNotEnoughGuideWnd"), 2);  // a kind, a text
+
+    eng::resetEngine();
+    for (const auto& [windowClass, installed] : SystemWindows::slots()) EXPECT_FALSE(installed) << windowClass;
 }
 
 }  // namespace

@@ -315,6 +315,25 @@ TEST_F(CompoundTest, AFailureSaysSoAndReenablesAtOnce) {
     EXPECT_EQ(filled(), 4);
 }
 
+TEST_F(CompoundTest, AnUnansweredCompoundFreesTheButtonAfterFiveSeconds) {
+    addGoods(0, 95001, 9);
+    standin_game::Scenario s = worldOfStore();
+    s.ignored.insert(0x0411);
+    serve(s);
+    open();
+    for (int i = 0; i < 4; ++i) tapCard(95001);
+    panel()->compoundPressed(nullptr);
+    panel()->compoundPressed(nullptr);  // the guide may press a disabled button
+    ASSERT_EQ(requestsOf(0x0411, 1).size(), 1u);
+    EXPECT_EQ(requestsOf(0x0411, 2, 100).size(), 1u);
+    advance(4900000);
+    EXPECT_FALSE(panel()->compoundButton()->isEnabled());
+    advance(200000);
+    EXPECT_TRUE(panel()->compoundButton()->isEnabled());
+    panel()->compoundPressed(nullptr);
+    EXPECT_EQ(requestsOf(0x0411, 2).size(), 2u);
+}
+
 TEST_F(CompoundTest, TheStonePanelCountsTheFirstEntry) {
     addGoods(0, 91101, 3);
     addGoods(1, 91101, 5);

@@ -125,7 +125,7 @@ TEST_F(RefineTest, ARefineGoesOutOnceAndItsAnswerRedrawsTheStars) {
     EXPECT_EQ(v->getChildByTag(RefineView::kAnimationTag), nullptr);
 }
 
-TEST_F(RefineTest, AnUnchangedLevelSaysTheRefineFailedButStillRedraws) {
+TEST_F(RefineTest, AnUnchangedLevelSaysTheRefineFailedAndShowsNoSuccess) {
     frames("animation/refine/refine_success", "a_jlcg_%02d.png", 1, 5);
     addPiece(12001, 3, 30);
     materials();
@@ -139,8 +139,11 @@ TEST_F(RefineTest, AnUnchangedLevelSaysTheRefineFailedButStillRedraws) {
     v->refinePressed(nullptr);
     ASSERT_TRUE(awaitPost("refinePacketRcv"));
     EXPECT_EQ(warnings(v), std::vector<std::string>{text("smeltFailedUnknowWhy")});
-    EXPECT_NE(v->getChildByTag(RefineView::kAnimationTag), nullptr);
+    EXPECT_EQ(v->getChildByTag(RefineView::kAnimationTag), nullptr);
+    EXPECT_EQ(played("music/effect/jinglian.mp3"), 0u);
     EXPECT_EQ(v->litStars(), 0);
+    EXPECT_TRUE(v->ready());
+    EXPECT_TRUE(v->refineButton()->isEnabled());
 }
 
 TEST_F(RefineTest, WithNoEquipmentThirteenDarkStarsAndNoBonus) {

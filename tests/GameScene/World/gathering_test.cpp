@@ -219,6 +219,27 @@ TEST_F(GatheringTest, TapsAndAutomaticCollectingWalkToAnObject) {
     EXPECT_EQ(walks.orders.size(), 4u);
 }
 
+// After a change of map the walk order names the map the player stands on, not the one it logged in
+// on: the herb is walked to, no change back is asked for.
+TEST_F(GatheringTest, AHerbTappedAfterAMapChangeIsWalkedToOnTheMapOfThePlayer) {
+    enterWorld(world_test::kVillageMap, 1200, 800);
+    replace_map_req_s change{600, 500, world_test::kRoleId, static_cast<uint32_t>(kFieldMap)};
+    eng::NotificationCenter::shared().post("REPLACE_MAP", eng::NotificationPayload::ofPointer(&change));
+    ASSERT_EQ(map_->GetMapId(), kFieldMap);
+    EXPECT_EQ(me()->map_id, static_cast<uint32_t>(kFieldMap));
+    openGrid();
+    addTask(kTask, 1, kHerb);
+    post("wm_collect_task_begin", kTask);
+    auto changes = PostLog::observe("replace_map_req");
+    Walks walks;
+    tapNode(objects(kTask)[0], {30, 40});
+    ASSERT_EQ(walks.orders.size(), 1u);
+    EXPECT_EQ(walks.orders[0].map_id, static_cast<uint32_t>(kFieldMap));
+    EXPECT_EQ(changes->count(), 0u);
+    advance(2000000);
+    EXPECT_EQ(own()->position(), eng::Vec2(710, 400));
+}
+
 TEST_F(GatheringTest, StandingOnTheTargetPostsTheProgressOnceAndHidesTheObjectFor4s) {
     beginHerbTask();
     std::vector<eng::MenuItem*> items = objects(kTask);

@@ -8,6 +8,10 @@
 #include "GameScene/Map/MonsterObject.h"
 #include "GameScene/Map/NPCObject.h"
 #include "GameScene/Map/PetObject.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/sprites/SpriteFrameCache.h"
+#include "engine/sprites/TextureCache.h"
+#include "support/TempDir.h"
 #include "support/WorldFixture.h"
 
 namespace {
@@ -93,6 +97,33 @@ TEST_F(MapObjectsTest, MonsterNpcAndPetModelsComeFromTheirTables) {
     EXPECT_EQ(chief->modelName(), "cunzhang");
     EXPECT_NE(chief->getSprite(), nullptr);
     (void)record;
+}
+
+// The loading screen loads the first pet's sheet only: another pet's sheet is loaded when such a pet
+// is first built, so that it stands with its body.
+TEST_F(MapObjectsTest, APetWhoseSheetIsNotLoadedLoadsItsOwn) {
+    eng::SpriteFrameCache& frames = eng::SpriteFrameCache::shared();
+    frames.removeSpriteFramesFromFile("animation/pet_animate/cw02.pvr.ccz.plist");
+    ASSERT_EQ(frames.spriteFrameByName("cw02_w_t_01.png"), nullptr);
+    testing_support::TempDir art;
+    std::string plist = "<plist version=\"1.0\"><dict><key>frames</key><dict>";
+    for (const char* name : {"cw02_w_t_01.png", "cw02_y_y.png"})
+        plist += std::string("<key>") + name +
+                 "</key><dict><key>frame</key><string>{{0,0},{40,60}}</string><key>offset</key><string>{0,0}</string>"
+                 "<key>rotated</key><false/><key>sourceSize</key><string>{40,60}</string></dict>";
+    plist += "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key>"
+             "<string>cw02.pvr.ccz</string></dict></dict></plist>";
+    art.write("animation/pet_animate/cw02.plist", plist);
+    eng::FileUtils::shared().setFallbackRoots({art.str()});
+    eng::TextureCache::shared().registerPictureSize("animation/pet_animate/cw02.pvr.ccz", 80, 60);
+
+    PetObject* pet = PetObject::create(map_.get(), 80011, own());
+    ASSERT_NE(pet, nullptr);
+    EXPECT_TRUE(frames.isSheetLoaded("animation/pet_animate/cw02.plist"));
+    ASSERT_NE(pet->getSprite(), nullptr);
+    EXPECT_TRUE(pet->getSprite()->isFrameDisplayed(frames.spriteFrameByName("cw02_w_t_01.png")));
+    EXPECT_EQ(pet->getSprite()->texture(), pet->getBatchNode()->texture());
+    eng::FileUtils::shared().setFallbackRoots({});
 }
 
 TEST_F(MapObjectsTest, FacingsByAngle) {

@@ -118,6 +118,36 @@ TEST_F(WalkingTest, TheOwnFootstepsLoopOnceAndStandingSilencesThem) {
     EXPECT_TRUE(eng::AudioRecorder::current()->effects().empty());
 }
 
+// A walk cut off by a change of map or a relogin leaves no footstep loop behind.
+TEST_F(WalkingTest, TheFootstepsEndWithTheWalkerOnAChangeOfMapOrARelogin) {
+    auto footsteps = [] {
+        size_t n = 0;
+        for (const auto& [id, track] : eng::AudioRecorder::current()->effects())
+            n += track.path == WorldObject::kFootstepSound && track.loop;
+        return n;
+    };
+    struct Case {
+        const char* name;
+        void (*cut)();
+    } cases[] = {
+        {"change",
+         [] {
+             replace_map_req_s change{1200, 800, kRoleId, static_cast<uint32_t>(kVillageMap)};
+             eng::NotificationCenter::shared().post("REPLACE_MAP", eng::NotificationPayload::ofPointer(&change));
+         }},
+        {"relogin", [] { eng::NotificationCenter::shared().post("PlayerInfo", eng::NotificationPayload::ofInt(0)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openGrid();
+        own()->MovePath({{own()->position().x + 300, own()->position().y}});
+        ASSERT_EQ(footsteps(), 1u);
+        c.cut();
+        advance(10000000);
+        EXPECT_EQ(footsteps(), 0u);
+    }
+}
+
 TEST_F(WalkingTest, TheCameraFollowsThePlayerInsideTheMap) {
     Player* p = own();
     p->MovePath({{1500, 900}});
@@ -155,6 +185,44 @@ TEST_F(WalkingTest, AJumpTakesItsTimeWithOrWithoutGhost) {
     EXPECT_EQ(p->position(), eng::Vec2(600, 500));
     EXPECT_TRUE(p->getShadow()->isVisible());
     EXPECT_EQ(ghost->parent(), nullptr);
+}
+
+// A jump with ghost stopped in flight lands on the line from its start to its target, its shadow
+// shown and its ghost gone, and the player walks again.
+TEST_F(WalkingTest, AJumpStoppedInFlightLandsOnItsLine) {
+    struct Case {
+        const char* name;
+        void (*stop)(Player*);
+    } cases[] = {
+        {"stun", [](Player* p) { p->WaitAction(); }},
+        {"automatic stop", [](Player*) { eng::NotificationCenter::shared().post("wm_task_auto_stop"); }},
+        {"plain stop", [](Player* p) { p->stopAllActions(); }},
+        {"death", [](Player* p) { p->DeadAction(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        enterWorld(kFieldMap, 600, 500);
+        openGrid();
+        Player* p = own();
+        p->JumpAction({1000, 600}, true);
+        eng::RefPtr<eng::Sprite> ghost(p->ghost());
+        ASSERT_NE(ghost.get(), nullptr);
+        advance(250000);
+        ASSERT_GT(p->position().y, 550 + 60);  // high in the arc
+        c.stop(p);
+        const eng::Vec2 at = p->position();
+        EXPECT_NEAR(at.y, 500 + (at.x - 600) / 4, 1.5f);  // on the line from (600, 500) to (1000, 600)
+        EXPECT_GT(at.x, 650);
+        EXPECT_LT(at.x, 950);
+        EXPECT_TRUE(p->getShadow()->isVisible());
+        EXPECT_EQ(ghost->parent(), nullptr);
+        EXPECT_EQ(p->ghost(), nullptr);
+        advance(kFrame * 2);
+        if (p->GetStateType() == kMotionDead) continue;
+        EXPECT_EQ(p->GetStateType(), kMotionWait);
+        p->MovePath({{at.x + 100, at.y}});
+        EXPECT_EQ(p->moveTarget(), eng::Vec2(at.x + 100, at.y));
+    }
 }
 
 TEST_F(WalkingTest, AfterimagesFollowAJumpAndFadeAway) {
@@ -293,6 +361,20 @@ TEST_F(WalkingTest, AWindowsOrderOnTheSameMapWalksAndMarksTheAutomaticWalk) {
     ASSERT_NE(own()->getChildByTag(Player::kAutoMoveTag), nullptr);
     eng::NotificationCenter::shared().post("wm_task_auto_stop");
     EXPECT_EQ(own()->getChildByTag(Player::kAutoMoveTag), nullptr);
+}
+
+// A window's order around a wall ends on the order's own point, not on the centre of its cell.
+TEST_F(WalkingTest, AWindowsOrderAroundAWallEndsOnItsOwnPoint) {
+    for (int y = 380; y <= 620; y += 10) setCell({750, static_cast<float>(y)}, 1);
+    const eng::Vec2 point{918, 512};
+    ASSERT_GT(map_point::wholeDistance(cellCentre(point), point), 12);
+    auto_move_point_s order{point.x, point.y, static_cast<uint32_t>(kFieldMap)};
+    eng::NotificationCenter::shared().post("wm_auto_move_s", eng::NotificationPayload::ofPointer(&order));
+    ASSERT_GT(map_->pathPoints().size(), 2u);
+    EXPECT_EQ(map_->pathPoints().back(), point);
+    EXPECT_EQ(map_->pathPoints()[map_->pathPoints().size() - 2], cellCentre(point));
+    advance(8000000);
+    EXPECT_EQ(own()->position(), point);
 }
 
 TEST_F(WalkingTest, AnOrderForAnotherMapAsksForTheChangeOutsideGameCopies) {

@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "ZipFixture.h"
@@ -60,17 +61,40 @@ TEST_F(UnZipFileTest, AnArchiveThatDoesNotOpenAnswersOne) {
     EXPECT_EQ(unzipper.list(archive("junk.zip").c_str()), 1);
 }
 
-// An entry that would leave the folder stops the walk; what came before it stays.
+// The folder's entries: names and contents, folders with a trailing "/".
+std::map<std::string, std::string> contents(const fs::path& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(e.path(), folder).string();
+        out[e.is_directory() ? name + "/" : name] = e.is_directory() ? "" : readFile(e.path());
+    }
+    return out;
+}
+
+// An entry that would leave the folder stops the walk, and the folder stays as it was: the good
+// entries before it are not written either, and no scratch folder is left beside it.
 TEST_F(UnZipFileTest, EntriesLeavingTheFolderStopTheWalk) {
+    target.write("kept.txt", "old");
+    const auto before = contents(target.path());
     for (const char* hostile : {"../out.txt", "dir/../../out.txt", "dir\\..\\..\\out.txt"}) {
-        fs::remove_all(target.path() / "first.txt");
         fs::remove(archive("h.zip"));
-        writeZip(archive("h.zip"), {{"first.txt", "1"}, {hostile, "x"}, {"last.txt", "2"}});
+        writeZip(archive("h.zip"), {{"first.txt", "1"}, {"kept.txt", "new"}, {"sub/", ""}, {hostile, "x"},
+                                    {"last.txt", "2"}});
         EXPECT_EQ(unzipper.unzip(archive("h.zip").c_str(), target.str().c_str()), 2) << hostile;
-        EXPECT_TRUE(fs::exists(target.path() / "first.txt")) << hostile;
-        EXPECT_FALSE(fs::exists(target.path() / "last.txt")) << hostile;
+        EXPECT_EQ(contents(target.path()), before) << hostile;
         EXPECT_FALSE(fs::exists(target.path().parent_path() / "out.txt")) << hostile;
     }
+    EXPECT_FALSE(fs::exists(target.path().string() + ".unpacking"));
+}
+
+// A good archive replaces what it names and leaves the rest.
+TEST_F(UnZipFileTest, AGoodArchiveReplacesItsEntriesAndKeepsTheRest) {
+    target.write("kept.txt", "old");
+    target.write("other.txt", "mine");
+    writeZip(archive("g.zip"), {{"kept.txt", "new"}, {"dir/a.txt", "A"}, {"kept.txt", "newer"}});
+    EXPECT_EQ(unzipper.unzip(archive("g.zip").c_str(), target.str().c_str()), 0);
+    EXPECT_EQ(contents(target.path()), (std::map<std::string, std::string>{
+                                           {"dir/", ""}, {"dir/a.txt", "A"}, {"kept.txt", "newer"}, {"other.txt", "mine"}}));
 }
 
 // A name that fills the reader's buffer comes back unterminated: it is refused, never read past.
@@ -78,7 +102,7 @@ TEST_F(UnZipFileTest, AnEntryNameTooLongForTheReaderStopsTheWalk) {
     const std::string longName = std::string(1100, 'n') + ".txt";
     writeZip(archive("long.zip"), {{"first.txt", "1"}, {longName, "x"}, {"last.txt", "2"}});
     EXPECT_EQ(unzipper.unzip(archive("long.zip").c_str(), target.str().c_str()), 2);
-    EXPECT_TRUE(fs::exists(target.path() / "first.txt"));
+    EXPECT_FALSE(fs::exists(target.path() / "first.txt"));
     EXPECT_FALSE(fs::exists(target.path() / "last.txt"));
     EXPECT_EQ(unzipper.list(archive("long.zip").c_str()), 1);
 }

@@ -167,6 +167,25 @@ TEST_F(UpdateLayerTest, SessionIdIsKeptAndTheLoginScreenOpensWhenUpToDate) {
     EXPECT_EQ(layer->childrenCount(), 2u);
 }
 
+// Every line about the answer shows it bounded and escaped, the addresses without their session and
+// token parts.
+TEST_F(UpdateLayerTest, TheAnswerIsLoggedBoundedWithItsAddressesMasked) {
+    serve({"1,http://127.0.0.1:1/pkg/game3.apk?sid=S3CRET&token=T0KEN", "\x1b" + std::string(100000, 'z') + "\x01"});
+    LogCapture log;
+    UpdateLayer* layer = start();
+    runCheck();
+    ASSERT_TRUE(waitForDownload(layer));
+    size_t total = 0;
+    for (const std::string& line : log.lines()) {
+        total += line.size();
+        EXPECT_LT(line.size(), 700u);
+        for (const char* hidden : {"S3CRET", "T0KEN", "\x1b", "\x01"}) EXPECT_EQ(line.find(hidden), std::string::npos) << line;
+    }
+    EXPECT_GE(log.count(" bytes)"), 3u);
+    EXPECT_GE(log.count("sid=***&token=***"), 2u);
+    EXPECT_LT(total, 20000u);
+}
+
 TEST_F(UpdateLayerTest, WithoutAnAnswerTheLoginScreenStillOpensWithSessionIdZero) {
     standin_web::Scenario silent;
     silent.silent = true;

@@ -153,6 +153,81 @@ TEST_F(DispatchTest, AFullReceiveBufferLosesNoByte) {
     EXPECT_EQ(conn()->receiveBuffer()->size, 0u);
 }
 
+// A header that claims more than ever comes: 300 bytes announced, 40 sent.
+Bytes truncated() {
+    Bytes p = blob(0xF110, 150);
+    p[2] = 0x01;
+    p[3] = 0x2C;
+    p.resize(40);
+    return p;
+}
+
+// A packet of the largest length whose body (all 0xFF, each pair a marker that claims 65,535 bytes)
+// fails its check.
+Bytes largestWithBadCheck() {
+    Bytes p(65535, 0xFF);
+    const Bytes head = blob(0x1234);
+    std::copy(head.begin(), head.begin() + kPacketHeadSize, p.begin());
+    p[2] = 0xFF;
+    p[3] = 0xFF;
+    return p;
+}
+
+TEST_F(DispatchTest, ADamagedPacketGivesWayToTheIntactOneBehindIt) {
+    struct Case {
+        const char* name;
+        Bytes damaged;
+    } cases[] = {{"cut short", truncated()}, {"largest, bad check", largestWithBadCheck()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ticks_->values.clear();
+        peer_.send(c.damaged + tickAnswer(8) + tickAnswer(9));
+        // A read for each poll while bytes come; a stall shows as no more bytes within the wait.
+        for (int i = 0; i < 200 && ticks_->count() < 2 && waitReadable(conn()->getSockfd(), 500); ++i)
+            conn()->updateData(0);
+        EXPECT_EQ(ticks_->values, (std::vector<intptr_t>{8, 9}));
+        EXPECT_EQ(conn()->receiveBuffer()->size, 0u);
+    }
+}
+
+// The rest of a started packet is waited for while the frame loop runs; a link that brings nothing
+// whole for ten seconds is closed as lost, and the error line is written once for the whole stall.
+TEST_F(DispatchTest, ALinkSilentOnAStartedPacketIsClosedAsLostAndRelinks) {
+    auto lost = PostLog::observe("NO_NETWORK");
+    testing_support::LogCapture log;
+    peer_.send(truncated());
+    pollWhenReadable();
+    director().advance(9900000, 10000);
+    EXPECT_EQ(lost->count(), 0u);
+    EXPECT_GE(conn()->getSockfd(), 0);
+    director().advance(200000, 10000);
+    EXPECT_EQ(lost->count(), 1u);
+    EXPECT_EQ(conn()->getSockfd(), -1);
+    EXPECT_EQ(log.count("package data err.\n"), 1u);
+    director().advance(1000000, 10000);
+    EXPECT_EQ(lost->count(), 1u);
+
+    link();
+    peer_.send(tickAnswer(6));
+    pollWhenReadable();
+    EXPECT_EQ(ticks_->values, (std::vector<intptr_t>{6}));
+}
+
+// A packet that takes several reads keeps the link: the wait ends with each whole packet.
+TEST_F(DispatchTest, ASlowPacketIsNoSilence) {
+    auto lost = PostLog::observe("NO_NETWORK");
+    for (intptr_t t = 1; t <= 3; ++t) {
+        Bytes p = tickAnswer(t);
+        peer_.send(Bytes(p.begin(), p.begin() + 10));
+        pollWhenReadable();
+        director().advance(8000000, 10000);
+        peer_.send(Bytes(p.begin() + 10, p.end()));
+        pollWhenReadable();
+    }
+    EXPECT_EQ(ticks_->count(), 3u);  // their offsets grew with the clock meanwhile
+    EXPECT_EQ(lost->count(), 0u);
+}
+
 // The benchmark's stream through the dispatcher, once with the default sink writing standard error
 // to a file and once with a sink that takes each line: the same lines in the same order, each whole.
 TEST_F(ConnectionTest, DefaultSinkWritesTheLinesASinkTakes) {

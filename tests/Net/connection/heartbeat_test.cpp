@@ -74,11 +74,17 @@ TEST_F(HeartbeatTest, FiveSecondsAfterForegroundNoneInBackgroundThreeAfterRelink
     EXPECT_EQ(requests_.size(), 5u);
 }
 
-TEST_F(HeartbeatTest, NoSecondRequestBeforeTheFirstIsAnswered) {
+// The unanswered request also makes the link silent: ten seconds after it the link is closed as lost.
+TEST_F(HeartbeatTest, NoSecondRequestBeforeTheFirstIsAnsweredAndTheSilentLinkIsLost) {
+    auto lost = PostLog::observe("NO_NETWORK");
     link();
     runSeconds(12, false);
     EXPECT_EQ(requests_.size(), 1u);
     EXPECT_EQ(store()->getTimeSync()->delay, 200u);
+    EXPECT_EQ(lost->count(), 0u);
+    runSeconds(1, false);
+    EXPECT_EQ(lost->count(), 1u);
+    EXPECT_EQ(conn()->getSockfd(), -1);
 }
 
 TEST_F(HeartbeatTest, AnswerEightyMsLaterWithStampsTenMsApartGivesDelay70Offset35) {

@@ -101,12 +101,12 @@ TEST_F(ActivityHandlersTest, TalentsAppendLearnSetsTheFreePointsResetPostsZero) 
     head();
     EXPECT_GT(handlerTalentLearnRes(buf_), 0);
     EXPECT_EQ(store()->getPlayerTalentPointStruct()->free_points, 11u);
-    EXPECT_EQ(store()->getTalentLearnResStruct()->unknown0, 5u);
+    EXPECT_EQ(store()->getTalentLearnResStruct()->talent_id, 5u);
 
     feed(0xF264, talent_reset_res_s{0, 30}, kTalentResetResDesc);
     head();
     EXPECT_GT(handlerTalentResetRes(buf_), 0);
-    EXPECT_EQ(store()->getTalentResetResStruct()->unknown4, 30u);
+    EXPECT_EQ(store()->getTalentResetResStruct()->free_points, 30u);
 
     ASSERT_EQ(names(), (std::vector<std::string>{"talentLearnResPacketRcv", "talentResetResPacketRcv"}));
     EXPECT_EQ(posts_[0].payload.pointer(), store()->getTalentLearnResStruct());

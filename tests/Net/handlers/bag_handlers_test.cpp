@@ -7,6 +7,7 @@
 #include "Common/BagGlobalDataLogic.h"
 #include "ReplyFixture.h"
 #include "Net/handlers/PlayerHandlers.h"
+#include "engine/base/String.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Audio.h"
 
@@ -28,6 +29,7 @@ protected:
         observe("update_money", sizeof(update_money_res_s));
         observe("treasure_map_notice", sizeof(treasure_res_s));
         observe("UseProp", sizeof(use_prop_res_s));
+        watch("wm_task_show_uilayer_tips");
     }
     void TearDown() override {
         BagGlobalDataLogic::purgeBagGlobalDataLogic();
@@ -282,17 +284,27 @@ TEST_F(BagHandlersTest, ItemUseAnnouncesEachStoreThatChanged) {
     }
 }
 
-TEST_F(BagHandlersTest, SaleAnswerPlaysTheCoinsWhateverTheResult) {
-    for (uint8_t result : {0, 1}) {
+TEST_F(BagHandlersTest, OnlyASaleMadePlaysTheCoinsARefusalIsSaid) {
+    feed(0xF403, sale_prop_res_s{0}, kSalePropResDesc);
+    EXPECT_GT(handlerSalePropRes(buf_), 0);
+    const auto& calls = eng::AudioRecorder::current()->calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].op, "playEffect");
+    EXPECT_EQ(calls[0].path, "music/effect/coins.mp3");
+    EXPECT_TRUE(posts_.empty());
+
+    for (uint8_t result : {1, 5}) {
+        SCOPED_TRACE(int(result));
         eng::AudioRecorder::current()->clearCalls();
+        posts_.clear();
         feed(0xF403, sale_prop_res_s{result}, kSalePropResDesc);
         EXPECT_GT(handlerSalePropRes(buf_), 0);
-        const auto& calls = eng::AudioRecorder::current()->calls();
-        ASSERT_EQ(calls.size(), 1u);
-        EXPECT_EQ(calls[0].op, "playEffect");
-        EXPECT_EQ(calls[0].path, "music/effect/coins.mp3");
+        EXPECT_TRUE(eng::AudioRecorder::current()->calls().empty());
+        ASSERT_EQ(names(), std::vector<std::string>{"wm_task_show_uilayer_tips"});
+        auto* tip = dynamic_cast<eng::String*>(posts_[0].payload.object());
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(tip->str(), "出售失败");
     }
-    EXPECT_TRUE(posts_.empty());
 }
 
 TEST_F(BagHandlersTest, PurseGoodsDecoderAppendsEveryEntryWithoutPosting) {
@@ -349,7 +361,7 @@ TEST_F(BagHandlersTest, AnIncompletePacketChangesNothingAndIsHandledOnceComplete
         EXPECT_EQ(player()->bag_silver, 15000u);
         EXPECT_EQ(player()->hp_store, 700u);
         EXPECT_EQ(store()->getArmsEquipRes()->unknown2, 0u);
-        EXPECT_EQ(store()->getOpenCellRes()->unknown2, 0u);
+        EXPECT_EQ(store()->getOpenCellRes()->store_kind, 0u);
         EXPECT_EQ(store()->getOperateGoodsRes()->operation, 0u);
         EXPECT_EQ(store()->getOperateMoneyRes()->unknown2, 0u);
         EXPECT_TRUE(coinCalls().empty());
@@ -381,7 +393,7 @@ TEST_F(BagHandlersTest, TheDispatcherRoutesEveryBagAnswerToItsHandler) {
         {0xF211, nullptr, [] { return GlobalDataMgr::sharedGlobalDataMgr()->getMoneyshopInfoVec()->size() == 1; }},
         {0xF259, "treasure_map_notice", none},
         {0xF402, "UseProp", none},
-        {0xF403, nullptr, [] { return eng::AudioRecorder::current()->calls().size() == 1; }},
+        {0xF403, "wm_task_show_uilayer_tips", none},  // the body's first byte refuses the sale
     };
     const treasure_res_s body{7, 0};  // announced, and one record of every list
     for (const Case& c : cases) {

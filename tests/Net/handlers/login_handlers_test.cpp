@@ -17,6 +17,7 @@ namespace {
 const char* const kNames[] = {
     "gmm_cs_update_down_line_data", "NotifyLogin", "gmm_cs_update_list", "gmm_cs_update_role_mgr",
     "notifyGameUpdateVersionRcv",   "severs_replace_map", "player_show", "player_move",
+    "map_change_refused",
 };
 
 class LoginHandlersTest : public reply_test::ReplyTest {
@@ -191,7 +192,7 @@ TEST_F(LoginHandlersTest, PotentialAllotRemovesOnlyItsOwnPacket) {
     EXPECT_EQ(posts_.size(), 1u);
 }
 
-TEST_F(LoginHandlersTest, MapChangeAnswersLogARefusalAndPostNothing) {
+TEST_F(LoginHandlersTest, MapChangeAnswersLogAndPostARefusalOnly) {
     struct Case {
         uint16_t cmd;
         int (*handler)(pkt_head_s*, buf_s*);
@@ -203,13 +204,17 @@ TEST_F(LoginHandlersTest, MapChangeAnswersLogARefusalAndPostNothing) {
         auto h = head();
         EXPECT_GT(c.handler(&h, buf_), 0);
         EXPECT_FALSE(log.contains("refused"));
+        EXPECT_TRUE(posts_.empty());
         feed(c.cmd, std::vector{replace_map_res_s{0}}, kReplaceMapResDesc);
         h = head();
         EXPECT_GT(c.handler(&h, buf_), 0);
         EXPECT_TRUE(log.contains("refused"));
         EXPECT_EQ(buf_->size, 0u);
+        ASSERT_EQ(posts_.size(), 1u);
+        EXPECT_EQ(posts_[0].name, "map_change_refused");
+        EXPECT_EQ(posts_[0].payload.intValue(), c.cmd);
+        posts_.clear();
     }
-    EXPECT_TRUE(posts_.empty());
 }
 
 TEST_F(LoginHandlersTest, ForcedMapChangePostsTheRecordItDecoded) {

@@ -121,7 +121,7 @@ TEST_F(SkillTaskHandlersTest, UpgradeCopiesTheWireValuesIntoTheMatchingEntryOnly
 TEST_F(SkillTaskHandlersTest, LearnAnswerIsStoredAndPostsZero) {
     EXPECT_GT(run(handlerSkillLearnResPacket, 0xF221, std::vector{learn_skill_res_s{1, 200004}}, kLearnSkillResDesc), 0);
     EXPECT_EQ(store()->getLearnSkillResStruct()->result, 1u);
-    EXPECT_EQ(store()->getLearnSkillResStruct()->unknown4, 200004u);
+    EXPECT_EQ(store()->getLearnSkillResStruct()->skill_id, 200004u);
     ASSERT_EQ(posts_.size(), 1u);
     EXPECT_EQ(posts_[0].name, "learnSkillResRcv");
     EXPECT_TRUE(posts_[0].payload.isInt());

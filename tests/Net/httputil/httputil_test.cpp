@@ -228,7 +228,7 @@ TEST_F(HttpUtilTest, LogsKeepTheirLinesWithSecretsMasked) {
         "post domain: 127.0.0.1 ", "post port: " + port + " ", "post url: /token?uid=1&chuid=m&token=***&sid=*** ",
         "hres->data 100001 ", "httpData.data 100001 ",
         "post domain: 127.0.0.1 ", "post port: " + port + " ", "post url: /update?uid=1&imsi=***&imei=*** ",
-        "hres->data 0\n3,*** ", "httpData.data 0\n3,*** ",
+        "hres->data 0\\x0A3,*** ", "httpData.data 0\\x0A3,*** ",
         "post domain: 127.0.0.1 ", "post port: " + port + " ", "post url: /paysend?uid=1 ",
         "hres->data *** ", "httpData.data *** ",
     };
@@ -236,6 +236,19 @@ TEST_F(HttpUtilTest, LogsKeepTheirLinesWithSecretsMasked) {
     EXPECT_EQ(HttpUtil::httpData, "order-secret");
     for (const char* secret : {"t0k", "s1", "4601", "8602", "session-9", "order-secret"})
         EXPECT_EQ(log.count(secret), 0u) << secret;
+}
+
+// A long answer is logged cut, with its length, its control bytes escaped.
+TEST_F(HttpUtilTest, ALongAnswerIsLoggedCutWithItsLength) {
+    standin_web::Scenario s;
+    s.updateLines = {"\x1b" + std::string(100000, 'z')};
+    serve(s);
+    LogCapture log;
+    ASSERT_EQ(HttpUtil::postHttpReq("/update?uid=1", kLoopback, web.port()), -1);
+    const std::string shown = "\\x1B" + std::string(508, 'z') + " (" + std::to_string(HttpUtil::httpData.size()) + " bytes) ";
+    EXPECT_EQ(log.count("hres->data " + shown), 1u);
+    EXPECT_EQ(log.count("httpData.data " + shown), 1u);
+    for (const std::string& line : log.lines()) EXPECT_LT(line.size(), 600u);
 }
 
 // ---- download ----

@@ -178,4 +178,19 @@ TEST_F(ProbeTest, ShapesPassTheirArgumentsAndReadTheirResults) {
                                                      "calling function isLong()", "isLong() call finished "}));
 }
 
+// The text shapes that say whether the Java side took the call: a method that answers null or an
+// empty text was reached; a missing method, a signature that does not fit and a throw were not.
+TEST_F(ProbeTest, TheTryShapesTellAReachedMethodFromOneThatWasNot) {
+    LogCapture quiet;
+    EXPECT_EQ(jniUtil::tryStaticObjectFunc(kProbe, "nothing", kText), std::optional<std::string>(""));
+    EXPECT_EQ(jniUtil::tryStaticObjectFuncWithPara(kProbe, "textIntThrows", "(Ljava/lang/String;I)Ljava/lang/String;",
+                                                   "k", 1),
+              std::nullopt);
+    EXPECT_EQ(jniUtil::tryStaticObjectFunc(kProbe, "textThrows", kText), std::nullopt);
+    EXPECT_EQ(jniUtil::tryStaticObjectFunc(kProbe, "missing", kText), std::nullopt);
+    EXPECT_EQ(jniUtil::tryStaticObjectFunc(kProbe, "yes", "()Z"), std::nullopt);
+    EXPECT_EQ(jniUtil::tryStaticObjectFuncWithPara(kProbe, "echo2", "(Ljava/lang/String;I)Ljava/lang/String;", "", 0),
+              std::nullopt);
+}
+
 }  // namespace

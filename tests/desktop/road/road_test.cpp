@@ -5,135 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
-#include <vector>
 
-#include "desktop/Script.h"
-#include "support/TempDir.h"
-
-extern char** environ;
+#include "PlayScript.h"
 
 namespace {
 
-// A program whose standard output goes to a file; stopped (SIGTERM) when the handle goes.
-class Program {
-public:
-    Program(std::vector<std::string> args, const std::string& out) : out_(out) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, (out + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Program() {
-        if (pid_ <= 0 || exited_) return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    bool started() const { return pid_ > 0; }
-    // The first line of its output (a stand-in's port), waiting up to 10 s.
-    std::string firstLine() const {
-        for (int i = 0; i < 200; ++i) {
-            std::ifstream in(out_);
-            std::string line;
-            if (std::getline(in, line) && in) return line;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return {};
-    }
-    // Its exit status once it ends within the limit; -1 when it does not.
-    int waitExit(std::chrono::seconds limit) {
-        auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                exited_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return -1;
-    }
-    std::string output(const char* suffix = "") const {
-        std::ifstream in(out_ + suffix);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-private:
-    std::string out_;
-    pid_t pid_ = -1;
-    bool exited_ = false;
-};
-
-// What a played script leaves: the stand-in game server's log, what the client said, the settings
-// it stored in its data folder and the stand-in web service's log; all "" when something did not
-// start or end (the failure is reported).
-struct Played {
-    std::string server;
-    std::string client;
-    std::string settings;
-    std::string web;
-};
-
-// The line of the text that starts at `at`, without its end.
-std::string lineAt(const std::string& text, size_t at) { return text.substr(at, text.find('\n', at) - at); }
-
-size_t count(const std::string& text, const std::string& fragment) {
-    size_t n = 0;
-    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) ++n;
-    return n;
-}
-
-// Plays a script of desktop/scripts with the client against both stand-in programs, with the
-// scenario its header names (the client stores the header's settings itself).
-Played playScript(const char* script) {
-    testing_support::TempDir dir;
-    const std::string src = GAME_SOURCE_DIR;
-    const std::string path = src + "/desktop/scripts/" + script;
-    std::vector<desktop::ScriptEvent> events;
-    desktop::ScriptHeader header;
-    std::string error;
-    EXPECT_TRUE(desktop::loadScript(path, events, error, &header)) << error;
-    Program game({STANDIN_SERVER_PATH, "--port", "0", "--scenario", src + "/tools/standin-server/" + header.scenario,
-                  "--data", src + "/Resources"},
-                 dir.str() + "standin-server.log");
-    Program web({STANDIN_WEB_PATH, "--port", "0", "--root", src + "/Resources"}, dir.str() + "standin-web.log");
-    EXPECT_TRUE(game.started());
-    EXPECT_TRUE(web.started());
-    const std::string gamePort = game.firstLine(), webPort = web.firstLine();
-    EXPECT_FALSE(gamePort.empty());
-    EXPECT_FALSE(webPort.empty());
-    if (gamePort.empty() || webPort.empty()) return {};
-
-    Program client({GAME_DESKTOP_PATH, "--resources", src + "/Resources", "--data", dir.str() + "data",
-                    "--game-server", "127.0.0.1:" + gamePort, "--web-service", "127.0.0.1:" + webPort, "--seconds",
-                    "0", "--script", path, "--headless", "--shots", dir.str() + "shots"},
-                   dir.str() + "client.log");
-    EXPECT_TRUE(client.started());
-    const int status = client.waitExit(std::chrono::seconds(60));
-    EXPECT_EQ(status, 0) << client.output();
-    if (status != 0) return {};
-    std::ifstream settings(dir.str() + "data/settings.dat");
-    std::stringstream stored;
-    stored << settings.rdbuf();
-    return {game.output(), client.output() + client.output(".err"), stored.str(), web.output()};
-}
+using road::count;
+using road::lineAt;
+using road::Played;
+// The road tests play on the stand-in pictures of 64 × 64 that the scripts' touches are placed for.
+Played playScript(const char* script) { return road::playScript(script, road::Art::StandIns); }
 
 TEST(DesktopRoad, TheLoginScriptEntersTheWorldWalksAndFights) {
     const Played played = playScript("login.script");
@@ -254,20 +136,15 @@ TEST(DesktopRoad, TheHudScriptOpensASubMenuButtonAndAHintRow) {
     for (const char* line : {"send 0xF651 ", "send 0xF640 ", "send 0xF620 ", "send 0xF421 ", "send 0xF424 "})
         EXPECT_NE(played.server.find(line), std::string::npos) << line << played.server;
     const std::string& client = played.client;
-    // The world screen's texts: the chat line's message, a broadcast after the first rolling notice
-    // and the online award's countdown.
+    // The world screen's texts: the chat line's message, the broadcast, then a server notice (pushed
+    // after the HUD was built) and the online award's countdown.
     EXPECT_NE(played.server.find("push 0xF121 "), std::string::npos) << played.server;
-    for (const char* line : {"message abc:hello", "ShowPlayerNotice", "UILayer::OnlineTimeAward"})
+    for (const char* line : {"message abc:hello", "ShowPlayerNotice", "rand_num = ", "UILayer::OnlineTimeAward"})
         EXPECT_NE(client.find(line), std::string::npos) << line << client;
     const size_t daily = client.find("ui/MustDoSys/title_icon.png");
     ASSERT_NE(daily, std::string::npos) << client;
-    // The first hint row opens its window (which one follows the world's hints): a slot line, the
-    // rewards window's badge line once the gift hint stands there, or the bag frame's divider picture
-    // once the bag hint does.
-    EXPECT_TRUE(client.find("no window installed: ", daily + 1) != std::string::npos ||
-                client.find("pLevel=", daily) != std::string::npos ||
-                client.find("ui/public/ui_bg_divider.png", daily) != std::string::npos)
-        << client;
+    // The first hint row of the stand-in's world, the enhancing hint, opens the equipment workshop.
+    EXPECT_NE(client.find("scene/equipsys/s_equip_bg_equipBg.png", daily), std::string::npos) << client;
 }
 
 TEST(DesktopRoad, TheSocialScriptTakesTheMailRedeemsATypedCodeAndOpensTheFriends) {
@@ -288,6 +165,20 @@ TEST(DesktopRoad, TheSocialScriptTakesTheMailRedeemsATypedCodeAndOpensTheFriends
     EXPECT_NE(log.find("recv 0x0303 ", code), std::string::npos) << log;
     EXPECT_NE(played.client.find("tip: 领取邮件物品成功！"), std::string::npos) << played.client;
     EXPECT_NE(played.client.find("tip: 激活成功"), std::string::npos) << played.client;
+    // The chat window's typed line, after the black list was asked for.
+    const size_t chat = log.find("recv 0x0110 ", code);
+    ASSERT_NE(chat, std::string::npos) << log;
+    EXPECT_NE(lineAt(log, chat).find("channel=2 text=林风:大家好"), std::string::npos) << lineAt(log, chat);
+    EXPECT_NE(log.rfind("recv 0x0303 ", chat), std::string::npos) << log;
+    EXPECT_NE(log.find("send 0xF110 ", chat), std::string::npos) << log;
+    // The friend searched by name and added.
+    const size_t search = log.find("recv 0x0305 ", chat);
+    ASSERT_NE(search, std::string::npos) << log;
+    EXPECT_NE(lineAt(log, search).find("text=白衣客"), std::string::npos) << lineAt(log, search);
+    const size_t add = log.find("recv 0x0300 ", search);
+    ASSERT_NE(add, std::string::npos) << log;
+    EXPECT_NE(lineAt(log, add).find("other=2415920214"), std::string::npos) << lineAt(log, add);
+    EXPECT_NE(played.client.find("tip: 已成功添加白衣客为好友！"), std::string::npos) << played.client;
 }
 
 TEST(DesktopRoad, TheTeamScriptCreatesATeamAndInvitesTheOtherPlayer) {
@@ -375,9 +266,13 @@ TEST(DesktopRoad, TheRewardsScriptWalksTheAwardWindows) {
     const size_t shake = log.find("recv 0x0641 ", claim);
     ASSERT_NE(shake, std::string::npos) << log;
     EXPECT_NE(log.find("send 0xF641 ", shake), std::string::npos) << log;
+    // The server-opening window claims its first award.
+    const size_t opening = log.find("recv 0x0291 ", shake);
+    ASSERT_NE(opening, std::string::npos) << log;
+    EXPECT_NE(log.find("send 0xF291 ", opening), std::string::npos) << log;
     // Offline practice takes its first option.
-    EXPECT_NE(log.find("recv 0x0671 ", shake), std::string::npos) << log;
-    EXPECT_NE(log.find("send 0xF671 ", shake), std::string::npos) << log;
+    EXPECT_NE(log.find("recv 0x0671 ", opening), std::string::npos) << log;
+    EXPECT_NE(log.find("send 0xF671 ", opening), std::string::npos) << log;
     const std::string& client = played.client;
     for (const char* window : {"ActivitySys", "moneyTreeLayer", "qzAchievementRecordWnd", "OfflinePracticeLayer"})
         EXPECT_EQ(client.find(std::string("no window installed: ") + window), std::string::npos) << window;

@@ -577,7 +577,7 @@ TEST_F(StandinServerTest, MapChangeRequestsAreAnsweredWithTheMoveAndTheDestinati
     Client c(server.port());
 
     ASSERT_TRUE(c.send(0x0500, replace_wire_s{1200, 800, 0x50000123, 520001}, kReplaceWireDesc));
-    EXPECT_EQ(take<replace_map_res_s>(c, 0xF500, kReplaceMapResDesc).result, 0u);
+    EXPECT_EQ(take<replace_map_res_s>(c, 0xF500, kReplaceMapResDesc).result, 1u);
     force_scene_move_res move = take<force_scene_move_res>(c, 0xF508, kForceSceneMoveResDesc);
     EXPECT_EQ(move.map_id, 520001u);
     EXPECT_EQ(move.unknown4, 1200u);
@@ -589,7 +589,7 @@ TEST_F(StandinServerTest, MapChangeRequestsAreAnsweredWithTheMoveAndTheDestinati
     take<time_sync_s>(c, 0xF007, kTimeSyncDesc);
 
     ASSERT_TRUE(c.send(0x0509, four_u32_s{0x50000123, 522101, 300, 310}, kFourDesc));
-    EXPECT_EQ(take<replace_map_res_s>(c, 0xF509, kReplaceMapResDesc).result, 0u);
+    EXPECT_EQ(take<replace_map_res_s>(c, 0xF509, kReplaceMapResDesc).result, 1u);
     move = take<force_scene_move_res>(c, 0xF508, kForceSceneMoveResDesc);
     EXPECT_EQ(move.map_id, 522101u);
     EXPECT_EQ(move.unknown4, 300u);
@@ -607,7 +607,7 @@ TEST_F(StandinServerTest, MapChangeRequestsAreAnsweredWithTheMoveAndTheDestinati
     EXPECT_EQ(take<map_monster_r>(c, 0xF514, kMapMonsterRDesc).id, 129037u);
 
     ASSERT_TRUE(c.send(0x0507, three_u32_s{0x50000123, 0x50000200, 500000}, kThreeDesc));
-    EXPECT_EQ(take<replace_map_res_s>(c, 0xF507, kReplaceMapResDesc).result, 0u);
+    EXPECT_EQ(take<replace_map_res_s>(c, 0xF507, kReplaceMapResDesc).result, 1u);
     move = take<force_scene_move_res>(c, 0xF508, kForceSceneMoveResDesc);
     EXPECT_EQ(move.map_id, 500000u);
     EXPECT_EQ(move.unknown4, 260u);
@@ -619,6 +619,26 @@ TEST_F(StandinServerTest, MapChangeRequestsAreAnsweredWithTheMoveAndTheDestinati
     // The fight's result follows.
     EXPECT_EQ(take<compitive_result_res_s>(c, 0xF656, kCompitiveResultResDesc).exp, 300u);
     // Nothing more came.
+    pkt_head_s head{};
+    ASSERT_TRUE(c.send(0x0010, empty_s{}, kEmptyDesc));
+    ASSERT_TRUE(c.next(&head));
+    EXPECT_EQ(head.cmdid, 0xF010);
+}
+
+// A "fail" line refuses the change: the answer says so and nothing moves.
+TEST_F(StandinServerTest, ARefusedMapChangeAnswersZeroAndMovesNobody) {
+    standin_game::Scenario s = world();
+    s.world.failing = {0x0500, 0x0509, 0x0507};
+    standin_game::Server server(std::move(s));
+    ASSERT_TRUE(server.start(0));
+    Client c(server.port());
+    ASSERT_TRUE(c.send(0x0500, replace_wire_s{1200, 800, 0x50000123, 520001}, kReplaceWireDesc));
+    EXPECT_EQ(take<replace_map_res_s>(c, 0xF500, kReplaceMapResDesc).result, 0u);
+    ASSERT_TRUE(c.send(0x0509, four_u32_s{0x50000123, 522101, 300, 310}, kFourDesc));
+    EXPECT_EQ(take<replace_map_res_s>(c, 0xF509, kReplaceMapResDesc).result, 0u);
+    ASSERT_TRUE(c.send(0x0507, three_u32_s{0x50000123, 0x50000200, 500000}, kThreeDesc));
+    EXPECT_EQ(take<replace_map_res_s>(c, 0xF507, kReplaceMapResDesc).result, 0u);
+    // No move and no units came.
     pkt_head_s head{};
     ASSERT_TRUE(c.send(0x0010, empty_s{}, kEmptyDesc));
     ASSERT_TRUE(c.next(&head));
@@ -787,14 +807,14 @@ TEST_F(StandinServerTest, EnteringPushesTheWorldModelAndFailingRequestsGetTheirF
     ASSERT_TRUE(client.next(&head));
     talent_learn_res_s learnt{};
     ASSERT_GT(depacket(client.in(), kTalentLearnResDesc, field_count(kTalentLearnResDesc), &learnt), 0);
-    EXPECT_EQ(learnt.unknown0, 2);
-    EXPECT_EQ(learnt.unknown2, 1);
+    EXPECT_EQ(learnt.talent_id, 2);
+    EXPECT_EQ(learnt.level, 1);
     EXPECT_EQ(learnt.free_points, 2u);
     ASSERT_TRUE(client.send(0x0264, role_wire_only_s{1001}, kRoleOnlyWireDesc));
     ASSERT_TRUE(client.next(&head));
     talent_reset_res_s reset{};
     ASSERT_GT(depacket(client.in(), kTalentResetResDesc, field_count(kTalentResetResDesc), &reset), 0);
-    EXPECT_EQ(reset.unknown4, 3u);
+    EXPECT_EQ(reset.free_points, 3u);
 }
 
 }  // namespace

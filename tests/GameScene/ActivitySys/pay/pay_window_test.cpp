@@ -8,11 +8,13 @@
 #include "GameScene/ActivitySys/PayLayer.h"
 #include "JvmTest.h"
 #include "Net/HttpUtil.h"
+#include "Net/PendingRequest.h"
 #include "Net/jniUtil.h"
 #include "StandinWeb.h"
 #include "UIComponent/GridView.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Settings.h"
+#include "engine/time/Clock.h"
 #include "support/LogCapture.h"
 
 namespace activity_test {
@@ -117,7 +119,7 @@ TEST_F(PayWindowTest, APackPictureNameThatLeavesItsFolderIsNotLoadedButThePackSt
     EXPECT_TRUE(labelWith(wnd->packButtons()[0]->normalImage(), "60"));
 }
 
-TEST_F(PayWindowTest, APackStartsOnePaymentPerTap) {
+TEST_F(PayWindowTest, APackHandedOnStartsNoSecondPaymentUntilTheTimeOut) {
     standin_web::Scenario s;
     s.payOrder = std::string(5000, 'o') + "&sign=名字";  // passed on whole, whatever its length
     serve(s);
@@ -135,12 +137,19 @@ TEST_F(PayWindowTest, APackStartsOnePaymentPerTap) {
     EXPECT_EQ(log.count(s.payOrder.substr(0, 40)), 0u) << "the order is never logged";
     EXPECT_TRUE(effects().empty());
     EXPECT_EQ(wnd->parent(), scene());
+    press(wnd->packButtons()[4]);  // the blocked game thread delivers a second tap after the first
+    EXPECT_EQ(targets().size(), 1u);
+    EXPECT_EQ(charges().size(), 1u);
 
     // The first pack's data, made first, is still its own after the list grew.
     press(wnd->packButtons()[0]);
     EXPECT_EQ(targets().size(), 2u);
     EXPECT_EQ(lastValue(), 6);
     EXPECT_EQ(charges().size(), 2u);
+    eng::Clock::advance(PendingRequest::kTimeoutMicros);  // no answer names a pack
+    press(wnd->packButtons()[4]);
+    EXPECT_EQ(targets().size(), 3u);
+    EXPECT_EQ(charges().size(), 3u);
 }
 
 TEST_F(PayWindowTest, AnAnswerThatIsNoOrderEndsThePaymentSilently) {

@@ -1,0 +1,29 @@
+#pragma once
+// Playing a desktop script as a person does: the client program against both stand-in programs on
+// 127.0.0.1, with the scenario the script's header names.
+
+#include <string>
+
+namespace road {
+
+// What a played script leaves: the stand-in game server's log, what the client said, the settings
+// it stored in its data folder and the stand-in web service's log; all "" when something did not
+// start or end (the failure is reported).
+struct Played {
+    std::string server;
+    std::string client;
+    std::string settings;
+    std::string web;
+};
+
+// The pictures the client draws: the stand-ins of 64 × 64 for every missing picture, or the
+// generated sample art searched after Resources/ as `./dev run` does.
+enum class Art { StandIns, Sample };
+
+Played playScript(const std::string& script, Art art);
+
+// The line of the text that starts at `at`, without its end.
+std::string lineAt(const std::string& text, size_t at);
+size_t count(const std::string& text, const std::string& fragment);
+
+}  // namespace road
