@@ -42,11 +42,12 @@ TEST_F(MoneyTreeTest, AsksForItsStateAndShowsIt) {
     EXPECT_EQ(tree->paidLabel()->getString(), "5");
 }
 
-TEST_F(MoneyTreeTest, FreeShakesGoAtOncePaidOnesAfterTheDialog) {
+TEST_F(MoneyTreeTest, FreeShakesGoAtOnceOneAtATimePaidOnesAfterTheDialog) {
     open();
     reply(0xF640, wire::Record().u(1).u(2));
     press(tree->shakeButton());
-    EXPECT_EQ(bodies(0x0641, 1), std::vector<Bytes>{kRoleBody});
+    press(tree->shakeButton());  // before the answer: the last free shake is still out
+    EXPECT_EQ(bodies(0x0641, 1, 100), std::vector<Bytes>{kRoleBody});
     EXPECT_TRUE(dialogs().empty());
 
     shakeAnswer(0, 2, 500, 0);  // the next tap decides from the answer's counts

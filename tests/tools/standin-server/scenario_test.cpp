@@ -497,6 +497,7 @@ TEST(StandinScenario, OwnedAndGrownLinesFillTheWorldModel) {
                                             "talent 1 1\n"
                                             "meridian 1 4 3 300 40 20\n"
                                             "fail 0x0403\n"
+                                            "fail 1601\n"  // 0x0641, in decimal
                                             "player school 2\n"
                                             "player cultivation 5000\n"
                                             "player gang_name 青龙会\n",
@@ -521,7 +522,7 @@ TEST(StandinScenario, OwnedAndGrownLinesFillTheWorldModel) {
     EXPECT_EQ(w.meridian.level, 3);
     EXPECT_EQ(w.meridian.attributes[10], 300u);
     EXPECT_EQ(w.meridian.attributes[1], 20u);
-    EXPECT_EQ(w.failing, (std::set<uint16_t>{0x0403}));
+    EXPECT_EQ(w.failing, (std::set<uint16_t>{0x0403, 0x0641}));
     EXPECT_EQ(s.player.job, 2);
     EXPECT_EQ(s.player.cultivation, 5000u);
     EXPECT_STREQ(s.player.gang_name, "青龙会");
