@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "desktop/JavaVm.h"
@@ -105,6 +108,33 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
     }
     return true;
 }
+
+// The lines the script's next waits look for, by event index, offered every logged line (on any
+// thread, under the log's lock).
+struct Host::LineWatch {
+    struct Awaited {
+        std::size_t event;
+        std::string text;
+        bool seen;
+    };
+    void watch(std::vector<Awaited> texts) {
+        std::lock_guard<std::mutex> lock(mutex);
+        awaited = std::move(texts);
+    }
+    void offer(std::string_view line) {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (Awaited& a : awaited)
+            if (line.find(a.text) != std::string_view::npos) a.seen = true;
+    }
+    bool came(std::size_t event) {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const Awaited& a : awaited)
+            if (a.event == event) return a.seen;
+        return false;
+    }
+    std::mutex mutex;
+    std::vector<Awaited> awaited;
+};
 
 Host::Host(Options options, AppHooks hooks) : options_(std::move(options)), hooks_(hooks) {}
 Host::~Host() = default;
@@ -226,7 +256,53 @@ void Host::play(const ScriptEvent& e) {
         case Kind::Shot: shoot(e.name); break;
         case Kind::Type: typeText(e.name); break;
         case Kind::Delete: typeDelete(); break;
+        case Kind::Wait: break;  // the script's clock holds it (playScript)
     }
+}
+
+void Host::playScript(Clock::time_point now) {
+    const std::vector<ScriptEvent>& script = options_.script;
+    while (nextEvent_ < script.size()) {
+        const ScriptEvent& e = script[nextEvent_];
+        if (e.at > std::chrono::duration<double>(now - scriptStart_).count() - held_) return;
+        if (e.kind == ScriptEvent::Kind::Wait) {
+            if (!waitOver(e, now)) return;
+        } else {
+            // The waits after this event look at what the event itself logs too.
+            watchAfter(nextEvent_);
+            play(e);
+        }
+        ++nextEvent_;
+    }
+}
+
+bool Host::waitOver(const ScriptEvent& wait, Clock::time_point now) {
+    if (!holding_) {
+        holding_ = true;
+        holdStart_ = now;
+    }
+    const double waited = std::chrono::duration<double>(now - holdStart_).count();
+    if (watch_->came(nextEvent_)) {
+        holding_ = false;
+        held_ += waited;
+        eng::log("game-desktop: waited %.1f s for %s", waited, wait.name.c_str());
+        return true;
+    }
+    if (waited > wait.limit) {
+        eng::log("game-desktop: the script's wait for \"%s\" ran out after %g s", wait.name.c_str(), wait.limit);
+        waitRanOut_ = true;
+        scriptEnds_ = true;
+        nextEvent_ = options_.script.size();
+    }
+    return false;
+}
+
+void Host::watchAfter(std::size_t event) {
+    const std::vector<ScriptEvent>& script = options_.script;
+    std::vector<LineWatch::Awaited> texts;
+    for (std::size_t i = event + 1; i < script.size() && script[i].kind == ScriptEvent::Kind::Wait; ++i)
+        texts.push_back({i, script[i].name, false});
+    if (!texts.empty()) watch_->watch(std::move(texts));
 }
 
 // Typed text goes through the headless keyboard when that is the one in use, as the tests type.
@@ -274,7 +350,6 @@ void Host::installSignalHandlers() {
 }
 
 int Host::run() {
-    using Clock = std::chrono::steady_clock;
     eng::Director& d = eng::Director::instance();
     const auto frame = std::chrono::microseconds(d.frameMicros());
     const auto start = Clock::now();
@@ -285,10 +360,15 @@ int Host::run() {
     const eng::Scene* shown = nullptr;
     nextEvent_ = 0;
     scriptEnds_ = false;
+    waitRanOut_ = false;
+    scriptStart_ = start;
+    held_ = 0;
+    holding_ = false;
+    watch_ = std::make_shared<LineWatch>();
+    eng::setLogWatcher([watch = watch_](std::string_view line) { watch->offer(line); });
+    watchAfter(static_cast<std::size_t>(-1));  // the waits the script starts with
     while (!d.hasEnded()) {
-        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        while (nextEvent_ < options_.script.size() && options_.script[nextEvent_].at <= elapsed)
-            play(options_.script[nextEvent_++]);
+        playScript(Clock::now());
         if (window_)
             for (const ScriptEvent& e : window_->poll()) play(e);
         if (g_stop || javaExitRequested() || scriptEnds_ || (options_.seconds > 0 && Clock::now() - start >= span))
@@ -315,11 +395,12 @@ int Host::run() {
         if (auto* pixels = dynamic_cast<eng::PixelRenderer*>(&d.renderer()); pixels && window_)
             window_->show(pixels->frame());
     }
+    eng::setLogWatcher({});
     double ran = std::chrono::duration<double>(Clock::now() - start).count();
     eng::log("game-desktop: %llu frames in %.2f s", static_cast<unsigned long long>(d.frameCount()), ran);
     const eng::PixelRenderer::Decodes decodes = eng::PixelRenderer::decodes();
     eng::log("game-desktop: decoded %u pictures from %u files", decodes.pictures, decodes.files);
-    return 0;
+    return waitRanOut_ ? 1 : 0;
 }
 
 }  // namespace desktop

@@ -2,6 +2,7 @@
 // The desktop host: stands in for the phone app. It owns the process, the real-time frame loop and the
 // app's life-cycle events, and hands everything else to the game's start-up.
 
+#include <chrono>
 #include <cstdint>
 #include <cstddef>
 #include <memory>
@@ -59,7 +60,7 @@ public:
     // and, as on the phone, its Java side running (one JVM per process: one that exists is kept).
     void launch();
     // Runs frames in real time until the span is over, a stop is requested or the game ends the loop.
-    // Returns the process exit code.
+    // Returns the process exit code: 0, or 1 when a script's wait ran out.
     int run();
 
     // Life-cycle events of the app.
@@ -89,14 +90,30 @@ public:
     const Options& options() const { return options_; }
 
 private:
+    using Clock = std::chrono::steady_clock;
+    struct LineWatch;
+
     // Opens the window when a display is there and picks the renderer.
     void openDisplay();
+    // Plays the script's events that are due by the script's clock; a wait holds the rest.
+    void playScript(Clock::time_point now);
+    // Whether the wait's line has come; false while it holds, and when it has run out (the script
+    // then ends).
+    bool waitOver(const ScriptEvent& wait, Clock::time_point now);
+    // Starts watching for the lines of the waits that follow the event, if any do.
+    void watchAfter(std::size_t event);
 
     Options options_;
     AppHooks hooks_;
     std::unique_ptr<Window> window_;
     std::size_t nextEvent_ = 0;
     bool scriptEnds_ = false;
+    bool waitRanOut_ = false;
+    Clock::time_point scriptStart_;
+    double held_ = 0;  // seconds the waits held the script's clock
+    bool holding_ = false;
+    Clock::time_point holdStart_;
+    std::shared_ptr<LineWatch> watch_;
 };
 
 }  // namespace desktop

@@ -10,7 +10,7 @@ namespace {
 
 using Kind = ScriptEvent::Kind;
 
-enum class Takes { Nothing, Touch, Name, Text };
+enum class Takes { Nothing, Touch, Name, Text, LimitAndText };
 struct Word {
     const char* name;
     Kind kind;
@@ -23,6 +23,7 @@ constexpr Word kWords[] = {
     {"down", Kind::TouchDown, Takes::Touch},          {"move", Kind::TouchMove, Takes::Touch},
     {"up", Kind::TouchUp, Takes::Touch},              {"shot", Kind::Shot, Takes::Name},
     {"type", Kind::Type, Takes::Text},                {"delete", Kind::Delete, Takes::Nothing},
+    {"wait", Kind::Wait, Takes::LimitAndText},
 };
 
 // A shot's name becomes a file name: no separators, no leading dot.
@@ -49,7 +50,11 @@ bool parseLine(const std::string& line, ScriptEvent& e) {
     const Word* w = std::find_if(std::begin(kWords), std::end(kWords), [&](const Word& k) { return word == k.name; });
     if (w == std::end(kWords)) return false;
     e.kind = w->kind;
-    if (w->takes == Takes::Text) {
+    if (w->takes == Takes::LimitAndText) {
+        std::string limit;
+        if (!(in >> limit) || !number(limit, 0.001, 1e5, e.limit)) return false;
+    }
+    if (w->takes == Takes::Text || w->takes == Takes::LimitAndText) {
         // The text as it stands after the word and one space (inner and trailing spaces kept, but a
         // line's carriage return dropped).
         std::string text;

@@ -6,9 +6,18 @@
 //   <seconds> shot <name>                           the frame just drawn, to <shot folder>/<name>.png
 //   <seconds> type <text>                           UTF-8 text committed whole to the attached text field
 //   <seconds> delete                                one backward delete in the attached text field
+//   <seconds> wait <limit> <text>                   holds the script until the client logs a line
+//                                                   that holds the text, at most <limit> seconds
+//
+// A wait looks at the lines logged from the moment the last event before it that is no wait began
+// to play (what that event logs itself counts; the start, for the waits a script begins with), so
+// that waits in a row may find their lines in any order. While it holds, the script's clock stands still: the later lines' times count on
+// from the wait's own time once the line came. A wait whose line does not come within its limit
+// ends the run with a message and exit code 1.
 //
 // A shot's name is letters, digits, "_", "-" and "." (not first), at most 64 of them.
-// A typed text is the rest of the line after one space (it cannot hold "#"); it is not empty.
+// A typed or awaited text is the rest of the line after one space (it cannot hold "#"); it is not
+// empty.
 // Seconds count from the start of the loop; "#" starts a comment; blank lines are skipped.
 //
 // The first line is the script's header when it starts with "# run:":
@@ -30,12 +39,13 @@ namespace desktop {
 
 struct ScriptEvent {
     enum class Kind { Background, Foreground, GlRecreate, Back, Menu, Exit, TouchDown, TouchMove, TouchUp, Shot,
-                      Type, Delete };
+                      Type, Delete, Wait };
     double at = 0;
     Kind kind = Kind::Exit;
     int finger = 0;
     eng::Vec2 pixels;
-    std::string name;  // a shot's, or the text typed
+    std::string name;  // a shot's, the text typed or the text awaited
+    double limit = 0;  // a wait's, in seconds
 };
 
 // How a script is run: its header line.

@@ -1,6 +1,7 @@
 // Arbitrary bytes as a walk grid and a search on it: a grid of a bounded size (or one just past the
-// cap, which is refused), a map's own mask or cells drawn from the bytes, start and end points in and out of the grid (cells, or map
-// points taken through the conversions), then the path checked step by step.
+// cap, which is refused), a map's own mask or cells drawn from the bytes, start and end points in and
+// out of the grid (cells, or map points taken through the conversions), then the path checked step
+// by step.
 
 #include <cstddef>
 #include <cstdint>

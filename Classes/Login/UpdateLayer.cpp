@@ -11,7 +11,6 @@
 #include "Common/BagGlobalDataLogic.h"
 #include "Common/GlobalDataMgr.h"
 #include "Common/MessageHandler.h"
-#include "Common/utf8fit.h"
 #include "Common/ResourcesManager.h"
 #include "Common/utf8fit.h"
 #include "Login/UpdateAnswer.h"

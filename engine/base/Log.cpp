@@ -44,6 +44,11 @@ LogSink& sink() {
     return s;
 }
 
+LogSink& watcher() {
+    static LogSink w;
+    return w;
+}
+
 // write(2) until all is out or the descriptor fails; async-signal-safe.
 void writeAll(const char* p, size_t n) {
     while (n > 0) {
@@ -120,6 +125,7 @@ void buffer(std::string_view line) {
 
 void emit(std::string_view line) {
     std::lock_guard<std::mutex> lock(g_mutex);
+    if (watcher()) watcher()(line);
     if (sink()) {
         sink()(line);
         return;
@@ -180,6 +186,11 @@ LogSink setLogSink(LogSink s) {
     sink() = std::move(s);
     g_discarding.store(plain && *plain == &discardLine, std::memory_order_relaxed);
     return old;
+}
+
+void setLogWatcher(LogSink w) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    watcher() = std::move(w);
 }
 
 void flushLog() {

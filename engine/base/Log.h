@@ -33,6 +33,9 @@ LogSink setLogSink(LogSink sink);
 // The sink that takes no lines: while it is installed (setLogSink(&eng::discardLine)), log() does
 // not even format.
 void discardLine(std::string_view line);
+// A watcher that sees every line the sink is handed, just before it, under the same lock (it must
+// not log); an empty function removes it. The desktop host's scripts wait on lines through it.
+void setLogWatcher(LogSink watcher);
 // Writes what the default sink holds.
 void flushLog();
 

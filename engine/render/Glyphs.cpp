@@ -49,8 +49,7 @@ struct Glyphs::Face {
 Glyphs& Glyphs::shared() { return sharedInstance<Glyphs>(); }
 
 Glyphs::Glyphs() = default;
-// The faces go before the library they belong to.
-Glyphs::~Glyphs() { faces_.clear(); }
+Glyphs::~Glyphs() = default;
 
 void Glyphs::setFontFile(std::string path) {
     wanted_ = std::move(path);

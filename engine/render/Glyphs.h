@@ -76,7 +76,7 @@ private:
     std::string wanted_;
     bool tried_ = false;
     std::unique_ptr<Library> library_;
-    std::vector<std::unique_ptr<Face>> faces_;  // the CJK font's first, once open
+    std::vector<std::unique_ptr<Face>> faces_;  // the CJK font's first, once open; go before the library
     std::map<std::string, int, std::less<>> byFile_;
     std::set<std::string, std::less<>> loggedMissing_;
     std::map<std::tuple<int, char32_t, long, long>, Glyph> cache_;

@@ -68,7 +68,7 @@ void ProgressTimer::draw(Renderer& renderer) {
         Rect v = visibleBarRect();
         q.rect = v;
         float sx = tr.size.width / c.width, sy = tr.size.height / c.height;
-        // A turned part's texels run up the bar from its origin's column, and across it down its rows.
+        // A turned part's texel columns follow the bar upwards and its texel rows the bar rightwards.
         q.textureRect = q.rotated ? Rect(tr.origin.x + v.minY() * sy, tr.origin.y + v.minX() * sx, v.size.width * sx,
                                          v.size.height * sy)
                                   : Rect(tr.origin.x + v.origin.x * sx, tr.origin.y + (c.height - v.maxY()) * sy,

@@ -189,7 +189,7 @@ namespace {
 constexpr float kNominalAdvance = 10;
 constexpr float kNominalLineHeight = 20;
 
-// The value of `key=` in a .fnt line, or nothing.
+// The value of `key=` in a .fnt line, or nothing (also for "inf" or "nan", which strtof takes).
 std::optional<float> fntField(std::string_view line, std::string_view key) {
     for (std::size_t at = line.find(key); at != std::string_view::npos; at = line.find(key, at + 1)) {
         bool starts = at == 0 || line[at - 1] == ' ' || line[at - 1] == '\t';
@@ -198,7 +198,7 @@ std::optional<float> fntField(std::string_view line, std::string_view key) {
         std::string value(line.substr(eq + 1, line.find_first_of(" \t\r", eq + 1) - (eq + 1)));
         char* end = nullptr;
         float f = std::strtof(value.c_str(), &end);
-        if (end == value.c_str()) return std::nullopt;
+        if (end == value.c_str() || !std::isfinite(f)) return std::nullopt;
         return f;
     }
     return std::nullopt;
@@ -231,7 +231,7 @@ std::optional<BitmapFontLabel::Font> parseFnt(std::string_view text, std::string
         } else if (line.starts_with("char ")) {
             auto id = fntField(line, "id");
             auto adv = fntField(line, "xadvance");
-            if (!id || !adv || *id < 0) continue;
+            if (!id || !adv || *id < 0 || *id > 0x10FFFF) continue;  // not a character
             auto field = [&](std::string_view key) { return fntField(line, key).value_or(0); };
             font.glyphs[static_cast<char32_t>(*id)] =
                 BitmapFontLabel::Glyph{Rect(field("x"), field("y"), field("width"), field("height")),

@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Net/ConnectionHandler.h"
@@ -340,6 +342,65 @@ TEST_F(HostTest, ScriptedEventsArePlayedAndExitEndsTheLoop) {
     EXPECT_EQ(probe->ended, (std::vector<eng::Vec2>{point}));
     director().keypadDispatcher().removeDelegate(probe.get());
     director().touchDispatcher().removeDelegate(probe.get());
+}
+
+// A host running a script of its own, with the back and menu keys counted.
+class ScriptedHost : public HostTest {
+protected:
+    int play(const char* script) {
+        Options o;
+        o.seconds = 0;
+        o.data = data_.str();
+        o.javaBridge = false;
+        std::string err;
+        EXPECT_TRUE(desktop::parseScript(script, o.script, err)) << err;
+        Host h(o);
+        h.launch();
+        director().runWithScene(eng::Scene::create());
+        director().keypadDispatcher().addDelegate(probe_.get());
+        if (before_) before_();
+        const int code = h.run();
+        director().keypadDispatcher().removeDelegate(probe_.get());
+        return code;
+    }
+    eng::RefPtr<BackKeyProbe> probe_ = eng::RefPtr<BackKeyProbe>::adopt(new BackKeyProbe());
+    std::function<void()> before_;
+};
+
+// A wait holds the script's clock until its line is logged (here from another thread); the later
+// events keep their distance from it.
+TEST_F(ScriptedHost, AWaitHoldsTheClockUntilItsLineIsLogged) {
+    testing_support::LogCapture log;
+    const auto start = std::chrono::steady_clock::now();
+    std::thread door([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        eng::log("the door opens at last");
+    });
+    EXPECT_EQ(play("0 back\n0.05 wait 5 the door opens\n0.1 menu\n0.1 exit\n"), 0);
+    door.join();
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.45);
+    EXPECT_EQ(probe_->backs, 1);
+    EXPECT_EQ(probe_->menus, 1);
+    EXPECT_TRUE(log.contains("game-desktop: waited "));
+}
+
+// Waits in a row find their lines in any order; a line logged before the event ahead of them does
+// not count, and a wait whose line never comes ends the run with exit code 1.
+TEST_F(ScriptedHost, WaitsInARowTakeTheirLinesInAnyOrderAndAMissingLineEndsTheRun) {
+    before_ = [] { eng::log("too early: one"); };
+    EXPECT_EQ(play("0 back\n0 wait 0.3 one\n0.1 menu\n"), 1);
+    EXPECT_EQ(probe_->menus, 0);
+    eng::resetEngine();
+    before_ = nullptr;
+    testing_support::LogCapture log;
+    std::thread lines([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        eng::log("line two");
+        eng::log("line one");
+    });
+    EXPECT_EQ(play("0 back\n0 wait 2 one\n0 wait 2 two\n0.1 menu\n0.1 exit\n"), 0);
+    lines.join();
+    EXPECT_EQ(probe_->menus, 1);
 }
 
 // What the attached text field receives from the script.

@@ -54,11 +54,24 @@ TEST(HostScript, TypedTextIsTheRestOfTheLineAsItStands) {
     EXPECT_FALSE(desktop::takesShots(events));
 }
 
+TEST(HostScript, AWaitTakesItsLimitAndTheRestOfTheLine) {
+    std::vector<ScriptEvent> events;
+    std::string err;
+    ASSERT_TRUE(desktop::parseScript("3 wait 20 scene: world # entered\n1 wait 0.5 recv 0xF602\n", events, err)) << err;
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, Kind::Wait);
+    EXPECT_DOUBLE_EQ(events[0].limit, 0.5);
+    EXPECT_EQ(events[0].name, "recv 0xF602");
+    EXPECT_DOUBLE_EQ(events[1].at, 3);
+    EXPECT_EQ(events[1].name, "scene: world ");
+}
+
 TEST(HostScript, ABadLineIsNamedAndNothingIsKept) {
     const char* bad[] = {"x back",     "-1 back",       "1 jump",   "1 down 1 2",  "1 down 1.5 2 3", "1 back now", "1",
                          "1 shot",     "1 shot ../up",  "1 shot a/b", "1 shot .hidden", "1 shot a b",
                          "1 shot 01234567890123456789012345678901234567890123456789012345678901234",
-                         "1 type", "1 type ", "1 delete 2"};
+                         "1 type", "1 type ", "1 delete 2", "1 wait", "1 wait 5", "1 wait 5 ", "1 wait x text",
+                         "1 wait 0 text", "1 wait -1 text"};
     for (const char* line : bad) {
         std::vector<ScriptEvent> events;
         std::string err;

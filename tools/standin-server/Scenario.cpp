@@ -300,6 +300,15 @@ bool parseWords(std::istringstream& in, T*... out) {
     return (one(out) && ...);
 }
 
+// "<values> [<kind>]": the values, and the monster kind when the line ends with one (else 0).
+template <class... T>
+bool parseWithKind(std::istringstream& in, uint32_t* kind, T*... out) {
+    if (!parseWords(in, out...)) return false;
+    const std::string word = rest(in);
+    *kind = 0;
+    return word.empty() || (parseAs(word, kind) && *kind != 0);
+}
+
 bool parseUnit(std::istringstream& in, Scenario* s) {
     std::string kind;
     WorldUnit unit;
@@ -405,10 +414,23 @@ bool parseLine(const std::string& line, Scenario* s) {
         return true;
     }
     if (key == "fight") {
+        uint32_t damage = 0, step = 0, kind = 0;
+        if (!parseWithKind(in, &kind, &damage, &step)) return false;
+        if (kind != 0) {
+            s->kindFights[kind] = {damage, step};
+            return true;
+        }
         s->fights = true;
-        return parseWords(in, &s->fightDamage, &s->hpStep) && rest(in).empty();
+        s->fightDamage = damage;
+        s->hpStep = step;
+        return true;
     }
-    if (key == "counter") return parseWords(in, &s->counterDamage) && rest(in).empty();
+    if (key == "counter") {
+        uint32_t damage = 0, kind = 0;
+        if (!parseWithKind(in, &kind, &damage)) return false;
+        (kind != 0 ? s->kindCounters[kind] : s->counterDamage) = damage;
+        return true;
+    }
     if (key == "respawn") return parseWords(in, &s->respawnBeats) && rest(in).empty();
     if (key == "stamps") {
         std::string a, b;

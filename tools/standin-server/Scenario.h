@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Common/field_desc.h"
@@ -153,8 +154,12 @@ struct Scenario {
     bool fights = false;
     uint32_t fightDamage = 0;
     uint32_t hpStep = 0;
-    // A surviving monster hits the own player back with this damage; 0 for none.
+    // Monster kinds (id mod 100000) with blows of their own: {damage, HP step}.
+    std::map<uint32_t, std::pair<uint32_t, uint32_t>> kindFights;
+    // A surviving monster hits the own player back with this damage (0 for none), or with its kind's
+    // (monster id mod 100000) where a line gives one.
     uint32_t counterDamage = 0;
+    std::map<uint32_t, uint32_t> kindCounters;
     // Heartbeats until a killed monster is announced again; 0 for never.
     uint32_t respawnBeats = 0;
     // What the player's first record asks for: the arena state (0xF651), the money tree (0xF640),
@@ -248,9 +253,11 @@ bool scenarioWord(std::istringstream& in, T* out) {
 //   entry <map> <x> <y>                          where a move the server decides puts the player
 //   skill <id> <level> <cd> <mp cost> <learnt> [<base level>]
 //                                                one skill of the list (base level 1 when absent)
-//   fight <damage> <hp step>                     answers 0x0701 on a unit: the damage, its HP percent
+//   fight <damage> <hp step> [<kind>]            answers 0x0701 on a unit: the damage, its HP percent
 //                                                lowered by the step, a critical hit every fourth
-//   counter <damage>                             a monster that survives hits the own player back
+//                                                (with a kind: the blows on that kind's monsters)
+//   counter <damage> [<kind>]                    a monster that survives hits the own player back
+//                                                (with a kind: the monsters of that kind)
 //   respawn <heartbeats>                         a killed monster comes back after so many heartbeats
 //   arena <field> <value>                        a field of the arena state (challenges_left, win_streak,
 //                                                rank, claimed_threshold; cooldown_in: CompetitionWorld.h)

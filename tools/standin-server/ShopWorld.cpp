@@ -75,11 +75,11 @@ std::vector<Answer> WorldModel::shop(uint16_t cmd, const uint8_t* packet, size_t
     }
 }
 
-Answer WorldModel::give(uint32_t goodsId, uint32_t n) {
+Answer WorldModel::give(uint32_t goodsId, uint32_t n, uint8_t kind) {
     auto it = std::find_if(world_.bag.begin(), world_.bag.end(), [&](const bag_goods_s& g) { return g.goods_id == goodsId; });
     if (it == world_.bag.end()) {
         bag_goods_s g{};
-        g.type = 1;
+        g.type = kind;
         g.goods_id = goodsId;
         uint16_t cell = 0;
         while (std::any_of(world_.bag.begin(), world_.bag.end(), [&](const bag_goods_s& b) { return b.cell == cell; })) ++cell;

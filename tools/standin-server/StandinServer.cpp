@@ -10,6 +10,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdarg>
@@ -36,6 +37,11 @@ constexpr uint32_t kBeastGroundMap = 500002;
 constexpr uint32_t kArenaEntryX = 260;
 constexpr uint32_t kArenaEntryY = 140;
 constexpr uint32_t kRobotIdBase = 0x40000000;
+constexpr uint32_t kMonsterKinds = 100000;  // a monster's id modulo this is its kind
+
+// Requests that take no reply of their own: the path and position reports, and a gathered object
+// (whose goal's list may follow as a push).
+constexpr uint16_t kNoReply[] = {0x0505, 0x0506, 0x0607};
 
 using BufPtr = std::unique_ptr<buf_s, BufFree>;
 
@@ -61,6 +67,13 @@ void wake(int fd) {
     }
 }
 
+// What a table gives a monster's kind, else the fallback.
+template <class V>
+V byKind(const std::map<uint32_t, V>& table, uint32_t unitId, V fallback) {
+    const auto it = table.find(unitId % kMonsterKinds);
+    return it != table.end() ? it->second : fallback;
+}
+
 }  // namespace
 
 struct Server::Link {
@@ -71,6 +84,8 @@ struct Server::Link {
         if (fd >= 0) ::close(fd);
     }
 };
+
+bool takesNoReply(uint16_t cmd) { return std::find(std::begin(kNoReply), std::end(kNoReply), cmd) != std::end(kNoReply); }
 
 Server::Server(Scenario scenario)
     : scenario_(std::move(scenario)),
@@ -263,7 +278,8 @@ bool Server::answer(Link& link, const Request& r) {
     if (model_->serves(r.cmd)) {
         std::vector<Answer> answers = model_->answer(r.cmd, r.packet.data(), r.packet.size(), &scenario_.player);
         buf_del(in, static_cast<uint32_t>(r.packet.size()));
-        if (answers.empty()) note("no answer to 0x%04X seq %u", r.cmd, r.seq);
+        if (answers.empty()) unanswered(r);
+        levelledUp(answers);
         return sendAnswers(link, answers, r.seq, r.uid);
     }
     switch (r.cmd) {
@@ -349,9 +365,22 @@ bool Server::answer(Link& link, const Request& r) {
         }
         default:
             buf_del(in, static_cast<uint32_t>(r.packet.size()));
-            note("no answer to 0x%04X seq %u", r.cmd, r.seq);
+            unanswered(r);
             return true;
     }
+}
+
+void Server::unanswered(const Request& r) {
+    if (takesNoReply(r.cmd))
+        note("0x%04X seq %u takes no reply", r.cmd, r.seq);
+    else
+        note("no answer to 0x%04X seq %u", r.cmd, r.seq);
+}
+
+// A level-up refills the own player, as the client's handler does.
+void Server::levelledUp(const std::vector<Answer>& answers) {
+    for (const Answer& a : answers)
+        if (a.cmd == 0xF231) playerHp_ = scenario_.player.hp_max;
 }
 
 MapPoint Server::entryOf(uint32_t map) const {
@@ -461,8 +490,10 @@ bool Server::answerFight(Link& link, const Request& r) {
         hit.hp_percent = playerHpPercent();  // a skill on oneself does no damage
     } else if (unit) {
         uint32_t& hp = hpPercent_[unit->id()];
-        hp = hp > scenario_.hpStep ? hp - scenario_.hpStep : 0;
-        hit.damage = scenario_.fightDamage;
+        const auto [damage, step] =
+            byKind(scenario_.kindFights, unit->id(), std::make_pair(scenario_.fightDamage, scenario_.hpStep));
+        hp = hp > step ? hp - step : 0;
+        hit.damage = damage;
         hit.hit_kind = ++hits_ % 4 == 0 ? 2 : 0;
         hit.hp_percent = hp;
     } else {
@@ -476,11 +507,16 @@ bool Server::answerFight(Link& link, const Request& r) {
     if (!unit) return true;
     if (hit.hp_percent == 0) {
         deadFor_[unit->id()] = scenario_.respawnBeats;
-        return true;
+        if (unit->kind != WorldUnit::Kind::Monster) return true;
+        const std::vector<Answer> goals = model_->monsterKilled(unit->id() % kMonsterKinds);
+        levelledUp(goals);
+        return sendAnswers(link, goals, 0, 0);
     }
-    if (unit->kind != WorldUnit::Kind::Monster || scenario_.counterDamage == 0) return true;
-    playerHp_ = playerHp_ > scenario_.counterDamage ? playerHp_ - scenario_.counterDamage : 0;
-    fight_res_s back{unit->id(), me, scenario_.counterDamage, 0, 0, playerHpPercent(), ++serial_};
+    if (unit->kind != WorldUnit::Kind::Monster) return true;
+    const uint32_t damage = byKind(scenario_.kindCounters, unit->id(), scenario_.counterDamage);
+    if (damage == 0) return true;
+    playerHp_ = playerHp_ > damage ? playerHp_ - damage : 0;
+    fight_res_s back{unit->id(), me, damage, 0, 0, playerHpPercent(), ++serial_};
     return send(link, 0xF701, &back, 1, sizeof back, kFightResDesc, field_count(kFightResDesc), 0, 0,
                 describeHit(back));
 }

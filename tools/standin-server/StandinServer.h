@@ -11,7 +11,8 @@
 //                     the world model pushes on entering the world (WorldModel.h), then the skill list
 //                     0xF220 and an empty shortcut list 0xF223
 //   0x0701 -> 0xF701 on a living unit of the current map (with a `fight` line), then a surviving
-//             monster's counter-hit on the own player
+//             monster's counter-hit on the own player; a killed monster advances the task goals of
+//             its kind (the lists that changed follow, WorldModel.h)
 //   0x0704 -> 0xF704 with the HP and MP maxima
 //   0x0007 also    -> one 0xF503 per wandering unit of the current map, to its next wandering point
 //   0x0500 -> 0xF500 {1} (accepted), 0xF508 {map, x, y, 1}, then the destination's units
@@ -31,7 +32,9 @@
 //
 // With a log set, it says what it does, one line each: a link opened or closed, a request received
 // ("recv 0x0001 seq 3 uid 42: user_id=42 token=*** ..."), an answer or push sent ("send 0xF001 seq 3
-// uid 42: code=E001"), a request left unanswered.
+// uid 42: code=E001"), a request left unanswered ("no answer to 0x0615 seq 9"), one that takes no reply
+// of its own ("0x0506 seq 9 takes no reply": the path and position reports 0x0505 and 0x0506 and the
+// gathered object 0x0607).
 
 #include <condition_variable>
 #include <functional>
@@ -54,6 +57,9 @@ struct Request {
     uint32_t uid;
     std::vector<uint8_t> packet;  // as received, header included
 };
+
+// Whether a request takes no reply of its own.
+bool takesNoReply(uint16_t cmd);
 
 class Server {
 public:
@@ -95,6 +101,9 @@ private:
     MapPoint entryOf(uint32_t map) const;
     // The answer to a map change: 1 accepted, 0 refused.
     bool answerResult(Link& link, uint16_t cmd, const Request& r, uint32_t result);
+    // Logs a request left without an answer, or one that takes none.
+    void unanswered(const Request& r);
+    void levelledUp(const std::vector<Answer>& answers);
     // The move with its error code; the player stays where it is unless the code is 1 or 2.
     bool moveTo(Link& link, uint32_t map, uint32_t x, uint32_t y, const Request& r, uint32_t code = 1);
     bool pushUnits(Link& link, uint32_t map);

@@ -73,12 +73,16 @@ WorldModel::WorldModel(const Scenario& scenario)
     load(&forge_, scenario.data + "/csv/equip_forge.csv");
     load(&quizTable_, scenario.data + "/csv/answer_activity_table.csv");
     load(&vipInfo_, scenario.data + "/csv/vip_info.csv");
+    load(&taskTables_[0], scenario.data + "/csv/task.csv");
+    load(&taskTables_[1], scenario.data + "/csv/rtask.csv");
+    load(&taskTables_[2], scenario.data + "/csv/yzqktask.csv");
+    load(&levels_, scenario.data + "/csv/player_level_up.csv");
 }
 
 WorldModel::~WorldModel() {
     for (Table* t : {&goods_, &equipment_, &talents_[0], &talents_[1], &tupu_, &bagPrices_, &moneyshop_, &skillPrices_,
                      &donations_, &leagueSkills_, &enhance_, &upgrade_, &refine_, &forge_, &quizTable_,
-                     &vipInfo_}) {
+                     &vipInfo_, &taskTables_[0], &taskTables_[1], &taskTables_[2], &levels_}) {
         if (t->csv) free_csv(t->csv);
         std::free(t->text);
     }
@@ -110,6 +114,7 @@ bool WorldModel::serves(uint16_t cmd) const {
         case 0x0601:
         case 0x0602:
         case 0x0608:
+        case 0x0607:
         case 0x0612:
         case 0x0672:
         case 0x0663:
@@ -246,7 +251,12 @@ std::vector<Answer> WorldModel::answer(uint16_t cmd, const uint8_t* packet, size
         case 0x0608: {
             task_op_req_s req;
             if (!decode(packet, length, kTaskOpReqDesc, &req)) return {};
-            return taskOp(cmd, req);
+            return taskOp(cmd, req, player);
+        }
+        case 0x0607: {
+            collect_req_s req;
+            if (!decode(packet, length, kCollectReqDesc, &req)) return {};
+            return gathered(req);
         }
         case 0x0612: {
             rtask_flush_wire_s req;
@@ -261,58 +271,6 @@ std::vector<Answer> WorldModel::answer(uint16_t cmd, const uint8_t* packet, size
         }
         default: return award(cmd, packet, length, *player);
     }
-}
-
-Answer WorldModel::taskList(int kind) const {
-    const TaskBook& book = world_.tasks;
-    const std::string what = "tasks of kind " + num(kind);
-    if (kind == 3) return answerOf(0xF611, book.daily, kRTaskListResDesc, what);
-    return answerOf(kind == 4 ? 0xF621 : 0xF601, kind == 4 ? book.event : book.main, kTaskListResDesc, what);
-}
-
-// A daily task's quality drawn anew: one better, at most 5, a free refresh used while any are left.
-Answer WorldModel::refreshDaily(const rtask_flush_wire_s& req) {
-    for (rtasklistres_s& t : world_.tasks.daily) {
-        if (t.task_id != req.task_id) continue;
-        if (t.quality < 5) ++t.quality;
-        if (t.free_flush > 0) --t.free_flush;
-    }
-    return answerOf(0xF612, world_.tasks.daily, kRTaskListResDesc, "daily tasks again");
-}
-
-// Accepting (0x0602) or handing in (0x0608) a task of the book.
-std::vector<Answer> WorldModel::taskOp(uint16_t cmd, const task_op_req_s& req) {
-    const bool accept = cmd == 0x0602;
-    const finish_task_res_s res{req.task_id, static_cast<uint8_t>(failing(cmd) ? 1 : 0)};
-    std::vector<Answer> out{answerOf(accept ? 0xF602 : 0xF608, res, kFinishTaskResDesc,
-                                     "task=" + num(res.task_id) + " result=" + num(res.result))};
-    if (res.result != 0) return out;
-    TaskBook& book = world_.tasks;
-    auto change = [&](auto& list) {
-        auto it = std::find_if(list.begin(), list.end(), [&](const auto& t) { return t.task_id == req.task_id; });
-        if (it == list.end()) return false;
-        if (accept) {
-            it->state = 0;
-            it->progress = 0;
-            return true;
-        }
-        auto joined = *it;
-        list.erase(it);
-        if (auto next = book.next.find(req.task_id); next != book.next.end()) {
-            joined.task_id = next->second;
-            joined.state = 2;
-            joined.flag = 0;
-            joined.progress = 0;
-            list.push_back(joined);
-        }
-        return true;
-    };
-    const int kind = req.kind == 3 || req.kind == 4 ? req.kind : 1;
-    const bool changed = kind == 3 ? change(book.daily) : change(kind == 4 ? book.event : book.main);
-    if (changed) out.push_back(taskList(kind));
-    // A handed-in event task frees the die.
-    if (changed && !accept && kind == 4) dice_.state.task_lock = 0;
-    return out;
 }
 
 std::vector<Answer> WorldModel::use(const use_prop_wire_s& req, const player_subset& player) {

@@ -15,10 +15,22 @@
 //                      then 0xF242 with the cultivation left; too little: the unchanged 0xF250
 //   0x0601 task list -> 0xF601, 0xF611 and 0xF621 with the task book's three lists (an empty list: an
 //                      empty body)
-//   0x0602 accept    -> 0xF602 {task, 0}; the task becomes state 0, progress 0 and its list goes out
-//                      again (0xF601 / 0xF611 / 0xF621 by its kind)
-//   0x0608 hand in   -> 0xF608 {task, 0}; the task leaves its list, its successor joins it in state 2
-//                      and the list goes out again
+//   0x0602 accept    -> 0xF602 {task, 0}; the task becomes state 0, progress 0 (flag 1 where its goal
+//                      counts kills or gatherings) and its list goes out again (0xF601 / 0xF611 /
+//                      0xF621 by its kind); a task not in its list: {task, 1}
+//   0x0608 hand in   -> a task not in its list, not accepted, or whose counted goal is short: {task, 1};
+//                      else 0xF608 {task, 0}, then the rewards of its table row: 0xF240 {level, exp +
+//                      "task_actual_combat", need, shown} (the need reached: 0xF231 with the new level,
+//                      the next need from player_level_up.csv "level_exp" where it has the row, and
+//                      0xF240 again, not shown), 0xF241 {silver + "task_sliver", yuanbao +
+//                      "task_yuanbao"}, 0xF207 for "task_reward" (goods#count) and for the job's piece
+//                      of "equip"; the task leaves its list, its successor joins it in state 2 and the
+//                      list goes out again
+//   0x0607 gathered  -> no reply of its own; an accepted gathering goal (subtype 3) of the task whose
+//                      target is the object: progress + 1 and the list again
+//   a monster killed -> (StandinServer.h) every accepted kill goal (subtypes 1, 2, 6, 17) whose target
+//                      is the monster's kind (id mod 100000): progress + 1 and its list again
+//   A goal's progress reaching "task_condition_munber" (at least 1) makes the task state 1.
 //   0x0612 daily refresh -> the daily entry's quality up by one (at most 5), its free refreshes down by
 //                      one when above 0; 0xF612 with the daily list
 //   0x0672 practice  -> 0xF672 {seconds} of the scenario's practice_seconds
@@ -239,6 +251,8 @@ public:
     // requests leave them.
     const player_pet_res_s& pet() const { return growth_.pet; }
     const std::vector<skill_res_s>& skills() const { return skills_; }
+    // A monster of the kind killed: the task lists whose goals it advanced.
+    std::vector<Answer> monsterKilled(uint32_t kind);
     // What follows a game-copy entry (0xF510) and an arena entry (0xF656) (CompetitionWorld.h).
     std::vector<Answer> afterCopyEntry() const;
     std::vector<Answer> afterArenaEntry() const;
@@ -278,8 +292,9 @@ private:
     // The shop, cell and purse requests (ShopWorld.cpp).
     static bool servesShop(uint16_t cmd);
     std::vector<Answer> shop(uint16_t cmd, const uint8_t* packet, size_t length, player_subset* player);
-    // Adds n of a goods to its stack (a new one in the first free cell): the 0xF207 of the stack.
-    Answer give(uint32_t goodsId, uint32_t n);
+    // Adds n of a goods to its stack (a new one in the first free cell, of the kind: 1 goods, 0
+    // equipment): the 0xF207 of the stack.
+    Answer give(uint32_t goodsId, uint32_t n, uint8_t kind = 1);
     std::vector<Answer> buy(const buy_goods_wire_s& req, player_subset* player);
     std::vector<Answer> exchange(const exchange_prop_wire_s& req);
     std::vector<Answer> openCell(const open_cell_wire_s& req, player_subset* player);
@@ -329,9 +344,19 @@ private:
     void answerQuiz(uint32_t answer);
     std::vector<Answer> buyVip(uint32_t level, player_subset* player);
     std::vector<Answer> eventsOnEntry() const;
+    // The task book (TaskWorld.cpp).
     Answer taskList(int kind) const;
-    std::vector<Answer> taskOp(uint16_t cmd, const task_op_req_s& req);
+    std::vector<Answer> taskOp(uint16_t cmd, const task_op_req_s& req, player_subset* player);
     Answer refreshDaily(const rtask_flush_wire_s& req);
+    std::vector<Answer> gathered(const collect_req_s& req);
+    // The task table of a kind (1 main, 3 daily, 4 event) and a cell of a task's row.
+    const Table& taskTable(int kind) const;
+    int taskInt(int kind, uint32_t task, const char* column) const;
+    // Raises the progress of the accepted goals that `counts` takes; the lists that changed.
+    template <class Counts>
+    std::vector<Answer> advanceGoals(Counts counts);
+    std::vector<Answer> handInRewards(int kind, uint32_t task, player_subset* player);
+    std::vector<Answer> gainExperience(uint32_t gain, player_subset* player) const;
 
     World world_;
     money_tree_info_res_s tree_{};  // the shakes left, from the scenario's money_tree lines
@@ -369,6 +394,8 @@ private:
     Table forge_;
     Table quizTable_;
     Table vipInfo_;
+    Table taskTables_[3];  // task.csv, rtask.csv, yzqktask.csv
+    Table levels_;    // player_level_up.csv
 };
 
 }  // namespace standin_game

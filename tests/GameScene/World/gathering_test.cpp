@@ -82,7 +82,7 @@ protected:
         addTask(kTask, 1, kHerb);
         post("wm_collect_task_begin", kTask);
     }
-    // Extra herb rows of the field map (after the two of the sample data).
+    // Extra herb rows of the field map (after the three of the sample data).
     void addHerbs(const std::string& rows) {
         addRows("csv/MapMonster.csv", rows);
     }
@@ -105,7 +105,7 @@ TEST_F(GatheringTest, AMapLoadPlacesTheFixedDecorationsUntilAPictureFails) {
         placed.push_back(s->position());
     }
     // The row without a picture is skipped; the unloadable one ends the placing before (300, 300).
-    EXPECT_EQ(placed, (std::vector<eng::Vec2>{{700, 400}, {760, 430}}));
+    EXPECT_EQ(placed, (std::vector<eng::Vec2>{{700, 400}, {760, 430}, {820, 460}}));
 }
 
 TEST_F(GatheringTest, ACollectTaskPlacesItsObjectsWithNameAndSparkle) {
@@ -116,9 +116,10 @@ TEST_F(GatheringTest, ACollectTaskPlacesItsObjectsWithNameAndSparkle) {
     post("wm_collect_task_begin", kTask);
     ASSERT_NE(goods()->taskLayer(kTask), nullptr);
     std::vector<eng::MenuItem*> items = objects(kTask);
-    ASSERT_EQ(items.size(), 2u);
+    ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0]->position(), eng::Vec2(700, 400));
     EXPECT_EQ(items[1]->position(), eng::Vec2(760, 430));
+    EXPECT_EQ(items[2]->position(), eng::Vec2(820, 460));
     for (eng::MenuItem* item : items) {
         auto* menu = dynamic_cast<GxMenuEx*>(item->parent());
         ASSERT_NE(menu, nullptr);
@@ -174,7 +175,7 @@ TEST_F(GatheringTest, TapsAndAutomaticCollectingWalkToAnObject) {
     addHerbs("23,520006,1,28001,680,500\n24,520006,1,28001,600,540\n25,520006,1,28001,640,500\n");
     beginHerbTask();
     std::vector<eng::MenuItem*> items = objects(kTask);
-    ASSERT_EQ(items.size(), 5u);
+    ASSERT_EQ(items.size(), 6u);
     Walks walks;
 
     // A tap walks 10 px right of the object.
@@ -197,7 +198,7 @@ TEST_F(GatheringTest, TapsAndAutomaticCollectingWalkToAnObject) {
     ASSERT_EQ(walks.orders.size(), 2u);
     EXPECT_EQ(walks.orders[1].x, 600);
     EXPECT_EQ(walks.orders[1].y, 540);
-    EXPECT_EQ(goods()->chosenObject(), items[3]);
+    EXPECT_EQ(goods()->chosenObject(), items[4]);
 
     // The tapped object itself is walked to without the offset.
     items[0]->setVisible(true);
@@ -210,7 +211,7 @@ TEST_F(GatheringTest, TapsAndAutomaticCollectingWalkToAnObject) {
     // A second begin walks instead of placing again.
     post("wm_collect_task_begin", kTask);
     EXPECT_EQ(walks.orders.size(), 4u);
-    EXPECT_EQ(objects(kTask).size(), 5u);
+    EXPECT_EQ(objects(kTask).size(), 6u);
 
     // Task id 0, or a task without placed objects: nothing.
     addTask(17009, 1, kHerb);

@@ -15,7 +15,18 @@ namespace road {
 
 using Program = testing_support::ChildProgram;
 
-Played playScript(const std::string& script, Art art) {
+namespace {
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+Played playScript(const std::string& script, Art art, std::chrono::seconds limit) {
     testing_support::TempDir dir;
     const std::string src = GAME_SOURCE_DIR;
     const std::string path = src + "/desktop/scripts/" + script;
@@ -41,19 +52,16 @@ Played playScript(const std::string& script, Art art) {
     if (art == Art::Sample) args.insert(args.end(), {"--art", SAMPLE_ART_DIR});
     Program client(args, dir.str() + "client.log");
     EXPECT_TRUE(client.started());
-    const int status = client.waitExit(std::chrono::seconds(60));
-    EXPECT_EQ(status, 0) << client.output();
+    const int status = client.waitExit(limit);
+    EXPECT_EQ(status, 0) << client.output() << client.output(".err");
     if (status != 0) return {};
-    std::ifstream settings(dir.str() + "data/settings.dat");
-    std::stringstream stored;
-    stored << settings.rdbuf();
     const std::string said = client.output() + client.output(".err");
     // Every window the road opens is the real one: an empty slot opens nothing.
     const size_t empty = said.find("no window installed: ");
     EXPECT_EQ(empty, std::string::npos) << script << ": " << lineAt(said, empty == std::string::npos ? 0 : empty);
-    return {game.output(), said, stored.str(), web.output()};
+    return {game.output(), said, fileText(dir.str() + "data/settings.dat"), web.output(), game.output(".err"),
+            fileText(dir.str() + "data/playerLevelRecord")};
 }
-
 
 std::string lineAt(const std::string& text, size_t at) { return text.substr(at, text.find('\n', at) - at); }
 

@@ -20,9 +20,12 @@ const char* const kScripts[] = {"bag.script",    "competitions.script", "events.
                                 "hud.script",    "login.script",        "minimap.script", "pet.script",
                                 "rewards.script", "shop.script",        "social.script",  "task_accept.script",
                                 "task_walk.script", "team.script",      "workshop.script", "world.script"};
+// The whole sessions, which play for minutes in real time (session_test.cpp plays them on the stand-ins).
+const char* const kSessions[] = {"session.script", "session_short.script", "task_chain.script"};
 
 TEST(SampleArt, TheListHoldsEveryDesktopScript) {
     std::set<std::string> listed(std::begin(kScripts), std::end(kScripts)), found;
+    listed.insert(std::begin(kSessions), std::end(kSessions));
     for (const auto& entry : std::filesystem::directory_iterator(std::string(GAME_SOURCE_DIR) + "/desktop/scripts"))
         if (entry.path().extension() == ".script") found.insert(entry.path().filename().string());
     EXPECT_EQ(listed, found);

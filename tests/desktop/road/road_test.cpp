@@ -46,7 +46,7 @@ TEST(DesktopRoad, TheWorldScriptShowsTheStandInsWorldAndSteersWithTheJoystick) {
     EXPECT_NE(log.find("recv 0x0505 ", enter), std::string::npos) << log;
 }
 
-TEST(DesktopRoad, TheBagScriptUsesAndSellsFromTheCharacterWindowAndQueriesTheMeridians) {
+TEST(DesktopRoad, TheBagScriptUsesAndSellsFromTheCharacterWindowQueriesTheMeridiansAndSortsInTheBagFrame) {
     const std::string log = playScript("bag.script").server;
     const size_t enter = log.find("recv 0x0012 ");
     ASSERT_NE(enter, std::string::npos) << log;
@@ -56,8 +56,11 @@ TEST(DesktopRoad, TheBagScriptUsesAndSellsFromTheCharacterWindowAndQueriesTheMer
     const size_t sale = log.find("recv 0x0403 ", use);
     ASSERT_NE(sale, std::string::npos) << log;
     EXPECT_NE(log.find("count=12 goods=91101", sale), std::string::npos) << log;
-    EXPECT_NE(log.find("recv 0x0250 ", sale), std::string::npos) << log;
-    EXPECT_NE(log.find("operation=0", log.find("recv 0x0250 ", sale)), std::string::npos) << log;
+    const size_t meridians = log.find("recv 0x0250 ", sale);
+    ASSERT_NE(meridians, std::string::npos) << log;
+    EXPECT_NE(log.find("operation=0", meridians), std::string::npos) << log;
+    // The bag frame, opened from the hint menu, sorts its bag.
+    EXPECT_NE(log.find("recv 0x0203 ", meridians), std::string::npos) << log;
 }
 
 TEST(DesktopRoad, TheWorkshopScriptEnhancesAndCompounds) {

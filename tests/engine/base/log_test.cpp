@@ -146,4 +146,16 @@ TEST(Log, DiscardingSinkTakesNothingAndAssertionsStillCount) {
     EXPECT_EQ(capture.lines(), std::vector<std::string>{"kept 2"});
 }
 
+TEST(Log, AWatcherSeesEveryLineBesideTheSinkUntilRemoved) {
+    testing_support::LogCapture capture;
+    std::vector<std::string> seen;
+    eng::setLogWatcher([&](std::string_view line) { seen.emplace_back(line); });
+    eng::log("one %d", 1);
+    eng::logText("two");
+    eng::setLogWatcher({});
+    eng::log("three");
+    EXPECT_EQ(seen, (std::vector<std::string>{"one 1", "two"}));
+    EXPECT_EQ(capture.lines(), (std::vector<std::string>{"one 1", "two", "three"}));
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/PixelRenderer.h"
 #include "engine/render/RecordingRenderer.h"
+#include "engine/render/StandInPictures.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/ProgressTimer.h"
 #include "engine/sprites/Sprite.h"
@@ -20,6 +21,7 @@
 #include "engine/sprites/TextureCache.h"
 #include "engine/text/TextLabel.h"
 #include "support/EngineTest.h"
+#include "support/LogCapture.h"
 #include "support/PictureBytes.h"
 #include "support/TempDir.h"
 
@@ -233,6 +235,26 @@ TEST_F(SheetPixelsTest, ABitmapFontsPageInACczDrawsItsCells) {
     const Image drawn = box({100, 100}, 64, 32);
     EXPECT_EQ(drawn.at(10, 10), packRgba(250, 250, 250, 255));
     EXPECT_EQ(drawn.at(50, 20), packRgba(0, 200, 0, 255));
+}
+
+// A picture whose header reads but whose pixels do not (cut short) draws as the stand-in box of its
+// size, and says so once.
+TEST_F(SheetPixelsTest, APictureCutShortDrawsAsItsStandInAndIsLoggedOnce) {
+    const std::string jpeg = testing_support::jpegOf(Image(40, 20, packRgba(10, 200, 30, 255)));
+    dir.write("scene/map/cut.jpg", jpeg.substr(0, jpeg.size() / 2));
+    testing_support::LogCapture log;
+    eng::Sprite* cut = eng::Sprite::create("scene/map/cut.jpg");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->contentSize(), Size(40, 20));
+    cut->setAnchorPoint({0, 0});
+    put(cut, {100, 100});
+    advance(16667);
+    advance(16667);
+    const Image drawn = box({100, 100}, 40, 20), standIn = eng::drawPlaceholder("cut", 40, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) ASSERT_EQ(drawn.at(x, y), standIn.at(x, 19 - y)) << x << "," << y;  // rows up
+    EXPECT_EQ(log.count("picture not readable: " + dir.str() + "scene/map/cut.jpg (a JPEG cut short)"), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
 }
 
 }  // namespace

@@ -196,6 +196,29 @@ TEST_F(LabelTest, BitmapFontMetricsFromTheFntFileTheRegistryOrNothing) {
     EXPECT_EQ(log.count("font/other.fnt"), 1u);
 }
 
+// A downloaded .fnt is outside input: an id that is no character drops its line, a number that is no
+// number ("inf", "nan", which strtof reads) counts as absent, and the other characters stay.
+TEST_F(LabelTest, BitmapFontLinesWithoutACharacterOrANumberAreSkipped) {
+    package.write("font/bad.fnt",
+                  "common lineHeight=nan\n"
+                  "common lineHeight=22\n"
+                  "char id=info x=0 y=0 width=10 height=20 xadvance=11\n"
+                  "char id=nan x=0 y=0 width=10 height=20 xadvance=11\n"
+                  "char id=1e30 x=0 y=0 width=10 height=20 xadvance=11\n"
+                  "char id=1114112 x=0 y=0 width=10 height=20 xadvance=11\n"
+                  "char id=49 x=0 y=0 width=10 height=20 xadvance=-inf\n"
+                  "char id=50 x=inf y=nan width=12 height=20 xoffset=INF yoffset=2 xadvance=13\n");
+    auto* l = eng::BitmapFontLabel::create("22", "font/bad.fnt");
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->contentSize(), Size(26, 22));
+    std::optional<eng::BitmapFontLabel::Glyph> two = l->glyph(U'2');
+    ASSERT_TRUE(two.has_value());
+    EXPECT_EQ(two->rect, eng::Rect(0, 0, 12, 20));
+    EXPECT_EQ(two->offset, eng::Vec2(0, 2));
+    EXPECT_FALSE(l->glyph(U'1').has_value());
+    EXPECT_FALSE(l->glyph(U'\0').has_value());
+}
+
 TEST_F(LabelTest, CharMapLabelHasAFixedAdvanceAndDrawsACellPerCharacter) {
     const char kMap[] = "font/tuffy_bold_italic-charmap.png";
     EXPECT_EQ(eng::CharMapLabel::create("0.00", kMap, 48, 64, ' '), nullptr);  // no picture

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "Common/csv.h"
 #include "Common/helpers.h"
@@ -338,6 +339,8 @@ TEST(StandinScenario, FightLinesNameSkillsDamageCounterAndRespawn) {
                                             "bag 99401 1\n"
                                             "fight 120 25\n"
                                             "counter 40\n"
+                                            "fight 90 10 21022\n"
+                                            "counter 800 21022\n"
                                             "respawn 5\n",
                                             &s, &error))
         << error;
@@ -358,8 +361,11 @@ TEST(StandinScenario, FightLinesNameSkillsDamageCounterAndRespawn) {
     EXPECT_EQ(s.hpStep, 25u);
     EXPECT_EQ(s.counterDamage, 40u);
     EXPECT_EQ(s.respawnBeats, 5u);
+    // A kind's own blows and counter-hit leave the others'.
+    EXPECT_EQ(s.kindFights, (std::map<uint32_t, std::pair<uint32_t, uint32_t>>{{21022, {90, 10}}}));
+    EXPECT_EQ(s.kindCounters, (std::map<uint32_t, uint32_t>{{21022, 800}}));
     for (const char* bad : {"skill 1 2 3 4", "skill 1 2 3 4 5 6 7", "skill 1 2 3 4 300", "fight 120", "counter",
-                            "respawn 1 2"})
+                            "respawn 1 2", "counter 40 0", "counter 40 x", "fight 1 2 3 4", "counter 1 2 3"})
         EXPECT_FALSE(standin_game::parseScenario(bad, &s, &error)) << bad;
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Common/GlobalDataMgr.h"
+#include "Common/darray.h"
 #include "Common/packet.h"
 #include "Common/records/bag_talent_requests.h"
 #include "Common/records/fight.h"
@@ -53,6 +54,13 @@ struct empty_s {
     uint32_t unused;
 };
 const field_desc_s kEmptyDesc[] = {FD(empty_s, unused)};
+// A gathered object (0x0607).
+struct collect_wire_s {
+    uint32_t role_id;
+    uint16_t task_id, kind, object_id;
+};
+constexpr field_desc_s kCollectWireDesc[] = {FD(collect_wire_s, role_id), FD(collect_wire_s, task_id),
+                                             FD(collect_wire_s, kind), FD(collect_wire_s, object_id)};
 
 struct BufFree {
     void operator()(buf_s* b) const { buf_free(b); }
@@ -268,12 +276,6 @@ TEST_F(StandinServerTest, LogsEachRequestAndAnswerInShortWithoutTheToken) {
 }
 
 TEST_F(StandinServerTest, TheCollectRequestIsLoggedWithItsFieldsAndLeftWithoutAnswer) {
-    struct collect_wire_s {
-        uint32_t role_id;
-        uint16_t task_id, kind, object_id;
-    };
-    constexpr field_desc_s kCollectWireDesc[] = {FD(collect_wire_s, role_id), FD(collect_wire_s, task_id),
-                                                 FD(collect_wire_s, kind), FD(collect_wire_s, object_id)};
     LogLines log;
     standin_game::Server server(loginRoad());
     server.setLog(log.sink());
@@ -285,7 +287,7 @@ TEST_F(StandinServerTest, TheCollectRequestIsLoggedWithItsFieldsAndLeftWithoutAn
     for (int i = 0; i < 200 && (lines = log.lines()).size() < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1], "recv 0x0607 seq 3 uid 12345: role_id=1342177571 task_id=17003 kind=1 object_id=28001");
-    EXPECT_EQ(lines[2], "no answer to 0x0607 seq 3");
+    EXPECT_EQ(lines[2], "0x0607 seq 3 takes no reply");
 }
 
 // The shop, cell and purse requests as the client frames them (role 1001), in the log's words.
@@ -815,6 +817,217 @@ TEST_F(StandinServerTest, EnteringPushesTheWorldModelAndFailingRequestsGetTheirF
     talent_reset_res_s reset{};
     ASSERT_GT(depacket(client.in(), kTalentResetResDesc, field_count(kTalentResetResDesc), &reset), 0);
     EXPECT_EQ(reset.free_points, 3u);
+}
+
+// --- the task book ---
+
+struct task_op_wire_s {
+    uint32_t role_id;
+    uint16_t task_id;
+    uint16_t kind;
+};
+constexpr field_desc_s kTaskOpWireDesc[] = {FD(task_op_wire_s, role_id), FD(task_op_wire_s, task_id),
+                                            FD(task_op_wire_s, kind)};
+
+// A player of the sample tables' task chain on the field with one bandit (kind 21008) that falls in
+// one blow and comes back on the next heartbeat.
+standin_game::Scenario taskWorld(const char* lines) {
+    standin_game::Scenario s;
+    std::string error;
+    EXPECT_TRUE(standin_game::parseScenario(std::string("unit monster 520006 121008 900 500 5 100\n"
+                                                        "unit monster 520006 121017 1500 700 8 100\n"
+                                                        "fight 120 100\nrespawn 1\n") +
+                                                lines,
+                                            &s, &error))
+        << error;
+    s.data = GAME_SOURCE_DIR "/Resources";
+    s.player.role_id = 0x50000123;
+    s.player.job = 1;
+    s.player.map_id = 520006;
+    s.player.hp_max = s.player.hp = 100;
+    s.player.bag_silver = 1000;
+    return s;
+}
+
+void enterField(Client& c) {
+    ASSERT_TRUE(c.send(0x0012, two_u32_s{1, 42}, kTwoDesc));
+    take<player_subset>(c, 0xF200, kPlayerSubsetDesc);
+    take<map_monster_r>(c, 0xF514, kMapMonsterRDesc);
+    take<map_monster_r>(c, 0xF514, kMapMonsterRDesc);
+}
+
+std::vector<tasklistres_s> mainList(Client& c) {
+    pkt_head_s head{};
+    EXPECT_TRUE(c.next(&head));
+    EXPECT_EQ(head.cmdid, 0xF601);
+    std::unique_ptr<darray_s, void (*)(darray_s*)> da(darray_calloc(4, sizeof(tasklistres_s)), darray_free);
+    EXPECT_GE(depacket_da(c.in(), kTaskListResDesc, field_count(kTaskListResDesc), da.get()), 0);
+    const auto* first = reinterpret_cast<const tasklistres_s*>(da->data);
+    return std::vector<tasklistres_s>(first, first + da->count);
+}
+
+TEST_F(StandinServerTest, KillsAndGatheringAdvanceTheAcceptedGoalsUntilTheirCount) {
+    LogLines log;
+    standin_game::Server server(taskWorld("task main 17002 2 0 0\ntask main 17003 0 1 0\n"));
+    server.setLog(log.sink());
+    ASSERT_TRUE(server.start(0));
+    Client c(server.port());
+    enterField(c);
+
+    // Not accepted yet: no hand-in, and a kill counts for nothing.
+    ASSERT_TRUE(c.send(0x0608, task_op_wire_s{0x50000123, 17002, 1}, kTaskOpWireDesc));
+    finish_task_res_s res = take<finish_task_res_s>(c, 0xF608, kFinishTaskResDesc);
+    EXPECT_EQ(res.task_id, 17002);
+    EXPECT_EQ(res.result, 1);
+    ASSERT_TRUE(c.send(0x0602, task_op_wire_s{0x50000123, 17002, 1}, kTaskOpWireDesc));
+    EXPECT_EQ(take<finish_task_res_s>(c, 0xF602, kFinishTaskResDesc).result, 0);
+    std::vector<tasklistres_s> list = mainList(c);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].task_id, 17002);
+    EXPECT_EQ(list[0].state, 0);
+    EXPECT_EQ(list[0].flag, 1);  // the tracker shows the count
+    EXPECT_EQ(list[0].progress, 0);
+
+    // Five bandits (kind 21008, task_condition_munber 5); the wolf of another kind counts for nothing.
+    ASSERT_TRUE(c.send(0x0701, three_u32_s{0x50000123, 121017, 1200001}, kThreeDesc));
+    EXPECT_EQ(take<fight_res_s>(c, 0xF701, kFightResDesc).hp_percent, 0u);
+    for (int kill = 1; kill <= 5; ++kill) {
+        SCOPED_TRACE(kill);
+        ASSERT_TRUE(c.send(0x0701, three_u32_s{0x50000123, 121008, 1200001}, kThreeDesc));
+        EXPECT_EQ(take<fight_res_s>(c, 0xF701, kFightResDesc).hp_percent, 0u);
+        list = mainList(c);
+        ASSERT_EQ(list.size(), 2u);
+        EXPECT_EQ(list[0].progress, kill);
+        EXPECT_EQ(list[0].state, kill < 5 ? 0 : 1);
+        EXPECT_EQ(list[1].progress, 0);  // the gathering goal stays
+        if (kill == 1) {
+            ASSERT_TRUE(c.send(0x0608, task_op_wire_s{0x50000123, 17002, 1}, kTaskOpWireDesc));
+            EXPECT_EQ(take<finish_task_res_s>(c, 0xF608, kFinishTaskResDesc).result, 1);  // one of five
+        }
+        // The bandit comes back on the heartbeat (the wolf too, the first time).
+        ASSERT_TRUE(c.send(0x0007, time_sync_s{5, 0, 0, 0, 0, 0}, kTimeSyncDesc));
+        take<time_sync_s>(c, 0xF007, kTimeSyncDesc);
+        take<map_monster_r>(c, 0xF514, kMapMonsterRDesc);
+        if (kill == 1) take<map_monster_r>(c, 0xF514, kMapMonsterRDesc);
+    }
+
+    // A herb of the gathering task counts; another object, or another task, does not.
+    ASSERT_TRUE(c.send(0x0607, collect_wire_s{0x50000123, 17003, 1, 28002}, kCollectWireDesc));
+    ASSERT_TRUE(c.send(0x0607, collect_wire_s{0x50000123, 17002, 1, 28001}, kCollectWireDesc));
+    ASSERT_TRUE(c.send(0x0607, collect_wire_s{0x50000123, 17003, 1, 28001}, kCollectWireDesc));
+    list = mainList(c);
+    EXPECT_EQ(list[1].task_id, 17003);
+    EXPECT_EQ(list[1].progress, 1);
+    EXPECT_EQ(list[1].state, 0);
+    // Those two took no reply; nothing was left unanswered.
+    size_t quiet = 0;
+    for (const std::string& line : log.lines()) {
+        quiet += line.find("0x0607 seq 0 takes no reply") != std::string::npos;
+        EXPECT_EQ(line.find("no answer"), std::string::npos) << line;
+    }
+    EXPECT_EQ(quiet, 2u);
+}
+
+// The task world with the player at a level, its experience and need.
+standin_game::Scenario atLevel(const char* lines, uint16_t level, uint32_t exp, uint32_t need) {
+    standin_game::Scenario s = taskWorld(lines);
+    s.player.level = level;
+    s.player.exp = exp;
+    s.player.exp_next = need;
+    return s;
+}
+
+TEST_F(StandinServerTest, AHandInPaysItsRowRaisesTheLevelsItReachesAndListsTheNextTask) {
+    standin_game::Scenario s =
+        atLevel("task main 17002 1 1 5\ntask_next 17002 17003\nfight 120 10 21017\ncounter 40 21017\n", 5, 2400, 2500);
+    s.player.hp = 30;
+    standin_game::Server server(s);
+    ASSERT_TRUE(server.start(0));
+    Client c(server.port());
+    enterField(c);
+    ASSERT_TRUE(c.send(0x0608, task_op_wire_s{0x50000123, 17002, 1}, kTaskOpWireDesc));
+    EXPECT_EQ(take<finish_task_res_s>(c, 0xF608, kFinishTaskResDesc).result, 0);
+    // 500 experience (task_actual_combat): the gain shown, level 6 (player_level_up.csv: 2500 at 5,
+    // 3600 at 6), the rest not shown.
+    reward_exp_res_s gain = take<reward_exp_res_s>(c, 0xF240, kRewardExpResDesc);
+    EXPECT_EQ(gain.level, 5);
+    EXPECT_EQ(gain.exp, 2900u);
+    EXPECT_EQ(gain.exp_next, 2500u);
+    EXPECT_EQ(gain.show, 1);
+    level_up_res_s up = take<level_up_res_s>(c, 0xF231, kLevelUpResDesc);
+    EXPECT_EQ(up.level, 6);
+    EXPECT_EQ(up.hp_max, 100u);
+    reward_exp_res_s left = take<reward_exp_res_s>(c, 0xF240, kRewardExpResDesc);
+    EXPECT_EQ(left.level, 6);
+    EXPECT_EQ(left.exp, 400u);
+    EXPECT_EQ(left.exp_next, 3600u);
+    EXPECT_EQ(left.show, 0);
+    other_reward_res_s money = take<other_reward_res_s>(c, 0xF241, kOtherRewardResDesc);
+    EXPECT_EQ(money.sliver, 1200u);  // task_sliver 200
+    EXPECT_EQ(money.yuanbao, 0u);
+    operate_goods_res_s goods = take<operate_goods_res_s>(c, 0xF207, kOperateGoodsResDesc);
+    EXPECT_EQ(goods.goods_id, 91101u);  // task_reward 91101#2
+    EXPECT_EQ(goods.count, 2);
+    std::vector<tasklistres_s> list = mainList(c);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].task_id, 17003);
+    EXPECT_EQ(list[0].state, 2);
+    // The level-up filled the own player: the wolf's counter-hit takes 40 of 100, not the 30 left.
+    ASSERT_TRUE(c.send(0x0701, three_u32_s{0x50000123, 121017, 1200001}, kThreeDesc));
+    take<fight_res_s>(c, 0xF701, kFightResDesc);
+    EXPECT_EQ(take<fight_res_s>(c, 0xF701, kFightResDesc).hp_percent, 60u);
+    // Gone from the list, the task is handed in no more.
+    ASSERT_TRUE(c.send(0x0608, task_op_wire_s{0x50000123, 17002, 1}, kTaskOpWireDesc));
+    EXPECT_EQ(take<finish_task_res_s>(c, 0xF608, kFinishTaskResDesc).result, 1);
+}
+
+TEST_F(StandinServerTest, PastTheLastLevelRowTheNeedStaysAndTheJobsPieceIsPaid) {
+    standin_game::Scenario s = atLevel("task main 17001 0 0 0\ntask main 17004 1 1 1\n", 10, 9500, 10000);
+    s.player.job = 2;
+    standin_game::Server server(s);
+    ASSERT_TRUE(server.start(0));
+    Client c(server.port());
+    enterField(c);
+    // 17004: 1500 experience, 500 silver, 10 yuanbao, 95001#1; level 11 has no row.
+    ASSERT_TRUE(c.send(0x0608, task_op_wire_s{0x50000123, 17004, 1}, kTaskOpWireDesc));
+    EXPECT_EQ(take<finish_task_res_s>(c, 0xF608, kFinishTaskResDesc).result, 0);
+    take<reward_exp_res_s>(c, 0xF240, kRewardExpResDesc);
+    EXPECT_EQ(take<level_up_res_s>(c, 0xF231, kLevelUpResDesc).level, 11);
+    reward_exp_res_s left = take<reward_exp_res_s>(c, 0xF240, kRewardExpResDesc);
+    EXPECT_EQ(left.exp, 1000u);
+    EXPECT_EQ(left.exp_next, 10000u);
+    other_reward_res_s money = take<other_reward_res_s>(c, 0xF241, kOtherRewardResDesc);
+    EXPECT_EQ(money.sliver, 1500u);
+    EXPECT_EQ(money.yuanbao, 10u);
+    EXPECT_EQ(take<operate_goods_res_s>(c, 0xF207, kOperateGoodsResDesc).goods_id, 95001u);
+    mainList(c);
+    // 17001, a talk task accepted, is handed in at its NPC's word: 200 experience, the job-2 blade.
+    ASSERT_TRUE(c.send(0x0608, task_op_wire_s{0x50000123, 17001, 1}, kTaskOpWireDesc));
+    EXPECT_EQ(take<finish_task_res_s>(c, 0xF608, kFinishTaskResDesc).result, 0);
+    EXPECT_EQ(take<reward_exp_res_s>(c, 0xF240, kRewardExpResDesc).exp, 1200u);
+    take<other_reward_res_s>(c, 0xF241, kOtherRewardResDesc);
+    EXPECT_EQ(take<operate_goods_res_s>(c, 0xF207, kOperateGoodsResDesc).goods_id, 93011u);
+    operate_goods_res_s blade = take<operate_goods_res_s>(c, 0xF207, kOperateGoodsResDesc);
+    EXPECT_EQ(blade.goods_id, 12001u);
+    EXPECT_EQ(blade.type, 0);  // equipment
+    EXPECT_TRUE(mainList(c).empty());
+}
+
+TEST_F(StandinServerTest, AMonsterKindOfItsOwnHitsBackHarder) {
+    standin_game::Scenario s = taskWorld("fight 120 10\ncounter 5\ncounter 60 21017\n");
+    standin_game::Server server(s);
+    ASSERT_TRUE(server.start(0));
+    Client c(server.port());
+    enterField(c);
+    const uint32_t targets[] = {121008, 121017};
+    const uint32_t damage[] = {5, 60};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(c.send(0x0701, three_u32_s{0x50000123, targets[i], 1200001}, kThreeDesc));
+        take<fight_res_s>(c, 0xF701, kFightResDesc);
+        fight_res_s back = take<fight_res_s>(c, 0xF701, kFightResDesc);
+        EXPECT_EQ(back.attacker_id, targets[i]);
+        EXPECT_EQ(back.damage, damage[i]);
+    }
 }
 
 }  // namespace
