@@ -6,11 +6,12 @@
 // (paintSpansGeneral: the formulas pixel by pixel); every routine gives exactly its integers.
 //
 // A routine is named by what it paints: the kind of source (a solid colour, a picture), how the picture
-// lies on the pixels (upright: flipped or scaled, each texel coordinate changing one way only; turned
-// a quarter, read along the rows of the picture's turned copy) and how it meets what is under it (a
-// store for an opaque untinted picture that replaces it, "source copy"; source-over of premultiplied
-// colour, its tint and opacity taken first, "source over"). A picture routine samples a run of pixels
-// (nearest, or bilinear) and hands the texels to its combiner (Store, Over).
+// lies on the pixels (moved: at its own size, a translation only; upright: flipped or scaled, each
+// texel coordinate changing one way only; turned a quarter, read along the rows of the picture's
+// turned copy) and how it meets what is under it (a store for an opaque untinted picture that replaces
+// it, "source copy"; source-over of premultiplied colour, its tint and opacity taken first, "source
+// over"). A picture routine samples a run of pixels (nearest, or bilinear) and hands the texels to its
+// combiner (Store, Over).
 
 #include "engine/render/PixelFormulas.h"
 #include "engine/render/Raster.h"
@@ -33,7 +34,6 @@ namespace {
 using namespace formula;
 
 constexpr BlendFunc kSourceOver{kBlendOne, kBlendOneMinusSrcAlpha};
-constexpr BlendFunc kStraightOver{kBlendSrcAlpha, kBlendOneMinusSrcAlpha};
 
 // (256 − f) in the lanes of a pixel's first texel, f in those of its second, for each f of [0, 256]:
 // 256 takes the second texel whole.
@@ -213,6 +213,7 @@ struct Separable {
     bool bilinear;
     bool turned;      // mixed down first, as that is across the picture's rows
     bool mixesAlong;  // bilinear samples off texel centres along every row
+    bool ownSize;     // moved only, a texel a pixel both ways: mixed in runs (ownSizeBilinearRows)
     int reach0, reach1;  // the pixels the spans reach
 
     const uint32_t* row(int r) const { return texels + static_cast<std::size_t>(r) * stride; }
@@ -386,6 +387,55 @@ void uprightBilinearRows(Image& target, const Span* first, const Span* last, con
 #endif
 }
 
+// Upright bilinear rows of a picture moved only (a scrolled map's tiles at places between pixels): every
+// pixel mixes its texel and the next by one weight, so a row's pixels are mixed from the texel rows as
+// they lie, four at a time, with no steps made; the pixels whose pairs the sample box's edges clamp take
+// their pairs one by one. (Scaled or translucent draws do better in blocks, which mix a texel row once
+// for the rows below that read it.)
+template <class Write>
+void ownSizeBilinearRows(Image& target, const Span* first, const Span* last, const Separable& d, const Write& write) {
+    const int64_t t0 = d.anchor - 32768;  // pixel 0's pair: texel t0 >> 16, the second's weight fraction(t0)
+    const int64_t base = t0 >> 16;
+    const uint32_t across = fraction(t0);
+    // The pixels whose pairs lie inside: texels [along0, along1) as the first.
+    const auto inside0 = static_cast<int>(std::clamp<int64_t>(d.along0 - base, INT32_MIN, INT32_MAX));
+    const auto inside1 = static_cast<int>(std::clamp<int64_t>(d.along1 - base, INT32_MIN, INT32_MAX));
+    for (const Span* s = first; s <= last; ++s) {
+        const DownPair t = downPair(d, s->y);
+        const uint32_t *upper = d.row(t.upper), *lower = d.row(t.lower);
+        uint32_t* out = target.pixels.data() + static_cast<std::size_t>(s->y) * target.width;
+        auto one = [&](int x) {
+            const Pair p = pairAt(t0 + int64_t{65536} * x, d.along0, d.along1, d.readable);
+            write.pixel(out[x], mix(mix(upper[p.first], upper[p.first + 1], p.weight),
+                                    mix(lower[p.first], lower[p.first + 1], p.weight), t.weight));
+        };
+        const int x0 = std::max(s->x0, std::min(inside0, s->x1)), x1 = std::max(x0, std::min(s->x1, inside1));
+        int x = s->x0;
+        for (; x < x0; ++x) one(x);
+#if defined(ENG_RASTER_SSE2)
+        const __m128i along = twice(across), down = twice(t.weight), zero = _mm_setzero_si128();
+        // Texels p to p + 4 of a texel row mixed across: the lanes of pixels 0–1 and of 2–3.
+        auto mixedFour = [&](const uint32_t* r, __m128i& low, __m128i& high) {
+            const __m128i a = loadFour(r), b = loadFour(r + 1);
+            low = mixLanes(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), along);
+            high = mixLanes(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), along);
+        };
+        for (; x + 4 <= x1; x += 4) {
+            const int64_t p = base + x;
+            __m128i ul, uh, ll, lh;
+            mixedFour(upper + p, ul, uh);
+            mixedFour(lower + p, ll, lh);
+            write.lanes4(out + x, mixLanes(ul, ll, down), mixLanes(uh, lh, down));
+        }
+#endif
+        for (; x < x1; ++x) {
+            const int64_t p = base + x;
+            write.pixel(out[x], mix(mix(upper[p], upper[p + 1], across), mix(lower[p], lower[p + 1], across), t.weight));
+        }
+        for (; x < s->x1; ++x) one(x);
+    }
+}
+
 // A row of a draw turned a quarter, mixing: the turned copy's rows upper and lower (the picture's texel
 // columns) mixed by the row's weight into lanes over the texels the row's pairs read, then each pixel
 // its pair of those by the steps' weights: across the picture's rows first, as the formulas mix.
@@ -460,6 +510,8 @@ void paintSeparable(Image& target, const Span* spans, std::size_t count, const S
         if (!mixes) {
             if (!std::exchange(nearestMade, true)) nearest.nearest(d.reach0, d.reach1, d.anchor, d.step, d.along0, d.along1);
             nearestRows(target, spans, last, d, nearest, write);
+        } else if (d.ownSize) {
+            ownSizeBilinearRows(target, spans, last, d, write);
         } else {
             if (!std::exchange(pairsMade, true))
                 pairs.pairs(d.reach0, d.reach1, d.anchor - 32768, d.step, d.along0, d.along1, d.readable);
@@ -490,11 +542,11 @@ Separable separableOf(const Paint& p, const Span* spans, std::size_t count, bool
     if (!turned)
         return {p.picture->pixels.data(), static_cast<std::size_t>(p.picture->width), fixed64(m.ux * 0.5 + m.u0), fixed(m.ux),
                 RowCoordinate(m.vx, m.vy, m.v0), box.x0, box.x1 - 1, box.y0, box.y1 - 1, p.picture->width, p.bilinear,
-                false, (((fixed64(m.ux * 0.5 + m.u0) - 32768) | fixed(m.ux)) & 0xffff) != 0, reach0, reach1};
+                false, (((fixed64(m.ux * 0.5 + m.u0) - 32768) | fixed(m.ux)) & 0xffff) != 0, false, reach0, reach1};
     const Image& t = *p.turnedPicture;
     return {t.pixels.data(), static_cast<std::size_t>(t.width), fixed64(m.vx * 0.5 + m.v0), fixed(m.vx),
             RowCoordinate(m.ux, m.uy, m.u0), box.y0, box.y1 - 1, box.x0, box.x1 - 1, p.picture->height, p.bilinear,
-            true, (((fixed64(m.vx * 0.5 + m.v0) - 32768) | fixed(m.vx)) & 0xffff) != 0, reach0, reach1};
+            true, (((fixed64(m.vx * 0.5 + m.v0) - 32768) | fixed(m.vx)) & 0xffff) != 0, false, reach0, reach1};
 }
 
 // --- solids ---
@@ -518,27 +570,6 @@ void solidFill(Image& target, const Span* spans, std::size_t count, const Paint&
         if (s->x0 < s->x1) std::fill(rowOf(target, *s) + s->x0, rowOf(target, *s) + s->x1, c);
 }
 
-void solidOver(Image& target, const Span* spans, std::size_t count, const Paint& p, PaintRoom&) {
-#if defined(ENG_RASTER_SSE2)
-    const SolidShare share = solidShare(p);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i source = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(share.source)), zero);
-    const __m128i keep = _mm_set1_epi16(static_cast<int16_t>(share.keep));
-    auto lanes = [&](__m128i d) { return _mm_add_epi16(source, mul255Lanes(d, keep)); };
-#endif
-    for (const Span* s = spans; s != spans + count; ++s) {
-        uint32_t* row = rowOf(target, *s);
-        int x = s->x0;
-#if defined(ENG_RASTER_SSE2)
-        for (; x + 4 <= s->x1; x += 4) {
-            const __m128i d = loadFour(row + x);
-            storeFour(row + x, _mm_packus_epi16(lanes(_mm_unpacklo_epi8(d, zero)), lanes(_mm_unpackhi_epi8(d, zero))));
-        }
-#endif
-        for (; x < s->x1; ++x) row[x] = blendPixel(p.colour, row[x], p.blend);
-    }
-}
-
 // --- the table ---
 
 bool isSolid(const Paint& p) { return p.kind == Paint::Kind::Solid; }
@@ -546,6 +577,8 @@ bool upright(const Paint& p) { return !isSolid(p) && p.map.uy == 0 && p.map.vx =
 bool turnedFromCopy(const Paint& p) {
     return !isSolid(p) && p.map.ux == 0 && p.map.vy == 0 && p.turnedPicture && p.picture->width >= 2 && p.picture->height >= 2;
 }
+// Upright at its own size, a texel a pixel both ways (a translation).
+bool movedOnly(const Paint& p) { return fixed(p.map.ux) == 65536 && fixed(p.map.vy) == 65536; }
 // An opaque picture untinted that replaces what is under it.
 bool stores(const Paint& p) { return p.colour == 0xffffffffu && p.pictureOpaque && replacesUnder(p.blend); }
 
@@ -557,9 +590,11 @@ Write combinerOf(const Paint& p) {
         return Store{};
 }
 
-template <bool Turned, class Write>
+template <bool Turned, class Write, bool OwnSize = false>
 void pictureRoutine(Image& target, const Span* spans, std::size_t count, const Paint& p, PaintRoom& room) {
-    paintSeparable(target, spans, count, separableOf(p, spans, count, Turned), room, combinerOf<Write>(p));
+    Separable d = separableOf(p, spans, count, Turned);
+    d.ownSize = OwnSize;
+    paintSeparable(target, spans, count, d, room, combinerOf<Write>(p));
 }
 
 struct Routine {
@@ -570,11 +605,11 @@ struct Routine {
 
 constexpr Routine kRoutines[] = {
     {"solid fill", [](const Paint& p) { return isSolid(p) && solidShare(p).keep == 0; }, solidFill},
-    {"solid over", [](const Paint& p) { return isSolid(p) && p.blend == kStraightOver; }, solidOver},
+    {"moved copy", [](const Paint& p) { return upright(p) && stores(p) && p.bilinear && movedOnly(p); },
+     pictureRoutine<false, Store, true>},
     {"upright copy", [](const Paint& p) { return upright(p) && stores(p); }, pictureRoutine<false, Store>},
     {"upright over", [](const Paint& p) { return upright(p) && p.blend == kSourceOver; }, pictureRoutine<false, Over>},
     {"turned copy", [](const Paint& p) { return turnedFromCopy(p) && stores(p); }, pictureRoutine<true, Store>},
-    {"turned over", [](const Paint& p) { return turnedFromCopy(p) && p.blend == kSourceOver; }, pictureRoutine<true, Over>},
 };
 static_assert(std::size(kRoutines) == kRoutineCount);
 

@@ -102,7 +102,7 @@ inline bool paintCovers(uint32_t colour, bool opaqueSource, const BlendFunc& ble
 }
 
 // The routines that paint the commonest paints (Raster.cpp's table), and the general path after them.
-inline constexpr std::size_t kRoutineCount = 6;
+inline constexpr std::size_t kRoutineCount = 5;
 // The routine's name; the general path's past the last.
 const char* routineName(std::size_t k);
 

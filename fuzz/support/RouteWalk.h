@@ -4,9 +4,10 @@
 // windows a target names opened over it, then server bodies for the routed commands fed through the
 // connection's dispatcher, the clock stepping between them so that windows, timers and walks run.
 //
-// Input: records of [route][length][body]: the route byte picks a command of the table (its place
-// in the table, modulo the table's size), the length byte the body's size (255: the next two bytes,
-// big-endian, give it), each body framed as the server frames it.
+// Input: records of [route][length][body]: the route byte picks a command of the table, or of the
+// target's own list where it names one (its place there, modulo the list's size), the length byte
+// the body's size (255: the next two bytes, big-endian, give it), each body framed as the server
+// frames it.
 //
 // A target includes this header once and calls route_walk::run from its LLVMFuzzerTestOneInput.
 
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,6 +44,10 @@ namespace route_walk {
 struct Target {
     // Posted (no payload) once the player has entered, in order: each opens a window of the target's.
     std::vector<std::string> windows;
+    // Then called with the HUD, for windows no payload-less notice opens as the target wants them.
+    std::function<void(UILayer& hud)> open;
+    // The commands the route byte picks from; empty: every routed command.
+    std::vector<uint16_t> commands;
 };
 
 constexpr uint32_t kRoleId = 0x50000123;
@@ -107,6 +113,9 @@ inline int run(const uint8_t* data, size_t size, const Target& target) {
     auto& center = eng::NotificationCenter::shared();
     center.post("PlayerInfo", eng::NotificationPayload::ofInt(0));
     for (const std::string& window : target.windows) center.post(window);
+    if (target.open)
+        for (eng::Node* child : root->children())
+            if (auto* hud = dynamic_cast<UILayer*>(child)) target.open(*hud);
     director.advance(kFrameMicros, kFrameMicros);
 
     const std::span<const CommandRoute> routes = command_table::routes();
@@ -114,7 +123,8 @@ inline int run(const uint8_t* data, size_t size, const Target& target) {
     buf_s* in = buf_calloc(1 << 17);
     size_t at = 0;
     while (in && at + 2 <= size) {
-        const uint16_t cmd = routes[data[at] % routes.size()].cmdid;
+        const uint16_t cmd = target.commands.empty() ? routes[data[at] % routes.size()].cmdid
+                                                     : target.commands[data[at] % target.commands.size()];
         size_t n = data[at + 1];
         at += 2;
         if (n == 255 && at + 2 <= size) {

@@ -1,8 +1,9 @@
 #pragma once
 // Whole scenes for holding the pixel renderer to its plain painter. A source of choices (seeded random
 // numbers in the tests, the input's bytes in the fuzz target) picks what a scene holds: pictures of
-// several sizes and kinds (opaque, translucent, mostly clear as glyphs are, one texel wide, rows of a
-// whole KiB, found nowhere), labels with outlines and shadows, nine-slices, bar and radial progress,
+// several sizes, kinds (opaque, translucent, mostly clear as glyphs are, one texel wide, rows of a
+// whole KiB, found nowhere) and file formats (PNG, JPEG, PVR in CCZ), parts of them as sheet frames
+// stored turned a quarter, labels with outlines and shadows, nine-slices, bar and radial progress,
 // polygons, segments, dots, lines, solid layers, render targets drawn into every frame, and clips
 // inside clips; and how each stands: whole and fractional places, scales, flips, turns by quarters and
 // otherwise, tints, opacity, both filters and the three blend functions.
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,8 +24,10 @@
 #include "engine/sprites/NineSliceSprite.h"
 #include "engine/sprites/ProgressTimer.h"
 #include "engine/sprites/Sprite.h"
+#include "engine/sprites/SpriteFrame.h"
 #include "engine/sprites/TextureCache.h"
 #include "engine/text/TextLabel.h"
+#include "support/PictureBytes.h"
 
 namespace random_scene {
 
@@ -68,7 +72,8 @@ private:
 inline const std::vector<std::string>& pictureNames() {
     static const std::vector<std::string> names = {"opaque.png", "glass.png", "glyphs.png", "wide.png",
                                                    "strip.png",  "dot.png",   "frame.png",  "large.png",
-                                                   "sharp.png",  "nowhere/missing.png"};
+                                                   "sharp.png",  "photo.jpg", "tiles.pvr.ccz",
+                                                   "nowhere/missing.png"};
     return names;
 }
 
@@ -76,12 +81,16 @@ inline const std::vector<std::string>& pictureNames() {
 inline void writePictures(const std::filesystem::path& folder) {
     std::mt19937 random(97);
     auto any = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-    auto write = [&](const char* name, int w, int h, auto texel) {
+    auto made = [&](int w, int h, auto texel) {
         eng::Image img(w, h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) img.at(x, y) = texel(x, y);
-        std::filesystem::create_directories(folder);
-        eng::writePng((folder / name).string(), img, false);
+        return img;
+    };
+    std::filesystem::create_directories(folder);
+    auto write = [&](const char* name, int w, int h, auto texel) { eng::writePng((folder / name).string(), made(w, h, texel), false); };
+    auto writeBytes = [&](const char* name, const std::string& bytes) {
+        std::ofstream(folder / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     };
     auto opaque = [&](int, int) { return static_cast<uint32_t>(random()) | 0xff000000u; };
     auto translucent = [&](int, int) {
@@ -106,6 +115,9 @@ inline void writePictures(const std::filesystem::path& folder) {
     });
     write("large.png", 300, 200, opaque);
     write("sharp.png", 32, 32, translucent);
+    // Opaque by its format, and a translucent picture as a compressed container holds it.
+    writeBytes("photo.jpg", testing_support::jpegOf(made(72, 40, opaque)));
+    writeBytes("tiles.pvr.ccz", testing_support::cczOf(testing_support::pvrRgba8888(made(40, 56, translucent))));
 }
 
 // Draws one immediate line in its draw.
@@ -243,8 +255,30 @@ private:
         if (c_.chance(3)) n->setColor({c_.byte(), c_.byte(), c_.byte()});
     }
 
+    // A part of the picture stored turned a quarter in it, as a sheet frame: its w × h texels upright
+    // lie h × w in the picture.
+    eng::Sprite* turnedFrame(const std::string& name) {
+        eng::Texture* sheet = eng::TextureCache::shared().addImage(name);
+        if (!sheet) return nullptr;
+        const eng::Size size = sheet->contentSize();
+        if (size.width < 1 || size.height < 1) return nullptr;
+        const int across = static_cast<int>(size.width), down = static_cast<int>(size.height);
+        const int x = c_.pick(0, across - 1), y = c_.pick(0, down - 1);
+        const int w = c_.pick(1, down - y), h = c_.pick(1, across - x);
+        const eng::Rect rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
+        return eng::Sprite::createWithSpriteFrame(eng::SpriteFrame::create(sheet, rect, true, {}, rect.size));
+    }
+
     eng::Node* sprite() {
         const std::string& name = file();
+        if (c_.chance(5)) {
+            eng::Sprite* s = turnedFrame(name);
+            if (!s) return nullptr;
+            s->setFlipX(c_.chance(4));
+            s->setBlendFunc(blend());
+            stand(s);
+            return s;
+        }
         eng::Sprite* s = eng::Sprite::create(name);
         if (!s) return nullptr;
         if (name == "sharp.png" && s->texture()) s->texture()->setFilter(eng::Texture::Filter::Nearest);

@@ -16,6 +16,7 @@
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
 #include "engine/base/Reset.h"
+#include "engine/base/String.h"
 #include "engine/events/TouchDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/sprites/Animation.h"
@@ -208,6 +209,7 @@ void qzCTaskTipView::onEnter() {
     eng::NotificationCenter& c = eng::NotificationCenter::shared();
     c.addObserver(this, &qzCTaskTipView::updataTaskTip, "update_task_tip_wnd");
     c.addObserver(this, &qzCTaskTipView::responseTaskList, "gmm_cs_update_task_list");
+    c.addObserver(this, &qzCTaskTipView::responseRefused, "wm_task_confirm_refused");
     c.addObserver(this, &qzCTaskTipView::updateTaskList, "CHANGE_MAP_NAME");
     c.addObserver(this, &qzCTaskTipView::updateTaskEnableAccept, "player_level_up");
 }
@@ -215,7 +217,8 @@ void qzCTaskTipView::onEnter() {
 void qzCTaskTipView::onExit() {
     ColorLayer::onExit();
     eng::NotificationCenter& c = eng::NotificationCenter::shared();
-    for (const char* name : {"update_task_tip_wnd", "gmm_cs_update_task_list", "CHANGE_MAP_NAME", "player_level_up"})
+    for (const char* name : {"update_task_tip_wnd", "gmm_cs_update_task_list", "wm_task_confirm_refused",
+                             "CHANGE_MAP_NAME", "player_level_up"})
         c.removeObserver(this, name);
     eng::SpriteFrameCache::shared().removeSpriteFramesFromFile(kArrowSheet);
 }
@@ -394,6 +397,13 @@ void qzCTaskTipView::updataTaskTip(const Payload& p) {
         default: break;
     }
     post("update_task_tip_wnd_r");
+}
+
+void qzCTaskTipView::responseRefused(const Payload& p) {
+    const int code = static_cast<int>(p.intValue());
+    if (code != kAcceptReply && code != kFinishReply) return;
+    const char* tip = code == kAcceptReply ? "任务接取失败" : "任务交付失败";
+    post("wm_task_show_uilayer_tips", eng::NotificationPayload::ofObject(eng::String::create(tip)));
 }
 
 void qzCTaskTipView::clearCurrentTask() {

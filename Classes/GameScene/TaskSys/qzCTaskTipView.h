@@ -11,7 +11,8 @@
 // and reset with the engine).
 //
 // Observes, while in the scene: "update_task_tip_wnd" (task_tip_req_s), "gmm_cs_update_task_list"
-// (the reply code), "CHANGE_MAP_NAME", "player_level_up".
+// (the reply code), "wm_task_confirm_refused" (the code of a refused accept or hand-in),
+// "CHANGE_MAP_NAME", "player_level_up".
 
 #include <functional>
 
@@ -94,6 +95,8 @@ public:
     void requestFinishTask(int taskId, int kind);
     void updataTaskTip(const Payload& p);
     void responseTaskList(const Payload& p);
+    // A refused accept or hand-in: a tip, nothing else.
+    void responseRefused(const Payload& p);
     void updateTaskList(const Payload&);
     void updateTaskEnableAccept(const Payload&);
 

@@ -182,7 +182,11 @@ int handlerFinishTask(pkt_head_s* head, buf_s* buf) {
     if (decoded.empty()) return len;
     const finish_task_res_s answer = decoded.front();
     *store()->getTaskConfirmRes() = answer;
-    if (answer.result != 0) return len;
+    if (answer.result != 0) {
+        // Refused: nothing changes, the tracker only tells the player.
+        postInt("wm_task_confirm_refused", head->cmdid);
+        return len;
+    }
     postInt("gmm_cs_update_task_list", head->cmdid);
     if (head->cmdid == kFinishTaskCmd) postInt("wm_task_award_notice", answer.task_id);
     return len;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/actions/ActionManager.h"
+#include "engine/base/String.h"
 
 namespace {
 
@@ -284,21 +285,33 @@ TEST_F(TrackerPanel, AcceptAndHandInRepliesPlayAndTellTheHud) {
     EXPECT_EQ(other->status(), 3);
 }
 
-TEST_F(TrackerPanel, AFailedAcceptChangesNothing) {
+TEST_F(TrackerPanel, ARefusedAcceptOrHandInShowsATipAndChangesNothing) {
     standin_game::Scenario scenario = defaultScenario();
     scenario.world.failing.insert(0x0602);
+    scenario.world.failing.insert(0x0608);
     linkServer(scenario);
     makeTracker();
     auto changes = PostLog::observe("wm_task_current_state_change");
+    auto tips = PostLog::observe("wm_task_show_uilayer_tips");
+    auto answer = [] {
+        for (int i = 0; i < 20; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ConnectionHandler::sharedConnectionHandler()->updateData(0);
+        }
+    };
     tip(17001, 1, 2, 2);
     ASSERT_EQ(requestsOf(0x0602, 1).size(), 1u);
-    for (int i = 0; i < 20; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ConnectionHandler::sharedConnectionHandler()->updateData(0);
-    }
+    answer();
     EXPECT_EQ(store()->getTaskConfirmRes()->result, 1);
+    tip(40001, 3, 1, 1);
+    ASSERT_EQ(requestsOf(0x0608, 1).size(), 1u);
+    answer();
     EXPECT_EQ(changes->count(), 0u);
     EXPECT_TRUE(audioCalls("playEffect").empty());
+    std::vector<std::string> texts;
+    for (const auto& p : tips->payloads)
+        if (auto* text = dynamic_cast<eng::String*>(p.object())) texts.push_back(text->str());
+    EXPECT_EQ(texts, (std::vector<std::string>{"任务接取失败", "任务交付失败"}));
 }
 
 TEST_F(TrackerPanel, TheFirstMainListBringsTheArrowOnceForBeginners) {

@@ -15,7 +15,7 @@ protected:
         ReplyTest::SetUp();
         useSampleData();
         for (const char* name : {"learnSkillResRcv", "skillShortcurListInit", "skillShortcutSelected",
-                                 "gmm_cs_update_task_list", "wm_task_award_notice"})
+                                 "gmm_cs_update_task_list", "wm_task_award_notice", "wm_task_confirm_refused"})
             observe(name);
         observe("skill_upgrade", reply_test::bytesOf<skill_sys_s>());
     }
@@ -227,16 +227,16 @@ TEST_F(SkillTaskHandlersTest, TaskListRemovesAForeignCommandUnread) {
     EXPECT_TRUE(posts_.empty());
 }
 
-TEST_F(SkillTaskHandlersTest, AcceptAndFinishAnswersPostOnlyOnSuccess) {
+TEST_F(SkillTaskHandlersTest, AcceptAndFinishAnswersPostTheListOnlyOnSuccess) {
     struct Case {
         uint16_t cmd;
         std::vector<finish_task_res_s> answer;
         std::vector<std::string> posts;
     } cases[] = {
         {0xF608, {{1203, 0}}, {"gmm_cs_update_task_list", "wm_task_award_notice"}},
-        {0xF608, {{1203, 1}}, {}},
+        {0xF608, {{1203, 1}}, {"wm_task_confirm_refused"}},
         {0xF602, {{1204, 0}, {1205, 1}}, {"gmm_cs_update_task_list"}},
-        {0xF602, {{1206, 2}}, {}},
+        {0xF602, {{1206, 2}}, {"wm_task_confirm_refused"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.cmd << " result " << int(c.answer[0].result));

@@ -575,6 +575,9 @@ TEST(Raster, UprightAndQuarterTurnedDrawsGiveExactlyWhatTheGeneralPathsGive) {
         {false, 1 / 0.86, 1, 1, {0, 0, 24, 20}, 0.6, -3.3, true, false, false},   // past the top and the bottom
         {false, 0.86, -1, 1, {0, 0, 24, 20}, 30.2, 0.7, true, false, false},
         {false, 1, 1, 1, {0, 0, 24, 20}, 0.25, 0.5, true, false, false},          // own size, between texels
+        {false, 1, 1, 1, {3, 2, 20, 17}, -1.7, -0.4, true, false, false},         // moved: an inner box, clamped all round
+        {false, 1, 1, 1, {5, 5, 7, 7}, 4.6, 4.3, true, false, false},             // moved: a box of two by two
+        {false, 1, 1, 1, {0, 0, 24, 20}, 3.5, 1.25, true, false, false},          // moved: on texel centres along
         {false, 1, 1, 1, {0, 0, 24, 20}, 0.5, 0.5, true, false, false, 0.5},      // rows on texel centres and between
         {true, 1, -1, 1, {0, 0, 24, 20}, 22.5, 0.5, true, false, false, 0.5},
         {false, 1, -1, 1, {0, 0, 24, 20}, 22, 3, false, false, false},           // copies backwards, clamped at the left
