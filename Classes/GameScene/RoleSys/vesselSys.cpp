@@ -162,9 +162,9 @@ void vesselSys::CultivateVessel(eng::Ref*) {
     m_nSavedAcupoint = state->acupoint;
     m_nSavedCycle = state->level;
     if (state->level == kComplete) return createTipsLayer("已修炼至最高境界，无需再修炼！", 3);
-    if (!m_bReady) return;
+    if (m_cultivate.pending()) return;
     if (store()->getPlayer()->cultivation >= state->attributes[kCostIndex]) {
-        m_bReady = false;
+        m_cultivate.begin(kRequest);
         sendRequest(1);
         return;
     }
@@ -182,7 +182,7 @@ void vesselSys::UpDateVesselSys(const eng::NotificationPayload& payload) {
     eng::log("jjie=%d,xuewei=%d,ztian=%d", state.realm, state.acupoint, state.level);
     if (state.acupoint == m_nSavedAcupoint && state.level == m_nSavedCycle) {
         createTipsLayer("修炼失败！", 3);
-        m_bReady = true;
+        m_cultivate.end();
         return;
     }
     initVesselSys(state);
@@ -208,7 +208,7 @@ void vesselSys::UpDateVesselSys(const eng::NotificationPayload& payload) {
         showCultivation(cultivation);
     }
     refreshOwner();
-    m_bReady = true;
+    m_cultivate.end();
 }
 
 void vesselSys::initVesselSys(const acupoint_res_s& state) {

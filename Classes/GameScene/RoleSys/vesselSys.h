@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "Common/records/player.h"
+#include "Net/PendingRequest.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Layer.h"
 
@@ -58,7 +59,7 @@ public:
     // The ten gains in the record's order: attack, defence, HP, MP, hit, dodge, crit, crit resistance,
     // armour break, block.
     eng::TextLabel* gainLabel(int index) const;
-    bool isReady() const { return m_bReady; }
+    bool isReady() const { return !m_cultivate.pending(); }
 
 protected:
     vesselSys() = default;
@@ -91,6 +92,6 @@ private:
     int m_nSavedAcupoint = 0;
     int m_nSavedCycle = 0;
     uint32_t m_nPreviousCost = 0;
-    bool m_bReady = true;
+    PendingRequest m_cultivate;
     bool m_bLastWasQuery = true;
 };

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "GameScene/RoleSys/vesselSys.h"
+#include "Net/PendingRequest.h"
 #include "RoleWindowsTest.h"
 #include "UIComponent/UniformTipsLayer.h"
+#include "engine/time/Clock.h"
 #include "engine/ui/MenuItem.h"
 
 namespace {
@@ -91,7 +93,7 @@ TEST_F(MeridianTest, CycleZeroShowsNoCycleDoneRatherThanMinusOne) {
     for (int m = 1; m <= 8; ++m) EXPECT_EQ(count(panel, m), "0") << m;
 }
 
-TEST_F(MeridianTest, CultivationNeedsEnoughAndOneRequestAtATime) {
+TEST_F(MeridianTest, CultivationNeedsEnoughAndOneRequestAtATimeUntilItsAnswerOrTheTimeOut) {
     state(1, 2, 1, 300, 100);
     vesselSys* panel = makePanel();
     cultivate(panel);
@@ -104,6 +106,10 @@ TEST_F(MeridianTest, CultivationNeedsEnoughAndOneRequestAtATime) {
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(bodyOf(sent[1]), item_windows_test::Bytes({0x00, 0x01, 0x87, 0x69}));
     EXPECT_FALSE(panel->isReady());
+    eng::Clock::advance(PendingRequest::kTimeoutMicros);  // unanswered, as nothing is read
+    EXPECT_TRUE(panel->isReady());
+    cultivate(panel);
+    EXPECT_EQ(requestsOf(0x0250, 3).size(), 3u) << "the time-out frees the button";
 }
 
 TEST_F(MeridianTest, TheLastMeridianOfACycleCountsAndNamesItself) {
