@@ -207,8 +207,11 @@ public:
 private:
     // Makes rows words wide at least, keeping their bits.
     void widen(int words);
-    // The box is covered from now on: coveredBounds_ takes it in.
-    void coverBounds(const PixelBox& box);
+    // Whether no pixel of the box may be covered (none of it is, by the boxes kept below).
+    bool clearOf(const PixelBox& box) const;
+    // Keeps the box as covered from now on, among the first boxes or in the bounds of the rest (`listed`:
+    // a box a draw covers whole, else a span of one).
+    void keepCovered(const PixelBox& box, bool listed);
     struct Reach;
     // visibleParts of a span on its row, the row's words already there.
     void visibleRow(uint64_t* row, const Reach& reach, const Span& span, bool cover, SpanList& out);
@@ -218,9 +221,12 @@ private:
     // A bit a pixel, 64 pixels a word, words_ words a row: as wide as the spans seen need (and a spare
     // word after the last row).
     std::vector<uint64_t> bits_;
-    // A box around every pixel covered: a box outside it shows whole without a look at its bits (the
-    // draws in front, looked at first, mostly lie so: labels, the HUD).
-    PixelBox coveredBounds_;
+    // Boxes around every pixel covered: the first boxes covered, and one around the rest. A box outside
+    // them shows whole without a look at its bits (the draws in front, looked at first, mostly lie so:
+    // labels, the HUD, the parts of a window's frame).
+    std::array<PixelBox, 8> coveredBoxes_;
+    std::size_t coveredBoxCount_ = 0;
+    PixelBox coveredRest_;
     int height_ = 0;
     int words_ = 0;
 };

@@ -210,6 +210,8 @@ TEST(Raster, TheCoverageOfABoxIsTheCoverageOfItsRows) {
     int hidden = 0, shown = 0;
     for (int i = 0; i < 400; ++i) {
         SCOPED_TRACE(i);
+        // Frames of 40 boxes: the first boxes of a frame lie clear of others more often.
+        if (i % 40 == 0) boxes.reset(kH), rows.reset(kH);
         const int x0 = pick(-10, kW), y0 = pick(-10, kH), x1 = x0 + pick(0, 90), y1 = y0 + pick(0, 30);
         const PixelBox box{x0, y0, x1, y1};
         const bool cover = pick(0, 3) != 0;
