@@ -549,8 +549,9 @@ void mixedTwice(uint32_t* out, const uint32_t* upper, const uint32_t* lower, int
 // Upright bilinear rows of a picture moved only (a scrolled map's tiles, a label, at places between
 // pixels): every pixel mixes its texel and the next by one weight, so a row's pixels are mixed from the
 // texel rows as they lie, with no steps made (one way only where the samples lie on texel centres the
-// other); the pixels whose pairs the sample box's edges clamp take their pairs one by one. (Scaled draws
-// do better in blocks, which mix a texel row once for the rows below that read it.)
+// other); the pixels whose pairs the sample box's edges clamp take their pairs one by one. (Scaled draws,
+// and translucent ones mixing both ways, do better in blocks, which mix a texel row once for the rows
+// below that read it.)
 template <class Write>
 void ownSizeBilinearRows(Image& target, const Span* first, const Span* last, const Separable& d, const Write& write) {
     const int64_t t0 = d.anchor - 32768;  // pixel 0's pair: texel t0 >> 16, the second's weight fraction(t0)
@@ -724,6 +725,13 @@ bool turnedFromCopy(const Paint& p) {
 }
 // Upright at its own size, a texel a pixel both ways (a translation).
 bool movedOnly(const Paint& p) { return fixed(p.map.ux) == 65536 && fixed(p.map.vy) == 65536; }
+// Moved so that its samples lie on texel centres along the rows or down the columns (a label at whole
+// pixels one way): they mix one way only. (Mixing both ways, blocks do better: they mix a texel row
+// across once for the two rows that read it.)
+bool mixesOneWay(const Paint& p) {
+    const int64_t along = fixed64(p.map.ux * 0.5 + p.map.u0) - 32768, down = fixed64(p.map.vy * 0.5 + p.map.v0) - 32768;
+    return (along & 0xffff) == 0 || (down & 0xffff) == 0;
+}
 // An opaque picture untinted that replaces what is under it.
 bool stores(const Paint& p) { return p.colour == 0xffffffffu && p.pictureOpaque && replacesUnder(p.blend); }
 
@@ -753,7 +761,8 @@ constexpr Routine kRoutines[] = {
     {"moved copy", [](const Paint& p) { return upright(p) && stores(p) && p.bilinear && movedOnly(p); },
      pictureRoutine<false, Store, true>},
     {"upright copy", [](const Paint& p) { return upright(p) && stores(p); }, pictureRoutine<false, Store>},
-    {"moved over", [](const Paint& p) { return upright(p) && p.blend == kSourceOver && p.bilinear && movedOnly(p); },
+    {"moved over",
+     [](const Paint& p) { return upright(p) && p.blend == kSourceOver && p.bilinear && movedOnly(p) && mixesOneWay(p); },
      pictureRoutine<false, Over, true>},
     {"upright over", [](const Paint& p) { return upright(p) && p.blend == kSourceOver; }, pictureRoutine<false, Over>},
     {"turned copy", [](const Paint& p) { return turnedFromCopy(p) && stores(p); }, pictureRoutine<true, Store>},
