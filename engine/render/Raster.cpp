@@ -175,11 +175,12 @@ void paintAvx(Image& target, const Span* spans, std::size_t count, const Paint& 
 
 const char* routineName(std::size_t k) { return k < kRoutineCount ? kRoutines[k].name : "general"; }
 
-// The routines in the AVX encoding where the processor has it (the same operations, so the same pixels;
-// three-operand forms leave out most moves between registers), else the routines here.
+// The routines in the AVX2 encoding where the processor has it (the same operations, so the same pixels;
+// three-operand forms leave out most moves between registers, registers of eight pixels halve the
+// hottest loops), else the routines here.
 void paintSpans(Image& target, const Span* spans, std::size_t count, const Paint& p, PaintRoom& room) {
 #if defined(ENG_RASTER_AVX_COPY)
-    static const bool avx = __builtin_cpu_supports("avx");
+    static const bool avx = __builtin_cpu_supports("avx2");
     if (avx) {
         detail::paintAvx(target, spans, count, p, room);
         return;

@@ -21,10 +21,14 @@
 #if defined(__SSE2__) && !defined(ENG_RASTER_PORTABLE)
 #define ENG_RASTER_SSE2 1
 #endif
-// The routines are built a second time in the AVX encoding of the same operations (RasterAvx.cpp) where
-// the build asks for that (ENG_RASTER_AVX_LOOPS) and does not target AVX itself.
-#if defined(ENG_RASTER_SSE2) && defined(ENG_RASTER_AVX_LOOPS) && !defined(__AVX__)
+// The routines are built a second time in the AVX2 encoding of the same operations (RasterAvx.cpp) where
+// the build asks for that (ENG_RASTER_AVX_LOOPS) and does not target AVX2 itself; where it does, the
+// routines take registers of eight pixels (ENG_RASTER_WIDE) in their one build.
+#if defined(ENG_RASTER_SSE2) && defined(ENG_RASTER_AVX_LOOPS) && !defined(__AVX2__)
 #define ENG_RASTER_AVX_COPY 1
+#endif
+#if defined(ENG_RASTER_SSE2) && defined(__AVX2__)
+#define ENG_RASTER_WIDE 1
 #endif
 
 namespace eng::raster {
@@ -102,7 +106,7 @@ inline bool paintCovers(uint32_t colour, bool opaqueSource, const BlendFunc& ble
 }
 
 // The routines that paint the commonest paints (Raster.cpp's table), and the general path after them.
-inline constexpr std::size_t kRoutineCount = 5;
+inline constexpr std::size_t kRoutineCount = 6;
 // The routine's name; the general path's past the last.
 const char* routineName(std::size_t k);
 
@@ -147,7 +151,7 @@ void paintSpans(Image& target, const Span* spans, std::size_t count, const Paint
 // The general path: each pixel by the formulas (PixelFormulas.h), its texel from its own place,
 // clamped into the sample box, tinted, then blended. The plain painter paints by it alone.
 void paintSpansGeneral(Image& target, const Span* spans, std::size_t count, const Paint& paint);
-// paintSpans in the encoding every processor of the build runs, where paintSpans takes the AVX encoding
+// paintSpans in the encoding every processor of the build runs, where paintSpans takes the AVX2 encoding
 // of the same routines on processors that have it: the two paint alike.
 void paintSpansBaseline(Image& target, const Span* spans, std::size_t count, const Paint& paint, PaintRoom& room);
 
