@@ -102,7 +102,7 @@ inline bool paintCovers(uint32_t colour, bool opaqueSource, const BlendFunc& ble
 }
 
 // The routines that paint the commonest paints (Raster.cpp's table), and the general path after them.
-inline constexpr std::size_t kRoutineCount = 5;
+inline constexpr std::size_t kRoutineCount = 6;
 // The routine's name; the general path's past the last.
 const char* routineName(std::size_t k);
 
@@ -122,22 +122,19 @@ struct PaintRoom {
         std::vector<WeightLanes> lanes;
     };
     Steps pairs, nearest;
-    // The rows of a block of an upright draw: its texel rows, the lower's weight, and what of the mixes
-    // across of the row above it takes again.
-    struct BlockRow {
-        enum Reuse { kNew, kLower, kBoth };  // none, the lower texel row's as its upper, both
-        WeightLanes twice;  // 2 · weight in every lane
-        const uint32_t* upper;
-        const uint32_t* lower;
-        uint32_t weight;
-        Reuse reuse;
-    };
-    std::vector<BlockRow> blockRows;
     // A turned draw's row of texels mixed across, a channel to a 16-bit lane.
     struct MixedLanes {
         uint16_t lane[4];
     };
     std::vector<MixedLanes> mixes;
+    // Two texel rows of an upright draw mixed across, a pixel each, kept for the rows below that read
+    // them again: as lanes in the SIMD paths, as mixed texels in the portable ones.
+    struct MixedRow {
+        int texelRow = -1;
+        std::vector<MixedLanes> lanes;
+        std::vector<uint32_t> texels;
+    };
+    std::array<MixedRow, 2> mixedRows;
     // The paints each routine took, the general path's last (to see in tests that each is taken).
     std::array<uint64_t, kRoutineCount + 1> taken{};
 };
