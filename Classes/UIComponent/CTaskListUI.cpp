@@ -92,6 +92,9 @@ CTaskListItemUI* CTaskListUI::fetch(unsigned idx) {
 
 void CTaskListUI::reloadData() {
     eng::RefPtr<CTaskListUI> keep(this);
+    // Views an earlier reload gave back and no rebuild took since are let go: windows that make their
+    // rows anew at each reload (the task tracker, many times a minute) would otherwise pile them up.
+    m_rows.queue().removeAllObjects();
     for (std::size_t i = 0; i < m_rows.count(); ++i) {
         CTaskListItemUI* item = m_rows.at(i);
         if (!item) break;

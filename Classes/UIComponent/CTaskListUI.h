@@ -2,7 +2,7 @@
 // The expandable two-level list: rows of equal height on the engine's scroll view, built from a small
 // tree of Node records the window fills. Top-level nodes are rows; a top-level node's children are rows
 // shown under it while it is expanded. Every node keeps its own item view for as long as it is in the
-// tree (no recycling while scrolling); only the views a reload gives back wait in the reuse queue.
+// tree (no recycling while scrolling); only the views the last reload gave back wait in the reuse queue.
 
 #include <memory>
 #include <string>

@@ -26,6 +26,9 @@
 #if defined(ENG_RASTER_SSE2)
 #include <emmintrin.h>
 #endif
+#if defined(ENG_RASTER_WIDE)
+#include <immintrin.h>
+#endif
 
 namespace eng::raster {
 
@@ -81,8 +84,32 @@ __m128i overLanes(__m128i s, __m128i d) {
 }
 #endif
 
+#if defined(ENG_RASTER_WIDE)
+// The same in registers of eight pixels (AVX2), their halves each as the four-pixel forms have them:
+// unpacked, a register holds pixels 0–1 and 4–5 or 2–3 and 6–7, which packing puts back in order.
+__m256i loadEight(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+void storeEight(uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+__m256i mul255Lanes(__m256i x, __m256i y) {
+    return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+__m256i overLanes(__m256i s, __m256i d) {
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm256_add_epi16(s, mul255Lanes(d, _mm256_xor_si256(a, _mm256_set1_epi16(255))));
+}
+__m256i mixLanes(__m256i a, __m256i b, __m256i twice) {
+    return _mm256_add_epi16(a, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(b, a), 7), twice));
+}
+bool clear(__m256i v) { return _mm256_testz_si256(v, v); }
+#endif
+
+#if defined(ENG_RASTER_SSE2)
+// Whether the four texels are clear (most of a glyph picture): source-over leaves the pixels as they are.
+bool clear(__m128i v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) == 0xffff; }
+#endif
+
 // An opaque picture untinted, replacing what is under it: its texels stored as they are.
 struct Store {
+    static constexpr bool kPassesClear = false;  // clear texels still replace the pixels
     void pixel(uint32_t& d, uint32_t s) const { d = s; }
 #if defined(ENG_RASTER_SSE2)
     // n (1, 2 or 4) texels packed in v.
@@ -91,16 +118,24 @@ struct Store {
     void lanes(uint32_t* d, __m128i l, int n) const { storeSome(d, _mm_packus_epi16(l, l), n); }
     void lanes4(uint32_t* d, __m128i a, __m128i b) const { storeFour(d, _mm_packus_epi16(a, b)); }
 #endif
+#if defined(ENG_RASTER_WIDE)
+    void packed8(uint32_t* d, __m256i v) const { storeEight(d, v); }
+    void lanes8(uint32_t* d, __m256i a, __m256i b) const { storeEight(d, _mm256_packus_epi16(a, b)); }
+#endif
 };
 
 // Source-over of premultiplied colour, each texel tinted first (the vertex colour: tint and opacity).
 class Over {
 public:
+    static constexpr bool kPassesClear = true;  // clear texels leave the pixels as they are
     explicit Over(uint32_t tint) : tint_(tint) {
 #if defined(ENG_RASTER_SSE2)
         const __m128i c = _mm_cvtsi32_si128(static_cast<int>(tint));
         tintLanes_ = _mm_unpacklo_epi8(_mm_unpacklo_epi32(c, c), _mm_setzero_si128());
         white_ = tint == 0xffffffffu;
+#endif
+#if defined(ENG_RASTER_WIDE)
+        tintLanes8_ = _mm256_broadcastsi128_si256(tintLanes_);
 #endif
     }
     void pixel(uint32_t& d, uint32_t s) const { d = blendPixel(modulate(s, tint_), d, kSourceOver); }
@@ -118,23 +153,33 @@ public:
         const __m128i r = over(l, under);
         storeSome(d, _mm_packus_epi16(r, r), n);
     }
-    // Four clear texels leave the pixels as they are, four opaque ones untinted take them (s + d·0/255
-    // is s): a sprite's or a frame's inside and the space around it.
     void lanes4(uint32_t* d, __m128i a, __m128i b) const {
-        const __m128i zero = _mm_setzero_si128();
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_or_si128(a, b), zero)) == 0xffff) return;
-        if (white_ && (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(a, b), _mm_set1_epi16(255))) & 0xc0c0) == 0xc0c0)
-            return storeFour(d, _mm_packus_epi16(a, b));
-        const __m128i under = loadFour(d);
+        const __m128i zero = _mm_setzero_si128(), under = loadFour(d);
         storeFour(d, _mm_packus_epi16(over(a, _mm_unpacklo_epi8(under, zero)), over(b, _mm_unpackhi_epi8(under, zero))));
     }
 
+#endif
+#if defined(ENG_RASTER_WIDE)
+    void packed8(uint32_t* d, __m256i v) const {
+        if (clear(v)) return;
+        const __m256i zero = _mm256_setzero_si256();
+        lanes8(d, _mm256_unpacklo_epi8(v, zero), _mm256_unpackhi_epi8(v, zero));
+    }
+    void lanes8(uint32_t* d, __m256i a, __m256i b) const {
+        const __m256i zero = _mm256_setzero_si256(), under = loadEight(d);
+        storeEight(d, _mm256_packus_epi16(over(a, _mm256_unpacklo_epi8(under, zero)), over(b, _mm256_unpackhi_epi8(under, zero))));
+    }
+#endif
+
 private:
-    // Clear texels (most of a glyph picture) leave the pixels as they are.
-    static bool clear(__m128i v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) == 0xffff; }
+#if defined(ENG_RASTER_SSE2)
     __m128i over(__m128i s, __m128i d) const { return overLanes(white_ ? s : mul255Lanes(s, tintLanes_), d); }
     __m128i tintLanes_;
     bool white_;
+#endif
+#if defined(ENG_RASTER_WIDE)
+    __m256i over(__m256i s, __m256i d) const { return overLanes(white_ ? s : mul255Lanes(s, tintLanes8_), d); }
+    __m256i tintLanes8_;
 #endif
 
 private:
@@ -257,6 +302,9 @@ void nearestRows(Image& target, const Span* first, const Span* last, const Separ
             continue;
         }
 #if defined(ENG_RASTER_SSE2)
+#if defined(ENG_RASTER_WIDE)
+        for (; forwards && k + 8 <= n; k += 8) write.packed8(out + k, loadEight(r + at[k]));
+#endif
         for (; forwards && k + 4 <= n; k += 4) write.packed(out + k, loadFour(r + at[k]), 4);
         for (; backwards && k + 4 <= n; k += 4)
             write.packed(out + k, _mm_shuffle_epi32(loadFour(r + at[k + 3]), _MM_SHUFFLE(0, 1, 2, 3)), 4);
@@ -301,146 +349,235 @@ __m128i acrossOne(const uint32_t* r, int32_t p, __m128i weights) {
     return _mm_srli_epi16(_mm_add_epi16(products, _mm_srli_si128(products, 8)), 8);
 }
 
-#endif
-
-// --- bilinear rows: each texel row mixed across first, then the two a row reads mixed down ---
-
-#if defined(ENG_RASTER_SSE2)
-using Mixed = PaintRoom::MixedLanes;  // a pixel's mix across, a channel to a lane
-#else
-using Mixed = uint32_t;  // a pixel's mix across, as mix() gives it
-#endif
-
-// The two texel rows last mixed across for a run of rows alike, each kept while the rows below read it
-// again: a row's upper texel row is the lower of the row above wherever the draw moves down less than
-// two texels a row (a map scrolled between pixels, a picture drawn a little smaller).
-class MixedRows {
-public:
-    MixedRows(PaintRoom& room, std::size_t count) : rows_(room.mixedRows) {
-        for (PaintRoom::MixedRow& r : rows_) {
-            r.texelRow = -1;
-            std::vector<Mixed>& v = of(r);
-            if (v.size() < count) v.resize(count);
-        }
+// Columns k and k + 1 of a block (or k alone) down its rows: their mixes across of the upper and lower
+// texel rows, kept while the rows below read those texel rows again.
+template <bool Two>
+struct BlockColumns {
+    int32_t p0 = 0, p1 = 0;
+    __m128i w, lower;
+    __m128i upper, rise;  // mixLanes of upper and lower is upper + the high half of rise by 2f
+    void start(const Steps& steps, int x) {
+        p0 = steps.firstAt(x)[0], p1 = Two ? steps.firstAt(x)[1] : 0;
+        w = Two ? twiceOfTwo(steps.lanesAt(x)) : _mm_load_si128(steps.lanesAt(x));
+        upper = lower = rise = _mm_setzero_si128();  // a block's first row makes them
     }
-    // Texel row r mixed across by mixAcross(r, out): the one kept, else made in the place of the row
-    // that is not `keep`.
-    template <class MixAcross>
-    const Mixed* row(int r, int keep, const MixAcross& mixAcross) {
-        for (PaintRoom::MixedRow& held : rows_)
-            if (held.texelRow == r) return of(held).data();
-        PaintRoom::MixedRow& made = rows_[rows_[0].texelRow == keep ? 1 : 0];
-        made.texelRow = r;
-        mixAcross(r, of(made).data());
-        return of(made).data();
+    __m128i across(const uint32_t* r) const {
+        if constexpr (Two) return acrossTwo(r, p0, p1, w);
+        return acrossOne(r, p0, w);
     }
-
-private:
-#if defined(ENG_RASTER_SSE2)
-    static std::vector<Mixed>& of(PaintRoom::MixedRow& r) { return r.lanes; }
-#else
-    static std::vector<Mixed>& of(PaintRoom::MixedRow& r) { return r.texels; }
-#endif
-    std::array<PaintRoom::MixedRow, 2>& rows_;
+    // A row that mixes texel rows of its own (not both those of the row above).
+    void next(const PaintRoom::BlockRow& row) {
+        if (row.reuse == PaintRoom::BlockRow::kLower)
+            upper = lower, lower = across(row.lower);
+        else
+            upper = across(row.upper), lower = across(row.lower);
+        rise = _mm_slli_epi16(_mm_sub_epi16(lower, upper), 7);
+    }
+    __m128i mixed(__m128i twice) const { return _mm_add_epi16(upper, _mm_mulhi_epi16(rise, twice)); }
 };
 
-// A row's `count` pixels from its upper and lower texel rows mixed across, mixed down by the lower's
-// weight.
-template <class Write>
-void mixDown(uint32_t* out, const Mixed* upper, const Mixed* lower, uint32_t weight, int count, const Write& write) {
-    int k = 0;
-#if defined(ENG_RASTER_SSE2)
-    const __m128i down = twice(weight);
-    auto two = [&](int at) {
-        return mixLanes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + at)),
-                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + at)), down);
-    };
-    for (; k + 4 <= count; k += 4) write.lanes4(out + k, two(k), two(k + 2));
-    for (; k + 2 <= count; k += 2) write.lanes(out + k, two(k), 2);
-    if (k < count)
-        write.lanes(out + k, mixLanes(loadPair(reinterpret_cast<const uint32_t*>(upper + k)),
-                                      loadPair(reinterpret_cast<const uint32_t*>(lower + k)), down), 1);
-#else
-    for (; k < count; ++k) write.pixel(out[k], mix(upper[k], lower[k], weight));
-#endif
-}
-
-#if defined(ENG_RASTER_SSE2)
-void storeMixed(Mixed* out, __m128i twoPixels) { _mm_storeu_si128(reinterpret_cast<__m128i*>(out), twoPixels); }
-#endif
-// One pixel's pair of texels a, b mixed across by the second's weight f.
-void mixOne(Mixed* out, uint32_t a, uint32_t b, uint32_t f) {
-#if defined(ENG_RASTER_SSE2)
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
-                     _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(mix(a, b, f))), _mm_setzero_si128()));
-#else
-    *out = mix(a, b, f);
-#endif
-}
-
-// A texel row mixed across for `count` pixels from x0 on, each by its pair and weight of the steps.
-void mixAcrossSteps(const uint32_t* r, const Steps& steps, int x0, int count, Mixed* out) {
-    const int32_t* pair = steps.firstAt(x0);
-    int k = 0;
-#if defined(ENG_RASTER_SSE2)
-    const __m128i* lanes = steps.lanesAt(x0);
-    for (; k + 2 <= count; k += 2) storeMixed(out + k, acrossTwo(r, pair[k], pair[k + 1], twiceOfTwo(lanes + k)));
-    if (k < count) _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), acrossOne(r, pair[k], _mm_load_si128(lanes + k)));
-#else
-    const uint16_t* weight = steps.weightAt(x0);
-    for (; k < count; ++k) out[k] = mix(r[pair[k]], r[pair[k] + 1], weight[k]);
-#endif
-}
-
-// The same for a picture moved only: every pixel mixes its texel and the next by one weight, so the
-// pixels whose pairs lie inside the sample box are mixed from the texel row as it lies, four at a time
-// with no steps made; those whose pairs its edges clamp take their pairs one by one.
-void mixAcrossMoved(const uint32_t* r, const Separable& d, int x0, int count, Mixed* out) {
-    const int64_t t0 = d.anchor - 32768;  // pixel 0's pair: texel t0 >> 16, the second's weight fraction(t0)
-    const int64_t base = t0 >> 16;
-    const uint32_t across = fraction(t0);
-    // The pixels whose pairs lie inside: texels [along0, along1) as the first.
-    const auto inside0 = static_cast<int>(std::clamp<int64_t>(d.along0 - base, INT32_MIN, INT32_MAX));
-    const auto inside1 = static_cast<int>(std::clamp<int64_t>(d.along1 - base, INT32_MIN, INT32_MAX));
-    const int x1 = x0 + count;
-    const int in0 = std::max(x0, std::min(inside0, x1)), in1 = std::max(in0, std::min(x1, inside1));
-    auto one = [&](int x) {
-        const Pair p = pairAt(t0 + int64_t{65536} * x, d.along0, d.along1, d.readable);
-        mixOne(out + (x - x0), r[p.first], r[p.first + 1], p.weight);
-    };
-    int x = x0;
-    for (; x < in0; ++x) one(x);
-#if defined(ENG_RASTER_SSE2)
-    const __m128i along = twice(across), zero = _mm_setzero_si128();
-    for (; x + 4 <= in1; x += 4) {
-        const __m128i a = loadFour(r + base + x), b = loadFour(r + base + x + 1);
-        storeMixed(out + (x - x0), mixLanes(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), along));
-        storeMixed(out + (x - x0) + 2, mixLanes(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), along));
+// Columns [k, k + 2·Pairs) of a block (Pairs of two columns, or one column alone when Pairs is 0) down
+// all its rows, out stepping `stride` a row.
+template <int Pairs, class Write>
+void blockPass(uint32_t* out, std::ptrdiff_t stride, const Steps& steps, int x, const PaintRoom::BlockRow* rows,
+               std::size_t n, const Write& write) {
+    BlockColumns<Pairs != 0> c[Pairs ? Pairs : 1];
+    for (int j = 0; j < (Pairs ? Pairs : 1); ++j) c[j].start(steps, x + 2 * j);
+    for (std::size_t r = 0; r < n;) {
+        for (auto& column : c) column.next(rows[r]);
+        // The rows below that mix the same texel rows take the columns' mixes as they are (a picture
+        // scaled up: many rows between two texel rows).
+        do {
+            const __m128i twice = _mm_load_si128(reinterpret_cast<const __m128i*>(&rows[r].twice));
+            if constexpr (Pairs == 0)
+                write.lanes(out, c[0].mixed(twice), 1);
+            else if constexpr (Pairs == 1)
+                write.lanes(out, c[0].mixed(twice), 2);
+            else
+                for (int j = 0; j < Pairs; j += 2) write.lanes4(out + 2 * j, c[j].mixed(twice), c[j + 1].mixed(twice));
+            out += stride;
+        } while (++r < n && rows[r].reuse == PaintRoom::BlockRow::kBoth);
     }
-#endif
-    for (; x < in1; ++x) mixOne(out + (x - x0), r[base + x], r[base + x + 1], across);
-    for (; x < x1; ++x) one(x);
 }
+#endif
 
-// Upright bilinear rows alike [first, last], each row mixing (bilinear: across each texel row by the
-// pixels' weights, then down by the row's), scanline by scanline, each texel row mixed across once for
-// the rows that read it.
+#if defined(ENG_RASTER_WIDE)
+// Four columns of a block in registers of eight pixels' lanes: columns x, x + 1 and x + 4, x + 5 (the
+// halves a register of eight unpacked holds), each half mixed across as BlockColumns mixes it.
+struct WideColumns {
+    BlockColumns<true> low, high;
+    __m256i upper, lower, rise;
+    void start(const Steps& steps, int x) { low.start(steps, x), high.start(steps, x + 4); }
+    void next(const PaintRoom::BlockRow& row) {
+        if (row.reuse == PaintRoom::BlockRow::kLower)
+            upper = lower;
+        else
+            upper = both(low.across(row.upper), high.across(row.upper));
+        lower = both(low.across(row.lower), high.across(row.lower));
+        rise = _mm256_slli_epi16(_mm256_sub_epi16(lower, upper), 7);
+    }
+    __m256i mixed(__m256i twice) const { return _mm256_add_epi16(upper, _mm256_mulhi_epi16(rise, twice)); }
+    static __m256i both(__m128i a, __m128i b) { return _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1); }
+};
+
+// Columns [x, x + 16) of a block down all its rows, as blockPass paints eight.
+template <class Write>
+void widePass(uint32_t* out, std::ptrdiff_t stride, const Steps& steps, int x, const PaintRoom::BlockRow* rows, std::size_t n,
+              const Write& write) {
+    WideColumns c[4];  // columns x + {0, 1, 4, 5}, {2, 3, 6, 7}, then the same 8 on
+    for (int j = 0; j < 4; ++j) c[j].start(steps, x + (j & 1) * 2 + (j >> 1) * 8);
+    for (std::size_t r = 0; r < n;) {
+        for (auto& column : c) column.next(rows[r]);
+        do {
+            const __m256i twice = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(&rows[r].twice)));
+            write.lanes8(out, c[0].mixed(twice), c[1].mixed(twice));
+            write.lanes8(out + 8, c[2].mixed(twice), c[3].mixed(twice));
+            out += stride;
+        } while (++r < n && rows[r].reuse == PaintRoom::BlockRow::kBoth);
+    }
+}
+#endif
+
+// Upright bilinear rows alike [first, last], each row mixing: the block's texel rows, then its columns
+// down all the rows (bilinear: across each texel row by the steps' weights, then down by the row's).
 template <class Write>
 void uprightBilinearRows(Image& target, const Span* first, const Span* last, const Separable& d, const Steps& steps,
                          PaintRoom& room, const Write& write) {
+    const std::size_t n = static_cast<std::size_t>(last - first) + 1;
+    if (room.blockRows.size() < n) room.blockRows.resize(n);
+    DownPair above{-1, -1, 0};
+    for (std::size_t r = 0; r < n; ++r) {
+        const DownPair t = downPair(d, first[r].y);
+        const auto reuse = t.upper == above.upper && t.lower == above.lower ? PaintRoom::BlockRow::kBoth
+                           : t.upper == above.lower && r > 0              ? PaintRoom::BlockRow::kLower
+                                                                          : PaintRoom::BlockRow::kNew;
+        PaintRoom::BlockRow& row = room.blockRows[r];
+        row.upper = d.row(t.upper), row.lower = d.row(t.lower), row.weight = t.weight;
+        row.reuse = r == 0 ? PaintRoom::BlockRow::kNew : reuse;
+#if defined(ENG_RASTER_SSE2)
+        _mm_store_si128(reinterpret_cast<__m128i*>(&row.twice), twice(t.weight));
+#endif
+
+        above = t;
+    }
     const int x0 = first->x0, count = first->x1 - first->x0;
-    MixedRows rows(room, static_cast<std::size_t>(count));
-    auto mixAcross = [&](int r, Mixed* out) {
-        if (d.ownSize)
-            mixAcrossMoved(d.row(r), d, x0, count, out);
-        else
-            mixAcrossSteps(d.row(r), steps, x0, count, out);
+    uint32_t* out = target.pixels.data() + static_cast<std::size_t>(first->y) * target.width + x0;
+    int k = 0;
+#if defined(ENG_RASTER_SSE2)
+    // Eight columns a pass (sixteen in registers of eight pixels): fewer passes read the rows' steps and
+    // walk the block's texel rows again.
+#if defined(ENG_RASTER_WIDE)
+    for (; k + 16 <= count; k += 16) widePass(out + k, target.width, steps, x0 + k, room.blockRows.data(), n, write);
+#endif
+    for (; k + 8 <= count; k += 8) blockPass<4>(out + k, target.width, steps, x0 + k, room.blockRows.data(), n, write);
+    for (; k + 2 <= count; k += 2) blockPass<1>(out + k, target.width, steps, x0 + k, room.blockRows.data(), n, write);
+    if (k < count) blockPass<0>(out + k, target.width, steps, x0 + k, room.blockRows.data(), n, write);
+#else
+    const int32_t* pair = steps.firstAt(x0);
+    const uint16_t* weight = steps.weightAt(x0);
+    for (std::size_t r = 0; r < n; ++r, out += target.width) {
+        const PaintRoom::BlockRow& row = room.blockRows[r];
+        for (k = 0; k < count; ++k) {
+            const uint32_t* a = row.upper + pair[k];
+            const uint32_t* b = row.lower + pair[k];
+            write.pixel(out[k], mix(mix(a[0], a[1], weight[k]), mix(b[0], b[1], weight[k]), row.weight));
+        }
+    }
+#endif
+}
+
+// Pixels [x, x1) of a row, each one mix of two texels by one weight f: texel p of `a` and of `b` for
+// pixel x's p = base + x (the texel rows above and below, or a texel and the next, where the samples lie on
+// texel centres the other way: the general formula's other mix takes its first texel whole). Four at a time,
+// clear runs passed by where the combiner leaves the pixels under clear texels as they are (glyphs).
+template <class Write>
+void mixedOnce(uint32_t* out, const uint32_t* a, const uint32_t* b, int64_t base, int x, int x1, uint32_t f, const Write& write) {
+#if defined(ENG_RASTER_WIDE)
+    const __m256i weight8 = _mm256_set1_epi16(static_cast<int16_t>(2 * f)), zero8 = _mm256_setzero_si256();
+    for (; x + 8 <= x1; x += 8) {
+        const __m256i first = loadEight(a + base + x), second = loadEight(b + base + x);
+        if (Write::kPassesClear && clear(_mm256_or_si256(first, second))) continue;
+        write.lanes8(out + x, mixLanes(_mm256_unpacklo_epi8(first, zero8), _mm256_unpacklo_epi8(second, zero8), weight8),
+                     mixLanes(_mm256_unpackhi_epi8(first, zero8), _mm256_unpackhi_epi8(second, zero8), weight8));
+    }
+#endif
+#if defined(ENG_RASTER_SSE2)
+    const __m128i weight = twice(f), zero = _mm_setzero_si128();
+    for (; x + 4 <= x1; x += 4) {
+        const __m128i first = loadFour(a + base + x), second = loadFour(b + base + x);
+        if (Write::kPassesClear && clear(_mm_or_si128(first, second))) continue;
+        write.lanes4(out + x, mixLanes(_mm_unpacklo_epi8(first, zero), _mm_unpacklo_epi8(second, zero), weight),
+                     mixLanes(_mm_unpackhi_epi8(first, zero), _mm_unpackhi_epi8(second, zero), weight));
+    }
+    // The last two and one.
+    for (int n = 2; n >= 1; n /= 2)
+        if (x + n <= x1) {
+            const __m128i first = loadSome(a + base + x, n), second = loadSome(b + base + x, n);
+            write.lanes(out + x, mixLanes(_mm_unpacklo_epi8(first, zero), _mm_unpacklo_epi8(second, zero), weight), n);
+            x += n;
+        }
+#endif
+    for (; x < x1; ++x) write.pixel(out[x], mix(a[base + x], b[base + x], f));
+}
+
+// Pixels [x, x1) of a row mixing both ways: texels p and p + 1 of the texel rows upper and lower for pixel
+// x's p = base + x, across by one weight, then down by the row's.
+template <class Write>
+void mixedTwice(uint32_t* out, const uint32_t* upper, const uint32_t* lower, int64_t base, int x, int x1, uint32_t across,
+                uint32_t downWeight, const Write& write) {
+#if defined(ENG_RASTER_SSE2)
+    const __m128i along = twice(across), down = twice(downWeight), zero = _mm_setzero_si128();
+    // Texels p to p + 4 of a texel row mixed across: the lanes of pixels 0–1 and of 2–3.
+    auto mixedFour = [&](const uint32_t* r, __m128i& low, __m128i& high) {
+        const __m128i a = loadFour(r), b = loadFour(r + 1);
+        low = mixLanes(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), along);
+        high = mixLanes(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), along);
     };
+    for (; x + 4 <= x1; x += 4) {
+        __m128i ul, uh, ll, lh;
+        mixedFour(upper + base + x, ul, uh);
+        mixedFour(lower + base + x, ll, lh);
+        write.lanes4(out + x, mixLanes(ul, ll, down), mixLanes(uh, lh, down));
+    }
+#endif
+    for (; x < x1; ++x) {
+        const int64_t p = base + x;
+        write.pixel(out[x], mix(mix(upper[p], upper[p + 1], across), mix(lower[p], lower[p + 1], across), downWeight));
+    }
+}
+
+// Upright bilinear rows of a picture moved only (a scrolled map's tiles, a label, at places between
+// pixels): every pixel mixes its texel and the next by one weight, so a row's pixels are mixed from the
+// texel rows as they lie, with no steps made (one way only where the samples lie on texel centres the
+// other); the pixels whose pairs the sample box's edges clamp take their pairs one by one. (Scaled draws
+// do better in blocks, which mix a texel row once for the rows below that read it.)
+template <class Write>
+void ownSizeBilinearRows(Image& target, const Span* first, const Span* last, const Separable& d, const Write& write) {
+    const int64_t t0 = d.anchor - 32768;  // pixel 0's pair: texel t0 >> 16, the second's weight fraction(t0)
+    const int64_t base = t0 >> 16;
+    const uint32_t across = fraction(t0);
+    // The pixels whose pairs lie inside: texels [along0, along1) as the first (mixing down only, the last
+    // texel's pixel too, which reads that texel alone).
+    const auto inside0 = static_cast<int>(std::clamp<int64_t>(d.along0 - base, INT32_MIN, INT32_MAX));
+    const auto inside1 = static_cast<int>(std::clamp<int64_t>(d.along1 + (across == 0) - base, INT32_MIN, INT32_MAX));
     for (const Span* s = first; s <= last; ++s) {
         const DownPair t = downPair(d, s->y);
-        const Mixed* upper = rows.row(t.upper, t.lower, mixAcross);
-        const Mixed* lower = rows.row(t.lower, t.upper, mixAcross);
-        mixDown(target.pixels.data() + static_cast<std::size_t>(s->y) * target.width + x0, upper, lower, t.weight, count, write);
+        const uint32_t *upper = d.row(t.upper), *lower = d.row(t.lower);
+        uint32_t* out = target.pixels.data() + static_cast<std::size_t>(s->y) * target.width;
+        auto one = [&](int x) {
+            const Pair p = pairAt(t0 + int64_t{65536} * x, d.along0, d.along1, d.readable);
+            write.pixel(out[x], mix(mix(upper[p.first], upper[p.first + 1], p.weight),
+                                    mix(lower[p.first], lower[p.first + 1], p.weight), t.weight));
+        };
+        const int x0 = std::max(s->x0, std::min(inside0, s->x1)), x1 = std::max(x0, std::min(s->x1, inside1));
+        for (int x = s->x0; x < x0; ++x) one(x);
+        if (across == 0)
+            mixedOnce(out, upper, lower, base, x0, x1, t.weight, write);
+        else if (t.weight == 0)
+            mixedOnce(out, upper, upper + 1, base, x0, x1, across, write);
+        else
+            mixedTwice(out, upper, lower, base, x0, x1, across, t.weight, write);
+        for (int x = x1; x < s->x1; ++x) one(x);
     }
 }
 
@@ -518,8 +655,10 @@ void paintSeparable(Image& target, const Span* spans, std::size_t count, const S
         if (!mixes) {
             if (!std::exchange(nearestMade, true)) nearest.nearest(d.reach0, d.reach1, d.anchor, d.step, d.along0, d.along1);
             nearestRows(target, spans, last, d, nearest, write);
+        } else if (d.ownSize) {
+            ownSizeBilinearRows(target, spans, last, d, write);
         } else {
-            if (!d.ownSize && !std::exchange(pairsMade, true))
+            if (!std::exchange(pairsMade, true))
                 pairs.pairs(d.reach0, d.reach1, d.anchor - 32768, d.step, d.along0, d.along1, d.readable);
             (d.turned ? turnedBilinearRows<Write> : uprightBilinearRows<Write>)(target, spans, last, d, pairs, room, write);
         }

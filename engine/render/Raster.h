@@ -21,10 +21,14 @@
 #if defined(__SSE2__) && !defined(ENG_RASTER_PORTABLE)
 #define ENG_RASTER_SSE2 1
 #endif
-// The routines are built a second time in the AVX encoding of the same operations (RasterAvx.cpp) where
-// the build asks for that (ENG_RASTER_AVX_LOOPS) and does not target AVX itself.
-#if defined(ENG_RASTER_SSE2) && defined(ENG_RASTER_AVX_LOOPS) && !defined(__AVX__)
+// The routines are built a second time in the AVX2 encoding of the same operations (RasterAvx.cpp) where
+// the build asks for that (ENG_RASTER_AVX_LOOPS) and does not target AVX2 itself; where it does, the
+// routines take registers of eight pixels (ENG_RASTER_WIDE) in their one build.
+#if defined(ENG_RASTER_SSE2) && defined(ENG_RASTER_AVX_LOOPS) && !defined(__AVX2__)
 #define ENG_RASTER_AVX_COPY 1
+#endif
+#if defined(ENG_RASTER_SSE2) && defined(__AVX2__)
+#define ENG_RASTER_WIDE 1
 #endif
 
 namespace eng::raster {
@@ -122,19 +126,22 @@ struct PaintRoom {
         std::vector<WeightLanes> lanes;
     };
     Steps pairs, nearest;
+    // The rows of a block of an upright draw: its texel rows, the lower's weight, and what of the mixes
+    // across of the row above it takes again.
+    struct BlockRow {
+        enum Reuse { kNew, kLower, kBoth };  // none, the lower texel row's as its upper, both
+        WeightLanes twice;  // 2 · weight in every lane
+        const uint32_t* upper;
+        const uint32_t* lower;
+        uint32_t weight;
+        Reuse reuse;
+    };
+    std::vector<BlockRow> blockRows;
     // A turned draw's row of texels mixed across, a channel to a 16-bit lane.
     struct MixedLanes {
         uint16_t lane[4];
     };
     std::vector<MixedLanes> mixes;
-    // Two texel rows of an upright draw mixed across, a pixel each, kept for the rows below that read
-    // them again: as lanes in the SIMD paths, as mixed texels in the portable ones.
-    struct MixedRow {
-        int texelRow = -1;
-        std::vector<MixedLanes> lanes;
-        std::vector<uint32_t> texels;
-    };
-    std::array<MixedRow, 2> mixedRows;
     // The paints each routine took, the general path's last (to see in tests that each is taken).
     std::array<uint64_t, kRoutineCount + 1> taken{};
 };
@@ -144,7 +151,7 @@ void paintSpans(Image& target, const Span* spans, std::size_t count, const Paint
 // The general path: each pixel by the formulas (PixelFormulas.h), its texel from its own place,
 // clamped into the sample box, tinted, then blended. The plain painter paints by it alone.
 void paintSpansGeneral(Image& target, const Span* spans, std::size_t count, const Paint& paint);
-// paintSpans in the encoding every processor of the build runs, where paintSpans takes the AVX encoding
+// paintSpans in the encoding every processor of the build runs, where paintSpans takes the AVX2 encoding
 // of the same routines on processors that have it: the two paint alike.
 void paintSpansBaseline(Image& target, const Span* spans, std::size_t count, const Paint& paint, PaintRoom& room);
 
@@ -200,6 +207,8 @@ public:
 private:
     // Makes rows words wide at least, keeping their bits.
     void widen(int words);
+    // The box is covered from now on: coveredBounds_ takes it in.
+    void coverBounds(const PixelBox& box);
     struct Reach;
     // visibleParts of a span on its row, the row's words already there.
     void visibleRow(uint64_t* row, const Reach& reach, const Span& span, bool cover, SpanList& out);
@@ -209,6 +218,9 @@ private:
     // A bit a pixel, 64 pixels a word, words_ words a row: as wide as the spans seen need (and a spare
     // word after the last row).
     std::vector<uint64_t> bits_;
+    // A box around every pixel covered: a box outside it shows whole without a look at its bits (the
+    // draws in front, looked at first, mostly lie so: labels, the HUD).
+    PixelBox coveredBounds_;
     int height_ = 0;
     int words_ = 0;
 };

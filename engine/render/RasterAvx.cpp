@@ -1,7 +1,8 @@
-// The painting routines built again in the AVX encoding of the same SSE2 operations, taken where the
-// processor has it (Raster.cpp asks): the same pixels, fewer moves between registers. Only the routines
-// take the encoding; what the library and the headers before them define (the formulas among them) is
-// built as everywhere.
+// The painting routines built again in the AVX2 encoding of the same SSE2 operations, taken where the
+// processor has it (Raster.cpp asks): the same pixels, fewer moves between registers, and the hottest
+// loops (glyphs over what is there, stretched pictures) eight pixels a register where they have forms
+// for it. Only the routines take the encoding; what the library and the headers before them define (the
+// formulas among them) is built as everywhere.
 #include "engine/render/Raster.h"
 
 #include <algorithm>
@@ -15,10 +16,13 @@
 
 #if defined(ENG_RASTER_AVX_COPY)
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #pragma GCC push_options
-#pragma GCC target("avx")
+#pragma GCC target("avx2")
 
+// The routines take registers of eight pixels where they have forms for them.
+#define ENG_RASTER_WIDE 1
 #include "engine/render/PaintLoops.h"
 
 namespace eng::raster::detail {

@@ -302,30 +302,38 @@ TEST_F(TaskListTest, AListHiddenDuringATouchStillTakesTheNextTap) {
     EXPECT_EQ(owner->touched[0], rows[2]);
 }
 
-TEST_F(TaskListTest, ReloadQueuesTheShownViewsInRowOrderBehindThoseAlreadyQueued) {
+TEST_F(TaskListTest, ReloadQueuesTheShownViewsInRowOrderAndLetsGoOfThoseNoRebuildTook) {
     auto first = flatRows(3);
     owner->rebuild = nullptr;
     list->reloadData();
     ASSERT_EQ(list->reuseQueue().count(), 3u);
+    for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(list->reuseQueue().objectAtIndex(i), first[i]);
     EXPECT_EQ(list->container()->childrenCount(), 0u);
 
+    // A window that makes its rows anew at every reload, as the task tracker does: the views of the
+    // reload before are not kept behind the new ones, however often it reloads.
+    std::vector<eng::WeakHandle<CTaskListItemUI>> gone(first.begin(), first.end());
     std::vector<CTaskListItemUI*> second = {makeView(), makeView()};
     for (auto* v : second) list->addTaskTipNode(makeNode(v, 7));
     list->reloadData();
-    std::vector<eng::Ref*> expected = {first[0], first[1], first[2], second[0], second[1]};
-    ASSERT_EQ(list->reuseQueue().count(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(list->reuseQueue().objectAtIndex(i), expected[i]);
+    ASSERT_EQ(list->reuseQueue().count(), 2u);
+    EXPECT_EQ(list->reuseQueue().objectAtIndex(0), second[0]);
+    EXPECT_EQ(list->reuseQueue().objectAtIndex(1), second[1]);
+    advance(16667);
+    for (const auto& view : gone) EXPECT_EQ(view.get(), nullptr);
+    owner->rebuild = [](CTaskListUI* l) { l->addTaskTipNode(makeNode(makeView(), 1)); };
+    for (int i = 0; i < 20; ++i) list->reloadData();
+    EXPECT_EQ(list->reuseQueue().count(), 1u);
 
-    EXPECT_EQ(list->dequeueItem(), first[0]);
-    EXPECT_EQ(list->dequeueItem(), first[1]);
-    EXPECT_EQ(list->reuseQueue().count(), 3u);
-    // A rebuild from the queue, as the windows do it, shows the same views again.
+    // A rebuild from the queue, as the other windows do it, shows the same views again.
+    std::vector<CTaskListItemUI*> shown = flatRows(3);
     owner->rebuild = [](CTaskListUI* l) {
         while (CTaskListItemUI* v = l->dequeueItem()) l->addTaskTipNode(makeNode(v, 1));
     };
     list->reloadData();
     EXPECT_EQ(list->getListItemCount(), 3u);
-    EXPECT_EQ(list->container()->childrenCount(), 3u);
+    ASSERT_EQ(list->container()->childrenCount(), 3u);
+    for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(list->container()->children()[i], shown[i]);
     EXPECT_EQ(list->reuseQueue().count(), 0u);
 }
 

@@ -150,6 +150,15 @@ const std::vector<Picture>& pictures() {
         {"scene/chatsys/s_chatsys_gang.png", 40, 22, K::Text, "ChatView"},
         {"scene/chatsys/s_chatsys_private.png", 40, 22, K::Text, "ChatView"},
         {"scene/chatsys/s_chatsys_team.png", 40, 22, K::Text, "ChatView"},
+        // The chat window: the 634 × 285 list inside, the tabs on its top edge, the input bar left of
+        // the insert and send buttons (the text field starts 130 px into the bar).
+        {"scene/chatsys/s_chatsys_chatMessageBg.png", 670, 300, K::Frame, "ChatView"},
+        {"scene/chatsys/s_chatsys_inputBg.png", 400, 40, K::Frame, "ChatView/input"},
+        {"scene/chatsys/s_chatsys_whisperObjectNameBg.png", 110, 30, K::Button, "ChatView/channel"},
+        {"scene/chatsys/s_chatsys_chatSysBtn.png", 90, 40, K::Button, "ChatView"},
+        {"scene/chatsys/s_chatsys_channelBg.png", 100, 135, K::Panel, "ChatView/channels"},  // five names 25 apart
+        {"scene/chatsys/s_chatsys_infoBg.png", 200, 270, K::Panel, "ChatView/player"},
+        {"scene/chatsys/s_chatsys_interactBtn.png", 150, 40, K::Button, "ChatView/player"},
         {"ui/NoticeSys/rolling_notice_bg.png", 600, 40, K::Panel, "UILayerNotices"},
 
         // Fight layer and joystick.
@@ -163,6 +172,8 @@ const std::vector<Picture>& pictures() {
         {"ui/ui_rocker_bg.png", 160, 160, K::Mark, "RockerLayer"},
         {"ui/ui_rocker.png", 70, 70, K::Mark, "RockerLayer/knob"},
         {"ui/ui_auto_move.png", 140, 36, K::Text, "Player"},
+        {"ui/ui_collect_bg.png", 260, 36, K::BarFrame, "CollectProgressLayer"},
+        {"ui/ui_collect_progress.png", 240, 20, K::Bar, "CollectProgressLayer"},
         {"empty.png", 60, 90, K::Line, "Unit"},
         {"scene/cutScene/s_openning_yinying.png", 60, 24, K::Mark, "CutScene"},
         {"scene/openningAni/s_openningAni_xueha.png", 32, 32, K::Mark, "OpenningAni"},
@@ -217,6 +228,7 @@ const std::vector<Picture>& pictures() {
         {"scene/tasksys/experience.png", 30, 30, K::Icon, "TaskRewards"},
         {"scene/tasksys/silver.png", 30, 30, K::Icon, "TaskRewards"},
         {"scene/tasksys/task_not_enough_guide_title.png", 200, 36, K::Text, "qzNotEnoughGuideWnd"},
+        {"scene/tasksys/task_use_good_bk.png", 150, 130, K::Panel, "qzGUseGoodWnd"},  // icon 50 down, button on the foot
 
         // Bag, item tips, purse.
         {"scene/bagsys/s_bag_bg.png", 330, 300, K::Panel, "BagBgLayer"},  // four rows of four 76 × 70 cells

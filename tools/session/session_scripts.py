@@ -11,8 +11,10 @@ from 初入江湖 to 采药救人's hand-in, 洞窟试炼 listed next).
 
 The scripts wait on the client's own log lines (a script's "wait" line) wherever the game decides the
 pace: the world's arrival, a line box of the NPC dialog, a reply of the server. Places are device
-pixels of the 800 x 480 frame, from the top left; they follow the windows' layouts with the pictures
-the desktop finds.
+pixels of the 800 x 480 frame, from the top left, where the controls are when the windows lay out
+the sample art (build/<kind>/sample-art, which ./dev play and the session tests search); the
+stand-ins of 64 x 64 for missing pictures lay the windows out elsewhere. SESSION_TAP_SHOTS=1 writes
+a shot before each tap, for finding places when a layout moves.
 """
 
 import os
@@ -40,25 +42,25 @@ SKIP_OPENING = (650, 70)
 TRACKER_MAIN = (96, 184)  # the tracker's first row: the main task
 TRACKER_DAILY = (96, 232)  # its second row: the daily task
 LINE_BOX = (400, 240)  # the line box takes a touch anywhere
-TASK_BUTTON = (75, 165)  # the task page's accept or hand-in button
+TASK_BUTTON = (75, 340)  # the task page's accept or hand-in button
 SKILL = (693, 443)  # the first skill slot
 PLAYER_ICON = (27, 20)  # the status block's portrait opens the character window
 WINDOW_TABS = [(175, 69), (264, 69), (352, 69), (441, 69)]  # property, bag, talent, meridian
-WINDOW_CLOSE = (115, 415)
+WINDOW_CLOSE = (700, 57)
 FIRST_CELL = (451, 144)
 TIPS_USE = (337, 191)
-TIPS_AWAY = (60, 250)  # an empty place of the window: the tips close, the window stays
+TIPS_AWAY = (650, 425)  # an empty place of the window: the tips close, the window stays
 SHOP_BUTTON = (719, 95)
 SHOP_FIRST_GOODS = (350, 175)
-BUY_CONFIRM = (682, 215)
+BUY_CONFIRM = (590, 300)
 CHAT_BUTTON = (242, 430)
-CHAT_INPUT = (365, 239)
-CHAT_SEND = (836, 273)
-CHAT_CLOSE = (330, 290)
+CHAT_INPUT = (222, 431)
+CHAT_SEND = (551, 446)
+CHAT_CLOSE = (636, 88)
 MAP_CORNER = (771, 25)
 MINI_MAP_PICTURE = (458, 181)
-REGION_PAGE = (788, 216)
-REGION_FIELD = (429, 168)  # 黑风岭's region
+REGION_PAGE = (505, 390)
+REGION_FIELD = (160, 312)  # 黑风岭's region
 STRONG_MONSTER = (250, 180)  # 121022 of the session scenario, seen from the field's entry
 REVIVE_HERE = (485, 292)
 

@@ -25,6 +25,10 @@ CLIENT_ERRORS = [
     "runtime error:",
     "ERROR: AddressSanitizer",
     "ERROR: LeakSanitizer",
+    # the art the session plays on lacks what a window asked for
+    "picture not found",
+    "sprite sheet not readable",
+    "sprite frame not found",
 ]
 SERVER_ERRORS = ["no answer to "]
 MEMORY_GROWTH = 0.10

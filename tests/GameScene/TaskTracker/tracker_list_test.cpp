@@ -100,6 +100,27 @@ TEST_F(TrackerList, EmptyListsGiveAnEmptyCacheAndLeaveTheEmbeddedRecord) {
     EXPECT_EQ(store()->getTaskItemData()->nTaskID, 7);
 }
 
+// A fight pushes the list at every kill; each push builds new items, and the ones before go.
+TEST_F(TrackerList, ItemsOfEarlierPushesDoNotPileUp) {
+    makeTracker();
+    setMain({{17002, 0, 1, 0}});
+    setDaily({{40001, 0, 1, 0}});
+    reply(0xF601);
+    const std::vector<CTaskListItemUI*> shown = items();
+    ASSERT_FALSE(shown.empty());
+    std::vector<eng::WeakHandle<CTaskListItemUI>> first(shown.begin(), shown.end());
+    for (int push = 0; push < 12; ++push) {
+        const auto kills = static_cast<uint16_t>(1 + push % 4);
+        setMain({{17002, 0, 1, kills}});
+        setDaily({{40001, 0, 1, kills}});
+        reply(0xF611);
+    }
+    advance(16667);
+    for (const auto& item : first) EXPECT_EQ(item.get(), nullptr);
+    EXPECT_EQ(texts(items()[0]).back(), "击败山贼喽啰[4/5]");
+    EXPECT_LE(tracker()->taskList()->reuseQueue().count(), items().size());
+}
+
 TEST_F(TrackerList, ItemsShowKindNameStateAndGoal) {
     makeTracker();
     setMain({{17001, 2}, {17002, 0, 1, 3}});

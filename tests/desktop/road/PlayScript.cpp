@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -61,6 +62,17 @@ Played playScript(const std::string& script, Art art, std::chrono::seconds limit
     EXPECT_EQ(empty, std::string::npos) << script << ": " << lineAt(said, empty == std::string::npos ? 0 : empty);
     return {game.output(), said, fileText(dir.str() + "data/settings.dat"), web.output(), game.output(".err"),
             fileText(dir.str() + "data/playerLevelRecord")};
+}
+
+std::string missingArt(const std::string& client) {
+    std::set<std::string> lines;
+    std::istringstream in(client);
+    for (std::string line; std::getline(in, line);)
+        for (const char* missing : {"picture not found", "sprite sheet not readable", "sprite frame not found"})
+            if (line.find(missing) != std::string::npos) lines.insert(line);
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
 }
 
 std::string lineAt(const std::string& text, size_t at) { return text.substr(at, text.find('\n', at) - at); }

@@ -27,6 +27,10 @@ enum class Art { StandIns, Sample };
 // Plays the script of desktop/scripts; the client is given `limit` to end it.
 Played playScript(const std::string& script, Art art, std::chrono::seconds limit = std::chrono::seconds(60));
 
+// The distinct lines of the client's log about a picture, sprite sheet or sprite frame that neither
+// Resources/ nor the art holds, one a line; "" when it found everything it asked for.
+std::string missingArt(const std::string& client);
+
 // The line of the text that starts at `at`, without its end.
 std::string lineAt(const std::string& text, size_t at);
 size_t count(const std::string& text, const std::string& fragment);

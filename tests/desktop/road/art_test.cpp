@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,7 +19,9 @@ const char* const kScripts[] = {"bag.script",    "competitions.script", "events.
                                 "hud.script",    "login.script",        "minimap.script", "pet.script",
                                 "rewards.script", "shop.script",        "social.script",  "task_accept.script",
                                 "task_walk.script", "team.script",      "workshop.script", "world.script"};
-// The whole sessions, which play for minutes in real time (session_test.cpp plays them on the stand-ins).
+// The whole sessions play for minutes in real time: session_test.cpp plays the short session and the
+// task chain on the sample art with the same check, and ./dev play's summary counts these lines for
+// the ten-minute session, which is made of the same steps.
 const char* const kSessions[] = {"session.script", "session_short.script", "task_chain.script"};
 
 TEST(SampleArt, TheListHoldsEveryDesktopScript) {
@@ -31,26 +32,12 @@ TEST(SampleArt, TheListHoldsEveryDesktopScript) {
     EXPECT_EQ(listed, found);
 }
 
-// The distinct lines of the log that hold the fragment.
-std::set<std::string> linesWith(const std::string& log, const std::string& fragment) {
-    std::set<std::string> out;
-    std::istringstream in(log);
-    for (std::string line; std::getline(in, line);)
-        if (line.find(fragment) != std::string::npos) out.insert(line);
-    return out;
-}
-
 class SampleArtScript : public testing::TestWithParam<const char*> {};
 
 TEST_P(SampleArtScript, FindsEveryPictureSheetAndFrame) {
     const road::Played played = road::playScript(GetParam(), road::Art::Sample);
     ASSERT_FALSE(played.client.empty());
-    for (const char* missing : {"picture not found", "sprite sheet not readable", "sprite frame not found"}) {
-        const std::set<std::string> lines = linesWith(played.client, missing);
-        std::string all;
-        for (const std::string& line : lines) all += line + "\n";
-        EXPECT_TRUE(lines.empty()) << lines.size() << " lines with \"" << missing << "\":\n" << all;
-    }
+    EXPECT_EQ(road::missingArt(played.client), "");
 }
 
 std::string scriptName(const testing::TestParamInfo<const char*>& info) {

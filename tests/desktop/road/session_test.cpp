@@ -1,8 +1,9 @@
 // Whole play sessions on the desktop, against the stand-ins with the session scenario: the sample task
 // chain done by the task tracker's automatic doing (desktop/scripts/task_chain.script) and the short
 // session (session_short.script: the chain's first task and a round of the windows, the world map and
-// a death). Neither may leave a protocol error, an unanswered request, an empty window slot, a script
-// wait that ran out or a sanitizer report.
+// a death), both on the sample art as ./dev play plays them. Neither may leave a protocol error, an
+// unanswered request, an empty window slot, a script wait that ran out, a missing picture or a
+// sanitizer report.
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,9 @@ using road::count;
 using road::Played;
 
 // A session plays for a minute or two in real time; emulated or sanitized it takes longer. Its
-// touches are placed for the stand-in pictures of 64 × 64, as the road tests' are.
+// touches are placed for the windows as the sample art lays them out.
 Played playSession(const char* script) {
-    return road::playScript(script, road::Art::StandIns, std::chrono::seconds(600));
+    return road::playScript(script, road::Art::Sample, std::chrono::seconds(600));
 }
 
 // The start of the first line at or after `from` that holds every fragment; npos (reported) when none.
@@ -44,6 +45,7 @@ void expectNoErrors(const Played& played) {
     for (const char* line : {"package data err.", "this cmdid is not exist", "no window installed", "runtime error:",
                              "ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "the script's wait for"})
         EXPECT_EQ(count(played.client, line), 0u) << line;
+    EXPECT_EQ(road::missingArt(played.client), "");
     EXPECT_EQ(count(played.server, "no answer to "), 0u) << played.server;
     for (const char* line : {"runtime error:", "ERROR: AddressSanitizer"})
         EXPECT_EQ(count(played.serverErrors, line), 0u) << played.serverErrors;

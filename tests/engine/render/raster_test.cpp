@@ -376,11 +376,12 @@ TEST(Raster, TheShortcutsGiveExactlyWhatTheGeneralPathsGive) {
     PaintRoom room;
     for (int i = 0; i < 600; ++i) {
         SCOPED_TRACE(i);
-        // Whole pixels, pixel centres (on an edge: the rules of shared edges decide) or anywhere.
-        const int place = pick(0, 3);
-        const bool whole = place < 2;
-        auto at = [&](int lo, int hi) { return pick(lo, hi) + (whole ? 0 : place == 2 ? 0.5 : real(0, 1)); };
-        const double x = at(-20, kW), y = at(-20, kH);
+        // Whole pixels, pixel centres (on an edge: the rules of shared edges decide) or anywhere, each way
+        // of its own (a label at whole pixels across and between them down mixes one way only).
+        const int placeX = pick(0, 3), placeY = pick(0, 3);
+        const bool wholeX = placeX < 2, wholeY = placeY < 2;
+        auto at = [&](int lo, int hi, int place) { return pick(lo, hi) + (place < 2 ? 0 : place == 2 ? 0.5 : real(0, 1)); };
+        const double x = at(-20, kW, placeX), y = at(-20, kH, placeY);
         const double w = pick(1, 60), h = pick(1, 40);
         std::vector<Point> quad;
         switch (pick(0, 2)) {
@@ -429,7 +430,7 @@ TEST(Raster, TheShortcutsGiveExactlyWhatTheGeneralPathsGive) {
                 default: ux = k * std::cos(turn), uy = -k * std::sin(turn), vx = k * std::sin(turn), vy = k * std::cos(turn);
             }
             if (ux == 0 && pick(0, 1)) p.turnedPicture = &pic == &opaque ? &opaqueTurned : &translucentTurned;
-            const double u0 = bx + (whole ? 0 : real(0, 1)), v0 = by + (whole ? 0 : real(0, 1));
+            const double u0 = bx + (wholeX ? 0 : real(0, 1)), v0 = by + (wholeY ? 0 : real(0, 1));
             p.map = {ux, uy, u0 - ux * x - uy * y, vx, vy, v0 - vx * x - vy * y};
         }
         eng::raster::paintSpans(shortcuts, fast.data(), fast.size(), p, room);
@@ -540,12 +541,12 @@ Paint picturePaint(const Image& picture, bool bilinear, bool tinted, const Pixel
     return p;
 }
 
-// Draws upright or turned a quarter, as the shortcuts paint them: upright rows each texel row mixed
-// across once for the rows that read it, the turned picture's texel rows mixed once for a row of
-// pixels, or copied at their own size; over what is there, clear and opaque texels four at a time.
-// Rows that run past the sample box at either end, flips both ways, scales (texel rows shared by
-// neighbouring rows, both or one, or none), tints and boxes down to two texels: bit for bit what the
-// general paths give, painted whole, in blocks of rows of a few widths, or in pieces.
+// Draws upright or turned a quarter, as the shortcuts paint them: upright rows alike painted as blocks
+// down their columns, the turned picture's texel rows mixed once for a row of pixels, or copied at
+// their own size. Rows that run past the sample box at either end, flips both ways, scales (texel rows
+// shared by neighbouring rows, both or one, or none), tints, translucent pictures moved or drawn
+// smaller over what is there, and boxes down to two texels: bit for bit what the general paths give,
+// painted whole, in blocks of rows of a few widths, or in pieces.
 TEST(Raster, UprightAndQuarterTurnedDrawsGiveExactlyWhatTheGeneralPathsGive) {
     std::mt19937 random(31);
     const NoisePictures pictures(24, 20, random);
@@ -585,6 +586,12 @@ TEST(Raster, UprightAndQuarterTurnedDrawsGiveExactlyWhatTheGeneralPathsGive) {
         {false, 1, 1, 1, {5, 5, 7, 7}, 4.6, 4.3, true, false, false},             // moved: a box of two by two
         {false, 1, 1, 1, {0, 0, 24, 20}, 3.5, 1.25, true, false, false},          // moved: on texel centres along
         {false, 1, 1, 1, {0, 0, 24, 20}, 0.5, 0.5, true, false, false, 0.5},      // rows on texel centres and between
+        // Moved over what is there (a label between pixels): one way on texel centres, or neither; the
+        // last texel along read alone, and texels clamped all round.
+        {false, 1, 1, 1, {0, 0, 24, 20}, 3.5, 1.25, true, true, true},
+        {false, 1, 1, 1, {3, 2, 20, 17}, 2.5, 1.7, true, false, true},
+        {false, 1, 1, 1, {0, 0, 24, 20}, 1.25, 3.5, true, true, true},
+        {false, 1, 1, 1, {3, 2, 20, 17}, -1.7, -0.4, true, true, true},
         {true, 1, -1, 1, {0, 0, 24, 20}, 22.5, 0.5, true, false, false, 0.5},
         {false, 1, -1, 1, {0, 0, 24, 20}, 22, 3, false, false, false},           // copies backwards, clamped at the left
         {false, 1, -1, -1, {2, 4, 24, 9}, 30, 8, false, false, true},            // backwards over what is there
@@ -619,7 +626,7 @@ TEST(Raster, UprightAndQuarterTurnedDrawsGiveExactlyWhatTheGeneralPathsGive) {
     }
 }
 
-// The painting loops in the AVX encoding (taken where the processor has it) and in the encoding every
+// The painting loops in the AVX2 encoding (taken where the processor has it) and in the encoding every
 // processor of the build runs paint alike: upright, flipped, turned a quarter either way, slanted, at
 // scales that mix and at their own size, bilinear and nearest, tinted and translucent, painted whole,
 // in blocks of rows and in pieces, with the shortcuts and without.
