@@ -325,6 +325,7 @@ struct Coverage::Reach {
 };
 
 void Coverage::reset(int height) {
+    coveredBounds_ = {};
     height_ = std::max(0, height);
     bits_.assign(static_cast<std::size_t>(height_) * static_cast<std::size_t>(words_) + 1, 0);
 }
@@ -342,6 +343,7 @@ void Coverage::widen(int words) {
 void Coverage::visibleParts(const Span& s, bool cover, SpanList& out) {
     const int x0 = std::max(0, s.x0);
     if (x0 >= s.x1 || s.y < 0 || s.y >= height_) return;
+    if (cover) coverBounds({x0, s.y, s.x1, s.y + 1});
     widen(((s.x1 - 1) >> 6) + 1);
     visibleRow(bits_.data() + static_cast<std::size_t>(s.y) * words_, Reach(x0, s.x1), Span{s.y, x0, s.x1}, cover, out);
 }
@@ -471,6 +473,14 @@ void showInTwoWords(uint64_t* at, std::ptrdiff_t stride, TwoWords mask, int x, c
 void Coverage::visibleParts(const PixelBox& box, bool cover, SpanList& out) {
     const int x0 = std::max(0, box.x0), y0 = std::max(0, box.y0), x1 = box.x1, y1 = std::min(height_, box.y1);
     if (x0 >= x1 || y0 >= y1) return;
+    // Nothing covers any pixel of it yet (a draw in front): every row shows whole.
+    if (!cover && coveredBounds_.intersection({x0, y0, x1, y1}).empty()) {
+        Span* put = out.room(static_cast<std::size_t>(y1 - y0));
+        for (int y = y0; y < y1; ++y) *put++ = {y, x0, x1};
+        out.setEnd(put);
+        return;
+    }
+    if (cover) coverBounds({x0, y0, x1, y1});
     const int w0 = x0 >> 6, w1 = (x1 - 1) >> 6;
     if (w1 >= words_) widen(w1 + 1);
     uint64_t* row = bits_.data() + static_cast<std::size_t>(y0) * words_;
@@ -491,6 +501,12 @@ void Coverage::visibleParts(const PixelBox& box, bool cover, SpanList& out) {
         if (y == fours && (y == y1 || fourCovered(at + (y1 - 4 - y) * stride, stride, mask))) return;
     }
     (cover ? showInTwoWords<true> : showInTwoWords<false>)(at, stride, mask, w0 << 6, {x0, y, x1, y1}, out);
+}
+
+void Coverage::coverBounds(const PixelBox& box) {
+    coveredBounds_ = coveredBounds_.empty() ? box
+                                            : PixelBox{std::min(coveredBounds_.x0, box.x0), std::min(coveredBounds_.y0, box.y0),
+                                                       std::max(coveredBounds_.x1, box.x1), std::max(coveredBounds_.y1, box.y1)};
 }
 
 void Coverage::visibleRows(uint64_t* row, const Reach& reach, const PixelBox& b, bool cover, SpanList& out) {

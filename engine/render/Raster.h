@@ -207,6 +207,8 @@ public:
 private:
     // Makes rows words wide at least, keeping their bits.
     void widen(int words);
+    // The box is covered from now on: coveredBounds_ takes it in.
+    void coverBounds(const PixelBox& box);
     struct Reach;
     // visibleParts of a span on its row, the row's words already there.
     void visibleRow(uint64_t* row, const Reach& reach, const Span& span, bool cover, SpanList& out);
@@ -216,6 +218,9 @@ private:
     // A bit a pixel, 64 pixels a word, words_ words a row: as wide as the spans seen need (and a spare
     // word after the last row).
     std::vector<uint64_t> bits_;
+    // A box around every pixel covered: a box outside it shows whole without a look at its bits (the
+    // draws in front, looked at first, mostly lie so: labels, the HUD).
+    PixelBox coveredBounds_;
     int height_ = 0;
     int words_ = 0;
 };
