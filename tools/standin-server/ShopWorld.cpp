@@ -88,7 +88,7 @@ Answer WorldModel::give(uint32_t goodsId, uint32_t n, uint8_t kind) {
         it = world_.bag.end() - 1;
     }
     it->count = static_cast<uint16_t>(std::min<uint32_t>(it->count + n, kMaxStack));
-    return goodsChange(*it);
+    return goodsChange(*it, Goods::Added);
 }
 
 std::vector<Answer> WorldModel::buy(const buy_goods_wire_s& req, player_subset* player) {

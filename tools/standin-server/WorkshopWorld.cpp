@@ -165,7 +165,7 @@ std::vector<Answer> WorldModel::workshop(uint16_t cmd, const uint8_t* packet, si
         for (bag_goods_s& g : world_.bag)
             if (g.goods_id == goods) {
                 g.count = static_cast<uint16_t>(std::min<uint32_t>(g.count + n, 0xFFFF));
-                out.push_back(goodsChange(g));
+                out.push_back(goodsChange(g, Goods::Added));
                 return;
             }
         uint16_t cell = 0;
@@ -177,7 +177,7 @@ std::vector<Answer> WorldModel::workshop(uint16_t cmd, const uint8_t* packet, si
         g.count = n;
         g.goods_id = goods;
         world_.bag.push_back(g);
-        out.push_back(goodsChange(g));
+        out.push_back(goodsChange(g, Goods::Added));
     };
     const auto pay = [&](const Cost& c) {
         for (const auto& [goods, count] : c.materials)

@@ -182,15 +182,16 @@ Answer WorldModel::bagList() const {
     return answerOf(0xF205, world_.bag, kBagGoodsDesc, num(world_.bag.size()) + " stacks");
 }
 
-Answer WorldModel::goodsChange(const bag_goods_s& stack) const {
+Answer WorldModel::goodsChange(const bag_goods_s& stack, Goods change) const {
     operate_goods_res_s r{};
-    r.operation = 1;
+    r.operation = change == Goods::Added ? 0 : 1;
     r.count = stack.count;
     r.cell = stack.cell;
     r.type = stack.type;
     r.goods_id = stack.goods_id;
     return answerOf(0xF207, r, kOperateGoodsResDesc,
-                    "goods=" + num(r.goods_id) + " cell=" + num(r.cell) + " count=" + num(r.count));
+                    "goods=" + num(r.goods_id) + " cell=" + num(r.cell) + " count=" + num(r.count) +
+                        (change == Goods::Added ? " added" : ""));
 }
 
 void WorldModel::take(size_t index, uint16_t n) {

@@ -277,7 +277,10 @@ private:
     int cellInt(const Table& table, uint32_t id, const char* column) const;
     int talentTop(const player_subset& player, uint32_t id) const;
     Answer bagList() const;
-    Answer goodsChange(const bag_goods_s& stack) const;
+    // A stack's 0xF207 after a change: "added" when goods came in (the client shows them gained),
+    // else its count fell or it went.
+    enum class Goods { Added, Counted };
+    Answer goodsChange(const bag_goods_s& stack, Goods change = Goods::Counted) const;
     std::vector<Answer> use(const use_prop_wire_s& req, const player_subset& player);
     std::vector<Answer> sell(const sale_prop_wire_s& req, player_subset* player);
     std::vector<Answer> learn(const talent_learn_wire_s& req, const player_subset& player);

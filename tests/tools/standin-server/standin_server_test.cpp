@@ -968,6 +968,7 @@ TEST_F(StandinServerTest, AHandInPaysItsRowRaisesTheLevelsItReachesAndListsTheNe
     operate_goods_res_s goods = take<operate_goods_res_s>(c, 0xF207, kOperateGoodsResDesc);
     EXPECT_EQ(goods.goods_id, 91101u);  // task_reward 91101#2
     EXPECT_EQ(goods.count, 2);
+    EXPECT_EQ(goods.operation, 0);  // goods that came in, which the client shows gained
     std::vector<tasklistres_s> list = mainList(c);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].task_id, 17003);
