@@ -335,7 +335,9 @@ bool Host::shoot(const std::string& name) {
         eng::log("game-desktop: shot %s not written: %s", path.c_str(), std::strerror(errno));
         return false;
     }
-    eng::log("game-desktop: shot %s", path.c_str());
+    // With its time in the run, so that a session's summary can set its memory samples beside it.
+    eng::log("game-desktop: shot %s at %.1f s", path.c_str(),
+             std::chrono::duration<double>(Clock::now() - scriptStart_).count());
     return true;
 }
 

@@ -525,6 +525,22 @@ void mixedOnce(uint32_t* out, const uint32_t* a, const uint32_t* b, int64_t base
 template <class Write>
 void mixedTwice(uint32_t* out, const uint32_t* upper, const uint32_t* lower, int64_t base, int x, int x1, uint32_t across,
                 uint32_t downWeight, const Write& write) {
+#if defined(ENG_RASTER_WIDE)
+    // Eight at a time (a map scrolled between pixels, most of the world screen's pixels).
+    const __m256i along8 = _mm256_set1_epi16(static_cast<int16_t>(2 * across)),
+                  down8 = _mm256_set1_epi16(static_cast<int16_t>(2 * downWeight)), zero8 = _mm256_setzero_si256();
+    auto mixedEight = [&](const uint32_t* r, __m256i& low, __m256i& high) {
+        const __m256i a = loadEight(r), b = loadEight(r + 1);
+        low = mixLanes(_mm256_unpacklo_epi8(a, zero8), _mm256_unpacklo_epi8(b, zero8), along8);
+        high = mixLanes(_mm256_unpackhi_epi8(a, zero8), _mm256_unpackhi_epi8(b, zero8), along8);
+    };
+    for (; x + 8 <= x1; x += 8) {
+        __m256i ul, uh, ll, lh;
+        mixedEight(upper + base + x, ul, uh);
+        mixedEight(lower + base + x, ll, lh);
+        write.lanes8(out + x, mixLanes(ul, ll, down8), mixLanes(uh, lh, down8));
+    }
+#endif
 #if defined(ENG_RASTER_SSE2)
     const __m128i along = twice(across), down = twice(downWeight), zero = _mm_setzero_si128();
     // Texels p to p + 4 of a texel row mixed across: the lanes of pixels 0–1 and of 2–3.

@@ -248,7 +248,7 @@ TEST_F(HostTest, ScriptShotsWriteTheFrameJustDrawnAsPng) {
         std::string path = (shots.path() / "new" / (std::string(name) + ".png")).string();
         std::string why;
         EXPECT_EQ(eng::readPictureSize(path, why), (eng::PictureSize{400, 240})) << name;
-        EXPECT_TRUE(log.contains(path));
+        EXPECT_TRUE(log.contains("game-desktop: shot " + path + " at ")) << name;
         std::ifstream in(path, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::optional<eng::Image> img = eng::decodePng(bytes.data(), bytes.size());

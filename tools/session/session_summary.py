@@ -6,9 +6,13 @@
 CLIENT_LOG holds what the client said (standard output and error), SERVER_LOG the stand-in game
 server's log, DATA_DIR the client's data folder (the level it recorded) and RSS_LOG lines of
 "<seconds> <resident kB>" sampled while the client ran. It prints the requests sent by command id,
-the replies the client handled, the tasks handed in, the level reached, the client's memory after one
-minute and at the end, and every error line; the exit code is 1 when there is an error or the memory
-grew by more than a tenth after the first minute.
+the replies the client handled, the tasks handed in, the level reached, the client's memory once the
+session has gone round once and at the end, and every error line; the exit code is 1 when there is an
+error or the memory grew by more than a tenth after that.
+
+The memory is measured from the first shot of the session's second round (the scripts name a round's
+shots NAME-ROUND), or after one minute when it has none: each window's pictures and lists take their
+room the first time the window opens and keep it, so only what grows while the rounds repeat is a leak.
 """
 
 import collections
@@ -46,8 +50,18 @@ def by_command(counter):
     return ", ".join("0x%04X x%d" % (cmd, n) for cmd, n in sorted(counter.items()))
 
 
-def memory(rss_lines):
-    """(kB after one minute, kB at the end) of the samples, or None."""
+def second_round(client_lines):
+    """The time of the session's first shot of a second round, or None."""
+    for line in client_lines:
+        m = re.match(r"game-desktop: shot \S*-2\.png at ([0-9.]+) s$", line.strip())
+        if m:
+            return float(m.group(1))
+    return None
+
+
+def memory(rss_lines, since=None):
+    """(what the first figure is, its kB, kB at the end) of the samples from `since` seconds on (one
+    minute when None), or None."""
     samples = []
     for line in rss_lines:
         words = line.split()
@@ -55,8 +69,12 @@ def memory(rss_lines):
             samples.append((int(words[0]), int(words[1])))
     if not samples:
         return None
+    if since is not None:
+        kb = next((kb for s, kb in samples if s >= since), None)
+        if kb is not None:
+            return "once the session went round (%d s)" % since, kb, samples[-1][1]
     minute = next((kb for s, kb in samples if s >= 60), samples[0][1])
-    return minute, samples[-1][1]
+    return "after one minute", minute, samples[-1][1]
 
 
 def main(argv):
@@ -103,13 +121,13 @@ def main(argv):
     print("  tasks handed in: %d (%s)" % (len(handed_in), ", ".join("%s x%d" % t for t in sorted(tasks.items()))))
     print("  level reached: %s" % (level or "unchanged"))
     grown = False
-    mem = memory(rss)
+    mem = memory(rss, second_round(client))
     if mem:
-        minute, end = mem
-        growth = (end - minute) / minute if minute else 0.0
+        when, first, end = mem
+        growth = (end - first) / first if first else 0.0
         grown = growth > MEMORY_GROWTH
-        print("  memory: %d kB after one minute, %d kB at the end (%+.1f %%)%s" %
-              (minute, end, 100 * growth, " - grew by more than a tenth" if grown else ""))
+        print("  memory: %d kB %s, %d kB at the end (%+.1f %%)%s" %
+              (first, when, end, 100 * growth, " - grew by more than a tenth" if grown else ""))
     if errors:
         print("  errors: %d" % sum(errors.values()))
         for line, n in errors.most_common():

@@ -511,16 +511,21 @@ RowsThreeWays rowsThreeWays(int w, int h, std::mt19937& random) {
     return rows;
 }
 
-// Pictures of noise, one opaque and one of any alpha, and both turned a quarter.
+// Pictures of noise, one opaque and one of any alpha (in patches clear, opaque or mixed, as a sprite
+// has them), and both turned a quarter.
 struct NoisePictures {
     Image opaque, translucent, opaqueTurned, translucentTurned;
     NoisePictures(int w, int h, std::mt19937& random) : opaque(w, h), translucent(w, h) {
         auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
         opaque.opaque = true;
         for (uint32_t& p : opaque.pixels) p = random() | 0xff000000u;
-        for (uint32_t& p : translucent.pixels)
-            p = eng::premultiplied(static_cast<uint8_t>(pick(0, 255)), static_cast<uint8_t>(pick(0, 255)),
-                                   static_cast<uint8_t>(pick(0, 255)), static_cast<uint8_t>(pick(0, 255)));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int patch = (x / 5 + y / 3 * 2) % 3;
+                const auto a = static_cast<uint8_t>(patch == 0 ? 0 : patch == 1 ? 255 : pick(0, 255));
+                translucent.at(x, y) = eng::premultiplied(static_cast<uint8_t>(pick(0, 255)), static_cast<uint8_t>(pick(0, 255)),
+                                                          static_cast<uint8_t>(pick(0, 255)), a);
+            }
         opaqueTurned = eng::raster::turned(opaque), translucentTurned = eng::raster::turned(translucent);
     }
 };
@@ -541,8 +546,9 @@ Paint picturePaint(const Image& picture, bool bilinear, bool tinted, const Pixel
 // Draws upright or turned a quarter, as the shortcuts paint them: upright rows alike painted as blocks
 // down their columns, the turned picture's texel rows mixed once for a row of pixels, or copied at
 // their own size. Rows that run past the sample box at either end, flips both ways, scales (texel rows
-// shared by neighbouring rows, both or one, or none), tints and boxes down to two texels: bit for bit
-// what the general paths give, painted whole, in blocks of rows of a few widths, or in pieces.
+// shared by neighbouring rows, both or one, or none), tints, translucent pictures moved or drawn
+// smaller over what is there, and boxes down to two texels: bit for bit what the general paths give,
+// painted whole, in blocks of rows of a few widths, or in pieces.
 TEST(Raster, UprightAndQuarterTurnedDrawsGiveExactlyWhatTheGeneralPathsGive) {
     std::mt19937 random(31);
     const NoisePictures pictures(24, 20, random);
@@ -593,6 +599,11 @@ TEST(Raster, UprightAndQuarterTurnedDrawsGiveExactlyWhatTheGeneralPathsGive) {
         {false, 1, -1, -1, {2, 4, 24, 9}, 30, 8, false, false, true},            // backwards over what is there
         {false, 2, 1, 1, {0, 0, 24, 20}, 0.3, 0.6, true, false, false},          // each row two texel rows on
         {false, 1.5, -1, 1, {0, 0, 24, 20}, 23.1, 0.2, true, false, false},      // one or two texel rows on
+        {false, 1, 1, 1, {0, 0, 24, 20}, 0.25, 0.5, true, false, true},           // moved, over what is there
+        {false, 1, 1, 1, {3, 2, 20, 17}, -1.7, -0.4, true, true, true},           // moved, tinted, clamped all round
+        {false, 1 / 0.7, 1, 1, {0, 0, 24, 20}, 0.3, 0.2, true, false, true},      // drawn smaller, over
+        {false, 1 / 0.7, -1, 1, {2, 1, 24, 20}, 23.5, 0.6, true, true, true},     // flipped, smaller, tinted
+        {false, 2.63, 1, -1, {0, 0, 24, 20}, 0.4, 19.1, true, false, true},       // each row new texel rows
     };
     constexpr int kW = 40, kH = 16;
     for (const Case& c : cases) {
