@@ -29,6 +29,9 @@ OPENING = "in openningAni init()"
 HAND_OVER = "run tp ani"  # the opening's teleport onto the player
 LINE_SHOWN = "qzCNpcTalkWnd::init() time load picture"  # a line of the NPC line box
 MAP_BUILT = "MapManagerLayer::ReplaceMap"  # a change of map built
+# A reply comes at once; its wait's limit leaves room for a loaded machine running the sanitizer build or
+# the arm64 build under an emulator (a wait ends as soon as its line comes, so a long limit costs nothing).
+REPLY_LIMIT = 20
 
 
 def reply(cmd):
@@ -132,7 +135,7 @@ def npc_task(s, name, segments, arrive_limit, accept):
     s.tap(LINE_BOX, 0.8)
     s.shot(name, 0.8)
     s.tap(TASK_BUTTON, 0.2)
-    s.wait(reply(0xF602 if accept else 0xF608), 10)
+    s.wait(reply(0xF602 if accept else 0xF608), REPLY_LIMIT)
 
 
 def first_task(s):
@@ -140,7 +143,7 @@ def first_task(s):
     s.tap(TRACKER_MAIN, 0.5)
     npc_task(s, "accept-17001", 2, 40, True)
     npc_task(s, "hand-in-17001", 1, 60, False)
-    s.wait(reply(0xF231), 5)
+    s.wait(reply(0xF231), REPLY_LIMIT)
     s.shot("level-up", 1.0)
 
 
@@ -163,7 +166,7 @@ def bag(s, n):
     s.tap(WINDOW_TABS[1], 0.8)
     s.tap(FIRST_CELL, 0.5)
     s.tap(TIPS_USE, 0.6)
-    s.wait(reply(0xF402), 5)
+    s.wait(reply(0xF402), REPLY_LIMIT)
     s.shot("potion-%d" % n, 0.3)
     s.tap(TIPS_AWAY, 0.4)
     s.tap(WINDOW_CLOSE, 0.4)
@@ -174,7 +177,7 @@ def shop(s, n):
     s.tap(SHOP_BUTTON, 0.8)
     s.tap(SHOP_FIRST_GOODS, 1.0)
     s.tap(BUY_CONFIRM, 0.6)
-    s.wait(reply(0xF401), 5)
+    s.wait(reply(0xF401), REPLY_LIMIT)
     s.shot("bought-%d" % n, 0.3)
     s.tap(WINDOW_CLOSE, 0.4)
 
@@ -194,7 +197,7 @@ def chat(s, n):
     s.tap(CHAT_INPUT, 0.6)
     s.type("大家好，第%d轮" % n)
     s.tap(CHAT_SEND, 0.3)
-    s.wait(reply(0xF110), 5)
+    s.wait(reply(0xF110), REPLY_LIMIT)
     s.shot("chat-%d" % n, 0.3)
     s.tap(CHAT_CLOSE, 0.4)
 
@@ -217,7 +220,7 @@ def death(s, n):
     s.tap(SKILL, 1.5)
     s.shot("dead-%d" % n, 1.0)
     s.tap(REVIVE_HERE, 0.5)
-    s.wait(reply(0xF704), 5)
+    s.wait(reply(0xF704), REPLY_LIMIT)
 
 
 def daily(s, n):
