@@ -58,8 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     d.runWithScene(eng::Scene::create());
     d.step(0);
     random_scene::Builder(choices, 160, 100).build(d.runningScene(), choices.pick(1, 24));
+    // The first frame, and the third: draws that mix texels painted from their kept samples.
     const eng::Image fast = drawn(pixels, true);
-    if (drawn(pixels, false).pixels != fast.pixels) __builtin_trap();
+    drawn(pixels, true);
+    const eng::Image kept = drawn(pixels, true);
+    const eng::Image& plain = drawn(pixels, false);
+    if (plain.pixels != fast.pixels || plain.pixels != kept.pixels) __builtin_trap();
     eng::resetEngine();
     return 0;
 }

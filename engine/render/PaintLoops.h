@@ -107,7 +107,7 @@ bool clear(__m256i v) { return _mm256_testz_si256(v, v); }
 bool clear(__m128i v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) == 0xffff; }
 #endif
 
-// An opaque picture untinted, replacing what is under it: its texels stored as they are.
+// A picture untinted replacing what is under it (opaque, or copied): its texels stored as they are.
 struct Store {
     static constexpr bool kPassesClear = false;  // clear texels still replace the pixels
     void pixel(uint32_t& d, uint32_t s) const { d = s; }
@@ -732,6 +732,58 @@ void solidFill(Image& target, const Span* spans, std::size_t count, const Paint&
         if (s->x0 < s->x1) std::fill(rowOf(target, *s) + s->x0, rowOf(target, *s) + s->x1, c);
 }
 
+// --- pictures kept as runs of texels, at whole pixels ---
+
+// n texels source-over the pixels at out, in registers reaching on up to `room` texels where n ends
+// between (untinted, what the texels after n do there is what their own runs do again: clear ones
+// nothing, opaque ones replace the pixels).
+void overTexels(uint32_t* out, const uint32_t* in, int n, int room, const Over& write) {
+    int k = 0;
+#if defined(ENG_RASTER_WIDE)
+    for (; k < n && k + 8 <= room; k += 8) write.packed8(out + k, loadEight(in + k));
+#endif
+#if defined(ENG_RASTER_SSE2)
+    for (; k < n && k + 4 <= room; k += 4) write.packed(out + k, loadFour(in + k), 4);
+#endif
+    for (; k < n; ++k) write.pixel(out[k], in[k]);
+}
+
+// A translation to whole pixels of a picture with its runs (a draw's kept samples), source-over: clear
+// runs passed by, opaque ones copied where untinted, the rest mixed.
+bool overRuns(const Paint& p) {
+    return p.runs && p.blend == kSourceOver && !p.bilinear && p.map.ux == 1 && p.map.uy == 0 && p.map.vx == 0 && p.map.vy == 1;
+}
+
+void runsOver(Image& target, const Span* spans, std::size_t count, const Paint& p, PaintRoom&) {
+    const Over write(p.colour);
+    const bool copies = p.colour == 0xffffffffu;
+    const Image& picture = *p.picture;
+    const int64_t along = fixed64(0.5 + p.map.u0) >> 16;  // pixel x's texel: x + along
+    const RowCoordinate down(0, 1, p.map.v0);
+    for (const Span* s = spans; s != spans + count; ++s) {
+        const int64_t r = down.at(s->y) >> 16, t0 = s->x0 + along, t1 = s->x1 + along;
+        if (s->x0 >= s->x1) continue;
+        if (r < p.sampleBox.y0 || r >= p.sampleBox.y1 || t0 < p.sampleBox.x0 || t1 > p.sampleBox.x1) {
+            paintSpansGeneral(target, s, 1, p);  // samples clamped at the box's edges
+            continue;
+        }
+        uint32_t* row = rowOf(target, *s);
+        auto out = [&](int texel) { return row + (texel - along); };
+        const uint32_t* texels = picture.pixels.data() + static_cast<std::size_t>(r) * picture.width;
+        const TexelRuns::Run* run = p.runs->runs.data() + p.runs->rowStart[r];
+        const TexelRuns::Run* end = p.runs->runs.data() + p.runs->rowStart[r + 1];
+        for (; run != end && run->x1 <= t0; ++run) {}
+        for (; run != end && run->x0 < t1; ++run) {
+            const auto x0 = static_cast<int>(std::max<int64_t>(run->x0, t0)), x1 = static_cast<int>(std::min<int64_t>(run->x1, t1));
+            if (run->kind == TexelRuns::kClear) continue;
+            if (run->kind == TexelRuns::kOpaque && copies)
+                std::copy(texels + x0, texels + x1, out(x0));
+            else
+                overTexels(out(x0), texels + x0, x1 - x0, copies ? static_cast<int>(t1) - x0 : x1 - x0, write);
+        }
+    }
+}
+
 // --- the table ---
 
 bool isSolid(const Paint& p) { return p.kind == Paint::Kind::Solid; }
@@ -748,8 +800,11 @@ bool mixesOneWay(const Paint& p) {
     const int64_t along = fixed64(p.map.ux * 0.5 + p.map.u0) - 32768, down = fixed64(p.map.vy * 0.5 + p.map.v0) - 32768;
     return (along & 0xffff) == 0 || (down & 0xffff) == 0;
 }
-// An opaque picture untinted that replaces what is under it.
-bool stores(const Paint& p) { return p.colour == 0xffffffffu && p.pictureOpaque && replacesUnder(p.blend); }
+// A picture untinted that replaces what is under it: opaque, or any picture copied (source copy).
+constexpr BlendFunc kSourceCopy{kBlendOne, kBlendZero};
+bool stores(const Paint& p) {
+    return p.colour == 0xffffffffu && (p.blend == kSourceCopy || (p.pictureOpaque && replacesUnder(p.blend)));
+}
 
 template <class Write>
 Write combinerOf(const Paint& p) {
@@ -774,6 +829,7 @@ struct Routine {
 
 constexpr Routine kRoutines[] = {
     {"solid fill", [](const Paint& p) { return isSolid(p) && solidShare(p).keep == 0; }, solidFill},
+    {"runs over", overRuns, runsOver},
     {"moved copy", [](const Paint& p) { return upright(p) && stores(p) && p.bilinear && movedOnly(p); },
      pictureRoutine<false, Store, true>},
     {"upright copy", [](const Paint& p) { return upright(p) && stores(p); }, pictureRoutine<false, Store>},

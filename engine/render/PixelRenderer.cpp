@@ -214,6 +214,7 @@ void PixelRenderer::beginFrame() {
     // World to frame pixels: the frame's rows run down.
     framePixels_ = {scale_, 0, 0, -static_cast<double>(scale_), 0, static_cast<double>(frame_.height)};
     cleared_ = false;
+    samples_.nextFrame();
     ops_.clear();
     kept_.clear();
     spans_.clear();
@@ -317,12 +318,15 @@ void PixelRenderer::place(const Point* polygon, std::size_t count, const std::sh
         paintNow(polygon, count);
         return;
     }
-    // The picture is kept alive until drawn (once for a flush; most draws share a few pictures).
-    if (keep && (kept_.empty() || kept_.back() != *keep) &&
-        std::find(kept_.end() - std::min<std::ptrdiff_t>(kept_.size(), 4), kept_.end(), *keep) == kept_.end())
-        kept_.push_back(*keep);
-    const raster::PixelBox& clip = scissor();
     Op& op = ops_.back();
+    // The picture is kept alive until drawn (once for a flush; most draws share a few pictures).
+    op.kept = kNotKept;
+    if (keep) {
+        const auto recent = std::find(kept_.end() - std::min<std::ptrdiff_t>(kept_.size(), 4), kept_.end(), *keep);
+        op.kept = static_cast<uint32_t>(recent - kept_.begin());
+        if (recent == kept_.end()) kept_.push_back(*keep);
+    }
+    const raster::PixelBox& clip = scissor();
     if (raster::uprightRectangle(polygon, count, clip, op.box)) {
         // Its rows are made when the draw is flushed, and not at all where later draws hide them.
         op.rectangle = true;
@@ -458,6 +462,7 @@ void PixelRenderer::addPicturePart(const Affine& m, const Rect& r, const Picture
     op.bilinear = bilinear && !pic.standIn;
     op.pictureOpaque = pic.image->opaque;
     op.decoded = pic.decoded;
+    op.fixedPicture = pic.fixed;
     if (shape) {
         std::vector<Point> outline;
         outline.reserve(shape->size());
@@ -684,9 +689,11 @@ void PixelRenderer::flush() {
         if (!boundTarget() && !cleared_) clearGaps(img);
         // In order: what the draws show of each other is left as drawing every draw in order leaves it.
         for (const Op* op : shown_) {
-            raster::Paint p;
+            raster::Paint p, fromSamples;
             paintOf(*op, p);
-            raster::paintSpans(img, visible_.data() + op->visibleFirst, op->visibleCount, p, room_);
+            const bool kept = op->picture && op->fixedPicture && op->kept != kNotKept &&
+                              samples_.paintFromSamples(p, op->box, kept_[op->kept], fromSamples, room_);
+            raster::paintSpans(img, visible_.data() + op->visibleFirst, op->visibleCount, kept ? fromSamples : p, room_);
         }
     }
     ops_.clear();

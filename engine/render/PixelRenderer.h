@@ -25,6 +25,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Raster.h"
 #include "engine/render/RecordingRenderer.h"
+#include "engine/render/SampleCache.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
@@ -80,6 +81,8 @@ public:
     static Decodes decodes();
     // The room its painting routines work in, with the paints each routine took.
     const raster::PaintRoom& paintRoom() const { return room_; }
+    // The samples kept of draws drawn alike frame after frame.
+    const raster::SampleCache& sampleCache() const { return samples_; }
 
 private:
     // Node space to surface pixels, x' = a·x + c·y + tx, y' = b·x + d·y + ty.
@@ -107,7 +110,10 @@ private:
         bool flipX, flipY, bilinear;
         bool pictureOpaque;  // every texel of its sample box has full alpha (found as the draws are flushed)
         bool decoded;        // its picture was decoded from a file
+        bool fixedPicture;   // its picture's pixels do not change while it lives
+        uint32_t kept;       // what keeps its picture: kept_[kept] (kNotKept for a solid)
     };
+    static constexpr uint32_t kNotKept = ~uint32_t{0};
     struct Picture;
 
     void note(DrawCommand::Kind kind, const Node* node);
@@ -158,6 +164,7 @@ private:
     raster::SpanList visible_, gaps_;
     std::vector<const Op*> shown_;
     std::vector<std::shared_ptr<Image>> kept_;  // the pictures of the draws not flushed yet
+    raster::SampleCache samples_;
     raster::Coverage coverage_;
     raster::PaintRoom room_;
     std::vector<Call> calls_, lastCalls_;

@@ -151,6 +151,44 @@ void polygonSpansGeneral(const Point* points, std::size_t count, const PixelBox&
         windingRows(edges, n, y0, y1, emit);
 }
 
+namespace {
+
+TexelRuns::Kind kindOf(uint32_t texel) {
+    return texel == 0 ? TexelRuns::kClear : alpha(texel) == 255 ? TexelRuns::kOpaque : TexelRuns::kMixed;
+}
+
+// Row y's runs appended: runs of one kind, those shorter than kShortest taken into mixed ones.
+void rowRuns(const uint32_t* row, int width, std::vector<TexelRuns::Run>& out) {
+    const std::size_t first = out.size();
+    auto add = [&](int x0, int x1, TexelRuns::Kind kind) {
+        if (x1 - x0 < TexelRuns::kShortest) kind = TexelRuns::kMixed;
+        if (out.size() > first && out.back().kind == kind && kind == TexelRuns::kMixed)
+            out.back().x1 = x1;
+        else
+            out.push_back({x0, x1, kind});
+    };
+    for (int x = 0; x < width;) {
+        const TexelRuns::Kind kind = kindOf(row[x]);
+        int end = x + 1;
+        while (end < width && kindOf(row[end]) == kind) ++end;
+        add(x, end, kind);
+        x = end;
+    }
+}
+
+}  // namespace
+
+TexelRuns runsOf(const Image& picture) {
+    TexelRuns r;
+    r.rowStart.reserve(static_cast<std::size_t>(picture.height) + 1);
+    for (int y = 0; y < picture.height; ++y) {
+        r.rowStart.push_back(static_cast<uint32_t>(r.runs.size()));
+        rowRuns(picture.pixels.data() + static_cast<std::size_t>(y) * picture.width, picture.width, r.runs);
+    }
+    r.rowStart.push_back(static_cast<uint32_t>(r.runs.size()));
+    return r;
+}
+
 Image turned(const Image& picture) {
     Image out(picture.height, picture.width);
     out.opaque = picture.opaque;

@@ -72,6 +72,21 @@ struct TexelMap {
     double vx = 0, vy = 0, v0 = 0;
 };
 
+// A picture's rows as runs of clear texels, opaque ones and the rest (runs shorter than kShortest are
+// taken into the rest): painted source-over, clear runs leave the pixels as they are and opaque ones,
+// untinted, replace them (run-length sprites).
+struct TexelRuns {
+    static constexpr int kShortest = 16;
+    enum Kind : uint8_t { kClear, kOpaque, kMixed };
+    struct Run {
+        int32_t x0, x1;
+        Kind kind;
+    };
+    std::vector<uint32_t> rowStart;  // row r's runs: runs[rowStart[r], rowStart[r + 1])
+    std::vector<Run> runs;
+};
+TexelRuns runsOf(const Image& picture);
+
 struct Paint {
     enum class Kind { Solid, Picture };
     Kind kind = Kind::Solid;
@@ -86,6 +101,7 @@ struct Paint {
     TexelMap map;
     PixelBox sampleBox;  // the texels a sample may read (edges repeat beyond it)
     bool bilinear = false;
+    const TexelRuns* runs = nullptr;  // the picture's runs, where known
 };
 
 // The picture turned: texel (x, y) of it is texel (y, x) of the result.
@@ -106,7 +122,7 @@ inline bool paintCovers(uint32_t colour, bool opaqueSource, const BlendFunc& ble
 }
 
 // The routines that paint the commonest paints (Raster.cpp's table), and the general path after them.
-inline constexpr std::size_t kRoutineCount = 6;
+inline constexpr std::size_t kRoutineCount = 7;
 // The routine's name; the general path's past the last.
 const char* routineName(std::size_t k);
 

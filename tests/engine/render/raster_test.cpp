@@ -444,6 +444,53 @@ TEST(Raster, TheShortcutsGiveExactlyWhatTheGeneralPathsGive) {
 }
 
 
+// A picture with its runs at whole pixels (a draw's kept samples), source-over: clear runs pass, opaque
+// ones untinted are copied, the rest mixed; pieces of rows starting and ending anywhere in a run, and
+// rows reaching past the picture (clamped as the general path clamps), paint as the general path paints.
+TEST(Raster, PicturesWithTheirRunsPaintAsTheGeneralPathsPaint) {
+    std::mt19937 random(41);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    Image picture(70, 24);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width;) {
+            // Runs of one kind, some shorter than the shortest run kept apart.
+            const int kind = pick(0, 2), end = std::min(picture.width, x + pick(1, 30));
+            for (; x < end; ++x) {
+                const auto a = static_cast<uint8_t>(kind == 0 ? 0 : kind == 1 ? 255 : pick(1, 254));
+                picture.at(x, y) = kind == 0 ? 0u : eng::premultiplied(static_cast<uint8_t>(random()), static_cast<uint8_t>(random()),
+                                                                      static_cast<uint8_t>(random()), a);
+            }
+        }
+    const eng::raster::TexelRuns runs = eng::raster::runsOf(picture);
+    PaintRoom room;
+    for (int i = 0; i < 200; ++i) {
+        SCOPED_TRACE(i);
+        const int bx = pick(-8, 30), by = pick(-4, 20);
+        Paint p;
+        p.kind = Paint::Kind::Picture;
+        p.picture = &picture;
+        p.runs = &runs;
+        p.blend = {eng::kBlendOne, eng::kBlendOneMinusSrcAlpha};
+        p.colour = pick(0, 1) ? 0xffffffffu
+                              : eng::premultiplied(static_cast<uint8_t>(pick(0, 255)), static_cast<uint8_t>(pick(0, 255)),
+                                                   static_cast<uint8_t>(pick(0, 255)), static_cast<uint8_t>(pick(0, 1) ? 255 : pick(0, 255)));
+        p.sampleBox = {0, 0, picture.width, picture.height};
+        p.map = {1, 0, -static_cast<double>(bx), 0, 1, -static_cast<double>(by)};
+        std::vector<Span> spans;
+        for (int y = std::max(0, by - 2); y < std::min(64, by + picture.height + 2); ++y) {
+            const int x0 = pick(0, 95), x1 = pick(x0, 96);
+            spans.push_back({y, x0, x1});
+        }
+        Image fast(96, 64), general(96, 64);
+        for (uint32_t& px : general.pixels) px = random();
+        fast.pixels = general.pixels;
+        eng::raster::paintSpans(fast, spans.data(), spans.size(), p, room);
+        eng::raster::paintSpansGeneral(general, spans.data(), spans.size(), p);
+        ASSERT_EQ(fast.pixels, general.pixels);
+    }
+    EXPECT_GT(room.taken[1], 150u) << eng::raster::routineName(1);
+}
+
 // A pixel samples the texel of its own place: rows painted in pieces (as clips and later opaque paint
 // cut them) come out as the rows painted whole, by the shortcuts and the general paths alike.
 TEST(Raster, APixelSamplesTheSameTexelWhereverItsPieceOfTheRowStarts) {

@@ -1,0 +1,147 @@
+#include "engine/render/SampleCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/render/PixelFormulas.h"
+
+namespace eng::raster {
+
+namespace {
+
+uint64_t bitsOf(double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+uint64_t pairOf(int a, int b) { return static_cast<uint32_t>(a) | static_cast<uint64_t>(static_cast<uint32_t>(b)) << 32; }
+
+constexpr BlendFunc kSourceCopy{kBlendOne, kBlendZero};
+
+}  // namespace
+
+std::size_t SampleCache::bytesOf(const Entry& e) {
+    return e.samples.pixels.size() * sizeof(uint32_t) + e.runs.runs.size() * sizeof(TexelRuns::Run);
+}
+
+namespace {
+
+}  // namespace
+
+bool SampleCache::mixes(const Paint& p) {
+    if (p.kind != Paint::Kind::Picture || !p.bilinear) return false;
+    using formula::fixed, formula::fixed64;
+    const TexelMap& m = p.map;
+    // A translation to whole pixels samples on texel centres: nothing to mix.
+    const bool wholePixels = m.uy == 0 && m.vx == 0 && std::abs(fixed(m.ux)) == 65536 && std::abs(fixed(m.vy)) == 65536 &&
+                             ((fixed64(m.ux * 0.5 + m.u0) - 32768) & 0xffff) == 0 &&
+                             ((fixed64(m.vy * 0.5 + m.v0) - 32768) & 0xffff) == 0;
+    return !wholePixels;
+}
+
+std::size_t SampleCache::KeyHash::operator()(const Key& k) const {
+    uint64_t h = 0x9e3779b97f4a7c15u;
+    for (uint64_t w : k.words) {
+        h ^= w + 0x9e3779b97f4a7c15u + (h << 6) + (h >> 2);
+        h *= 0xff51afd7ed558ccdu;
+    }
+    return static_cast<std::size_t>(h ^ (h >> 33));
+}
+
+// Upright draws whose rows step a texel a pixel (most: sprites, names, the map) are keyed by what their
+// samples are made of, relative to their box, so that draws alike at other places share one picture of
+// samples (a crowd of one kind of unit, the camera's fraction the same for all): along the rows, the box's
+// first coordinate in 16.16 and the step, whole numbers the rows step on from exactly; down, the real
+// value v0 + vy·y0 (the whole part and the fraction of v0, which a double holds exactly), which fixes
+// every row's coordinate as rounded from vy·(y + ½) + v0. Other draws are keyed by their texel map and
+// box as they are.
+SampleCache::Key SampleCache::keyOf(const Paint& p, const PixelBox& box) {
+    using formula::fixed, formula::fixed64;
+    const TexelMap& m = p.map;
+    const PixelBox& s = p.sampleBox;
+    const uint64_t picture = reinterpret_cast<uintptr_t>(p.picture);
+    if (m.uy == 0 && m.vx == 0 && (m.vy == 1 || m.vy == -1) && std::abs(m.v0) < 0x1p40) {
+        const int32_t step = fixed(m.ux);
+        const int64_t along = fixed64(m.ux * 0.5 + m.u0) + int64_t{step} * box.x0;
+        const double whole = std::floor(m.v0), part = m.v0 - whole;
+        const auto down = static_cast<int64_t>(whole) + (m.vy == 1 ? box.y0 : -box.y0);
+        return {{picture, pairOf(s.x0, s.y0), pairOf(s.x1, s.y1), pairOf(box.x1 - box.x0, box.y1 - box.y0),
+                 uint64_t{p.bilinear} | uint64_t{m.vy == 1} << 1 | 4, static_cast<uint32_t>(step),
+                 static_cast<uint64_t>(along), static_cast<uint64_t>(down), bitsOf(part), 0, 0, 0}};
+    }
+    return {{picture, bitsOf(m.ux), bitsOf(m.uy), bitsOf(m.u0), bitsOf(m.vx), bitsOf(m.vy), bitsOf(m.v0),
+             pairOf(box.x0, box.y0), pairOf(box.x1, box.y1), pairOf(s.x0, s.y0), pairOf(s.x1, s.y1), p.bilinear}};
+}
+
+void SampleCache::nextFrame() {
+    ++frame_;
+    if (frame_ % 8 != 0) return;
+    std::erase_if(entries_, [this](const auto& e) {
+        if (e.second.lastFrame + kForgetAfter >= frame_) return false;
+        bytes_ -= bytesOf(e.second);
+        return true;
+    });
+}
+
+std::size_t SampleCache::kept() const {
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e.second.samples.empty(); }));
+}
+
+bool SampleCache::paintFromSamples(const Paint& p, const PixelBox& box, const std::shared_ptr<Image>& owner, Paint& out,
+                                   PaintRoom& room) {
+    if (box.empty() || !mixes(p)) return false;
+    auto [it, fresh] = entries_.try_emplace(keyOf(p, box));
+    Entry& e = it->second;
+    // Another picture where a gone one was has a control block of its own (the gone one's is kept by `of`).
+    if (fresh || e.of.owner_before(owner) || owner.owner_before(e.of)) {
+        bytes_ -= bytesOf(e);
+        e.samples = Image();
+        e.runs = TexelRuns();
+        e.of = owner;
+        e.lastFrame = frame_;
+        return false;
+    }
+    if (e.samples.empty()) {
+        const std::size_t size = static_cast<std::size_t>(box.x1 - box.x0) * static_cast<std::size_t>(box.y1 - box.y0) * 4;
+        const bool seenBefore = e.lastFrame != frame_;
+        e.lastFrame = frame_;
+        if (!seenBefore || bytes_ + size > budget_) return false;
+        take(p, box, e.samples, room);
+        e.runs = runsOf(e.samples);
+        bytes_ += bytesOf(e);
+    }
+    e.lastFrame = frame_;
+    // Sample (x − box.x0, y − box.y0) at pixel (x, y): nearest, on the samples' texel centres.
+    out = p;
+    out.picture = &e.samples;
+    out.pictureOpaque = e.samples.opaque;
+    out.turnedPicture = nullptr;
+    out.bilinear = false;
+    out.map = {1, 0, -static_cast<double>(box.x0), 0, 1, -static_cast<double>(box.y0)};
+    out.sampleBox = {0, 0, e.samples.width, e.samples.height};
+    out.runs = &e.runs;
+    return true;
+}
+
+void SampleCache::take(const Paint& p, const PixelBox& box, Image& samples, PaintRoom& room) {
+    if (scratch_.width < box.x1 || scratch_.height < box.y1)
+        scratch_ = Image(std::max(scratch_.width, box.x1), std::max(scratch_.height, box.y1));
+    rows_.clear();
+    for (int y = box.y0; y < box.y1; ++y) rows_.push_back({y, box.x0, box.x1});
+    // Untinted and copied (source copy): each pixel is its sample as it stands.
+    Paint copy = p;
+    copy.colour = 0xffffffffu;
+    copy.blend = kSourceCopy;
+    paintSpans(scratch_, rows_.data(), rows_.size(), copy, room);
+    const int w = box.x1 - box.x0;
+    samples = Image(w, box.y1 - box.y0);
+    for (int y = box.y0; y < box.y1; ++y)
+        std::copy_n(scratch_.pixels.data() + static_cast<std::size_t>(y) * scratch_.width + box.x0, w,
+                    samples.pixels.data() + static_cast<std::size_t>(y - box.y0) * w);
+    // Opaque texels mix to full alpha.
+    samples.opaque = p.pictureOpaque;
+}
+
+}  // namespace eng::raster

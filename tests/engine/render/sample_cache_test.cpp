@@ -1,0 +1,157 @@
+// Kept samples: a draw that mixes texels is painted from its samples from its second frame on, exactly
+// as it paints without them; draws that move, pictures made anew and a spent budget keep nothing.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "engine/render/Raster.h"
+#include "engine/render/SampleCache.h"
+
+using eng::Image;
+using eng::raster::Paint;
+using eng::raster::PaintRoom;
+using eng::raster::PixelBox;
+using eng::raster::SampleCache;
+using eng::raster::Span;
+using eng::raster::TexelRuns;
+
+namespace {
+
+struct Fixture {
+    std::shared_ptr<Image> picture = std::make_shared<Image>(40, 30);
+    PaintRoom room;
+
+    Fixture() {
+        std::mt19937 random(7);
+        // Clear, opaque and translucent patches, as a sprite's or a glyph's rows have them.
+        for (int y = 0; y < picture->height; ++y)
+            for (int x = 0; x < picture->width; ++x) {
+                const auto a = static_cast<uint8_t>(x < 12 ? 0 : x < 30 ? 255 : random() % 256);
+                picture->at(x, y) = eng::premultiplied(static_cast<uint8_t>(random()), static_cast<uint8_t>(random()),
+                                                       static_cast<uint8_t>(random()), a);
+            }
+    }
+    // The picture at (x, y) pixels, a translation, sampled bilinear; tinted.
+    Paint paintAt(double x, double y, uint32_t tint = 0xffffffffu) const {
+        Paint p;
+        p.kind = Paint::Kind::Picture;
+        p.picture = picture.get();
+        p.colour = tint;
+        p.blend = {eng::kBlendOne, eng::kBlendOneMinusSrcAlpha};
+        p.bilinear = true;
+        p.sampleBox = {0, 0, picture->width, picture->height};
+        p.map = {1, 0, -x, 0, 1, -y};
+        return p;
+    }
+    static std::vector<Span> rows(const PixelBox& box) {
+        std::vector<Span> out;
+        for (int y = box.y0; y < box.y1; ++y) out.push_back({y, box.x0, box.x1});
+        return out;
+    }
+};
+
+Image under() {
+    Image frame(96, 64);
+    std::mt19937 random(3);
+    for (uint32_t& p : frame.pixels) p = random() | 0xff000000u;
+    return frame;
+}
+
+TEST(SampleCache, ADrawMixingTexelsIsPaintedFromItsSamplesFromItsSecondFrameAsItPaintsWithout) {
+    Fixture f;
+    const PixelBox box{10, 8, 51, 39};
+    const std::vector<Span> spans = Fixture::rows(box);
+    for (uint32_t tint : {0xffffffffu, eng::premultiplied(200, 90, 255, 255), eng::premultiplied(255, 255, 255, 128)}) {
+        SCOPED_TRACE(tint);
+        SampleCache cache;
+        const Paint p = f.paintAt(10.3, 8.6, tint);
+        Image direct = under();
+        eng::raster::paintSpansGeneral(direct, spans.data(), spans.size(), p);
+        for (int frame = 1; frame <= 3; ++frame) {
+            cache.nextFrame();
+            Paint kept;
+            const bool fromSamples = cache.paintFromSamples(p, box, f.picture, kept, f.room);
+            EXPECT_EQ(fromSamples, frame > 1) << "frame " << frame;
+            if (!fromSamples) continue;
+            EXPECT_EQ(kept.runs != nullptr, true);
+            Image painted = under();
+            eng::raster::paintSpans(painted, spans.data(), spans.size(), kept, f.room);
+            EXPECT_EQ(painted.pixels, direct.pixels) << "frame " << frame;
+            // A piece of the draw (the rest hidden) samples as the draw whole.
+            Image piece = under(), directPiece = under();
+            const Span part{20, 17, 33};
+            eng::raster::paintSpans(piece, &part, 1, kept, f.room);
+            eng::raster::paintSpansGeneral(directPiece, &part, 1, p);
+            EXPECT_EQ(piece.pixels, directPiece.pixels);
+        }
+        EXPECT_EQ(cache.kept(), 1u);
+        EXPECT_GE(cache.bytes(), static_cast<std::size_t>(41 * 31 * 4));
+    }
+}
+
+TEST(SampleCache, DrawsThatMoveOrSampleTexelCentresPicturesMadeAnewAndASpentBudgetKeepNothing) {
+    Fixture f;
+    const PixelBox box{10, 8, 51, 39};
+    Paint out;
+    {
+        SampleCache cache;  // a camera moving: a new place every frame
+        for (int frame = 0; frame < 10; ++frame) {
+            cache.nextFrame();
+            EXPECT_FALSE(cache.paintFromSamples(f.paintAt(10.3 + frame * 0.1, 8.6, 0xffffffffu), box, f.picture, out, f.room));
+        }
+        EXPECT_EQ(cache.kept(), 0u);
+    }
+    {
+        SampleCache cache;  // at whole pixels nothing mixes: the routines copy the texels as they are
+        for (int frame = 0; frame < 3; ++frame) {
+            cache.nextFrame();
+            EXPECT_FALSE(cache.paintFromSamples(f.paintAt(10, 8), box, f.picture, out, f.room));
+        }
+    }
+    {
+        SampleCache cache;  // another picture where a gone one was: the same address, another owner
+        cache.nextFrame();
+        cache.paintFromSamples(f.paintAt(10.3, 8.6), box, f.picture, out, f.room);
+        cache.nextFrame();
+        ASSERT_TRUE(cache.paintFromSamples(f.paintAt(10.3, 8.6), box, f.picture, out, f.room));
+        const std::shared_ptr<Image> anew(f.picture.get(), [](Image*) {});
+        cache.nextFrame();
+        EXPECT_FALSE(cache.paintFromSamples(f.paintAt(10.3, 8.6), box, anew, out, f.room));
+        cache.nextFrame();
+        EXPECT_TRUE(cache.paintFromSamples(f.paintAt(10.3, 8.6), box, anew, out, f.room));
+    }
+    {
+        SampleCache cache(41 * 31 * 4 * 3 / 2);  // room for one draw's samples
+        const PixelBox other{40, 20, 81, 51};
+        for (int frame = 0; frame < 3; ++frame) {
+            cache.nextFrame();
+            cache.paintFromSamples(f.paintAt(10.3, 8.6), box, f.picture, out, f.room);
+            EXPECT_EQ(cache.paintFromSamples(f.paintAt(40.3, 20.6), other, f.picture, out, f.room), false);
+        }
+        EXPECT_EQ(cache.kept(), 1u);
+        EXPECT_LE(cache.bytes(), static_cast<std::size_t>(41 * 31 * 4 * 3 / 2));
+        // What is not drawn for a while goes, and its room with it.
+        for (uint64_t frame = 0; frame <= SampleCache::kForgetAfter + 8; ++frame) cache.nextFrame();
+        EXPECT_EQ(cache.kept(), 0u);
+        EXPECT_EQ(cache.bytes(), 0u);
+    }
+}
+
+TEST(SampleCache, RowsAreRunsOfClearOpaqueAndMixedTexelsWithShortRunsTakenIntoMixedOnes) {
+    const int w = 64;
+    Image picture(w, 1);
+    const uint32_t clear = 0, opaque = 0xff102030u, half = eng::premultiplied(10, 20, 30, 128);
+    // 20 clear, 3 opaque (short), 5 half, 20 opaque, 16 clear.
+    for (int x = 0; x < w; ++x) picture.at(x, 0) = x < 20 ? clear : x < 23 ? opaque : x < 28 ? half : x < 48 ? opaque : clear;
+    const TexelRuns runs = eng::raster::runsOf(picture);
+    ASSERT_EQ(runs.rowStart, (std::vector<uint32_t>{0, 4}));
+    const std::vector<std::tuple<int, int, TexelRuns::Kind>> want = {
+        {0, 20, TexelRuns::kClear}, {20, 28, TexelRuns::kMixed}, {28, 48, TexelRuns::kOpaque}, {48, 64, TexelRuns::kClear}};
+    for (std::size_t k = 0; k < want.size(); ++k)
+        EXPECT_EQ(std::tuple(runs.runs[k].x0, runs.runs[k].x1, runs.runs[k].kind), want[k]) << k;
+}
+
+}  // namespace
