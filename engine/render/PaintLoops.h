@@ -17,6 +17,7 @@
 #include "engine/render/Raster.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -168,6 +169,17 @@ public:
     void lanes8(uint32_t* d, __m256i a, __m256i b) const {
         const __m256i zero = _mm256_setzero_si256(), under = loadEight(d);
         storeEight(d, _mm256_packus_epi16(over(a, _mm256_unpacklo_epi8(under, zero)), over(b, _mm256_unpackhi_epi8(under, zero))));
+    }
+    // The first n (1 to 7) of eight texels at s over the pixels at d, in one register (masked loads and
+    // stores: nothing past n is read or written).
+    void masked8(uint32_t* d, const uint32_t* s, int n) const {
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256i v = _mm256_maskload_epi32(reinterpret_cast<const int*>(s), mask);
+        if (clear(v)) return;
+        const __m256i zero = _mm256_setzero_si256(), under = _mm256_maskload_epi32(reinterpret_cast<const int*>(d), mask);
+        const __m256i r = _mm256_packus_epi16(over(_mm256_unpacklo_epi8(v, zero), _mm256_unpacklo_epi8(under, zero)),
+                                              over(_mm256_unpackhi_epi8(v, zero), _mm256_unpackhi_epi8(under, zero)));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(d), mask, r);
     }
 #endif
 
@@ -741,6 +753,7 @@ void overTexels(uint32_t* out, const uint32_t* in, int n, int room, const Over& 
     int k = 0;
 #if defined(ENG_RASTER_WIDE)
     for (; k < n && k + 8 <= room; k += 8) write.packed8(out + k, loadEight(in + k));
+    if (k < n) return write.masked8(out + k, in + k, n - k);
 #endif
 #if defined(ENG_RASTER_SSE2)
     for (; k < n && k + 4 <= room; k += 4) write.packed(out + k, loadFour(in + k), 4);
@@ -748,21 +761,28 @@ void overTexels(uint32_t* out, const uint32_t* in, int n, int room, const Over& 
     for (; k < n; ++k) write.pixel(out[k], in[k]);
 }
 
-// A translation to whole pixels of a picture with its runs (a draw's kept samples), source-over: clear
+// A translation by whole pixels of a picture with its runs (a draw's kept samples), source-over: clear
 // runs passed by, opaque ones copied where untinted, the rest mixed.
 bool overRuns(const Paint& p) {
-    return p.runs && p.blend == kSourceOver && !p.bilinear && p.map.ux == 1 && p.map.uy == 0 && p.map.vx == 0 && p.map.vy == 1;
+    const TexelMap& m = p.map;
+    return p.runs && p.blend == kSourceOver && !p.bilinear && m.ux == 1 && m.uy == 0 && m.vx == 0 && m.vy == 1 &&
+           m.u0 == std::floor(m.u0) && m.v0 == std::floor(m.v0) && std::abs(m.u0) < 0x1p30 && std::abs(m.v0) < 0x1p30;
 }
 
 void runsOver(Image& target, const Span* spans, std::size_t count, const Paint& p, PaintRoom&) {
     const Over write(p.colour);
     const bool copies = p.colour == 0xffffffffu;
     const Image& picture = *p.picture;
-    const int64_t along = fixed64(0.5 + p.map.u0) >> 16;  // pixel x's texel: x + along
-    const RowCoordinate down(0, 1, p.map.v0);
+    // Pixel (x, y)'s texel: (x + along, y + down), the centres' coordinates rounded down exactly.
+    const auto along = static_cast<int64_t>(p.map.u0), down = static_cast<int64_t>(p.map.v0);
     for (const Span* s = spans; s != spans + count; ++s) {
-        const int64_t r = down.at(s->y) >> 16, t0 = s->x0 + along, t1 = s->x1 + along;
+        const int64_t r = s->y + down, t0 = s->x0 + along, t1 = s->x1 + along;
         if (s->x0 >= s->x1) continue;
+        if (s + 2 < spans + count) {  // the rows two spans on, while this one is painted
+            __builtin_prefetch(picture.pixels.data() + std::clamp<int64_t>((s[2].y + down) * picture.width + s[2].x0 + along, 0,
+                                                                           static_cast<int64_t>(picture.pixels.size()) - 1));
+            __builtin_prefetch(rowOf(target, s[2]) + s[2].x0, 1);
+        }
         if (r < p.sampleBox.y0 || r >= p.sampleBox.y1 || t0 < p.sampleBox.x0 || t1 > p.sampleBox.x1) {
             paintSpansGeneral(target, s, 1, p);  // samples clamped at the box's edges
             continue;

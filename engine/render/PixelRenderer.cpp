@@ -688,13 +688,8 @@ void PixelRenderer::flush() {
         cull(img.height);
         if (!boundTarget() && !cleared_) clearGaps(img);
         // In order: what the draws show of each other is left as drawing every draw in order leaves it.
-        for (const Op* op : shown_) {
-            raster::Paint p, fromSamples;
-            paintOf(*op, p);
-            const bool kept = op->picture && op->fixedPicture && op->kept != kNotKept &&
-                              samples_.paintFromSamples(p, op->box, kept_[op->kept], fromSamples, room_);
-            raster::paintSpans(img, visible_.data() + op->visibleFirst, op->visibleCount, kept ? fromSamples : p, room_);
-        }
+        for (std::size_t k = 0; k < shown_.size(); ++k)
+            raster::paintSpans(img, visible_.data() + shown_[k]->visibleFirst, shown_[k]->visibleCount, paints_[k], room_);
     }
     ops_.clear();
     kept_.clear();
@@ -707,6 +702,7 @@ void PixelRenderer::cull(int height) {
     coverage_.reset(height);
     visible_.clear();
     shown_.clear();
+    paints_.clear();
     for (auto it = ops_.rbegin(); it != ops_.rend(); ++it) {
         Op& op = *it;
         if (op.picture && !op.pictureOpaque && op.decoded)
@@ -722,8 +718,26 @@ void PixelRenderer::cull(int height) {
         if (!op.visibleCount) continue;
         if (op.picture) op.sampleBox = sampleBoxOf(op);
         shown_.push_back(&op);
+        showWith(op, covers);
     }
     std::reverse(shown_.begin(), shown_.end());
+    std::reverse(paints_.begin(), paints_.end());
+}
+
+// The paint of a draw found to show: from its kept samples where it is kept, and then the opaque bands of
+// those cover what is under them (occlusion culling of a translucent picture's opaque part).
+void PixelRenderer::showWith(const Op& op, bool covers) {
+    raster::Paint& p = paints_.emplace_back();
+    paintOf(op, p);
+    if (!op.picture || !op.fixedPicture || op.kept == kNotKept) return;
+    raster::Paint fromSamples;
+    const std::vector<raster::PixelBox>* opaque = samples_.paintFromSamples(p, op.box, kept_[op.kept], fromSamples, room_);
+    if (!opaque) return;
+    p = fromSamples;
+    // A rectangle paints every pixel of its box, so an opaque texel's pixel takes nothing of what is under it.
+    if (covers || !op.rectangle || !raster::paintCovers(op.colour, true, op.blend)) return;
+    for (const raster::PixelBox& b : *opaque)
+        coverage_.cover({op.box.x0 + b.x0, op.box.y0 + b.y0, op.box.x0 + b.x1, op.box.y0 + b.y1});
 }
 
 // The frame starts black where nothing opaque is drawn.

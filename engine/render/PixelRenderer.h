@@ -15,6 +15,8 @@
 // - Draws are kept until the surface is needed (end of the frame, a target bound or unbound) and then
 //   drawn in order, except that pixels a later opaque draw covers are skipped (occlusion culling): the
 //   result is what drawing every draw whole gives (the plain painter, setShortcuts(false)).
+// - A draw that mixes texels and is drawn alike frame after frame is painted from its kept samples
+//   (SampleCache.h), whose opaque bands then cover what is under them, with the same pixels.
 // - Particle systems are not simulated and draw nothing.
 
 #include <memory>
@@ -153,6 +155,7 @@ private:
     // The draws kept, painted where they show (back to front found, painted in order).
     void flush();
     void cull(int height);
+    void showWith(const Op& op, bool covers);
     void clearGaps(Image& frame);
 
     Image frame_;
@@ -163,6 +166,7 @@ private:
     std::vector<raster::Span> spans_;
     raster::SpanList visible_, gaps_;
     std::vector<const Op*> shown_;
+    std::vector<raster::Paint> paints_;  // of each draw shown
     std::vector<std::shared_ptr<Image>> kept_;  // the pictures of the draws not flushed yet
     raster::SampleCache samples_;
     raster::Coverage coverage_;

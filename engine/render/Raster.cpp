@@ -581,6 +581,16 @@ void Coverage::visibleRow(uint64_t* row, const Reach& reach, const Span& s, bool
     if (cover) reach.cover(row);
 }
 
+void Coverage::cover(const PixelBox& box) {
+    const int x0 = std::max(0, box.x0), y0 = std::max(0, box.y0), x1 = box.x1, y1 = std::min(height_, box.y1);
+    if (x0 >= x1 || y0 >= y1) return;
+    keepCovered({x0, y0, x1, y1}, true);
+    if (((x1 - 1) >> 6) >= words_) widen(((x1 - 1) >> 6) + 1);
+    const Reach reach(x0, x1);
+    uint64_t* row = bits_.data() + static_cast<std::size_t>(y0) * words_;
+    for (int y = y0; y < y1; ++y, row += words_) reach.cover(row);
+}
+
 bool Coverage::covered(const PixelBox& box) const {
     if (box.empty()) return true;
     if (box.x0 < 0 || box.y0 < 0 || box.y1 > height_ || ((box.x1 - 1) >> 6) >= words_) return false;

@@ -215,6 +215,8 @@ public:
     void visibleParts(const Span& span, bool cover, SpanList& out);
     // The same for each row of the box, top down.
     void visibleParts(const PixelBox& box, bool cover, SpanList& out);
+    // The box is covered from now on (a part of a draw known to cover, the rest of it not).
+    void cover(const PixelBox& box);
     // True when every pixel of the box is covered.
     bool covered(const PixelBox& box) const;
     // Appends the parts of rows [0, height) × [0, width) that nothing covers.

@@ -19,10 +19,29 @@ uint64_t pairOf(int a, int b) { return static_cast<uint32_t>(a) | static_cast<ui
 
 constexpr BlendFunc kSourceCopy{kBlendOne, kBlendZero};
 
+// Bands of kBandRows rows, each with the texels opaque in every one of its rows' longest opaque run.
+std::vector<PixelBox> opaqueBands(const TexelRuns& runs, int height) {
+    std::vector<PixelBox> bands;
+    for (int y0 = 0; y0 < height; y0 += SampleCache::kBandRows) {
+        const int y1 = std::min(height, y0 + SampleCache::kBandRows);
+        int x0 = 0, x1 = INT32_MAX;
+        for (int y = y0; y < y1 && x0 < x1; ++y) {
+            TexelRuns::Run longest{0, 0, TexelRuns::kOpaque};
+            for (uint32_t k = runs.rowStart[y]; k < runs.rowStart[y + 1]; ++k)
+                if (const TexelRuns::Run& r = runs.runs[k]; r.kind == TexelRuns::kOpaque && r.x1 - r.x0 > longest.x1 - longest.x0)
+                    longest = r;
+            x0 = std::max(x0, longest.x0), x1 = std::min(x1, longest.x1);
+        }
+        if (x1 - x0 >= TexelRuns::kShortest) bands.push_back({x0, y0, x1, y1});
+    }
+    return bands;
+}
+
 }  // namespace
 
 std::size_t SampleCache::bytesOf(const Entry& e) {
-    return e.samples.pixels.size() * sizeof(uint32_t) + e.runs.runs.size() * sizeof(TexelRuns::Run);
+    return e.samples.pixels.size() * sizeof(uint32_t) + e.runs.runs.size() * sizeof(TexelRuns::Run) +
+           e.opaque.size() * sizeof(PixelBox);
 }
 
 namespace {
@@ -76,6 +95,8 @@ SampleCache::Key SampleCache::keyOf(const Paint& p, const PixelBox& box) {
 
 void SampleCache::nextFrame() {
     ++frame_;
+    lastOrder_.swap(order_);
+    order_.clear();
     if (frame_ % 8 != 0) return;
     std::erase_if(entries_, [this](const auto& e) {
         if (e.second.lastFrame + kForgetAfter >= frame_) return false;
@@ -89,27 +110,39 @@ std::size_t SampleCache::kept() const {
         std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e.second.samples.empty(); }));
 }
 
-bool SampleCache::paintFromSamples(const Paint& p, const PixelBox& box, const std::shared_ptr<Image>& owner, Paint& out,
-                                   PaintRoom& room) {
-    if (box.empty() || !mixes(p)) return false;
-    auto [it, fresh] = entries_.try_emplace(keyOf(p, box));
-    Entry& e = it->second;
+const std::vector<PixelBox>* SampleCache::paintFromSamples(const Paint& p, const PixelBox& box,
+                                                           const std::shared_ptr<Image>& owner, Paint& out, PaintRoom& room) {
+    if (box.empty() || !mixes(p)) return nullptr;
+    // Most frames draw what the frame before drew, in the same order: the entry at this place of the
+    // last frame's order is looked at before the table.
+    const Key key = keyOf(p, box);
+    const std::size_t at = order_.size();
+    bool fresh = false;
+    Entry* found = at < lastOrder_.size() && lastOrder_[at].first == key ? lastOrder_[at].second : nullptr;
+    if (!found) {
+        auto [it, added] = entries_.try_emplace(key);
+        found = &it->second, fresh = added;
+    }
+    order_.emplace_back(key, found);
+    Entry& e = *found;
     // Another picture where a gone one was has a control block of its own (the gone one's is kept by `of`).
     if (fresh || e.of.owner_before(owner) || owner.owner_before(e.of)) {
         bytes_ -= bytesOf(e);
         e.samples = Image();
         e.runs = TexelRuns();
+        e.opaque.clear();
         e.of = owner;
         e.lastFrame = frame_;
-        return false;
+        return nullptr;
     }
     if (e.samples.empty()) {
         const std::size_t size = static_cast<std::size_t>(box.x1 - box.x0) * static_cast<std::size_t>(box.y1 - box.y0) * 4;
         const bool seenBefore = e.lastFrame != frame_;
         e.lastFrame = frame_;
-        if (!seenBefore || bytes_ + size > budget_) return false;
+        if (!seenBefore || bytes_ + size > budget_) return nullptr;
         take(p, box, e.samples, room);
         e.runs = runsOf(e.samples);
+        e.opaque = opaqueBands(e.runs, e.samples.height);
         bytes_ += bytesOf(e);
     }
     e.lastFrame = frame_;
@@ -122,7 +155,7 @@ bool SampleCache::paintFromSamples(const Paint& p, const PixelBox& box, const st
     out.map = {1, 0, -static_cast<double>(box.x0), 0, 1, -static_cast<double>(box.y0)};
     out.sampleBox = {0, 0, e.samples.width, e.samples.height};
     out.runs = &e.runs;
-    return true;
+    return &e.opaque;
 }
 
 void SampleCache::take(const Paint& p, const PixelBox& box, Image& samples, PaintRoom& room) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Image.h"
@@ -30,10 +31,13 @@ public:
 
     // A frame begins: what was not drawn for kForgetAfter frames is let go.
     void nextFrame();
-    // The paint of a draw over `box` (its pixels) from its kept samples, into `out`; false when the draw
-    // is not kept (yet). `owner` keeps the draw's picture, whose pixels do not change while it lives.
-    bool paintFromSamples(const Paint& paint, const PixelBox& box, const std::shared_ptr<Image>& owner, Paint& out,
-                          PaintRoom& room);
+    // The paint of a draw over `box` (its pixels) from its kept samples, into `out`, and boxes of its
+    // samples' opaque texels (in the samples' own pixels, bands of kBandRows rows: what the draw covers
+    // where its tint is opaque); nothing when the draw is not kept (yet). `owner` keeps the draw's
+    // picture, whose pixels do not change while it lives.
+    const std::vector<PixelBox>* paintFromSamples(const Paint& paint, const PixelBox& box, const std::shared_ptr<Image>& owner,
+                                                  Paint& out, PaintRoom& room);
+    static constexpr int kBandRows = 8;
     std::size_t bytes() const { return bytes_; }
     std::size_t kept() const;
 
@@ -54,6 +58,7 @@ private:
         std::weak_ptr<const Image> of;
         Image samples;  // empty until the draw is seen again
         TexelRuns runs;
+        std::vector<PixelBox> opaque;
         uint64_t lastFrame = 0;
     };
     static Key keyOf(const Paint& paint, const PixelBox& box);
@@ -63,6 +68,8 @@ private:
     void take(const Paint& paint, const PixelBox& box, Image& samples, PaintRoom& room);
 
     std::unordered_map<Key, Entry, KeyHash> entries_;
+    // The entries looked up this frame and the last, in order (none of them goes while in the last's).
+    std::vector<std::pair<Key, Entry*>> order_, lastOrder_;
     std::size_t budget_;
     std::size_t bytes_ = 0;
     uint64_t frame_ = 1;

@@ -214,6 +214,12 @@ TEST(Raster, TheCoverageOfABoxIsTheCoverageOfItsRows) {
         if (i % 40 == 0) boxes.reset(kH), rows.reset(kH);
         const int x0 = pick(-10, kW), y0 = pick(-10, kH), x1 = x0 + pick(0, 90), y1 = y0 + pick(0, 30);
         const PixelBox box{x0, y0, x1, y1};
+        if (pick(0, 7) == 0) {  // covered without asking what shows (a draw's opaque part)
+            SpanList ignored;
+            boxes.cover(box);
+            for (int y = y0; y < y1; ++y) rows.visibleParts(Span{y, x0, x1}, true, ignored);
+            continue;
+        }
         const bool cover = pick(0, 3) != 0;
         SpanList fromBox, fromRows;
         const bool wasCovered = boxes.covered(box.intersection({0, 0, kW + 100, kH}));

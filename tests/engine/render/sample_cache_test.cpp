@@ -73,10 +73,16 @@ TEST(SampleCache, ADrawMixingTexelsIsPaintedFromItsSamplesFromItsSecondFrameAsIt
         for (int frame = 1; frame <= 3; ++frame) {
             cache.nextFrame();
             Paint kept;
-            const bool fromSamples = cache.paintFromSamples(p, box, f.picture, kept, f.room);
-            EXPECT_EQ(fromSamples, frame > 1) << "frame " << frame;
-            if (!fromSamples) continue;
-            EXPECT_EQ(kept.runs != nullptr, true);
+            const std::vector<PixelBox>* opaque = cache.paintFromSamples(p, box, f.picture, kept, f.room);
+            EXPECT_EQ(opaque != nullptr, frame > 1) << "frame " << frame;
+            if (!opaque) continue;
+            EXPECT_NE(kept.runs, nullptr);
+            // The opaque bands hold opaque samples only (the opaque columns of the picture, mixed with
+            // their opaque neighbours).
+            EXPECT_FALSE(opaque->empty());
+            for (const PixelBox& b : *opaque)
+                for (int y = b.y0; y < b.y1; ++y)
+                    for (int x = b.x0; x < b.x1; ++x) ASSERT_EQ(eng::alpha(kept.picture->at(x, y)), 255) << x << ", " << y;
             Image painted = under();
             eng::raster::paintSpans(painted, spans.data(), spans.size(), kept, f.room);
             EXPECT_EQ(painted.pixels, direct.pixels) << "frame " << frame;
@@ -129,7 +135,7 @@ TEST(SampleCache, DrawsThatMoveOrSampleTexelCentresPicturesMadeAnewAndASpentBudg
         for (int frame = 0; frame < 3; ++frame) {
             cache.nextFrame();
             cache.paintFromSamples(f.paintAt(10.3, 8.6), box, f.picture, out, f.room);
-            EXPECT_EQ(cache.paintFromSamples(f.paintAt(40.3, 20.6), other, f.picture, out, f.room), false);
+            EXPECT_FALSE(cache.paintFromSamples(f.paintAt(40.3, 20.6), other, f.picture, out, f.room));
         }
         EXPECT_EQ(cache.kept(), 1u);
         EXPECT_LE(cache.bytes(), static_cast<std::size_t>(41 * 31 * 4 * 3 / 2));
