@@ -95,6 +95,7 @@ SampleCache::Key SampleCache::keyOf(const Paint& p, const PixelBox& box) {
 
 void SampleCache::nextFrame() {
     ++frame_;
+    takenThisFrame_ = 0;
     lastOrder_.swap(order_);
     order_.clear();
     if (frame_ % 8 != 0) return;
@@ -139,7 +140,9 @@ const std::vector<PixelBox>* SampleCache::paintFromSamples(const Paint& p, const
         const std::size_t size = static_cast<std::size_t>(box.x1 - box.x0) * static_cast<std::size_t>(box.y1 - box.y0) * 4;
         const bool seenBefore = e.lastFrame != frame_;
         e.lastFrame = frame_;
-        if (!seenBefore || bytes_ + size > budget_) return nullptr;
+        if (!seenBefore || bytes_ + size > budget_ || (takenThisFrame_ > 0 && takenThisFrame_ + size > kTakenPerFrame))
+            return nullptr;
+        takenThisFrame_ += size;
         take(p, box, e.samples, room);
         e.runs = runsOf(e.samples);
         e.opaque = opaqueBands(e.runs, e.samples.height);

@@ -26,6 +26,8 @@ class SampleCache {
 public:
     static constexpr uint64_t kForgetAfter = 30;
     static constexpr std::size_t kBudgetBytes = std::size_t{32} << 20;
+    // Samples taken in one frame at most (a crowd come to rest is kept over a few frames, not in one).
+    static constexpr std::size_t kTakenPerFrame = std::size_t{4} << 20;
 
     explicit SampleCache(std::size_t budget = kBudgetBytes) : budget_(budget) {}
 
@@ -72,6 +74,7 @@ private:
     std::vector<std::pair<Key, Entry*>> order_, lastOrder_;
     std::size_t budget_;
     std::size_t bytes_ = 0;
+    std::size_t takenThisFrame_ = 0;
     uint64_t frame_ = 1;
     Image scratch_;
     std::vector<Span> rows_;

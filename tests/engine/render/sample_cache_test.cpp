@@ -95,6 +95,17 @@ TEST(SampleCache, ADrawMixingTexelsIsPaintedFromItsSamplesFromItsSecondFrameAsIt
         }
         EXPECT_EQ(cache.kept(), 1u);
         EXPECT_GE(cache.bytes(), static_cast<std::size_t>(41 * 31 * 4));
+        // The same draw moved by whole pixels (another unit of a crowd) paints from the same samples.
+        const PixelBox moved{box.x0 + 17, box.y0 + 5, box.x1 + 17, box.y1 + 5};
+        const Paint there = f.paintAt(10.3 + 17, 8.6 + 5, tint);
+        Paint kept;
+        ASSERT_NE(cache.paintFromSamples(there, moved, f.picture, kept, f.room), nullptr);
+        EXPECT_EQ(cache.kept(), 1u);
+        const std::vector<Span> movedSpans = Fixture::rows(moved);
+        Image painted = under(), movedDirect = under();
+        eng::raster::paintSpans(painted, movedSpans.data(), movedSpans.size(), kept, f.room);
+        eng::raster::paintSpansGeneral(movedDirect, movedSpans.data(), movedSpans.size(), there);
+        EXPECT_EQ(painted.pixels, movedDirect.pixels);
     }
 }
 
@@ -143,6 +154,32 @@ TEST(SampleCache, DrawsThatMoveOrSampleTexelCentresPicturesMadeAnewAndASpentBudg
         for (uint64_t frame = 0; frame <= SampleCache::kForgetAfter + 8; ++frame) cache.nextFrame();
         EXPECT_EQ(cache.kept(), 0u);
         EXPECT_EQ(cache.bytes(), 0u);
+    }
+}
+
+TEST(SampleCache, ACrowdComeToRestIsKeptOverAFewFrames) {
+    Fixture f;
+    // Draws of 1 MiB of samples each, each between pixels by a fraction of its own (draws alike but for
+    // a move by whole pixels share their samples): no more than kTakenPerFrame of them are taken in a frame.
+    auto big = std::make_shared<Image>(512, 512);
+    for (uint32_t& p : big->pixels) p = 0x80402010u;
+    const int perFrame = static_cast<int>(SampleCache::kTakenPerFrame / (512 * 512 * 4));
+    SampleCache cache;
+    Paint out;
+    auto drawAll = [&] {
+        int kept = 0;
+        for (int k = 0; k < 3 * perFrame; ++k) {
+            Paint p = f.paintAt(k + 0.05 * (k + 1), 0.6);
+            p.picture = big.get();
+            p.sampleBox = {0, 0, 512, 512};
+            kept += cache.paintFromSamples(p, {k, 0, k + 512, 512}, big, out, f.room) != nullptr;
+        }
+        return kept;
+    };
+    const int counts[] = {0, perFrame, 2 * perFrame, 3 * perFrame, 3 * perFrame};
+    for (int expected : counts) {
+        cache.nextFrame();
+        EXPECT_EQ(drawAll(), expected);
     }
 }
 
