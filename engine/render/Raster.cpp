@@ -170,7 +170,13 @@ void rowRuns(const uint32_t* row, int width, std::vector<TexelRuns::Run>& out) {
     for (int x = 0; x < width;) {
         const TexelRuns::Kind kind = kindOf(row[x]);
         int end = x + 1;
-        while (end < width && kindOf(row[end]) == kind) ++end;
+        // One test a texel, the run's own (most rows are a few long runs).
+        if (kind == TexelRuns::kClear)
+            while (end < width && row[end] == 0) ++end;
+        else if (kind == TexelRuns::kOpaque)
+            while (end < width && row[end] >= 0xff000000u) ++end;
+        else
+            while (end < width && row[end] != 0 && row[end] < 0xff000000u) ++end;
         add(x, end, kind);
         x = end;
     }

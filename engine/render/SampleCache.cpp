@@ -162,8 +162,13 @@ const std::vector<PixelBox>* SampleCache::paintFromSamples(const Paint& p, const
 }
 
 void SampleCache::take(const Paint& p, const PixelBox& box, Image& samples, PaintRoom& room) {
-    if (scratch_.width < box.x1 || scratch_.height < box.y1)
-        scratch_ = Image(std::max(scratch_.width, box.x1), std::max(scratch_.height, box.y1));
+    // Grown in steps of 256 pixels, as far as the surfaces drawn on reach (its pixels need no clearing:
+    // the copy paints every one it is asked for).
+    if (scratch_.width < box.x1 || scratch_.height < box.y1) {
+        auto grown = [](int have, int need) { return std::max(have, (need + 255) / 256 * 256); };
+        scratch_.width = grown(scratch_.width, box.x1), scratch_.height = grown(scratch_.height, box.y1);
+        scratch_.pixels.resize(static_cast<std::size_t>(scratch_.width) * scratch_.height);
+    }
     rows_.clear();
     for (int y = box.y0; y < box.y1; ++y) rows_.push_back({y, box.x0, box.x1});
     // Untinted and copied (source copy): each pixel is its sample as it stands.
@@ -172,10 +177,13 @@ void SampleCache::take(const Paint& p, const PixelBox& box, Image& samples, Pain
     copy.blend = kSourceCopy;
     paintSpans(scratch_, rows_.data(), rows_.size(), copy, room);
     const int w = box.x1 - box.x0;
-    samples = Image(w, box.y1 - box.y0);
-    for (int y = box.y0; y < box.y1; ++y)
-        std::copy_n(scratch_.pixels.data() + static_cast<std::size_t>(y) * scratch_.width + box.x0, w,
-                    samples.pixels.data() + static_cast<std::size_t>(y - box.y0) * w);
+    samples = Image();
+    samples.width = w, samples.height = box.y1 - box.y0;
+    samples.pixels.reserve(static_cast<std::size_t>(w) * samples.height);
+    for (int y = box.y0; y < box.y1; ++y) {
+        const uint32_t* row = scratch_.pixels.data() + static_cast<std::size_t>(y) * scratch_.width + box.x0;
+        samples.pixels.insert(samples.pixels.end(), row, row + w);
+    }
     // Opaque texels mix to full alpha.
     samples.opaque = p.pictureOpaque;
 }

@@ -27,7 +27,7 @@ public:
     static constexpr uint64_t kForgetAfter = 30;
     static constexpr std::size_t kBudgetBytes = std::size_t{32} << 20;
     // Samples taken in one frame at most (a crowd come to rest is kept over a few frames, not in one).
-    static constexpr std::size_t kTakenPerFrame = std::size_t{4} << 20;
+    static constexpr std::size_t kTakenPerFrame = std::size_t{2} << 20;
 
     explicit SampleCache(std::size_t budget = kBudgetBytes) : budget_(budget) {}
 
