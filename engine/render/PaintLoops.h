@@ -821,7 +821,6 @@ bool mixesOneWay(const Paint& p) {
     return (along & 0xffff) == 0 || (down & 0xffff) == 0;
 }
 // A picture untinted that replaces what is under it: opaque, or any picture copied (source copy).
-constexpr BlendFunc kSourceCopy{kBlendOne, kBlendZero};
 bool stores(const Paint& p) {
     return p.colour == 0xffffffffu && (p.blend == kSourceCopy || (p.pictureOpaque && replacesUnder(p.blend)));
 }

@@ -107,6 +107,9 @@ struct Paint {
 // The picture turned: texel (x, y) of it is texel (y, x) of the result.
 Image turned(const Image& picture);
 
+// "Source copy": the source replaces the pixel whatever its alpha.
+inline constexpr BlendFunc kSourceCopy{kBlendOne, kBlendZero};
+
 // True when a full-alpha source takes the whole of the pixel: its factor one or its alpha, the
 // destination's nothing or one minus the source's alpha.
 inline bool replacesUnder(const BlendFunc& b) {

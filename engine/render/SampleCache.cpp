@@ -17,8 +17,6 @@ uint64_t bitsOf(double v) {
 }
 uint64_t pairOf(int a, int b) { return static_cast<uint32_t>(a) | static_cast<uint64_t>(static_cast<uint32_t>(b)) << 32; }
 
-constexpr BlendFunc kSourceCopy{kBlendOne, kBlendZero};
-
 // Bands of kBandRows rows, each with the texels opaque in every one of its rows' longest opaque run.
 std::vector<PixelBox> opaqueBands(const TexelRuns& runs, int height) {
     std::vector<PixelBox> bands;
@@ -43,10 +41,6 @@ std::size_t SampleCache::bytesOf(const Entry& e) {
     return e.samples.pixels.size() * sizeof(uint32_t) + e.runs.runs.size() * sizeof(TexelRuns::Run) +
            e.opaque.size() * sizeof(PixelBox);
 }
-
-namespace {
-
-}  // namespace
 
 bool SampleCache::mixes(const Paint& p) {
     if (p.kind != Paint::Kind::Picture || !p.bilinear) return false;
@@ -96,8 +90,6 @@ SampleCache::Key SampleCache::keyOf(const Paint& p, const PixelBox& box) {
 void SampleCache::nextFrame() {
     ++frame_;
     takenThisFrame_ = 0;
-    lastOrder_.swap(order_);
-    order_.clear();
     if (frame_ % 8 != 0) return;
     std::erase_if(entries_, [this](const auto& e) {
         if (e.second.lastFrame + kForgetAfter >= frame_) return false;
@@ -114,18 +106,8 @@ std::size_t SampleCache::kept() const {
 const std::vector<PixelBox>* SampleCache::paintFromSamples(const Paint& p, const PixelBox& box,
                                                            const std::shared_ptr<Image>& owner, Paint& out, PaintRoom& room) {
     if (box.empty() || !mixes(p)) return nullptr;
-    // Most frames draw what the frame before drew, in the same order: the entry at this place of the
-    // last frame's order is looked at before the table.
-    const Key key = keyOf(p, box);
-    const std::size_t at = order_.size();
-    bool fresh = false;
-    Entry* found = at < lastOrder_.size() && lastOrder_[at].first == key ? lastOrder_[at].second : nullptr;
-    if (!found) {
-        auto [it, added] = entries_.try_emplace(key);
-        found = &it->second, fresh = added;
-    }
-    order_.emplace_back(key, found);
-    Entry& e = *found;
+    auto [it, fresh] = entries_.try_emplace(keyOf(p, box));
+    Entry& e = it->second;
     // Another picture where a gone one was has a control block of its own (the gone one's is kept by `of`).
     if (fresh || e.of.owner_before(owner) || owner.owner_before(e.of)) {
         bytes_ -= bytesOf(e);

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "engine/render/Image.h"
@@ -70,8 +69,6 @@ private:
     void take(const Paint& paint, const PixelBox& box, Image& samples, PaintRoom& room);
 
     std::unordered_map<Key, Entry, KeyHash> entries_;
-    // The entries looked up this frame and the last, in order (none of them goes while in the last's).
-    std::vector<std::pair<Key, Entry*>> order_, lastOrder_;
     std::size_t budget_;
     std::size_t bytes_ = 0;
     std::size_t takenThisFrame_ = 0;

@@ -167,17 +167,6 @@ uint8_t Node::cascadedOpacity() const {
 
 // --- drawing ---
 
-namespace {
-
-// The children of every node on the way down a visit, held while they are visited: one stack for the
-// whole visit (the game thread's), not a list made for each node.
-std::vector<RefPtr<Node>>& visitHeld() {
-    static std::vector<RefPtr<Node>> held;
-    return held;
-}
-
-}  // namespace
-
 void Node::visit(Renderer& renderer) {
     if (!visible_) return;
     RefPtr<Node> keep(this);
@@ -193,17 +182,12 @@ void Node::visit(Renderer& renderer) {
         renderer.popTransform();
         return;
     }
-    // Held, so a child removed by another's draw is still safe to visit (on the one stack of the visit:
-    // entries are reached by index, as visits below push theirs).
-    std::vector<RefPtr<Node>>& held = visitHeld();
-    const std::size_t first = held.size();
-    held.insert(held.end(), drawOrder_.begin(), drawOrder_.end());
-    const std::size_t end = held.size();
-    std::size_t i = first;
-    for (; i < end && held[i]->z_ < 0; ++i) held[i]->visit(renderer);
+    // Held, so a child removed by another's draw is still safe to visit.
+    std::vector<RefPtr<Node>> kids(drawOrder_.begin(), drawOrder_.end());
+    std::size_t i = 0;
+    for (; i < kids.size() && kids[i]->z_ < 0; ++i) kids[i]->visit(renderer);
     draw(renderer);
-    for (; i < end; ++i) held[i]->visit(renderer);
-    held.resize(first);
+    for (; i < kids.size(); ++i) kids[i]->visit(renderer);
     renderer.popTransform();
 }
 
