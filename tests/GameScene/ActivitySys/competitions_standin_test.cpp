@@ -63,8 +63,10 @@ TEST_F(CompetitionsStandinTest, TheArenaShowsTheServersStateOpponentsAndRanking)
     EXPECT_EQ(window->upperValue(2)->getString(), "6");
     EXPECT_EQ(window->lowerValue(1)->getString(), "4");
     const std::string left = window->lowerValue(0)->getString();
-    // 125 s of cooldown counted on the wall clock: a loaded machine may take a few seconds to get here
-    EXPECT_TRUE(left >= "02:00" && left <= "02:05" && left.size() == 5) << left;
+    // 125 s of cooldown counted on the wall clock: a loaded machine may take a few seconds to get here,
+    // and the stand-in's clock counts whole seconds, so its cooldown may start in the second after the one
+    // the clocks were set by (02:06).
+    EXPECT_TRUE(left >= "02:00" && left <= "02:06" && left.size() == 5) << left;
     EXPECT_EQ(window->figures().size(), 3u);
     EXPECT_TRUE(window->glows(0) && window->glows(1) && !window->glows(2));
 
