@@ -761,8 +761,8 @@ void overTexels(uint32_t* out, const uint32_t* in, int n, int room, const Over& 
     for (; k < n; ++k) write.pixel(out[k], in[k]);
 }
 
-// A translation by whole pixels of a picture with its runs (a draw's kept samples), source-over: clear
-// runs passed by, opaque ones copied where untinted, the rest mixed.
+// A translation by whole pixels of a picture with its runs (a draw's kept samples, or a picture drawn
+// at whole pixels), source-over: clear runs passed by, opaque ones copied where untinted, the rest mixed.
 bool overRuns(const Paint& p) {
     const TexelMap& m = p.map;
     return p.runs && p.blend == kSourceOver && !p.bilinear && m.ux == 1 && m.uy == 0 && m.vx == 0 && m.vy == 1 &&
@@ -772,34 +772,45 @@ bool overRuns(const Paint& p) {
 void runsOver(Image& target, const Span* spans, std::size_t count, const Paint& p, PaintRoom&) {
     const Over write(p.colour);
     const bool copies = p.colour == 0xffffffffu;
-    const Image& picture = *p.picture;
+    // What each span needs, taken out of the paint once (the copies between spans are calls that the
+    // compiler cannot see through).
+    const uint32_t* const texelsAt = p.picture->pixels.data();
+    const auto width = static_cast<std::size_t>(p.picture->width);
+    const auto lastTexel = static_cast<int64_t>(p.picture->pixels.size()) - 1;
+    uint32_t* const pixelsAt = target.pixels.data();
+    const auto stride = static_cast<std::size_t>(target.width);
+    const TexelRuns::Run* const runs = p.runs->runs.data();
+    const uint32_t* const rowStart = p.runs->rowStart.data();
+    // The rows and texels of a row with runs, in the sample box (beyond it, samples are clamped).
+    const int64_t firstRow = std::max<int64_t>(p.sampleBox.y0, p.runs->firstRow);
+    const int64_t endRow = std::min<int64_t>(p.sampleBox.y1, p.runs->firstRow + static_cast<int64_t>(p.runs->rowStart.size()) - 1);
+    const int64_t firstTexel = p.sampleBox.x0, endTexel = p.sampleBox.x1, runsRow = p.runs->firstRow;
     // Pixel (x, y)'s texel: (x + along, y + down), the centres' coordinates rounded down exactly.
     const auto along = static_cast<int64_t>(p.map.u0), down = static_cast<int64_t>(p.map.v0);
-    for (const Span* s = spans; s != spans + count; ++s) {
-        const int64_t r = s->y + down, t0 = s->x0 + along, t1 = s->x1 + along;
+    const Span* const last = spans + count;
+    for (const Span* s = spans; s != last; ++s) {
         if (s->x0 >= s->x1) continue;
-        if (s + 2 < spans + count) {  // the rows two spans on, while this one is painted
-            __builtin_prefetch(picture.pixels.data() + std::clamp<int64_t>((s[2].y + down) * picture.width + s[2].x0 + along, 0,
-                                                                           static_cast<int64_t>(picture.pixels.size()) - 1));
-            __builtin_prefetch(rowOf(target, s[2]) + s[2].x0, 1);
+        const int64_t r = s->y + down, t0 = s->x0 + along, t1 = s->x1 + along;
+        if (s + 2 < last) {  // the rows two spans on, while this one is painted
+            __builtin_prefetch(texelsAt + std::clamp<int64_t>((s[2].y + down) * static_cast<int64_t>(width) + s[2].x0 + along, 0, lastTexel));
+            __builtin_prefetch(pixelsAt + static_cast<std::size_t>(s[2].y) * stride + s[2].x0, 1);
         }
-        if (r < p.sampleBox.y0 || r >= p.sampleBox.y1 || t0 < p.sampleBox.x0 || t1 > p.sampleBox.x1) {
+        if (r < firstRow || r >= endRow || t0 < firstTexel || t1 > endTexel) {
             paintSpansGeneral(target, s, 1, p);  // samples clamped at the box's edges
             continue;
         }
-        uint32_t* row = rowOf(target, *s);
-        auto out = [&](int texel) { return row + (texel - along); };
-        const uint32_t* texels = picture.pixels.data() + static_cast<std::size_t>(r) * picture.width;
-        const TexelRuns::Run* run = p.runs->runs.data() + p.runs->rowStart[r];
-        const TexelRuns::Run* end = p.runs->runs.data() + p.runs->rowStart[r + 1];
+        uint32_t* const row = pixelsAt + static_cast<std::size_t>(s->y) * stride;
+        const uint32_t* const texels = texelsAt + static_cast<std::size_t>(r) * width;
+        const TexelRuns::Run* run = runs + rowStart[r - runsRow];
+        const TexelRuns::Run* const end = runs + rowStart[r - runsRow + 1];
         for (; run != end && run->x1 <= t0; ++run) {}
         for (; run != end && run->x0 < t1; ++run) {
-            const auto x0 = static_cast<int>(std::max<int64_t>(run->x0, t0)), x1 = static_cast<int>(std::min<int64_t>(run->x1, t1));
             if (run->kind == TexelRuns::kClear) continue;
+            const auto x0 = static_cast<int>(std::max<int64_t>(run->x0, t0)), x1 = static_cast<int>(std::min<int64_t>(run->x1, t1));
             if (run->kind == TexelRuns::kOpaque && copies)
-                std::copy(texels + x0, texels + x1, out(x0));
+                std::memcpy(row + (x0 - along), texels + x0, static_cast<std::size_t>(x1 - x0) * sizeof(uint32_t));
             else
-                overTexels(out(x0), texels + x0, x1 - x0, copies ? static_cast<int>(t1) - x0 : x1 - x0, write);
+                overTexels(row + (x0 - along), texels + x0, x1 - x0, copies ? static_cast<int>(t1) - x0 : x1 - x0, write);
         }
     }
 }

@@ -16,7 +16,8 @@
 //   drawn in order, except that pixels a later opaque draw covers are skipped (occlusion culling): the
 //   result is what drawing every draw whole gives (the plain painter, setShortcuts(false)).
 // - A draw that mixes texels and is drawn alike frame after frame is painted from its kept samples
-//   (SampleCache.h), whose opaque bands then cover what is under them, with the same pixels.
+//   (SampleCache.h), whose opaque bands then cover what is under them, with the same pixels; a
+//   translucent picture drawn at whole pixels, from the runs of its texels.
 // - Particle systems are not simulated and draw nothing.
 
 #include <memory>

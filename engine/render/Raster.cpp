@@ -157,26 +157,26 @@ TexelRuns::Kind kindOf(uint32_t texel) {
     return texel == 0 ? TexelRuns::kClear : alpha(texel) == 255 ? TexelRuns::kOpaque : TexelRuns::kMixed;
 }
 
-// Row y's runs appended: runs of one kind, those shorter than kShortest taken into mixed ones.
-void rowRuns(const uint32_t* row, int width, std::vector<TexelRuns::Run>& out) {
+// The runs of row[x0, x1) appended: runs of one kind, those shorter than kShortest taken into mixed ones.
+void rowRuns(const uint32_t* row, int x0, int x1, std::vector<TexelRuns::Run>& out) {
     const std::size_t first = out.size();
-    auto add = [&](int x0, int x1, TexelRuns::Kind kind) {
-        if (x1 - x0 < TexelRuns::kShortest) kind = TexelRuns::kMixed;
+    auto add = [&](int from, int to, TexelRuns::Kind kind) {
+        if (to - from < TexelRuns::kShortest) kind = TexelRuns::kMixed;
         if (out.size() > first && out.back().kind == kind && kind == TexelRuns::kMixed)
-            out.back().x1 = x1;
+            out.back().x1 = to;
         else
-            out.push_back({x0, x1, kind});
+            out.push_back({from, to, kind});
     };
-    for (int x = 0; x < width;) {
+    for (int x = x0; x < x1;) {
         const TexelRuns::Kind kind = kindOf(row[x]);
         int end = x + 1;
         // One test a texel, the run's own (most rows are a few long runs).
         if (kind == TexelRuns::kClear)
-            while (end < width && row[end] == 0) ++end;
+            while (end < x1 && row[end] == 0) ++end;
         else if (kind == TexelRuns::kOpaque)
-            while (end < width && row[end] >= 0xff000000u) ++end;
+            while (end < x1 && row[end] >= 0xff000000u) ++end;
         else
-            while (end < width && row[end] != 0 && row[end] < 0xff000000u) ++end;
+            while (end < x1 && row[end] != 0 && row[end] < 0xff000000u) ++end;
         add(x, end, kind);
         x = end;
     }
@@ -184,12 +184,20 @@ void rowRuns(const uint32_t* row, int width, std::vector<TexelRuns::Run>& out) {
 
 }  // namespace
 
-TexelRuns runsOf(const Image& picture) {
+TexelRuns runsOf(const Image& picture) { return runsOf(picture, {0, 0, picture.width, picture.height}); }
+
+TexelRuns runsOf(const Image& picture, const PixelBox& box) {
     TexelRuns r;
-    r.rowStart.reserve(static_cast<std::size_t>(picture.height) + 1);
-    for (int y = 0; y < picture.height; ++y) {
+    const PixelBox b = box.intersection({0, 0, picture.width, picture.height});
+    r.firstRow = b.y0;
+    if (b.empty()) {
+        r.rowStart.push_back(0);
+        return r;
+    }
+    r.rowStart.reserve(static_cast<std::size_t>(b.y1 - b.y0) + 1);
+    for (int y = b.y0; y < b.y1; ++y) {
         r.rowStart.push_back(static_cast<uint32_t>(r.runs.size()));
-        rowRuns(picture.pixels.data() + static_cast<std::size_t>(y) * picture.width, picture.width, r.runs);
+        rowRuns(picture.pixels.data() + static_cast<std::size_t>(y) * picture.width, b.x0, b.x1, r.runs);
     }
     r.rowStart.push_back(static_cast<uint32_t>(r.runs.size()));
     return r;

@@ -82,10 +82,13 @@ struct TexelRuns {
         int32_t x0, x1;
         Kind kind;
     };
-    std::vector<uint32_t> rowStart;  // row r's runs: runs[rowStart[r], rowStart[r + 1])
+    int32_t firstRow = 0;            // the picture row of rowStart[0]
+    std::vector<uint32_t> rowStart;  // row r's runs: runs[rowStart[r − firstRow], rowStart[r − firstRow + 1])
     std::vector<Run> runs;
 };
 TexelRuns runsOf(const Image& picture);
+// The runs of the texels of the box only (x in the picture's own texels).
+TexelRuns runsOf(const Image& picture, const PixelBox& box);
 
 struct Paint {
     enum class Kind { Solid, Picture };

@@ -53,6 +53,13 @@ bool SampleCache::mixes(const Paint& p) {
     return !wholePixels;
 }
 
+bool SampleCache::overAtWholePixels(const Paint& p) {
+    const TexelMap& m = p.map;
+    return p.kind == Paint::Kind::Picture && !p.pictureOpaque && p.blend == BlendFunc{kBlendOne, kBlendOneMinusSrcAlpha} &&
+           m.ux == 1 && m.uy == 0 && m.vx == 0 && m.vy == 1 && m.u0 == std::floor(m.u0) && m.v0 == std::floor(m.v0) &&
+           std::abs(m.u0) < 0x1p30 && std::abs(m.v0) < 0x1p30;
+}
+
 std::size_t SampleCache::KeyHash::operator()(const Key& k) const {
     uint64_t h = 0x9e3779b97f4a7c15u;
     for (uint64_t w : k.words) {
@@ -87,6 +94,13 @@ SampleCache::Key SampleCache::keyOf(const Paint& p, const PixelBox& box) {
              pairOf(box.x0, box.y0), pairOf(box.x1, box.y1), pairOf(s.x0, s.y0), pairOf(s.x1, s.y1), p.bilinear}};
 }
 
+// A picture's runs serve it wherever it is drawn: keyed by the picture and its sample box (the last word
+// sets it apart from the samples' keys).
+SampleCache::Key SampleCache::pictureKeyOf(const Paint& p) {
+    const PixelBox& s = p.sampleBox;
+    return {{reinterpret_cast<uintptr_t>(p.picture), pairOf(s.x0, s.y0), pairOf(s.x1, s.y1), 0, 0, 0, 0, 0, 0, 0, 0, 2}};
+}
+
 void SampleCache::nextFrame() {
     ++frame_;
     takenThisFrame_ = 0;
@@ -105,8 +119,9 @@ std::size_t SampleCache::kept() const {
 
 const std::vector<PixelBox>* SampleCache::paintFromSamples(const Paint& p, const PixelBox& box,
                                                            const std::shared_ptr<Image>& owner, Paint& out, PaintRoom& room) {
-    if (box.empty() || !mixes(p)) return nullptr;
-    auto [it, fresh] = entries_.try_emplace(keyOf(p, box));
+    const bool ofPicture = !mixes(p);
+    if (box.empty() || (ofPicture && !overAtWholePixels(p))) return nullptr;
+    auto [it, fresh] = entries_.try_emplace(ofPicture ? pictureKeyOf(p) : keyOf(p, box));
     Entry& e = it->second;
     // Another picture where a gone one was has a control block of its own (the gone one's is kept by `of`).
     if (fresh || e.of.owner_before(owner) || owner.owner_before(e.of)) {
@@ -114,23 +129,38 @@ const std::vector<PixelBox>* SampleCache::paintFromSamples(const Paint& p, const
         e.samples = Image();
         e.runs = TexelRuns();
         e.opaque.clear();
+        e.taken = false;
         e.of = owner;
         e.lastFrame = frame_;
         return nullptr;
     }
-    if (e.samples.empty()) {
-        const std::size_t size = static_cast<std::size_t>(box.x1 - box.x0) * static_cast<std::size_t>(box.y1 - box.y0) * 4;
+    if (!e.taken) {
+        const PixelBox& over = ofPicture ? p.sampleBox : box;
+        const std::size_t size = static_cast<std::size_t>(over.x1 - over.x0) * static_cast<std::size_t>(over.y1 - over.y0) * 4;
         const bool seenBefore = e.lastFrame != frame_;
         e.lastFrame = frame_;
         if (!seenBefore || bytes_ + size > budget_ || (takenThisFrame_ > 0 && takenThisFrame_ + size > kTakenPerFrame))
             return nullptr;
         takenThisFrame_ += size;
-        take(p, box, e.samples, room);
-        e.runs = runsOf(e.samples);
-        e.opaque = opaqueBands(e.runs, e.samples.height);
+        if (ofPicture) {
+            e.runs = runsOf(*p.picture, p.sampleBox);
+        } else {
+            take(p, box, e.samples, room);
+            e.runs = runsOf(e.samples);
+            e.opaque = opaqueBands(e.runs, e.samples.height);
+        }
+        e.taken = true;
         bytes_ += bytesOf(e);
     }
     e.lastFrame = frame_;
+    if (ofPicture) {
+        // Sample (x + u0, y + v0) at pixel (x, y), as the texel map says; nearest on texel centres is bilinear there.
+        out = p;
+        out.bilinear = false;
+        out.turnedPicture = nullptr;
+        out.runs = &e.runs;
+        return &e.opaque;
+    }
     // Sample (x − box.x0, y − box.y0) at pixel (x, y): nearest, on the samples' texel centres.
     out = p;
     out.picture = &e.samples;

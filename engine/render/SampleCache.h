@@ -7,6 +7,9 @@
 // or a source-over without mixing. The samples are what the formulas sample (the picture's texels
 // mixed, before the tint), so the pixels are those the draw paints without the cache.
 //
+// A translucent picture drawn source-over at whole pixels (a label, an icon) mixes nothing: from its
+// second frame it is painted from the picture itself with the runs of its texels kept.
+//
 // A draw is kept from its second frame only, so a moving camera (every draw new each frame) builds
 // nothing. What was not drawn for kForgetAfter frames goes, and no more than the budget (kBudgetBytes)
 // of samples is kept: past that, draws paint as they would without the cache.
@@ -45,6 +48,9 @@ public:
     // Whether the paint mixes texels somewhere: a picture sampled bilinear, not a translation to whole
     // pixels.
     static bool mixes(const Paint& paint);
+    // Whether the paint is a translucent picture source-over, moved by whole texels exactly (each pixel its
+    // texel as it stands).
+    static bool overAtWholePixels(const Paint& paint);
 
 private:
     // The picture, its texel map (the doubles as they are), the pixel box and the sample box.
@@ -57,12 +63,14 @@ private:
     };
     struct Entry {
         std::weak_ptr<const Image> of;
-        Image samples;  // empty until the draw is seen again
+        Image samples;  // none for a picture at whole pixels
         TexelRuns runs;
         std::vector<PixelBox> opaque;
         uint64_t lastFrame = 0;
+        bool taken = false;  // false until the draw is seen again
     };
     static Key keyOf(const Paint& paint, const PixelBox& box);
+    static Key pictureKeyOf(const Paint& paint);
     static std::size_t bytesOf(const Entry& e);
     // The draw's samples over its box, taken by the painting routines into the scratch picture (the
     // surface's coordinates, so that each pixel samples as in the draw) and copied out.

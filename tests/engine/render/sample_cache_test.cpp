@@ -122,11 +122,12 @@ TEST(SampleCache, DrawsThatMoveOrSampleTexelCentresPicturesMadeAnewAndASpentBudg
         EXPECT_EQ(cache.kept(), 0u);
     }
     {
-        SampleCache cache;  // at whole pixels nothing mixes: the routines copy the texels as they are
+        SampleCache cache;  // at whole pixels nothing mixes: no samples (the picture's own runs, below)
         for (int frame = 0; frame < 3; ++frame) {
             cache.nextFrame();
-            EXPECT_FALSE(cache.paintFromSamples(f.paintAt(10, 8), box, f.picture, out, f.room));
+            cache.paintFromSamples(f.paintAt(10, 8), box, f.picture, out, f.room);
         }
+        EXPECT_EQ(cache.kept(), 0u);
     }
     {
         SampleCache cache;  // another picture where a gone one was: the same address, another owner
@@ -154,6 +155,51 @@ TEST(SampleCache, DrawsThatMoveOrSampleTexelCentresPicturesMadeAnewAndASpentBudg
         for (uint64_t frame = 0; frame <= SampleCache::kForgetAfter + 8; ++frame) cache.nextFrame();
         EXPECT_EQ(cache.kept(), 0u);
         EXPECT_EQ(cache.bytes(), 0u);
+    }
+}
+
+TEST(SampleCache, ATranslucentPictureAtWholePixelsIsPaintedFromItsOwnRunsFromItsSecondFrameAsItPaintsWithout) {
+    Fixture f;
+    // A part of the picture (a frame of a sheet), drawn at two places and tinted.
+    const PixelBox part{5, 3, 37, 26};
+    for (uint32_t tint : {0xffffffffu, eng::premultiplied(200, 90, 255, 255), eng::premultiplied(255, 255, 255, 128)}) {
+        SCOPED_TRACE(tint);
+        SampleCache cache;
+        for (int frame = 1; frame <= 3; ++frame) {
+            cache.nextFrame();
+            for (const auto& [x, y] : {std::pair{6, 9}, std::pair{-20, 40}}) {
+                Paint p = f.paintAt(x, y, tint);
+                p.sampleBox = part;
+                // Spans reaching past the part's edges take its edge texels, as the general path does.
+                const PixelBox box{x + part.x0 - 2, y + part.y0 - 1, x + part.x1 + 3, y + part.y1 + 1};
+                const PixelBox inFrame = box.intersection({0, 0, 96, 64});
+                const std::vector<Span> spans = Fixture::rows(inFrame);
+                Paint kept;
+                const bool fromRuns = cache.paintFromSamples(p, box, f.picture, kept, f.room) != nullptr;
+                EXPECT_EQ(fromRuns, frame > 1) << "frame " << frame;
+                if (!fromRuns) continue;
+                EXPECT_EQ(kept.picture, f.picture.get());
+                ASSERT_NE(kept.runs, nullptr);
+                Image painted = under(), direct = under();
+                eng::raster::paintSpans(painted, spans.data(), spans.size(), kept, f.room);
+                eng::raster::paintSpansGeneral(direct, spans.data(), spans.size(), p);
+                EXPECT_EQ(painted.pixels, direct.pixels) << "frame " << frame;
+            }
+        }
+        EXPECT_EQ(cache.kept(), 0u);  // no samples: the picture's runs serve both places
+        EXPECT_LT(cache.bytes(), static_cast<std::size_t>(32 * 23 * 4));
+    }
+    // Opaque pictures (copied as they are) and other blends are not kept.
+    Paint out;
+    SampleCache cache;
+    Paint opaque = f.paintAt(6, 9);
+    opaque.pictureOpaque = true;
+    Paint added = f.paintAt(6, 9);
+    added.blend = {eng::kBlendOne, eng::kBlendOne};
+    for (int frame = 0; frame < 3; ++frame) {
+        cache.nextFrame();
+        EXPECT_FALSE(cache.paintFromSamples(opaque, {6, 9, 46, 39}, f.picture, out, f.room));
+        EXPECT_FALSE(cache.paintFromSamples(added, {6, 9, 46, 39}, f.picture, out, f.room));
     }
 }
 
@@ -195,6 +241,16 @@ TEST(SampleCache, RowsAreRunsOfClearOpaqueAndMixedTexelsWithShortRunsTakenIntoMi
         {0, 20, TexelRuns::kClear}, {20, 28, TexelRuns::kMixed}, {28, 48, TexelRuns::kOpaque}, {48, 64, TexelRuns::kClear}};
     for (std::size_t k = 0; k < want.size(); ++k)
         EXPECT_EQ(std::tuple(runs.runs[k].x0, runs.runs[k].x1, runs.runs[k].kind), want[k]) << k;
+    // The runs of a part (here the second row of two): its texels only, in the picture's own coordinates.
+    Image twoRows(w, 2);
+    for (int x = 0; x < w; ++x) twoRows.at(x, 0) = opaque, twoRows.at(x, 1) = picture.at(x, 0);
+    const TexelRuns part = eng::raster::runsOf(twoRows, {2, 1, 60, 2});
+    EXPECT_EQ(part.firstRow, 1);
+    ASSERT_EQ(part.rowStart, (std::vector<uint32_t>{0, 4}));
+    const std::vector<std::tuple<int, int, TexelRuns::Kind>> wantPart = {
+        {2, 20, TexelRuns::kClear}, {20, 28, TexelRuns::kMixed}, {28, 48, TexelRuns::kOpaque}, {48, 60, TexelRuns::kMixed}};
+    for (std::size_t k = 0; k < wantPart.size(); ++k)
+        EXPECT_EQ(std::tuple(part.runs[k].x0, part.runs[k].x1, part.runs[k].kind), wantPart[k]) << k;
 }
 
 }  // namespace
