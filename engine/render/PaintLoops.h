@@ -761,6 +761,24 @@ void overTexels(uint32_t* out, const uint32_t* in, int n, int room, const Over& 
     for (; k < n; ++k) write.pixel(out[k], in[k]);
 }
 
+// n texels copied (an opaque run, untinted): short runs (most runs of a unit's or a name's rows) in
+// registers of eight, the last eight of them stored again or, under eight, in one masked store.
+void copyTexels(uint32_t* out, const uint32_t* in, int n) {
+#if defined(ENG_RASTER_WIDE)
+    if (n < 8) {
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out), mask, _mm256_maskload_epi32(reinterpret_cast<const int*>(in), mask));
+        return;
+    }
+    if (n < 128) {
+        for (int k = 0; k + 8 < n; k += 8) storeEight(out + k, loadEight(in + k));
+        storeEight(out + n - 8, loadEight(in + n - 8));
+        return;
+    }
+#endif
+    std::memcpy(out, in, static_cast<std::size_t>(n) * sizeof(uint32_t));
+}
+
 // A translation by whole pixels of a picture with its runs (a draw's kept samples, or a picture drawn
 // at whole pixels), source-over: clear runs passed by, opaque ones copied where untinted, the rest mixed.
 bool overRuns(const Paint& p) {
@@ -808,7 +826,7 @@ void runsOver(Image& target, const Span* spans, std::size_t count, const Paint& 
             if (run->kind == TexelRuns::kClear) continue;
             const auto x0 = static_cast<int>(std::max<int64_t>(run->x0, t0)), x1 = static_cast<int>(std::min<int64_t>(run->x1, t1));
             if (run->kind == TexelRuns::kOpaque && copies)
-                std::memcpy(row + (x0 - along), texels + x0, static_cast<std::size_t>(x1 - x0) * sizeof(uint32_t));
+                copyTexels(row + (x0 - along), texels + x0, x1 - x0);
             else
                 overTexels(row + (x0 - along), texels + x0, x1 - x0, copies ? static_cast<int>(t1) - x0 : x1 - x0, write);
         }
