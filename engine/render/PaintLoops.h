@@ -166,6 +166,11 @@ public:
         const __m256i zero = _mm256_setzero_si256();
         lanes8(d, _mm256_unpacklo_epi8(v, zero), _mm256_unpackhi_epi8(v, zero));
     }
+    // The same for an untinted picture (white_).
+    static void untinted8(uint32_t* d, __m256i v) {
+        if (!clear(v)) storeEight(d, overPacked(v, loadEight(d)));
+    }
+    bool untinted() const { return white_; }
     void lanes8(uint32_t* d, __m256i a, __m256i b) const {
         const __m256i zero = _mm256_setzero_si256(), under = loadEight(d);
         storeEight(d, _mm256_packus_epi16(over(a, _mm256_unpacklo_epi8(under, zero)), over(b, _mm256_unpackhi_epi8(under, zero))));
@@ -177,8 +182,9 @@ public:
         const __m256i v = _mm256_maskload_epi32(reinterpret_cast<const int*>(s), mask);
         if (clear(v)) return;
         const __m256i zero = _mm256_setzero_si256(), under = _mm256_maskload_epi32(reinterpret_cast<const int*>(d), mask);
-        const __m256i r = _mm256_packus_epi16(over(_mm256_unpacklo_epi8(v, zero), _mm256_unpacklo_epi8(under, zero)),
-                                              over(_mm256_unpackhi_epi8(v, zero), _mm256_unpackhi_epi8(under, zero)));
+        const __m256i r = white_ ? overPacked(v, under)
+                                 : _mm256_packus_epi16(over(_mm256_unpacklo_epi8(v, zero), _mm256_unpacklo_epi8(under, zero)),
+                                                       over(_mm256_unpackhi_epi8(v, zero), _mm256_unpackhi_epi8(under, zero)));
         _mm256_maskstore_epi32(reinterpret_cast<int*>(d), mask, r);
     }
 #endif
@@ -191,6 +197,17 @@ private:
 #endif
 #if defined(ENG_RASTER_WIDE)
     __m256i over(__m256i s, __m256i d) const { return overLanes(white_ ? s : mul255Lanes(s, tintLanes8_), d); }
+    // Untinted texels packed over pixels packed, the pixels' channels two to a word (red and blue, green
+    // and alpha, each in a 16-bit lane: no widening and packing), each times 255 − α of its texel, and
+    // the sum held to 255 by a saturating add of bytes.
+    static __m256i overPacked(__m256i s, __m256i d) {
+        const __m256i alphaTwice = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1, 7, -1, 7, -1,
+                                                    11, -1, 11, -1, 15, -1, 15, -1);
+        const __m256i rest = _mm256_xor_si256(_mm256_shuffle_epi8(s, alphaTwice), _mm256_set1_epi16(255));
+        const __m256i redBlue = mul255Lanes(_mm256_and_si256(d, _mm256_set1_epi16(255)), rest);
+        const __m256i greenAlpha = mul255Lanes(_mm256_srli_epi16(d, 8), rest);
+        return _mm256_adds_epu8(s, _mm256_or_si256(redBlue, _mm256_slli_epi16(greenAlpha, 8)));
+    }
     __m256i tintLanes8_;
 #endif
 
@@ -752,7 +769,11 @@ void solidFill(Image& target, const Span* spans, std::size_t count, const Paint&
 void overTexels(uint32_t* out, const uint32_t* in, int n, int room, const Over& write) {
     int k = 0;
 #if defined(ENG_RASTER_WIDE)
-    for (; k < n && k + 8 <= room; k += 8) write.packed8(out + k, loadEight(in + k));
+    const int eights = std::min(n, room - 7);  // from k below it, eight texels lie in the room
+    if (write.untinted())
+        for (; k < eights; k += 8) Over::untinted8(out + k, loadEight(in + k));
+    else
+        for (; k < eights; k += 8) write.packed8(out + k, loadEight(in + k));
     if (k < n) return write.masked8(out + k, in + k, n - k);
 #endif
 #if defined(ENG_RASTER_SSE2)
