@@ -346,61 +346,6 @@ __extension__ typedef unsigned __int128 Bits128;
 
 }  // namespace
 
-// The words of [x0, x1) of a row, and which bits of its first and last words are in it.
-struct Coverage::Reach {
-    int w0, w1;
-    uint64_t first, last;  // of one word, both its bits
-    Reach(int x0, int x1) : w0(x0 >> 6), w1((x1 - 1) >> 6), first(fromBit(x0)), last(toBit(x1 - 1)) {
-        if (w0 == w1) first = last = first & last;
-    }
-    uint64_t clear(const uint64_t* row) const {
-        uint64_t bits = (~row[w0] & first) | (~row[w1] & last);
-        if (w1 - w0 > 1) bits |= inner(row, true);
-        return bits;
-    }
-    uint64_t set(const uint64_t* row) const {
-        uint64_t bits = (row[w0] & first) | (row[w1] & last);
-        if (w1 - w0 > 1) bits |= inner(row, false);
-        return bits;
-    }
-    // The words between the first and the last (most reaches have none), clear or set bits.
-    [[gnu::noinline]] uint64_t inner(const uint64_t* row, bool clear) const {
-        uint64_t bits = 0;
-        for (int w = w0 + 1; w < w1; ++w) bits |= clear ? ~row[w] : row[w];
-        return bits;
-    }
-    void cover(uint64_t* row) const {
-        row[w0] |= first;
-        row[w1] |= last;
-        for (int w = w0 + 1; w < w1; ++w) row[w] = ~uint64_t{0};
-    }
-};
-
-void Coverage::reset(int height) {
-    coveredBoxCount_ = 0;
-    coveredRest_ = {};
-    height_ = std::max(0, height);
-    bits_.assign(static_cast<std::size_t>(height_) * static_cast<std::size_t>(words_) + 1, 0);
-}
-
-void Coverage::widen(int words) {
-    if (words <= words_) return;
-    std::vector<uint64_t> wider(static_cast<std::size_t>(height_) * static_cast<std::size_t>(words) + 1, 0);
-    for (int y = 0; y < height_; ++y)
-        std::copy_n(bits_.data() + static_cast<std::size_t>(y) * words_, words_,
-                    wider.data() + static_cast<std::size_t>(y) * words);
-    bits_.swap(wider);
-    words_ = words;
-}
-
-void Coverage::visibleParts(const Span& s, bool cover, SpanList& out) {
-    const int x0 = std::max(0, s.x0);
-    if (x0 >= s.x1 || s.y < 0 || s.y >= height_) return;
-    if (cover) keepCovered({x0, s.y, s.x1, s.y + 1}, false);
-    widen(((s.x1 - 1) >> 6) + 1);
-    visibleRow(bits_.data() + static_cast<std::size_t>(s.y) * words_, Reach(x0, s.x1), Span{s.y, x0, s.x1}, cover, out);
-}
-
 namespace {
 
 // Two words of a coverage row, read, tested and written as one.
@@ -436,6 +381,77 @@ bool same(TwoWords a, TwoWords c) { return a.low == c.low && a.high == c.high; }
 bool none(TwoWords a) { return !(a.low | a.high); }
 bool sameAsAll(TwoWords a, TwoWords c, TwoWords d, TwoWords e) { return same(a, c) && same(a, d) && same(a, e); }
 #endif
+
+}  // namespace
+
+// The words of [x0, x1) of a row, and which bits of its first and last words are in it.
+struct Coverage::Reach {
+    int w0, w1;
+    uint64_t first, last;  // of one word, both its bits
+    Reach(int x0, int x1) : w0(x0 >> 6), w1((x1 - 1) >> 6), first(fromBit(x0)), last(toBit(x1 - 1)) {
+        if (w0 == w1) first = last = first & last;
+    }
+    uint64_t clear(const uint64_t* row) const {
+        uint64_t bits = (~row[w0] & first) | (~row[w1] & last);
+        if (w1 - w0 > 1) bits |= inner(row, true);
+        return bits;
+    }
+    uint64_t set(const uint64_t* row) const {
+        uint64_t bits = (row[w0] & first) | (row[w1] & last);
+        if (w1 - w0 > 1) bits |= inner(row, false);
+        return bits;
+    }
+    // Both in one pass over the words (a reach of many words: whether any bit is clear, any set).
+    struct Bits {
+        uint64_t clear, set;
+    };
+    Bits clearAndSet(const uint64_t* row) const {
+        Bits b{(~row[w0] & first) | (~row[w1] & last), (row[w0] & first) | (row[w1] & last)};
+        for (int w = w0 + 1; w < w1; ++w) b.clear |= ~row[w], b.set |= row[w];
+        return b;
+    }
+    // The words between the first and the last (most reaches have none), clear or set bits.
+    [[gnu::noinline]] uint64_t inner(const uint64_t* row, bool clear) const {
+        uint64_t bits = 0;
+        for (int w = w0 + 1; w < w1; ++w) bits |= clear ? ~row[w] : row[w];
+        return bits;
+    }
+    void cover(uint64_t* row) const {
+        row[w0] |= first;
+        row[w1] |= last;
+        // Two words a store (a few words: no call to fill them).
+        int w = w0 + 1;
+        for (; w + 1 < w1; w += 2) storeTwo(row + w, twoOf(~uint64_t{0}, ~uint64_t{0}));
+        if (w < w1) row[w] = ~uint64_t{0};
+    }
+};
+
+void Coverage::reset(int height) {
+    coveredBoxCount_ = 0;
+    coveredRest_ = {};
+    height_ = std::max(0, height);
+    bits_.assign(static_cast<std::size_t>(height_) * static_cast<std::size_t>(words_) + 1, 0);
+}
+
+void Coverage::widen(int words) {
+    if (words <= words_) return;
+    std::vector<uint64_t> wider(static_cast<std::size_t>(height_) * static_cast<std::size_t>(words) + 1, 0);
+    for (int y = 0; y < height_; ++y)
+        std::copy_n(bits_.data() + static_cast<std::size_t>(y) * words_, words_,
+                    wider.data() + static_cast<std::size_t>(y) * words);
+    bits_.swap(wider);
+    words_ = words;
+}
+
+void Coverage::visibleParts(const Span& s, bool cover, SpanList& out) {
+    const int x0 = std::max(0, s.x0);
+    if (x0 >= s.x1 || s.y < 0 || s.y >= height_) return;
+    if (cover) keepCovered({x0, s.y, s.x1, s.y + 1}, false);
+    widen(((s.x1 - 1) >> 6) + 1);
+    visibleRow(bits_.data() + static_cast<std::size_t>(s.y) * words_, Reach(x0, s.x1), Span{s.y, x0, s.x1}, cover, out);
+}
+
+namespace {
 
 // True when the mask's bits of four rows `stride` words apart from `at` on are all covered.
 bool fourCovered(const uint64_t* at, std::ptrdiff_t stride, TwoWords mask) {
@@ -581,8 +597,15 @@ void Coverage::keepCovered(const PixelBox& box, bool listed) {
 }
 
 void Coverage::visibleRows(uint64_t* row, const Reach& reach, const PixelBox& b, bool cover, SpanList& out) {
-    for (int y = b.y0; y < b.y1; ++y, row += words_)
-        if (reach.clear(row)) visibleRow(row, reach, Span{y, b.x0, b.x1}, cover, out);
+    for (int y = b.y0; y < b.y1; ++y, row += words_) {
+        const Reach::Bits bits = reach.clearAndSet(row);
+        if (!bits.clear) continue;
+        if (!bits.set)
+            out.push_back({y, b.x0, b.x1});
+        else
+            clearRuns(row, y, b.x0, b.x1, out);
+        if (cover) reach.cover(row);
+    }
 }
 
 void Coverage::visibleRow(uint64_t* row, const Reach& reach, const Span& s, bool cover, SpanList& out) {
