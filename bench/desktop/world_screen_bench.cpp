@@ -155,8 +155,15 @@ void World::addUnits(int total) {
         }
         if (added_ % 50 == 49) steps(2);
     }
-    // Every unit made and its first motion frames shown.
-    steps(30);
+    // Every unit made and its first motion frames shown: steps until the scene stops growing (a slow run,
+    // under a profiler, takes the pushes in later).
+    int before = -1, still = 0;
+    for (int k = 0; k < 100 && still < 3; ++k) {
+        steps(30);
+        const int now = nodesBelow(*scene());
+        still = now == before ? still + 1 : 0;
+        before = now;
+    }
 }
 
 void drawWorld(benchmark::State& state, int units, const char* what, const char* shot) {
