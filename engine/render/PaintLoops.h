@@ -815,7 +815,6 @@ void runsOver(Image& target, const Span* spans, std::size_t count, const Paint& 
     // compiler cannot see through).
     const uint32_t* const texelsAt = p.picture->pixels.data();
     const auto width = static_cast<std::size_t>(p.picture->width);
-    const auto lastTexel = static_cast<int64_t>(p.picture->pixels.size()) - 1;
     uint32_t* const pixelsAt = target.pixels.data();
     const auto stride = static_cast<std::size_t>(target.width);
     const TexelRuns::Run* const runs = p.runs->runs.data();
@@ -823,6 +822,7 @@ void runsOver(Image& target, const Span* spans, std::size_t count, const Paint& 
     // The rows and texels of a row with runs, in the sample box (beyond it, samples are clamped).
     const int64_t firstRow = std::max<int64_t>(p.sampleBox.y0, p.runs->firstRow);
     const int64_t endRow = std::min<int64_t>(p.sampleBox.y1, p.runs->firstRow + static_cast<int64_t>(p.runs->rowStart.size()) - 1);
+    const auto rows = static_cast<uint64_t>(std::max<int64_t>(0, endRow - firstRow));
     const int64_t firstTexel = p.sampleBox.x0, endTexel = p.sampleBox.x1, runsRow = p.runs->firstRow;
     // Pixel (x, y)'s texel: (x + along, y + down), the centres' coordinates rounded down exactly.
     const auto along = static_cast<int64_t>(p.map.u0), down = static_cast<int64_t>(p.map.v0);
@@ -830,11 +830,12 @@ void runsOver(Image& target, const Span* spans, std::size_t count, const Paint& 
     for (const Span* s = spans; s != last; ++s) {
         if (s->x0 >= s->x1) continue;
         const int64_t r = s->y + down, t0 = s->x0 + along, t1 = s->x1 + along;
-        if (s + 2 < last) {  // the rows two spans on, while this one is painted
-            __builtin_prefetch(texelsAt + std::clamp<int64_t>((s[2].y + down) * static_cast<int64_t>(width) + s[2].x0 + along, 0, lastTexel));
+        if (s + 2 < last) {  // the rows two spans on, while this one is painted (an address only: no read)
+            const auto ahead = static_cast<uintptr_t>((s[2].y + down) * static_cast<int64_t>(width) + s[2].x0 + along);
+            __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(texelsAt) + ahead * sizeof(uint32_t)));
             __builtin_prefetch(pixelsAt + static_cast<std::size_t>(s[2].y) * stride + s[2].x0, 1);
         }
-        if (r < firstRow || r >= endRow || t0 < firstTexel || t1 > endTexel) {
+        if (static_cast<uint64_t>(r - firstRow) >= rows || t0 < firstTexel || t1 > endTexel) {
             paintSpansGeneral(target, s, 1, p);  // samples clamped at the box's edges
             continue;
         }
