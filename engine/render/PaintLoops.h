@@ -17,7 +17,6 @@
 #include "engine/render/Raster.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -36,8 +35,6 @@ namespace eng::raster {
 namespace {
 
 using namespace formula;
-
-constexpr BlendFunc kSourceOver{kBlendOne, kBlendOneMinusSrcAlpha};
 
 // (256 − f) in the lanes of a pixel's first texel, f in those of its second, for each f of [0, 256]:
 // 256 takes the second texel whole.
@@ -86,6 +83,8 @@ __m128i overLanes(__m128i s, __m128i d) {
 #endif
 
 #if defined(ENG_RASTER_WIDE)
+// The lanes of the first n (0 to 8) of eight pixels, for masked loads and stores.
+__m256i firstLanes(int n) { return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)); }
 // The same in registers of eight pixels (AVX2), their halves each as the four-pixel forms have them:
 // unpacked, a register holds pixels 0–1 and 4–5 or 2–3 and 6–7, which packing puts back in order.
 __m256i loadEight(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
@@ -178,7 +177,7 @@ public:
     // The first n (1 to 7) of eight texels at s over the pixels at d, in one register (masked loads and
     // stores: nothing past n is read or written).
     void masked8(uint32_t* d, const uint32_t* s, int n) const {
-        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256i mask = firstLanes(n);
         const __m256i v = _mm256_maskload_epi32(reinterpret_cast<const int*>(s), mask);
         if (clear(v)) return;
         const __m256i zero = _mm256_setzero_si256(), under = _mm256_maskload_epi32(reinterpret_cast<const int*>(d), mask);
@@ -787,7 +786,7 @@ void overTexels(uint32_t* out, const uint32_t* in, int n, int room, const Over& 
 void copyTexels(uint32_t* out, const uint32_t* in, int n) {
 #if defined(ENG_RASTER_WIDE)
     if (n < 8) {
-        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256i mask = firstLanes(n);
         _mm256_maskstore_epi32(reinterpret_cast<int*>(out), mask, _mm256_maskload_epi32(reinterpret_cast<const int*>(in), mask));
         return;
     }
@@ -803,9 +802,7 @@ void copyTexels(uint32_t* out, const uint32_t* in, int n) {
 // A translation by whole pixels of a picture with its runs (a draw's kept samples, or a picture drawn
 // at whole pixels), source-over: clear runs passed by, opaque ones copied where untinted, the rest mixed.
 bool overRuns(const Paint& p) {
-    const TexelMap& m = p.map;
-    return p.runs && p.blend == kSourceOver && !p.bilinear && m.ux == 1 && m.uy == 0 && m.vx == 0 && m.vy == 1 &&
-           m.u0 == std::floor(m.u0) && m.v0 == std::floor(m.v0) && std::abs(m.u0) < 0x1p30 && std::abs(m.v0) < 0x1p30;
+    return p.runs && p.blend == kSourceOver && !p.bilinear && movedByWholeTexels(p.map);
 }
 
 void runsOver(Image& target, const Span* spans, std::size_t count, const Paint& p, PaintRoom&) {

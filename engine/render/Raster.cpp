@@ -393,15 +393,10 @@ struct Coverage::Reach {
     }
     uint64_t clear(const uint64_t* row) const {
         uint64_t bits = (~row[w0] & first) | (~row[w1] & last);
-        if (w1 - w0 > 1) bits |= inner(row, true);
+        if (w1 - w0 > 1) bits |= inner(row);
         return bits;
     }
-    uint64_t set(const uint64_t* row) const {
-        uint64_t bits = (row[w0] & first) | (row[w1] & last);
-        if (w1 - w0 > 1) bits |= inner(row, false);
-        return bits;
-    }
-    // Both in one pass over the words (a reach of many words: whether any bit is clear, any set).
+    // The clear bits and the covered ones, in one pass over the words.
     struct Bits {
         uint64_t clear, set;
     };
@@ -410,10 +405,10 @@ struct Coverage::Reach {
         for (int w = w0 + 1; w < w1; ++w) b.clear |= ~row[w], b.set |= row[w];
         return b;
     }
-    // The words between the first and the last (most reaches have none), clear or set bits.
-    [[gnu::noinline]] uint64_t inner(const uint64_t* row, bool clear) const {
+    // The clear bits of the words between the first and the last (most reaches have none).
+    [[gnu::noinline]] uint64_t inner(const uint64_t* row) const {
         uint64_t bits = 0;
-        for (int w = w0 + 1; w < w1; ++w) bits |= clear ? ~row[w] : row[w];
+        for (int w = w0 + 1; w < w1; ++w) bits |= ~row[w];
         return bits;
     }
     void cover(uint64_t* row) const {
@@ -425,6 +420,17 @@ struct Coverage::Reach {
         if (w < w1) row[w] = ~uint64_t{0};
     }
 };
+
+[[gnu::always_inline]] inline void Coverage::visibleRow(uint64_t* row, const Reach& reach, const Span& s, bool cover, SpanList& out) {
+    // Most spans behind others are covered whole, and most others not at all: a look at their words.
+    const Reach::Bits bits = reach.clearAndSet(row);
+    if (!bits.clear) return;
+    if (!bits.set)
+        out.push_back(s);
+    else
+        clearRuns(row, s.y, s.x0, s.x1, out);
+    if (cover) reach.cover(row);
+}
 
 void Coverage::reset(int height) {
     coveredBoxCount_ = 0;
@@ -597,25 +603,7 @@ void Coverage::keepCovered(const PixelBox& box, bool listed) {
 }
 
 void Coverage::visibleRows(uint64_t* row, const Reach& reach, const PixelBox& b, bool cover, SpanList& out) {
-    for (int y = b.y0; y < b.y1; ++y, row += words_) {
-        const Reach::Bits bits = reach.clearAndSet(row);
-        if (!bits.clear) continue;
-        if (!bits.set)
-            out.push_back({y, b.x0, b.x1});
-        else
-            clearRuns(row, y, b.x0, b.x1, out);
-        if (cover) reach.cover(row);
-    }
-}
-
-void Coverage::visibleRow(uint64_t* row, const Reach& reach, const Span& s, bool cover, SpanList& out) {
-    // Most spans behind others are covered whole, and most others not at all: a look at their words.
-    if (!reach.clear(row)) return;
-    if (!reach.set(row))
-        out.push_back(s);
-    else
-        clearRuns(row, s.y, s.x0, s.x1, out);
-    if (cover) reach.cover(row);
+    for (int y = b.y0; y < b.y1; ++y, row += words_) visibleRow(row, reach, Span{y, b.x0, b.x1}, cover, out);
 }
 
 void Coverage::cover(const PixelBox& box) {

@@ -110,8 +110,16 @@ struct Paint {
 // The picture turned: texel (x, y) of it is texel (y, x) of the result.
 Image turned(const Image& picture);
 
-// "Source copy": the source replaces the pixel whatever its alpha.
+// "Source copy": the source replaces the pixel whatever its alpha; source-over of premultiplied colour.
 inline constexpr BlendFunc kSourceCopy{kBlendOne, kBlendZero};
+inline constexpr BlendFunc kSourceOver{kBlendOne, kBlendOneMinusSrcAlpha};
+
+// True when the texel map moves the picture by whole texels exactly (pixel (x, y) takes texel
+// (x + u0, y + v0), both whole numbers well within the ints): each pixel is its texel as it stands.
+inline bool movedByWholeTexels(const TexelMap& m) {
+    return m.ux == 1 && m.uy == 0 && m.vx == 0 && m.vy == 1 && m.u0 == std::floor(m.u0) && m.v0 == std::floor(m.v0) &&
+           std::abs(m.u0) < 0x1p30 && std::abs(m.v0) < 0x1p30;
+}
 
 // True when a full-alpha source takes the whole of the pixel: its factor one or its alpha, the
 // destination's nothing or one minus the source's alpha.

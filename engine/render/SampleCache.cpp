@@ -54,10 +54,7 @@ bool SampleCache::mixes(const Paint& p) {
 }
 
 bool SampleCache::overAtWholePixels(const Paint& p) {
-    const TexelMap& m = p.map;
-    return p.kind == Paint::Kind::Picture && !p.pictureOpaque && p.blend == BlendFunc{kBlendOne, kBlendOneMinusSrcAlpha} &&
-           m.ux == 1 && m.uy == 0 && m.vx == 0 && m.vy == 1 && m.u0 == std::floor(m.u0) && m.v0 == std::floor(m.v0) &&
-           std::abs(m.u0) < 0x1p30 && std::abs(m.v0) < 0x1p30;
+    return p.kind == Paint::Kind::Picture && !p.pictureOpaque && p.blend == kSourceOver && movedByWholeTexels(p.map);
 }
 
 std::size_t SampleCache::KeyHash::operator()(const Key& k) const {
