@@ -467,11 +467,15 @@ TEST(Raster, PicturesWithTheirRunsPaintAsTheGeneralPathsPaint) {
                                                                       static_cast<uint8_t>(random()), a);
             }
         }
+    // The last row ends in an opaque run.
+    for (int x = picture.width - 20; x < picture.width; ++x) picture.at(x, picture.height - 1) = 0xff102030u;
     const eng::raster::TexelRuns runs = eng::raster::runsOf(picture);
     PaintRoom room;
     for (int i = 0; i < 200; ++i) {
         SCOPED_TRACE(i);
-        const int bx = pick(-8, 30), by = pick(-4, 20);
+        // A quarter of them in the target's last pixels, where eight pixels after a run are not there.
+        const bool corner = i % 4 == 0;
+        const int bx = corner ? 96 - picture.width : pick(-8, 30), by = corner ? 64 - picture.height : pick(-4, 20);
         Paint p;
         p.kind = Paint::Kind::Picture;
         p.picture = &picture;
@@ -484,7 +488,7 @@ TEST(Raster, PicturesWithTheirRunsPaintAsTheGeneralPathsPaint) {
         p.map = {1, 0, -static_cast<double>(bx), 0, 1, -static_cast<double>(by)};
         std::vector<Span> spans;
         for (int y = std::max(0, by - 2); y < std::min(64, by + picture.height + 2); ++y) {
-            const int x0 = pick(0, 95), x1 = pick(x0, 96);
+            const int x0 = corner && pick(0, 1) ? pick(88, 95) : pick(0, 95), x1 = corner && pick(0, 1) ? 96 : pick(x0, 96);
             spans.push_back({y, x0, x1});
         }
         Image fast(96, 64), general(96, 64);
