@@ -109,7 +109,6 @@ bool clear(__m128i v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_
 
 // A picture untinted replacing what is under it (opaque, or copied): its texels stored as they are.
 struct Store {
-    static constexpr bool kPassesClear = false;  // clear texels still replace the pixels
     void pixel(uint32_t& d, uint32_t s) const { d = s; }
 #if defined(ENG_RASTER_SSE2)
     // n (1, 2 or 4) texels packed in v.
@@ -127,7 +126,6 @@ struct Store {
 // Source-over of premultiplied colour, each texel tinted first (the vertex colour: tint and opacity).
 class Over {
 public:
-    static constexpr bool kPassesClear = true;  // clear texels leave the pixels as they are
     explicit Over(uint32_t tint) : tint_(tint) {
 #if defined(ENG_RASTER_SSE2)
         const __m128i c = _mm_cvtsi32_si128(static_cast<int>(tint));
@@ -522,15 +520,13 @@ void uprightBilinearRows(Image& target, const Span* first, const Span* last, con
 
 // Pixels [x, x1) of a row, each one mix of two texels by one weight f: texel p of `a` and of `b` for
 // pixel x's p = base + x (the texel rows above and below, or a texel and the next, where the samples lie on
-// texel centres the other way: the general formula's other mix takes its first texel whole). Four at a time,
-// clear runs passed by where the combiner leaves the pixels under clear texels as they are (glyphs).
+// texel centres the other way: the general formula's other mix takes its first texel whole).
 template <class Write>
 void mixedOnce(uint32_t* out, const uint32_t* a, const uint32_t* b, int64_t base, int x, int x1, uint32_t f, const Write& write) {
 #if defined(ENG_RASTER_WIDE)
     const __m256i weight8 = _mm256_set1_epi16(static_cast<int16_t>(2 * f)), zero8 = _mm256_setzero_si256();
     for (; x + 8 <= x1; x += 8) {
         const __m256i first = loadEight(a + base + x), second = loadEight(b + base + x);
-        if (Write::kPassesClear && clear(_mm256_or_si256(first, second))) continue;
         write.lanes8(out + x, mixLanes(_mm256_unpacklo_epi8(first, zero8), _mm256_unpacklo_epi8(second, zero8), weight8),
                      mixLanes(_mm256_unpackhi_epi8(first, zero8), _mm256_unpackhi_epi8(second, zero8), weight8));
     }
@@ -539,7 +535,6 @@ void mixedOnce(uint32_t* out, const uint32_t* a, const uint32_t* b, int64_t base
     const __m128i weight = twice(f), zero = _mm_setzero_si128();
     for (; x + 4 <= x1; x += 4) {
         const __m128i first = loadFour(a + base + x), second = loadFour(b + base + x);
-        if (Write::kPassesClear && clear(_mm_or_si128(first, second))) continue;
         write.lanes4(out + x, mixLanes(_mm_unpacklo_epi8(first, zero), _mm_unpacklo_epi8(second, zero), weight),
                      mixLanes(_mm_unpackhi_epi8(first, zero), _mm_unpackhi_epi8(second, zero), weight));
     }
@@ -596,12 +591,11 @@ void mixedTwice(uint32_t* out, const uint32_t* upper, const uint32_t* lower, int
     }
 }
 
-// Upright bilinear rows of a picture moved only (a scrolled map's tiles, a label, at places between
-// pixels): every pixel mixes its texel and the next by one weight, so a row's pixels are mixed from the
-// texel rows as they lie, with no steps made (one way only where the samples lie on texel centres the
-// other); the pixels whose pairs the sample box's edges clamp take their pairs one by one. (Scaled draws,
-// and translucent ones mixing both ways, do better in blocks, which mix a texel row once for the rows
-// below that read it.)
+// Upright bilinear rows of a picture moved only (a scrolled map's tiles at places between pixels): every
+// pixel mixes its texel and the next by one weight, so a row's pixels are mixed from the texel rows as
+// they lie, with no steps made (one way only where the samples lie on texel centres the other); the
+// pixels whose pairs the sample box's edges clamp take their pairs one by one. (Scaled draws, and
+// translucent ones, do better in blocks, which mix a texel row once for the rows below that read it.)
 template <class Write>
 void ownSizeBilinearRows(Image& target, const Span* first, const Span* last, const Separable& d, const Write& write) {
     const int64_t t0 = d.anchor - 32768;  // pixel 0's pair: texel t0 >> 16, the second's weight fraction(t0)
@@ -873,13 +867,6 @@ bool turnedFromCopy(const Paint& p) {
 }
 // Upright at its own size, a texel a pixel both ways (a translation).
 bool movedOnly(const Paint& p) { return fixed(p.map.ux) == 65536 && fixed(p.map.vy) == 65536; }
-// Moved so that its samples lie on texel centres along the rows or down the columns (a label at whole
-// pixels one way): they mix one way only. (Mixing both ways, blocks do better: they mix a texel row
-// across once for the two rows that read it.)
-bool mixesOneWay(const Paint& p) {
-    const int64_t along = fixed64(p.map.ux * 0.5 + p.map.u0) - 32768, down = fixed64(p.map.vy * 0.5 + p.map.v0) - 32768;
-    return (along & 0xffff) == 0 || (down & 0xffff) == 0;
-}
 // A picture untinted that replaces what is under it: opaque, or any picture copied (source copy).
 bool stores(const Paint& p) {
     return p.colour == 0xffffffffu && (p.blend == kSourceCopy || (p.pictureOpaque && replacesUnder(p.blend)));
@@ -912,9 +899,6 @@ constexpr Routine kRoutines[] = {
     {"moved copy", [](const Paint& p) { return upright(p) && stores(p) && p.bilinear && movedOnly(p); },
      pictureRoutine<false, Store, true>},
     {"upright copy", [](const Paint& p) { return upright(p) && stores(p); }, pictureRoutine<false, Store>},
-    {"moved over",
-     [](const Paint& p) { return upright(p) && p.blend == kSourceOver && p.bilinear && movedOnly(p) && mixesOneWay(p); },
-     pictureRoutine<false, Over, true>},
     {"upright over", [](const Paint& p) { return upright(p) && p.blend == kSourceOver; }, pictureRoutine<false, Over>},
     {"turned copy", [](const Paint& p) { return turnedFromCopy(p) && stores(p); }, pictureRoutine<true, Store>},
 };

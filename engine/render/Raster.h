@@ -136,7 +136,7 @@ inline bool paintCovers(uint32_t colour, bool opaqueSource, const BlendFunc& ble
 }
 
 // The routines that paint the commonest paints (Raster.cpp's table), and the general path after them.
-inline constexpr std::size_t kRoutineCount = 7;
+inline constexpr std::size_t kRoutineCount = 6;
 // The routine's name; the general path's past the last.
 const char* routineName(std::size_t k);
 
