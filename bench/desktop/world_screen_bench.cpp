@@ -1,9 +1,10 @@
 // The world screen a player sees, drawn by the pixel renderer into the 800 × 480 frame: the client plays
 // desktop/scripts/login.script on the sample art against the two stand-ins (in this process, on
 // 127.0.0.1) in game time, and the screen it leaves (the field map, the player with its pet, the
-// monsters, the other player and the HUD with its labels) is drawn frame after frame; then the same map
-// with 200 and with 1,000 units more (monsters and players with their names and bars) around the
-// player. Each beside a memset of the frame.
+// monsters, the other player and the HUD with its labels) is drawn frame after frame, at rest and while
+// the player walks (the map moving between pixels under the HUD); then the same map with 200 and with
+// 1,000 units more (monsters and players with their names and bars) around the player. Each beside a
+// memset of the frame.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -166,7 +168,8 @@ void World::addUnits(int total) {
     }
 }
 
-void drawWorld(benchmark::State& state, int units, const char* what, const char* shot) {
+void drawWorld(benchmark::State& state, int units, const char* what, const char* shot,
+               const std::function<void(int)>& beforeFrame = {}) {
     World& world = World::get();
     if (!world.ready()) {
         state.SkipWithError("the client did not reach the world (see the run's log in the temporary folder)");
@@ -175,10 +178,43 @@ void drawWorld(benchmark::State& state, int units, const char* what, const char*
     world.addUnits(units);
     char label[96];
     std::snprintf(label, sizeof label, "%s, %d nodes", what, nodesBelow(*world.scene()));
-    bench::timeFrames(state, *world.renderer(), *world.scene(), label, shot);
+    bench::timeFrames(state, *world.renderer(), *world.scene(), label, shot, beforeFrame);
 }
 
+// The map as the camera shows it while the player walks: the point it centres on moves a step of a
+// walk each frame (120 pixels a second on the slant at 60 frames a second: between pixels most frames),
+// two seconds of walk from where it stood, again and again (the renderer keeps nothing of a frame for
+// so long), through the game's own clamp of the map into the screen. Put back where it stood when it ends.
+class CameraWalk {
+public:
+    CameraWalk() : map_(MapManagerLayer::GetMapManager()), layer_(map_ ? map_->mapLayer() : nullptr) {
+        if (!layer_) return;
+        start_ = layer_->position();
+        const eng::Size visible = eng::Director::instance().visibleSize();
+        centre_ = eng::Vec2(visible.width / 2 - start_.x, visible.height / 2 - start_.y);
+    }
+    ~CameraWalk() {
+        if (layer_) layer_->setPosition(start_);
+    }
+    CameraWalk(const CameraWalk&) = delete;
+    CameraWalk& operator=(const CameraWalk&) = delete;
+    void step(int frame) const {
+        if (!layer_) return;
+        const auto along = static_cast<float>(frame % 120);
+        map_->SetMapPosition(eng::Vec2(centre_.x + 1.79f * along, centre_.y + 0.89f * along));
+    }
+
+private:
+    MapManagerLayer* map_;
+    eng::Node* layer_;
+    eng::Vec2 start_, centre_;
+};
+
 void BM_WorldScreen(benchmark::State& state) { drawWorld(state, 0, "world screen as the login script leaves it", "world-screen"); }
+void BM_WorldScreenWalking(benchmark::State& state) {
+    const CameraWalk walk;
+    drawWorld(state, 0, "the world screen while the player walks", "world-screen-walking", [&](int frame) { walk.step(frame); });
+}
 void BM_WorldScreen200Units(benchmark::State& state) { drawWorld(state, 200, "the same map with 200 units more", "world-200-units"); }
 void BM_WorldScreen1000Units(benchmark::State& state) {
     drawWorld(state, 1000, "the same map with 1000 units more", "world-1000-units");
@@ -186,10 +222,13 @@ void BM_WorldScreen1000Units(benchmark::State& state) {
 
 BENCHMARK(bench::BM_MemsetFrame)->Name("BM_MemsetFrame")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorldScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldScreenWalking)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorldScreen200Units)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorldScreen1000Units)->Unit(benchmark::kMicrosecond);
 
 const bench::Ratio kWorld("world screen / memset of the frame", "BM_WorldScreen", "BM_MemsetFrame", 10, true);
+const bench::Ratio kWalking("world screen while the player walks / memset of the frame", "BM_WorldScreenWalking",
+                           "BM_MemsetFrame", {}, true);
 const bench::Ratio k200("world screen with 200 units / memset of the frame", "BM_WorldScreen200Units", "BM_MemsetFrame", {},
                         true);
 const bench::Ratio k1000("world screen with 1000 units / memset of the frame", "BM_WorldScreen1000Units", "BM_MemsetFrame",

@@ -84,11 +84,14 @@ uint64_t frameHash(const eng::Image& frame) {
 }
 
 void timeFrames(benchmark::State& state, eng::PixelRenderer& renderer, eng::Node& scene, const std::string& what,
-                const std::string& shot) {
+                const std::string& shot, const std::function<void(int)>& beforeFrame) {
+    int frame = 0;
+    if (beforeFrame) beforeFrame(frame++);
     drawFirstFrame(renderer, scene);
     InstructionCounter counter;
     if (counter.available()) counter.start();
     for (auto _ : state) {
+        if (beforeFrame) beforeFrame(frame++);
         drawTimedFrame(renderer, scene);
     }
     if (counter.available())

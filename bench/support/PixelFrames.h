@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/render/Image.h"
@@ -29,8 +30,9 @@ uint64_t frameHash(const eng::Image& frame);
 // Frames of the scene drawn by the renderer (its visit included) as the state's iterations, after one
 // frame drawn untimed (pictures decoded, text drawn); counters "instructions" (per frame, where the
 // machine counts them) and the label `what` with the frame's hash. The last frame is written to
-// <build>/bench/shots/<shot>.png when `shot` is given, to look at what was measured.
+// <build>/bench/shots/<shot>.png when `shot` is given, to look at what was measured. `beforeFrame`, when
+// given, is called with the frame's number before each frame (timed with it): a camera that moves.
 void timeFrames(benchmark::State& state, eng::PixelRenderer& renderer, eng::Node& scene, const std::string& what,
-                const std::string& shot = {});
+                const std::string& shot = {}, const std::function<void(int)>& beforeFrame = {});
 
 }  // namespace bench
