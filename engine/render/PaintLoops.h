@@ -784,7 +784,7 @@ void overTexels(uint32_t* out, const uint32_t* in, int n, int room, const Over& 
 // n texels copied (an opaque run, untinted) to the target's pixels at out, which end at `end`: short
 // runs (most runs of a unit's or a name's rows) in registers of eight, the last eight of them stored
 // again or, under eight, blended into the eight pixels there (a masked store where eight do not fit).
-void copyTexels(uint32_t* out, const uint32_t* in, int n, const uint32_t* end) {
+void copyTexels(uint32_t* out, const uint32_t* in, int n, [[maybe_unused]] const uint32_t* end) {
 #if defined(ENG_RASTER_WIDE)
     if (n < 8) {
         const __m256i mask = firstLanes(n), v = _mm256_maskload_epi32(reinterpret_cast<const int*>(in), mask);
@@ -800,7 +800,6 @@ void copyTexels(uint32_t* out, const uint32_t* in, int n, const uint32_t* end) {
         return;
     }
 #endif
-    (void)end;
     std::memcpy(out, in, static_cast<std::size_t>(n) * sizeof(uint32_t));
 }
 

@@ -344,10 +344,6 @@ __extension__ typedef unsigned __int128 Bits128;
     return at;
 }
 
-}  // namespace
-
-namespace {
-
 // Two words of a coverage row, read, tested and written as one.
 #if defined(ENG_RASTER_SSE2)
 using TwoWords = __m128i;
@@ -391,11 +387,6 @@ struct Coverage::Reach {
     Reach(int x0, int x1) : w0(x0 >> 6), w1((x1 - 1) >> 6), first(fromBit(x0)), last(toBit(x1 - 1)) {
         if (w0 == w1) first = last = first & last;
     }
-    uint64_t clear(const uint64_t* row) const {
-        uint64_t bits = (~row[w0] & first) | (~row[w1] & last);
-        if (w1 - w0 > 1) bits |= inner(row);
-        return bits;
-    }
     // The clear bits and the covered ones, in one pass over the words.
     struct Bits {
         uint64_t clear, set;
@@ -404,12 +395,6 @@ struct Coverage::Reach {
         Bits b{(~row[w0] & first) | (~row[w1] & last), (row[w0] & first) | (row[w1] & last)};
         for (int w = w0 + 1; w < w1; ++w) b.clear |= ~row[w], b.set |= row[w];
         return b;
-    }
-    // The clear bits of the words between the first and the last (most reaches have none).
-    [[gnu::noinline]] uint64_t inner(const uint64_t* row) const {
-        uint64_t bits = 0;
-        for (int w = w0 + 1; w < w1; ++w) bits |= ~row[w];
-        return bits;
     }
     void cover(uint64_t* row) const {
         row[w0] |= first;
@@ -621,7 +606,7 @@ bool Coverage::covered(const PixelBox& box) const {
     if (box.x0 < 0 || box.y0 < 0 || box.y1 > height_ || ((box.x1 - 1) >> 6) >= words_) return false;
     const Reach reach(box.x0, box.x1);
     for (int y = box.y0; y < box.y1; ++y)
-        if (reach.clear(bits_.data() + static_cast<std::size_t>(y) * words_)) return false;
+        if (reach.clearAndSet(bits_.data() + static_cast<std::size_t>(y) * words_).clear) return false;
     return true;
 }
 
