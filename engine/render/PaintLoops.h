@@ -172,23 +172,17 @@ public:
         const __m256i zero = _mm256_setzero_si256(), under = loadEight(d);
         storeEight(d, _mm256_packus_epi16(over(a, _mm256_unpacklo_epi8(under, zero)), over(b, _mm256_unpackhi_epi8(under, zero))));
     }
-    // The first n (1 to 7) of eight texels at s over the pixels at d, in one register: nothing past n is
-    // read from s (a masked load, the lanes past n clear). With `roomy` (eight pixels at d lie in the
-    // target) the eight pixels are loaded and stored, those past n over clear lanes as they were: a masked
-    // store costs several stores on some processors. Else a masked load and store of d.
-    void masked8(uint32_t* d, const uint32_t* s, int n, bool roomy) const {
+    // The first n (1 to 7) of eight texels at s over the pixels at d, in one register (masked loads and
+    // stores: nothing past n is read or written).
+    void masked8(uint32_t* d, const uint32_t* s, int n) const {
         const __m256i mask = firstLanes(n);
         const __m256i v = _mm256_maskload_epi32(reinterpret_cast<const int*>(s), mask);
         if (clear(v)) return;
-        const __m256i zero = _mm256_setzero_si256();
-        const __m256i under = roomy ? loadEight(d) : _mm256_maskload_epi32(reinterpret_cast<const int*>(d), mask);
+        const __m256i zero = _mm256_setzero_si256(), under = _mm256_maskload_epi32(reinterpret_cast<const int*>(d), mask);
         const __m256i r = white_ ? overPacked(v, under)
                                  : _mm256_packus_epi16(over(_mm256_unpacklo_epi8(v, zero), _mm256_unpacklo_epi8(under, zero)),
                                                        over(_mm256_unpackhi_epi8(v, zero), _mm256_unpackhi_epi8(under, zero)));
-        if (roomy)
-            storeEight(d, r);
-        else
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(d), mask, r);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(d), mask, r);
     }
 #endif
 
@@ -764,8 +758,8 @@ void solidFill(Image& target, const Span* spans, std::size_t count, const Paint&
 
 // n texels source-over the pixels at out, in registers reaching on up to `room` texels where n ends
 // between (untinted, what the texels after n do there is what their own runs do again: clear ones
-// nothing, opaque ones replace the pixels); the target's pixels end at `end`.
-void overTexels(uint32_t* out, const uint32_t* in, int n, int room, const Over& write, const uint32_t* end) {
+// nothing, opaque ones replace the pixels).
+void overTexels(uint32_t* out, const uint32_t* in, int n, int room, const Over& write) {
     int k = 0;
 #if defined(ENG_RASTER_WIDE)
     const int eights = std::min(n, room - 7);  // from k below it, eight texels lie in the room
@@ -773,7 +767,7 @@ void overTexels(uint32_t* out, const uint32_t* in, int n, int room, const Over& 
         for (; k < eights; k += 8) Over::untinted8(out + k, loadEight(in + k));
     else
         for (; k < eights; k += 8) write.packed8(out + k, loadEight(in + k));
-    if (k < n) return write.masked8(out + k, in + k, n - k, end - (out + k) >= 8);
+    if (k < n) return write.masked8(out + k, in + k, n - k);
 #endif
 #if defined(ENG_RASTER_SSE2)
     for (; k < n && k + 4 <= room; k += 4) write.packed(out + k, loadFour(in + k), 4);
@@ -781,17 +775,13 @@ void overTexels(uint32_t* out, const uint32_t* in, int n, int room, const Over& 
     for (; k < n; ++k) write.pixel(out[k], in[k]);
 }
 
-// n texels copied (an opaque run, untinted) to the target's pixels at out, which end at `end`: short
-// runs (most runs of a unit's or a name's rows) in registers of eight, the last eight of them stored
-// again or, under eight, blended into the eight pixels there (a masked store where eight do not fit).
-void copyTexels(uint32_t* out, const uint32_t* in, int n, [[maybe_unused]] const uint32_t* end) {
+// n texels copied (an opaque run, untinted): short runs (most runs of a unit's or a name's rows) in
+// registers of eight, the last eight of them stored again or, under eight, in one masked store.
+void copyTexels(uint32_t* out, const uint32_t* in, int n) {
 #if defined(ENG_RASTER_WIDE)
     if (n < 8) {
-        const __m256i mask = firstLanes(n), v = _mm256_maskload_epi32(reinterpret_cast<const int*>(in), mask);
-        if (end - out >= 8)
-            storeEight(out, _mm256_blendv_epi8(loadEight(out), v, mask));
-        else
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(out), mask, v);
+        const __m256i mask = firstLanes(n);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out), mask, _mm256_maskload_epi32(reinterpret_cast<const int*>(in), mask));
         return;
     }
     if (n < 128) {
@@ -817,7 +807,6 @@ void runsOver(Image& target, const Span* spans, std::size_t count, const Paint& 
     const uint32_t* const texelsAt = p.picture->pixels.data();
     const auto width = static_cast<std::size_t>(p.picture->width);
     uint32_t* const pixelsAt = target.pixels.data();
-    const uint32_t* const pixelsEnd = pixelsAt + target.pixels.size();
     const auto stride = static_cast<std::size_t>(target.width);
     const TexelRuns::Run* const runs = p.runs->runs.data();
     const uint32_t* const rowStart = p.runs->rowStart.data();
@@ -850,9 +839,9 @@ void runsOver(Image& target, const Span* spans, std::size_t count, const Paint& 
             if (run->kind == TexelRuns::kClear) continue;
             const auto x0 = static_cast<int>(std::max<int64_t>(run->x0, t0)), x1 = static_cast<int>(std::min<int64_t>(run->x1, t1));
             if (run->kind == TexelRuns::kOpaque && copies)
-                copyTexels(row + (x0 - along), texels + x0, x1 - x0, pixelsEnd);
+                copyTexels(row + (x0 - along), texels + x0, x1 - x0);
             else
-                overTexels(row + (x0 - along), texels + x0, x1 - x0, copies ? static_cast<int>(t1) - x0 : x1 - x0, write, pixelsEnd);
+                overTexels(row + (x0 - along), texels + x0, x1 - x0, copies ? static_cast<int>(t1) - x0 : x1 - x0, write);
         }
     }
 }
