@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -379,6 +380,58 @@ void PixelRenderer::addSolid(const std::vector<Point>& polygon, Color4F colour) 
     place(polygon.data(), polygon.size(), nullptr);
 }
 
+namespace {
+
+void addBits(std::string& key, const void* bits, std::size_t size) { key.append(static_cast<const char*>(bits), size); }
+template <class T>
+void addValue(std::string& key, const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    addBits(key, &value, sizeof value);
+}
+void addText(std::string& key, const std::string& text) {
+    addValue(key, text.size());
+    key += text;
+}
+
+// Everything a text picture is drawn from (a picture font's cells are drawn from another picture, so
+// they are not keyed here).
+std::string textPictureKey(const TextDrawing& d, Color3B colour, double scale, int width, int height) {
+    std::string key;
+    addText(key, d.font);
+    for (float v : {d.size, d.lineHeight}) addValue(key, v);
+    addValue(key, d.lines.size());
+    for (const TextDrawing::Line& line : d.lines) {
+        addText(key, line.text);
+        for (float v : {line.origin.x, line.origin.y}) addValue(key, v);
+    }
+    addValue(key, d.outline.has_value());
+    if (d.outline) addValue(key, std::array<float, 4>{float(d.outline->color.r), float(d.outline->color.g), float(d.outline->color.b), d.outline->size});
+    addValue(key, d.shadow.has_value());
+    if (d.shadow) addValue(key, std::array<float, 4>{d.shadow->offset.x, d.shadow->offset.y, d.shadow->opacity, d.shadow->blur});
+    addValue(key, std::array<uint8_t, 3>{colour.r, colour.g, colour.b});
+    addValue(key, scale);
+    addValue(key, std::array<int, 2>{width, height});
+    return key;
+}
+
+}  // namespace
+
+// Labels alike (the names over a crowd of one kind of monster) share one picture, and with it its runs and
+// kept samples.
+std::shared_ptr<Image> PixelRenderer::textPicture(const TextDrawing& d, Color3B colour, double scale, int width, int height) {
+    if (d.cellPicture) return std::make_shared<Image>(drawTextPicture(d, colour, scale, width, height, filePixels(*d.cellPicture)));
+    std::weak_ptr<Image>& shared = texts_[textPictureKey(d, colour, scale, width, height)];
+    if (std::shared_ptr<Image> picture = shared.lock()) return picture;
+    auto picture = std::make_shared<Image>(drawTextPicture(d, colour, scale, width, height, nullptr));
+    shared = picture;
+    // The keys of pictures gone are let go whenever the map has doubled.
+    if (texts_.size() > 2 * textsSwept_ + 64) {
+        std::erase_if(texts_, [](const auto& e) { return e.second.expired(); });
+        textsSwept_ = texts_.size();
+    }
+    return picture;
+}
+
 // Kept on the texture, so a box goes with its texture; a texture shown at many sizes at once (a
 // character map's cells) keeps its last few.
 const std::shared_ptr<Image>& PixelRenderer::standIn(const Texture& texture, int width, int height, char32_t character) {
@@ -427,9 +480,7 @@ PixelRenderer::Picture PixelRenderer::filePicture(const Texture& texture) {
         double s = std::max(1.0 / 64, std::round(std::sqrt(std::abs(m.a * m.d - m.b * m.c)) * 64) / 64);
         uint64_t key = textKey(colour, s);
         if (px.made != key) {
-            const Image* cells = d->cellPicture ? filePixels(*d->cellPicture) : nullptr;
-            px.image = std::make_shared<Image>(drawTextPicture(*d, colour, s, pictureSide(texture.pixelWidth() * s),
-                                                               pictureSide(texture.pixelHeight() * s), cells));
+            px.image = textPicture(*d, colour, s, pictureSide(texture.pixelWidth() * s), pictureSide(texture.pixelHeight() * s));
             px.made = key;
         }
         return {px.image.get(), &px.image, s, false};

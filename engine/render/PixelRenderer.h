@@ -33,6 +33,8 @@
 
 namespace eng {
 
+struct TextDrawing;
+
 class PixelRenderer : public Renderer {
 public:
     PixelRenderer();
@@ -148,6 +150,7 @@ private:
     static raster::PixelBox sampleBoxOf(const Op& op);
     Picture pictureFor(const Texture& texture, const Affine& m, const Rect& rect, Color3B colour, char32_t character);
     static Picture filePicture(const Texture& texture);
+    std::shared_ptr<Image> textPicture(const TextDrawing& drawing, Color3B colour, double scale, int width, int height);
     // The stand-in box of a texture without pixels, for a quad of width × height pixels (a character
     // map's cell: with its character).
     static const std::shared_ptr<Image>& standIn(const Texture& texture, int width, int height, char32_t character);
@@ -178,6 +181,8 @@ private:
         std::unique_ptr<Image> image;
     };
     std::unordered_map<const Image*, Turned> turned_;
+    std::unordered_map<std::string, std::weak_ptr<Image>> texts_;  // text pictures by what they are drawn from
+    std::size_t textsSwept_ = 0;
     bool shortcuts_ = true;
     raster::PixelBox scissor_;
     uint64_t scissorFor_ = ~uint64_t{0};

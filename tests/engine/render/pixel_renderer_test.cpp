@@ -379,6 +379,52 @@ TEST_F(PixelTest, AChineseLabelDrawsDistinctGlyphsInsideItsBoxOnly) {
     EXPECT_TRUE(fullColour);
 }
 
+// Labels drawn from the same text, font, colour, outline, shadow and size share one picture (a crowd's
+// names); any difference gives a picture of its own, and a label changed later leaves the others as
+// they were.
+TEST_F(PixelTest, LabelsAlikeShareOnePictureAndOneChangedLeavesTheOthers) {
+    if (!eng::Glyphs::shared().available()) GTEST_SKIP() << "no CJK font installed (fonts-wqy-microhei)";
+    auto label = [&](const char* text, float size, Color3B colour, Vec2 at) {
+        eng::TextLabel* l = put(eng::TextLabel::create(text, "DFYuanW7-GB2312.ttf", size), at);
+        l->setColor(colour);
+        return l;
+    };
+    const Color3B gold{255, 210, 0};
+    eng::TextLabel* a = label("野狼", 20, gold, {0, 0});
+    eng::TextLabel* b = label("野狼", 20, gold, {100, 0});
+    eng::TextLabel* c = label("野狼", 20, {0, 246, 255}, {0, 40});
+    eng::TextLabel* d = label("野狼", 21, gold, {100, 40});
+    eng::TextLabel* e = label("野狼", 20, gold, {0, 80});
+    e->enableStroke({0, 0, 0}, 1);
+    eng::TextLabel* f = label("野狼", 20, gold, {100, 80});
+    f->enableShadow({1, -1}, 0.5f, 0);
+    eng::TextLabel* g = label("猛虎", 20, gold, {0, 120});
+    frame();
+    auto pictureOf = [](eng::TextLabel* l) { return l->texture()->pixels().image; };
+    const std::shared_ptr<eng::Image> shared = pictureOf(a);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(pictureOf(b), shared);
+    for (eng::TextLabel* other : {c, d, e, f, g}) EXPECT_NE(pictureOf(other), shared) << other->getString();
+    auto areaAt = [&](int x0, int y0) {
+        std::vector<uint32_t> area;
+        for (int y = y0; y < y0 + 25; ++y)
+            for (int x = x0; x < x0 + 40; ++x) area.push_back(at(x, y));
+        return area;
+    };
+    const std::vector<uint32_t> wolf = areaAt(0, 0);
+    EXPECT_EQ(areaAt(100, 0), wolf);
+    EXPECT_NE(areaAt(0, 120), wolf);
+    // One of the two changed: it draws its new text, the other its own as before.
+    const std::vector<uint32_t> before(shared->pixels);
+    b->setString("猛虎");
+    frame();
+    EXPECT_EQ(pictureOf(a), shared);
+    EXPECT_EQ(shared->pixels, before);
+    EXPECT_EQ(pictureOf(b), pictureOf(g));
+    EXPECT_EQ(areaAt(0, 0), wolf);
+    EXPECT_EQ(areaAt(100, 0), areaAt(0, 120));
+}
+
 // One text picture shown by two sprites in one frame at another scale or colour is drawn anew between
 // the two draws: each shows what it shows drawn alone.
 TEST_F(PixelTest, APictureMadeAnewBetweenTwoDrawsOfAFrameShowsEachAsDrawnAlone) {
