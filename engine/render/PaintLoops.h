@@ -794,7 +794,7 @@ void copyTexels(uint32_t* out, const uint32_t* in, int n) {
 }
 
 // A translation by whole pixels of a picture with its runs (a draw's kept samples, or a picture drawn
-// at whole pixels), source-over: clear runs passed by, opaque ones copied where untinted, the rest mixed.
+// at whole pixels), source-over: opaque runs copied where untinted, the rest mixed, what lies between passed by.
 bool overRuns(const Paint& p) {
     return p.runs && p.blend == kSourceOver && !p.bilinear && movedByWholeTexels(p.map);
 }
@@ -836,7 +836,6 @@ void runsOver(Image& target, const Span* spans, std::size_t count, const Paint& 
         const TexelRuns::Run* const end = runs + rowStart[r - runsRow + 1];
         for (; run != end && run->x1 <= t0; ++run) {}
         for (; run != end && run->x0 < t1; ++run) {
-            if (run->kind == TexelRuns::kClear) continue;
             const auto x0 = static_cast<int>(std::max<int64_t>(run->x0, t0)), x1 = static_cast<int>(std::min<int64_t>(run->x1, t1));
             if (run->kind == TexelRuns::kOpaque && copies)
                 copyTexels(row + (x0 - along), texels + x0, x1 - x0);

@@ -157,12 +157,14 @@ TexelRuns::Kind kindOf(uint32_t texel) {
     return texel == 0 ? TexelRuns::kClear : alpha(texel) == 255 ? TexelRuns::kOpaque : TexelRuns::kMixed;
 }
 
-// The runs of row[x0, x1) appended: runs of one kind, those shorter than kShortest taken into mixed ones.
+// The runs of row[x0, x1) appended: runs of one kind, those shorter than kShortest taken into mixed ones,
+// and the clear ones left out.
 void rowRuns(const uint32_t* row, int x0, int x1, std::vector<TexelRuns::Run>& out) {
     const std::size_t first = out.size();
     auto add = [&](int from, int to, TexelRuns::Kind kind) {
         if (to - from < TexelRuns::kShortest) kind = TexelRuns::kMixed;
-        if (out.size() > first && out.back().kind == kind && kind == TexelRuns::kMixed)
+        if (kind == TexelRuns::kClear) return;
+        if (out.size() > first && out.back().kind == kind && kind == TexelRuns::kMixed && out.back().x1 == from)
             out.back().x1 = to;
         else
             out.push_back({from, to, kind});

@@ -72,9 +72,9 @@ struct TexelMap {
     double vx = 0, vy = 0, v0 = 0;
 };
 
-// A picture's rows as runs of clear texels, opaque ones and the rest (runs shorter than kShortest are
-// taken into the rest): painted source-over, clear runs leave the pixels as they are and opaque ones,
-// untinted, replace them (run-length sprites).
+// A picture's rows as runs of opaque texels and of the rest but clear ones (runs shorter than kShortest
+// are taken into the rest; clear runs are left out): painted source-over, the texels between runs leave
+// the pixels as they are and opaque ones, untinted, replace them (run-length sprites).
 struct TexelRuns {
     static constexpr int kShortest = 16;
     enum Kind : uint8_t { kClear, kOpaque, kMixed };

@@ -450,7 +450,7 @@ TEST(Raster, TheShortcutsGiveExactlyWhatTheGeneralPathsGive) {
 }
 
 
-// A picture with its runs at whole pixels (a draw's kept samples), source-over: clear runs pass, opaque
+// A picture with its runs at whole pixels (a draw's kept samples), source-over: clear texels pass, opaque
 // ones untinted are copied, the rest mixed; pieces of rows starting and ending anywhere in a run, and
 // rows reaching past the picture (clamped as the general path clamps), paint as the general path paints.
 TEST(Raster, PicturesWithTheirRunsPaintAsTheGeneralPathsPaint) {

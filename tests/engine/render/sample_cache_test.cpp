@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "engine/render/Raster.h"
@@ -229,28 +230,35 @@ TEST(SampleCache, ACrowdComeToRestIsKeptOverAFewFrames) {
     }
 }
 
-TEST(SampleCache, RowsAreRunsOfClearOpaqueAndMixedTexelsWithShortRunsTakenIntoMixedOnes) {
+TEST(SampleCache, RowsAreRunsOfOpaqueAndMixedTexelsWithShortRunsTakenIntoMixedOnesAndClearOnesLeftOut) {
     const int w = 64;
-    Image picture(w, 1);
+    Image picture(w, 2);
     const uint32_t clear = 0, opaque = 0xff102030u, half = eng::premultiplied(10, 20, 30, 128);
-    // 20 clear, 3 opaque (short), 5 half, 20 opaque, 16 clear.
-    for (int x = 0; x < w; ++x) picture.at(x, 0) = x < 20 ? clear : x < 23 ? opaque : x < 28 ? half : x < 48 ? opaque : clear;
+    // 20 clear, 3 opaque (short), 5 half, 20 opaque, 16 clear; then 5 half, 20 clear, 5 half, 34 clear.
+    for (int x = 0; x < w; ++x) {
+        picture.at(x, 0) = x < 20 ? clear : x < 23 ? opaque : x < 28 ? half : x < 48 ? opaque : clear;
+        picture.at(x, 1) = x < 5 || (x >= 25 && x < 30) ? half : clear;
+    }
+    using Runs = std::vector<std::tuple<int, int, TexelRuns::Kind>>;
+    auto runsIn = [](const TexelRuns& runs, std::size_t row) {
+        Runs out;
+        for (uint32_t k = runs.rowStart[row]; k < runs.rowStart[row + 1]; ++k)
+            out.emplace_back(runs.runs[k].x0, runs.runs[k].x1, runs.runs[k].kind);
+        return out;
+    };
     const TexelRuns runs = eng::raster::runsOf(picture);
-    ASSERT_EQ(runs.rowStart, (std::vector<uint32_t>{0, 4}));
-    const std::vector<std::tuple<int, int, TexelRuns::Kind>> want = {
-        {0, 20, TexelRuns::kClear}, {20, 28, TexelRuns::kMixed}, {28, 48, TexelRuns::kOpaque}, {48, 64, TexelRuns::kClear}};
-    for (std::size_t k = 0; k < want.size(); ++k)
-        EXPECT_EQ(std::tuple(runs.runs[k].x0, runs.runs[k].x1, runs.runs[k].kind), want[k]) << k;
-    // The runs of a part (here the second row of two): its texels only, in the picture's own coordinates.
+    ASSERT_EQ(runs.rowStart, (std::vector<uint32_t>{0, 2, 4}));
+    EXPECT_EQ(runsIn(runs, 0), (Runs{{20, 28, TexelRuns::kMixed}, {28, 48, TexelRuns::kOpaque}}));
+    // Mixed runs apart are not taken into one.
+    EXPECT_EQ(runsIn(runs, 1), (Runs{{0, 5, TexelRuns::kMixed}, {25, 30, TexelRuns::kMixed}}));
+    // The runs of a part (here the first row, as the second of two): its texels only, in the picture's own
+    // coordinates; a clear run cut short by the part is taken into the mixed one before it.
     Image twoRows(w, 2);
     for (int x = 0; x < w; ++x) twoRows.at(x, 0) = opaque, twoRows.at(x, 1) = picture.at(x, 0);
     const TexelRuns part = eng::raster::runsOf(twoRows, {2, 1, 60, 2});
     EXPECT_EQ(part.firstRow, 1);
-    ASSERT_EQ(part.rowStart, (std::vector<uint32_t>{0, 4}));
-    const std::vector<std::tuple<int, int, TexelRuns::Kind>> wantPart = {
-        {2, 20, TexelRuns::kClear}, {20, 28, TexelRuns::kMixed}, {28, 48, TexelRuns::kOpaque}, {48, 60, TexelRuns::kMixed}};
-    for (std::size_t k = 0; k < wantPart.size(); ++k)
-        EXPECT_EQ(std::tuple(part.runs[k].x0, part.runs[k].x1, part.runs[k].kind), wantPart[k]) << k;
+    ASSERT_EQ(part.rowStart, (std::vector<uint32_t>{0, 3}));
+    EXPECT_EQ(runsIn(part, 0), (Runs{{20, 28, TexelRuns::kMixed}, {28, 48, TexelRuns::kOpaque}, {48, 60, TexelRuns::kMixed}}));
 }
 
 }  // namespace
