@@ -101,12 +101,27 @@ SampleCache::Key SampleCache::pictureKeyOf(const Paint& p) {
 void SampleCache::nextFrame() {
     ++frame_;
     takenThisFrame_ = 0;
+    foundBefore_.swap(found_);
+    found_.clear();
     if (frame_ % 8 != 0) return;
+    // What the last frame found was drawn then, so none of it goes here.
     std::erase_if(entries_, [this](const auto& e) {
         if (e.second.lastFrame + kForgetAfter >= frame_) return false;
         bytes_ -= bytesOf(e.second);
         return true;
     });
+}
+
+SampleCache::Entries::value_type& SampleCache::find(const Key& key, bool& fresh) {
+    const std::size_t k = found_.size();
+    Entries::value_type* e = k < foundBefore_.size() && foundBefore_[k]->first == key ? foundBefore_[k] : nullptr;
+    fresh = false;
+    if (!e) {
+        auto [it, made] = entries_.try_emplace(key);
+        e = &*it, fresh = made;
+    }
+    found_.push_back(e);
+    return *e;
 }
 
 std::size_t SampleCache::kept() const {
@@ -118,8 +133,8 @@ const std::vector<PixelBox>* SampleCache::paintFromSamples(const Paint& p, const
                                                            const std::shared_ptr<Image>& owner, Paint& out, PaintRoom& room) {
     const bool ofPicture = !mixes(p);
     if (box.empty() || (ofPicture && !overAtWholePixels(p))) return nullptr;
-    auto [it, fresh] = entries_.try_emplace(ofPicture ? pictureKeyOf(p) : keyOf(p, box));
-    Entry& e = it->second;
+    bool fresh;
+    Entry& e = find(ofPicture ? pictureKeyOf(p) : keyOf(p, box), fresh).second;
     // Another picture where a gone one was has a control block of its own (the gone one's is kept by `of`).
     if (fresh || e.of.owner_before(owner) || owner.owner_before(e.of)) {
         bytes_ -= bytesOf(e);

@@ -76,7 +76,14 @@ private:
     // surface's coordinates, so that each pixel samples as in the draw) and copied out.
     void take(const Paint& paint, const PixelBox& box, Image& samples, PaintRoom& room);
 
-    std::unordered_map<Key, Entry, KeyHash> entries_;
+    using Entries = std::unordered_map<Key, Entry, KeyHash>;
+    // The entry of the key, made when there is none (`fresh`). A frame asks for the entries of its draws
+    // in the order the last one did while the screen stays as it is: the one the last frame found at this
+    // place in the order is tried first (one look at it instead of a hash and its bucket).
+    Entries::value_type& find(const Key& key, bool& fresh);
+
+    Entries entries_;
+    std::vector<Entries::value_type*> found_, foundBefore_;  // this frame's and the last one's, in order
     std::size_t budget_;
     std::size_t bytes_ = 0;
     std::size_t takenThisFrame_ = 0;

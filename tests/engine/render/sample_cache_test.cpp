@@ -204,6 +204,48 @@ TEST(SampleCache, ATranslucentPictureAtWholePixelsIsPaintedFromItsOwnRunsFromIts
     }
 }
 
+// Each draw finds its own samples when a frame asks in another order than the last, or fewer or more
+// of them, and after the samples of another are let go.
+TEST(SampleCache, DrawsAskedInAnotherOrderOrAfterOthersWentPaintTheirOwnSamples) {
+    Fixture f;
+    struct Draw {
+        Paint paint;
+        PixelBox box;
+    };
+    std::vector<Draw> draws;
+    for (int k = 0; k < 3; ++k) {
+        const double x = 4 + 20 * k + 0.2 * (k + 1), y = 3.4 + k;
+        const auto x0 = static_cast<int>(x), y0 = static_cast<int>(y);
+        draws.push_back({f.paintAt(x, y), {x0, y0, x0 + 41, y0 + 31}});
+    }
+    SampleCache cache;
+    // The draws of a frame in this order, each painted from its samples (when kept) as it paints without.
+    auto frame = [&](std::initializer_list<int> order) {
+        cache.nextFrame();
+        int kept = 0;
+        for (int k : order) {
+            Paint out;
+            if (!cache.paintFromSamples(draws[k].paint, draws[k].box, f.picture, out, f.room)) continue;
+            ++kept;
+            const std::vector<Span> spans = Fixture::rows(draws[k].box);
+            Image painted = under(), direct = under();
+            eng::raster::paintSpans(painted, spans.data(), spans.size(), out, f.room);
+            eng::raster::paintSpansGeneral(direct, spans.data(), spans.size(), draws[k].paint);
+            EXPECT_EQ(painted.pixels, direct.pixels) << "draw " << k;
+        }
+        return kept;
+    };
+    EXPECT_EQ(frame({0, 1, 2}), 0);
+    EXPECT_EQ(frame({0, 1, 2}), 3);
+    EXPECT_EQ(frame({2, 0}), 2);
+    EXPECT_EQ(frame({1, 2, 0, 1}), 4);
+    // Draw 0 not drawn for long enough to be let go: it is made anew, the others keep theirs.
+    for (uint64_t k = 0; k <= SampleCache::kForgetAfter + 8; ++k) EXPECT_EQ(frame({1, 2}), 2);
+    EXPECT_EQ(cache.kept(), 2u);
+    EXPECT_EQ(frame({0, 1, 2}), 2);
+    EXPECT_EQ(frame({0, 1, 2}), 3);
+}
+
 TEST(SampleCache, ACrowdComeToRestIsKeptOverAFewFrames) {
     Fixture f;
     // Draws of 1 MiB of samples each, each between pixels by a fraction of its own (draws alike but for
