@@ -161,20 +161,23 @@ private:
     uint8_t cascadedOpacity() const;
     void detachChild(Node* child, bool cleanup);
 
+    // What a visit reads of every node, side by side after the counts (a frame visits thousands of nodes,
+    // few of them in the cache).
+    bool visible_ = true;
+    bool drawOrderStale_ = false;
+    mutable bool toParentStale_ = true;
+    int z_ = 0;
+    std::vector<Node*> drawOrder_;  // children_ sorted by drawsBefore, made again when stale
+    mutable AffineTransform toParent_;
+
     Node* parent_ = nullptr;
     std::vector<Node*> children_;  // retained
-    std::vector<Node*> drawOrder_;  // children_ sorted by drawsBefore, made again when stale
-    bool drawOrderStale_ = false;
     Vec2 position_;
     Vec2 anchor_;
     bool ignoreAnchor_ = false;
     Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
-    mutable AffineTransform toParent_;
-    mutable bool toParentStale_ = true;
-    bool visible_ = true;
-    int z_ = 0;
     uint64_t arrival_ = 0;
     int tag_ = kInvalidTag;
     void* userData_ = nullptr;
