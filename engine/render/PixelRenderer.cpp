@@ -405,10 +405,10 @@ std::string textPictureKey(const TextDrawing& d, Color3B colour, double scale, i
         for (float v : {line.origin.x, line.origin.y}) addValue(key, v);
     }
     addValue(key, d.outline.has_value());
-    if (d.outline) addValue(key, std::array<float, 4>{float(d.outline->color.r), float(d.outline->color.g), float(d.outline->color.b), d.outline->size});
+    if (d.outline) addValue(key, d.outline->color), addValue(key, d.outline->size);
     addValue(key, d.shadow.has_value());
-    if (d.shadow) addValue(key, std::array<float, 4>{d.shadow->offset.x, d.shadow->offset.y, d.shadow->opacity, d.shadow->blur});
-    addValue(key, std::array<uint8_t, 3>{colour.r, colour.g, colour.b});
+    if (d.shadow) addValue(key, d.shadow->offset), addValue(key, d.shadow->opacity), addValue(key, d.shadow->blur);
+    addValue(key, colour);
     addValue(key, scale);
     addValue(key, std::array<int, 2>{width, height});
     return key;
