@@ -794,7 +794,8 @@ void copyTexels(uint32_t* out, const uint32_t* in, int n) {
 }
 
 // A translation by whole pixels of a picture with its runs (a draw's kept samples, or a picture drawn
-// at whole pixels), source-over: opaque runs copied where untinted, the rest mixed, what lies between passed by.
+// at whole pixels), source-over: opaque runs copied where untinted, the rest mixed, what lies between passed by;
+// untinted and opaque throughout (the map), each span one copy.
 bool overRuns(const Paint& p) {
     return p.runs && p.blend == kSourceOver && !p.bilinear && movedByWholeTexels(p.map);
 }
@@ -802,6 +803,7 @@ bool overRuns(const Paint& p) {
 void runsOver(Image& target, const Span* spans, std::size_t count, const Paint& p, PaintRoom&) {
     const Over write(p.colour);
     const bool copies = p.colour == 0xffffffffu;
+    const bool opaqueCopy = copies && p.pictureOpaque;
     // What each span needs, taken out of the paint once (the copies between spans are calls that the
     // compiler cannot see through).
     const uint32_t* const texelsAt = p.picture->pixels.data();
@@ -832,6 +834,10 @@ void runsOver(Image& target, const Span* spans, std::size_t count, const Paint& 
         }
         uint32_t* const row = pixelsAt + static_cast<std::size_t>(s->y) * stride;
         const uint32_t* const texels = texelsAt + static_cast<std::size_t>(r) * width;
+        if (opaqueCopy) {  // every texel opaque: the span is one copy
+            copyTexels(row + s->x0, texels + t0, s->x1 - s->x0);
+            continue;
+        }
         const TexelRuns::Run* run = runs + rowStart[r - runsRow];
         const TexelRuns::Run* const end = runs + rowStart[r - runsRow + 1];
         for (; run != end && run->x1 <= t0; ++run) {}
