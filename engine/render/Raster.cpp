@@ -409,13 +409,8 @@ struct Coverage::Reach {
 };
 
 [[gnu::always_inline]] inline void Coverage::visibleRow(uint64_t* row, const Reach& reach, const Span& s, bool cover, SpanList& out) {
-    // Most spans behind others are covered whole, and most others not at all: a look at their words.
-    const Reach::Bits bits = reach.clearAndSet(row);
-    if (!bits.clear) return;
-    if (!bits.set)
-        out.push_back(s);
-    else
-        clearRuns(row, s.y, s.x0, s.x1, out);
+    // The search passes over words covered whole, or clear whole, a word at a time: no look at them first.
+    clearRuns(row, s.y, s.x0, s.x1, out);
     if (cover) reach.cover(row);
 }
 
