@@ -389,14 +389,11 @@ struct Coverage::Reach {
     Reach(int x0, int x1) : w0(x0 >> 6), w1((x1 - 1) >> 6), first(fromBit(x0)), last(toBit(x1 - 1)) {
         if (w0 == w1) first = last = first & last;
     }
-    // The clear bits and the covered ones, in one pass over the words.
-    struct Bits {
-        uint64_t clear, set;
-    };
-    Bits clearAndSet(const uint64_t* row) const {
-        Bits b{(~row[w0] & first) | (~row[w1] & last), (row[w0] & first) | (row[w1] & last)};
-        for (int w = w0 + 1; w < w1; ++w) b.clear |= ~row[w], b.set |= row[w];
-        return b;
+    // Any clear bit of the row's words (none: covered whole).
+    uint64_t clearBits(const uint64_t* row) const {
+        uint64_t clear = (~row[w0] & first) | (~row[w1] & last);
+        for (int w = w0 + 1; w < w1; ++w) clear |= ~row[w];
+        return clear;
     }
     void cover(uint64_t* row) const {
         row[w0] |= first;
@@ -603,7 +600,7 @@ bool Coverage::covered(const PixelBox& box) const {
     if (box.x0 < 0 || box.y0 < 0 || box.y1 > height_ || ((box.x1 - 1) >> 6) >= words_) return false;
     const Reach reach(box.x0, box.x1);
     for (int y = box.y0; y < box.y1; ++y)
-        if (reach.clearAndSet(bits_.data() + static_cast<std::size_t>(y) * words_).clear) return false;
+        if (reach.clearBits(bits_.data() + static_cast<std::size_t>(y) * words_)) return false;
     return true;
 }
 
